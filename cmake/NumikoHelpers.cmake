@@ -1,0 +1,36 @@
+# numiko_glob_library(<target> <dir> [EXCLUDE regex] [DEPS ...])
+# A static library made of every .cpp under <dir>; an empty folder yields an
+# interface library so that dependants can link it before it has code.
+function(numiko_glob_library target dir)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  if(ARG_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  if(_srcs)
+    add_library(${target} STATIC ${_srcs})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# numiko_test_dir(<dir> DEPS ...): one GoogleTest executable test-<name> per
+# folder of tests, each test registered in CTest.
+function(numiko_test_dir dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(_name "${dir}" NAME)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(test-${_name} ${_srcs})
+  target_link_libraries(test-${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test-${_name} PRIVATE
+    NUMIKO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    NUMIKO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test-${_name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
