@@ -34,3 +34,23 @@ function(numiko_test_dir dir)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# numiko_link(<target> <deps...>): links with PUBLIC or INTERFACE, whichever the
+# target's kind allows (a library without sources yet is an interface library).
+function(numiko_link target)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+function(numiko_define target)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_definitions(${target} INTERFACE ${ARGN})
+  else()
+    target_compile_definitions(${target} PUBLIC ${ARGN})
+  endif()
+endfunction()
