@@ -1,0 +1,211 @@
+#include "app/AppDelegate.h"
+
+#include <clocale>
+
+#include "SimpleAudioEngine.h"
+#include "app/AppScriptNatives.h"
+#include "app/Globals.h"
+#include "app/PlatformHooks.h"
+#include "app/Utils.h"
+#include "script/ScriptingCore.h"
+#include "script/jsb_cocos2dx.h"
+
+#if __has_include("accounts/HelpScene.h") && __has_include("accounts/Main.h")
+#include "accounts/HelpScene.h"
+#include "accounts/Main.h"
+#define NUMIKO_HAS_START_SCREENS 1
+#endif
+#if __has_include("accounts/CheckUpdate.h")
+#include "accounts/CheckUpdate.h"
+#define NUMIKO_HAS_UPDATE_CHECKER 1
+#endif
+
+USING_NS_CC;
+
+namespace {
+
+// Single-precision 4/3 and 1366/768, widened: the thresholds the frame
+// ratio is compared with.
+const double kNarrowRatio = static_cast<double>(4.0f / 3.0f);
+const double kWideRatio = static_cast<double>(1366.0f / 768.0f);
+
+CCScene* defaultFirstScene(FirstScene which)
+{
+#ifdef NUMIKO_HAS_START_SCREENS
+    switch (which) {
+    case FirstScene::TeacherCover:
+        return HelpScene::scene("teacherCover");
+    case FirstScene::MainMenu:
+        return Main::scene();
+    case FirstScene::HelpPages:
+        return HelpScene::scene("");
+    }
+#endif
+    // Without the start screens in this build: a plain scene in the
+    // program's background colour.
+    CCScene* scene = CCScene::create();
+    scene->addChild(CCLayerColor::create(ccc4(250, 236, 200, 255)));
+    return scene;
+}
+
+CCNode* defaultUpdateChecker()
+{
+#ifdef NUMIKO_HAS_UPDATE_CHECKER
+    return CheckUpdate::create();
+#else
+    checkUpdatePending = false;
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+CCNode* (*AppDelegate::updateCheckerFactory)() = defaultUpdateChecker;
+CCScene* (*AppDelegate::firstSceneFactory)(FirstScene) = defaultFirstScene;
+
+CCSize frameSizeForUsableArea(int width, int height)
+{
+    const int w = width;
+    const int h = static_cast<int>(height * 0.97);
+    const double ratio = static_cast<double>(w) / static_cast<double>(h);
+    if (ratio < kNarrowRatio) {
+        return CCSize(static_cast<float>(w), static_cast<float>(w * 768.0 / 1024.0));
+    }
+    if (ratio > kWideRatio) {
+        return CCSize(static_cast<float>(h * 1366.0 / 768.0), static_cast<float>(h));
+    }
+    return CCSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+float designWidthForFrame(const CCSize& frame)
+{
+    return static_cast<float>(static_cast<double>(frame.width) * 768.0 / static_cast<double>(frame.height));
+}
+
+FirstScene chooseFirstScene(const std::string* versionText, bool helpRead)
+{
+    // Exactly "teacher": a trailing line break or blank means the pupil
+    // edition, and so does a missing file.
+    if (versionText && *versionText == "teacher") return FirstScene::TeacherCover;
+    return helpRead ? FirstScene::MainMenu : FirstScene::HelpPages;
+}
+
+const char* firstSceneName(FirstScene scene)
+{
+    switch (scene) {
+    case FirstScene::TeacherCover:
+        return "teacher cover";
+    case FirstScene::MainMenu:
+        return "main menu";
+    case FirstScene::HelpPages:
+        return "help pages";
+    }
+    return "";
+}
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    std::setlocale(LC_CTYPE, "chs");
+
+    switch (getTargetPlatform()) {
+    case kTargetIphone:
+        deviceType = "iphone";
+        break;
+    case kTargetIpad:
+        deviceType = "ipad";
+        break;
+    case kTargetAndroid:
+        deviceType = "android";
+        break;
+    case kTargetWindows:
+        deviceType = "windows";
+        break;
+    default:
+        deviceType = "other";
+        break;
+    }
+
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::string base = files->getWritablePath() + "resource/";
+    files->addSearchPath((base + "server/exerciseImgs").c_str());
+    files->addSearchPath((base + "local").c_str());
+    if (deviceType == "windows") files->addSearchPath((base + "local/js").c_str());
+
+    switch (getCurrentLanguage()) {
+    case kLanguageEnglish:
+        deviceLanguage = "english";
+        break;
+    case kLanguageChinese:
+        deviceLanguage = "chinese";
+        break;
+    default:
+        deviceLanguage = "other";
+        break;
+    }
+
+    CCDirector* director = CCDirector::sharedDirector();
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    director->setOpenGLView(view);
+
+    ScriptingCore* scripts = ScriptingCore::getInstance();
+    scripts->addRegisterCallback(register_all_cocos2dx);
+    scripts->addRegisterCallback(register_cocos2dx_js_extensions);
+    scripts->addRegisterCallback(jsb_register_system);
+    scripts->addRegisterCallback(register_jsb_xmlhttprequest);
+    scripts->addRegisterCallback(registerAppScriptFunctions);
+    scripts->start();
+    CCScriptEngineManager::sharedManager()->setScriptEngine(scripts);
+
+    const CCSize frame = director->getWinSize();
+    view->setDesignResolutionSize(designWidthForFrame(frame), 768, kResolutionShowAll);
+    const CCSize design = director->getWinSize();
+    setScreenMetrics(design.width, design.height);
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(0.02);
+    director->setDepthTest(false);
+
+    pushToken = getPushToken();
+
+    std::string versionText;
+    const bool haveVersion = files->isFileExist(files->fullPathForFilename("version.json"));
+    if (haveVersion) {
+        CCString* content = CCString::createWithContentsOfFile("version.json");
+        versionText = content ? content->getCString() : "";
+    }
+    const FirstScene first =
+        chooseFirstScene(haveVersion ? &versionText : nullptr, Utils::base_bool_decode("IS_READED_HELPINFO", false));
+    if (first == FirstScene::TeacherCover) isTeacherEdition = true;
+    CCLog("First scene: %s", firstSceneName(first));
+    director->runWithScene(firstSceneFactory(first));
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    director->stopAnimation();
+    director->pause();
+    checkUpdatePending = !checkUpdatePending;
+    CocosDenshion::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(true);
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    director->resume();
+    director->startAnimation();
+    if (CCNode* node = director->getNotificationNode()) {
+        node->onExit();
+        director->setNotificationNode(nullptr);
+    }
+    if (checkUpdatePending) {
+        director->setNotificationNode(updateCheckerFactory());
+    } else {
+        checkUpdatePending = true;
+    }
+}

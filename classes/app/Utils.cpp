@@ -1,0 +1,290 @@
+#include "app/Utils.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "network/UrlEncode.h"
+
+USING_NS_CC;
+
+const std::string base64Chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64Encode(const unsigned char* bytes, unsigned length)
+{
+    std::string out;
+    out.reserve((length + 2) / 3 * 4);
+    unsigned i = 0;
+    for (; i + 3 <= length; i += 3) {
+        const unsigned group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += base64Chars[(group >> 18) & 0x3f];
+        out += base64Chars[(group >> 12) & 0x3f];
+        out += base64Chars[(group >> 6) & 0x3f];
+        out += base64Chars[group & 0x3f];
+    }
+    const unsigned rest = length - i;
+    if (rest > 0) {
+        unsigned group = bytes[i] << 16;
+        if (rest == 2) group |= bytes[i + 1] << 8;
+        out += base64Chars[(group >> 18) & 0x3f];
+        out += base64Chars[(group >> 12) & 0x3f];
+        out += rest == 2 ? base64Chars[(group >> 6) & 0x3f] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+namespace {
+
+bool isBase64Char(unsigned char c)
+{
+    return std::isalnum(c) || c == '+' || c == '/';
+}
+
+}  // namespace
+
+std::string base64Decode(const std::string& text)
+{
+    // Tolerant: stops at the end, at "=" or at the first byte outside the
+    // alphabet; a dangling single character gives nothing.
+    std::string out;
+    unsigned values[4];
+    int filled = 0;
+    for (unsigned char c : text) {
+        if (c == '=' || !isBase64Char(c)) break;
+        values[filled++] = static_cast<unsigned>(base64Chars.find(static_cast<char>(c)));
+        if (filled == 4) {
+            const unsigned group = (values[0] << 18) | (values[1] << 12) | (values[2] << 6) | values[3];
+            out += static_cast<char>((group >> 16) & 0xff);
+            out += static_cast<char>((group >> 8) & 0xff);
+            out += static_cast<char>(group & 0xff);
+            filled = 0;
+        }
+    }
+    if (filled >= 2) {
+        unsigned group = (values[0] << 18) | (values[1] << 12);
+        if (filled == 3) group |= values[2] << 6;
+        out += static_cast<char>((group >> 16) & 0xff);
+        if (filled == 3) out += static_cast<char>((group >> 8) & 0xff);
+    }
+    return out;
+}
+
+std::string formatInt(int value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%i", value);
+    return buffer;
+}
+
+std::vector<std::string> splitString(std::string text, std::string separator)
+{
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    text += separator;
+    std::string::size_type position = 0;
+    for (;;) {
+        const std::string::size_type found = text.find(separator, position);
+        if (found == std::string::npos) break;
+        pieces.push_back(text.substr(position, found - position));
+        position = found + separator.size();
+    }
+    return pieces;
+}
+
+bool isFileInWritablePath(std::string relativePath)
+{
+    const std::string full = CCFileUtils::sharedFileUtils()->getWritablePath() + relativePath;
+    return access(full.c_str(), F_OK) == 0;
+}
+
+namespace {
+
+std::string storedText(const char* key)
+{
+    return base64Decode(CCUserDefault::sharedUserDefault()->getStringForKey(key));
+}
+
+void storeText(const char* key, const std::string& text)
+{
+    CCUserDefault::sharedUserDefault()->setStringForKey(
+        key, base64Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size())));
+}
+
+bool parseJson(const std::string& text, Json::Value& out)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+}
+
+}  // namespace
+
+void Utils::base_bool_encode(const char* key, bool value)
+{
+    storeText(key, value ? "true" : "false");
+}
+
+bool Utils::base_bool_decode(const char* key, bool defaultValue)
+{
+    const std::string stored = CCUserDefault::sharedUserDefault()->getStringForKey(key);
+    if (stored.empty()) return defaultValue;
+    return base64Decode(stored) == "true";
+}
+
+void Utils::base_int_encode(const char* key, int value)
+{
+    storeText(key, formatInt(value));
+}
+
+int Utils::base_int_decode(const char* key, int defaultValue)
+{
+    const std::string text = storedText(key);
+    if (text.empty()) return defaultValue;
+    const int result = static_cast<int>(std::atof(text.c_str()));
+    CCLog("Utils::base_int_decode \nen:%s\nde:%d", text.c_str(), result);
+    return result;
+}
+
+void Utils::base_string_encode(const char* key, std::string value)
+{
+    storeText(key, value);
+}
+
+std::string Utils::base_string_decode(const char* key)
+{
+    return storedText(key);
+}
+
+void Utils::base_json_encode(Json::Value value, std::string key)
+{
+    Json::StyledWriter writer;
+    storeText(key.c_str(), writer.write(value));
+    CCUserDefault::sharedUserDefault()->flush();
+}
+
+Json::Value Utils::base_json_decode(std::string key)
+{
+    Json::Value value;
+    if (!parseJson(storedText(key.c_str()), value)) {
+        value = Json::Value(Json::objectValue);
+    }
+    return value;
+}
+
+Json::Value Utils::readUserList()
+{
+    Json::Value list = base_json_decode("setting");
+    if (!list.isArray()) return Json::Value(Json::arrayValue);
+    return list;
+}
+
+bool Utils::setCurrentUserMember(const std::string& member, const Json::Value& value)
+{
+    Json::Value list = readUserList();
+    const int index = base_int_decode("current_user", 0) - 1;
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[index].isObject()) {
+        CCLog("Utils::setCurrentUserMember: no user at %d for \"%s\"", index + 1, member.c_str());
+        return false;
+    }
+    list[index][member] = value;
+    base_json_encode(list, "setting");
+    return true;
+}
+
+std::string Utils::buildGetUrl(std::string base, std::map<std::string, std::string> params)
+{
+    std::string url = base + "?";
+    for (const auto& entry : params) {
+        url += entry.first;
+        url += "=";
+        url += urlEncodeValue(entry.second);
+        url += "&";
+    }
+    return url;
+}
+
+bool Utils::isJsonValid(std::string body)
+{
+    Json::Value value;
+    return parseJson(body, value);
+}
+
+int Utils::getReplyStatus(std::string body)
+{
+    Json::Value reply;
+    if (!parseJson(body, reply) || !reply.isObject()) return 0;
+    const Json::Value& status = reply["status"];
+    if (status.isString()) return std::atoi(status.asCString());
+    if (status.isBool()) return 0;
+    if (status.isIntegral()) return status.isInt() ? status.asInt() : 0;
+    if (status.isDouble()) {
+        const double v = status.asDouble();
+        return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int>(v) : 0;
+    }
+    return 0;
+}
+
+CCSprite* Utils::createLoadingSprite()
+{
+    return createLoadingSpriteWithOpacity(0);
+}
+
+CCSprite* Utils::createLoadingSpriteWithOpacity(float opacity)
+{
+    CCSprite* background = CCSprite::create("pub_loading_bg.png");
+    if (!background) return nullptr;
+    background->setColor(ccc3(0, 0, 0));
+    background->setOpacity(static_cast<GLubyte>(static_cast<int>(opacity) & 0xff));
+    CCSprite* spinner = CCSprite::create("pub_loading.png");
+    if (spinner) {
+        const CCSize size = background->getContentSize();
+        spinner->setPosition(ccp(size.width / 2, size.height / 2));
+        background->addChild(spinner);
+        spinner->runAction(CCRepeatForever::create(
+            CCSequence::create(CCRotateBy::create(0.0f, 45.0f), CCDelayTime::create(0.3f), NULL)));
+    }
+    return background;
+}
+
+void Utils::makeDirectory(std::string path)
+{
+    mkdir(path.c_str(), 0755);
+}
+
+void Utils::saveToWritablePath(std::string content, std::string relativePath)
+{
+    const std::string full = CCFileUtils::sharedFileUtils()->getWritablePath() + relativePath;
+    const std::string::size_type slash = full.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    CCLog("Utils:: %s", full.c_str());
+    // Every missing level of the folder, so a deep path works the first time.
+    for (std::string::size_type at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
+        makeDirectory(folder.substr(0, at));
+    }
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves a half-written file where the old one was.
+    const std::string temporary = full + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "w+");
+    if (!file) return;
+    const size_t length = std::string(content.c_str()).size();
+    const bool written = std::fwrite(content.c_str(), 1, length, file) == length;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) {
+        std::rename(temporary.c_str(), full.c_str());
+    } else {
+        std::remove(temporary.c_str());
+    }
+}

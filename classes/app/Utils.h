@@ -1,0 +1,69 @@
+// The shared toolbox: values kept in the user defaults (always as base64 of
+// their text), request query strings, reply status, the waiting indicator and
+// small file and text chores.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+
+extern const std::string base64Chars;
+
+std::string base64Encode(const unsigned char* bytes, unsigned length);
+std::string base64Decode(const std::string& text);
+
+// Decimal text ("%i").
+std::string formatInt(int value);
+
+// Cuts text at every separator; empty pieces stay ("a|b|" gives a, b and "").
+// An empty separator gives the whole text as one piece.
+std::vector<std::string> splitString(std::string text, std::string separator);
+
+// True when the writable folder + relativePath exists.
+bool isFileInWritablePath(std::string relativePath);
+
+class Utils {
+public:
+    // User defaults. Only base_json_encode flushes.
+    static void base_bool_encode(const char* key, bool value);
+    static bool base_bool_decode(const char* key, bool defaultValue);
+    static void base_int_encode(const char* key, int value);
+    static int base_int_decode(const char* key, int defaultValue);
+    static void base_string_encode(const char* key, std::string value);
+    static std::string base_string_decode(const char* key);
+    static void base_json_encode(Json::Value value, std::string key);
+    // The stored document, or an empty object when it is missing or unreadable.
+    static Json::Value base_json_decode(std::string key);
+
+    // The user list "setting", always as an array: a missing or damaged
+    // document reads as an empty list, so writers can index it safely.
+    static Json::Value readUserList();
+    // Sets one member of the current user's entry ("current_user" − 1) and
+    // stores the list. Returns false, changing nothing, when there is no such
+    // entry (no current user, or an index outside the list).
+    static bool setCurrentUserMember(const std::string& member, const Json::Value& value);
+
+    // base?k1=v1&k2=v2& with the keys in ascending byte order; values are
+    // percent-encoded (alphanumeric values go out unchanged).
+    static std::string buildGetUrl(std::string base, std::map<std::string, std::string> params);
+    static bool isJsonValid(std::string body);
+    // The reply's "status" as an integer: a text is read with atoi, a number
+    // as its value; 0 for anything else, a missing member, a reply that is
+    // not an object or a body that does not parse.
+    static int getReplyStatus(std::string body);
+
+    // The waiting indicator: a black background (opacity 0) with a spinner
+    // that turns one eighth every 0.3 s. Autoreleased, not yet added.
+    static cocos2d::CCSprite* createLoadingSprite();
+    static cocos2d::CCSprite* createLoadingSpriteWithOpacity(float opacity);
+
+    // Creates one folder level; an existing folder is no error.
+    static void makeDirectory(std::string path);
+    // Writes content (up to its first zero byte) to the writable folder +
+    // relativePath, creating the last folder level first.
+    static void saveToWritablePath(std::string content, std::string relativePath);
+};

@@ -1,0 +1,155 @@
+#include "database/DBService.h"
+
+#include "database/DBServiceDetail.h"
+#include "database/DatabaseEnvironment.h"
+#include "database/sqlite.h"
+
+namespace {
+
+// The page-encryption key of "sys.db" and the codec setting the file was
+// created with. The key is stored in the program, so stretching it with the
+// codec's default 64,000-round derivation protects nothing and costs ~27 ms on
+// every open; one round keeps each operation well under a millisecond. A file
+// is readable only with both settings, so they live here together.
+const char kDatabaseKey[] = "q7wm2xr8b5nlpcv6yta1oeu";
+const int kDatabaseKeyLength = 23;
+const char kCodecSettings[] = "PRAGMA kdf_iter = 1; PRAGMA cipher_page_size = 4096;";
+
+const char kFileName[] = "sys.db";
+
+struct TableSchema {
+  const char* name;
+  const char* createSql;
+  const char* indexSql;
+};
+
+enum TableId { DRAWING, NETWORK_CACHE, SYN_PRACTICE, SYN_COURSEWARE, SYN_COURSEWARE_PRACTICE, SYN_ASSIGNMENT,
+               PRACTICE_INFO, TABLE_COUNT };
+
+const TableSchema kTables[TABLE_COUNT] = {
+    {"drawing",
+     "CREATE TABLE IF NOT EXISTS drawing(_ID INTEGER PRIMARY KEY AUTOINCREMENT,id INTEGER,type TEXT,data TEXT,"
+     "shared INTEGER,updated TEXT);",
+     "CREATE INDEX IF NOT EXISTS drawing_id_idx ON drawing(id);"
+     "CREATE INDEX IF NOT EXISTS drawing_updated_idx ON drawing(updated);"},
+    {"network_cache",
+     "CREATE TABLE IF NOT EXISTS network_cache(_ID INTEGER PRIMARY KEY AUTOINCREMENT,api TEXT,method TEXT,"
+     "params TEXT,api_type TEXT,tag INTEGER,failed_count INTEGER,updated INTEGER,created INTEGER);",
+     "CREATE INDEX IF NOT EXISTS updated_idx ON network_cache(updated);"
+     "CREATE INDEX IF NOT EXISTS created_idx ON network_cache(created);"},
+    {"syn_practice",
+     "CREATE TABLE IF NOT EXISTS syn_practice(_ID INTEGER PRIMARY KEY AUTOINCREMENT,practice_id INTEGER,"
+     "practice_name TEXT,practice_icon TEXT,practice_target TEXT,data TEXT);",
+     "CREATE INDEX IF NOT EXISTS practice_id_idx ON syn_practice(practice_id);"},
+    {"syn_courseware",
+     "CREATE TABLE IF NOT EXISTS syn_courseware(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id         INTEGER,"
+     "courseware_id INTEGER,courseware_updated TEXT,book_id TEXT,courseware_icon TEXT,courseware_name TEXT,"
+     "courseware_target TEXT,courseware_type TEXT,courseware_level TEXT,courseware_note TEXT);",
+     "CREATE INDEX IF NOT EXISTS courseware_id_idx ON syn_courseware(courseware_id);"},
+    {"syn_courseware_practice",
+     "CREATE TABLE IF NOT EXISTS syn_courseware_practice(_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+     "user_id         INTEGER,courseware_id   INTEGER,practice_id     INTEGER,status          INTEGER,"
+     "type            TEXT);",
+     // Every lookup of this table names the user and the courseware, then the
+     // practice or the list type.
+     "CREATE INDEX IF NOT EXISTS courseware_practice_id_idx ON "
+     "syn_courseware_practice(user_id, courseware_id, practice_id);"},
+    {"syn_assignment",
+     "CREATE TABLE IF NOT EXISTS syn_assignment(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id    INTEGER,"
+     "assignment_id INTEGER,assignment_updated  TEXT,assignment_name  TEXT,assignment_target TEXT,"
+     "assignment_note TEXT,assignment_type TEXT,assignment_timelimit TEXT,assignment_end_time TEXT,"
+     "assignment_start_time TEXT,assignment_submitted TEXT,assignment_taskid TEXT,assignment_themeid TEXT,"
+     "overdue INTEGER);",
+     "CREATE INDEX IF NOT EXISTS assignment_id_idx ON syn_assignment(assignment_id);"},
+    {"practice_info",
+     "CREATE TABLE IF NOT EXISTS practice_info(_ID INTEGER PRIMARY KEY AUTOINCREMENT,account_id      INTEGER,"
+     "book_id         INTEGER,chapter_id      INTEGER,section_id      INTEGER,practice_id     INTEGER,"
+     "star            INTEGER,time            INTEGER);",
+     "CREATE INDEX IF NOT EXISTS practice_info_idx ON practice_info(practice_id);"},
+};
+
+// Per process: whether a table is known to exist. Set once the table was
+// found or made; a failed creation leaves it clear so the next operation
+// tries again.
+bool gTableChecked[TABLE_COUNT] = {};
+
+}  // namespace
+
+DBService::DBService() {
+  path_ = toUtf8((db::writableFolder() + kFileName).c_str());
+  key_.assign(kDatabaseKey, kDatabaseKeyLength);
+}
+
+DBService::~DBService() = default;
+
+bool DBService::open() {
+  // A connection whose open failed has no file to key; its statements fail
+  // and are reported like any other.
+  if (db::Database::open(path_)) {
+    sqlite3* handle = getHandle();
+    sqlite3_key(handle, key_.data(), static_cast<int>(key_.size()));
+    sqlite3_exec(handle, kCodecSettings, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+int DBService::lastInsertId() {
+  sqlite3* handle = getHandle();
+  return handle ? static_cast<int>(sqlite3_last_insert_rowid(handle)) : 0;
+}
+
+// Paths are already UTF-8 on this platform.
+std::string DBService::toUtf8(const char* text) { return text ? std::string(text) : std::string(); }
+
+std::string DBService::fieldsFromCreateSql(const std::string& createSql) {
+  size_t open = createSql.find('(');
+  size_t close = createSql.find(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+  return createSql.substr(open + 1, close - open - 1);
+}
+
+void DBService::resetTableChecks() {
+  for (bool& checked : gTableChecked) checked = false;
+}
+
+db::Table* DBService::tableFor(int which) {
+  const TableSchema& schema = kTables[which];
+  db::Table* table = db::Table::createFromDefinition(getHandle(), schema.name, fieldsFromCreateSql(schema.createSql));
+  if (!table || gTableChecked[which]) return table;
+  bool ready = table->exists();
+  if (!ready) {
+    ready = table->query(schema.createSql);
+    if (ready) table->query(schema.indexSql);
+  }
+  gTableChecked[which] = ready;
+  return table;
+}
+
+db::Table* DBService::drawingTable() { return tableFor(DRAWING); }
+db::Table* DBService::networkCacheTable() { return tableFor(NETWORK_CACHE); }
+db::Table* DBService::synPracticeTable() { return tableFor(SYN_PRACTICE); }
+db::Table* DBService::synCoursewareTable() { return tableFor(SYN_COURSEWARE); }
+db::Table* DBService::synCoursewarePracticeTable() { return tableFor(SYN_COURSEWARE_PRACTICE); }
+db::Table* DBService::synAssignmentTable() { return tableFor(SYN_ASSIGNMENT); }
+db::Table* DBService::practiceInfoTable() { return tableFor(PRACTICE_INFO); }
+
+namespace db {
+namespace service {
+
+DBService::Row rowOf(Record& record, const char* const* columns) {
+  DBService::Row row;
+  for (const char* const* column = columns; *column; ++column) {
+    const Value* value = record.getValue(std::string(*column));
+    row[*column] = value ? value->asString() : std::string();
+  }
+  return row;
+}
+
+bool isColumn(Table& table, const std::string& name, const char* operation) {
+  if (table.fields()->getByName(name)) return true;
+  reportError(std::string("DBService::") + operation + ": no column '" + name + "' in " + table.name());
+  return false;
+}
+
+}  // namespace service
+}  // namespace db

@@ -1,0 +1,106 @@
+#pragma once
+// The one door to the program's local database "sys.db" in the writable
+// folder. Every operation is a static function that opens the encrypted file,
+// does its one piece of work through a Table and closes it again: nothing
+// stays open and nothing is cached between operations.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/Database.h"
+#include "database/Table.h"
+
+class DBService : public db::Database {
+public:
+  typedef std::map<std::string, std::string> Row;
+  typedef std::vector<Row> Rows;
+
+  DBService();
+  ~DBService() override;
+
+  // Opens "sys.db" and gives the connection its key; always true (a failure
+  // shows, and is reported, at the first statement).
+  bool open();
+  int lastInsertId();
+  const std::string& path() const { return path_; }
+
+  static std::string toUtf8(const char* text);
+  static std::string fieldsFromCreateSql(const std::string& createSql);
+
+  // One table object per call, owned by the caller, which deletes it before
+  // closing the connection. A table is created the first time it is needed.
+  db::Table* drawingTable();
+  db::Table* networkCacheTable();
+  db::Table* synPracticeTable();
+  db::Table* synCoursewareTable();
+  db::Table* synCoursewarePracticeTable();
+  db::Table* synAssignmentTable();
+  db::Table* practiceInfoTable();
+
+  // Paintings of the gallery.
+  static int drawing_addPainting(const Row& painting);
+  static std::string drawing_getLatestIdOfType(const std::string& type);
+  static std::vector<std::string> drawing_getIdsOfTypeExcept(const std::string& type,
+                                                             const std::vector<std::string>& except);
+  static std::string drawing_getPaintingDataFromID(const std::string& id);
+  static void drawing_deletePainting(const std::string& id);
+  static int drawing_insert(const Row& painting);
+  static Rows drawing_getPaintings(int offset, int count);
+  static int drawing_countOfType(const std::string& type);
+  static void drawing_deleteAll();
+  static void drawing_dropTable();
+
+  // Synchronised practices, coursewares and their practices.
+  static int syn_practice_insert(const Row& row);
+  static int syn_practice_update(const Row& row);
+  static int syn_courseware_insert(const Row& row);
+  static int syn_courseware_update(const Row& row);
+  static int syn_courseware_practice_insert(const Row& row);
+  static int syn_courseware_practice_update(const Row& row);
+  static std::string syn_practice_getData(const std::string& practiceId);
+  static Rows syn_practice_getPracticesOfCourseware(const std::string& user, const std::string& coursewareId,
+                                                    const std::string& type);
+  static std::string syn_courseware_getName(const std::string& user, const std::string& coursewareId);
+  static Rows syn_courseware_getCoursewares(const std::string& user, const std::string& coursewareType,
+                                            const std::string& bookId);
+  static Rows syn_courseware_practice_getRows(const std::string& user, const std::string& coursewareId,
+                                              const std::string& type);
+  static bool syn_courseware_practice_isDone(const std::string& user, const std::string& coursewareId,
+                                             const std::string& practiceId);
+  static std::string syn_findRowValue(const std::string& user, const std::string& table, const std::string& key1,
+                                      const std::string& value1, const std::string& key2, const std::string& value2);
+  static bool syn_exists(const std::string& user, const std::string& id, const std::string& table,
+                         const std::string& coursewareType);
+  static std::string syn_getMaxValue(const std::string& user, const std::string& column, const std::string& table,
+                                     const std::string& bookId, const std::string& coursewareType);
+  static void syn_deleteRows(const std::string& user, const std::string& table, const std::string& key,
+                             const std::string& value, const std::string& coursewareType);
+  static int syn_countOfCoursewareType(db::Table* table, const std::string& tableName,
+                                       const std::string& coursewareType);
+
+  // Synchronised assignments.
+  static int syn_assignment_insert(const Row& row);
+  static int syn_assignment_update(const Row& row);
+  static Rows syn_assignment_getAssignments(const std::string& user, const std::string& submitted,
+                                            const std::string& assignmentId);
+  static bool syn_assignment_exists(const std::string& user, const std::string& assignmentId);
+
+  // Practice results.
+  static int practice_info_insert(const Row& values);
+  static int practice_info_update(const Row& values);
+  static Row practice_info_getRecord(const std::string& account, const std::string& book, const std::string& chapter,
+                                     const std::string& section, const std::string& practice);
+  static std::string practice_info_getRowId(const std::string& account, const std::string& book,
+                                            const std::string& chapter, const std::string& section,
+                                            const std::string& practice);
+
+  // Forgets which tables this process has already made sure of, as a fresh
+  // start of the program would (tests use it between cases).
+  static void resetTableChecks();
+
+private:
+  db::Table* tableFor(int which);
+
+  std::string path_;
+  std::string key_;
+};

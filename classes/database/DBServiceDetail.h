@@ -1,0 +1,49 @@
+#pragma once
+// Shared pieces of the DBService operations: the shape of one operation and
+// the way caller values enter SQL text.
+#include <string>
+
+#include "database/DBService.h"
+
+namespace db {
+namespace service {
+
+// One operation: its own connection, opened and keyed, and one table object;
+// both are released in the order the service requires (table, then close).
+struct Operation {
+  explicit Operation(Table* (DBService::*getter)()) {
+    connection.open();
+    table = (connection.*getter)();
+  }
+  ~Operation() {
+    delete table;
+    connection.close();
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  DBService connection;
+  Table* table = nullptr;
+};
+
+// A caller value between apostrophes, inner apostrophes doubled.
+inline std::string quoted(const std::string& value) { return "'" + escapeQuotes(value) + "'"; }
+
+// A value the statement compares as a number: written as it is when it is a
+// plain number, otherwise quoted, so it matches nothing instead of becoming SQL.
+inline std::string number(const std::string& value) { return isSqlNumber(value) ? value : quoted(value); }
+
+inline std::string valueOf(const DBService::Row& row, const std::string& key) {
+  auto it = row.find(key);
+  return it == row.end() ? std::string() : it->second;
+}
+
+// The values of the named columns of a record, read by column name.
+DBService::Row rowOf(Record& record, const char* const* columns);
+
+// True when name is a column of the table (callers name columns in some
+// lookups; anything else is refused before it reaches SQL).
+bool isColumn(Table& table, const std::string& name, const char* operation);
+
+}  // namespace service
+}  // namespace db

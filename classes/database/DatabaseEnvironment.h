@@ -1,0 +1,27 @@
+#pragma once
+// The two things the local database needs from its surroundings: the folder
+// that "sys.db" lives in, and a place to write its error lines. Both go
+// through the engine; tests may point them elsewhere.
+#include <functional>
+#include <string>
+
+namespace db {
+
+// The writable folder, ending with "/" (or whatever the engine returns).
+std::string writableFolder();
+// Tests: use this folder instead of the engine's; an empty text restores it.
+void setWritableFolderOverride(const std::string& folder);
+
+// Writes one line to the engine log (printf-style text already composed).
+void writeLogLine(const std::string& line);
+
+// Tests: receives every line written by writeLogLine as well.
+using LogObserver = std::function<void(const std::string& line)>;
+void setLogObserver(LogObserver observer);
+
+// Tests: receives every SQL text just before it runs.
+using StatementObserver = std::function<void(const std::string& sql)>;
+void setStatementObserver(StatementObserver observer);
+void notifyStatement(const std::string& sql);
+
+}  // namespace db

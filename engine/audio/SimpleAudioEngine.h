@@ -1,0 +1,61 @@
+#ifndef NUMIKO_ENGINE_AUDIO_SIMPLEAUDIOENGINE_H
+#define NUMIKO_ENGINE_AUDIO_SIMPLEAUDIOENGINE_H
+
+namespace CocosDenshion {
+
+// Sound effects and one background music track over SDL2_mixer. File names
+// go through the engine's search paths. Without a sound device the engine
+// falls back to SDL's silent "dummy" driver: everything keeps working (ids,
+// loops, stopping), only nothing is heard. Nothing here ever fails the
+// program; a missing or unreadable file is logged and ignored. Main thread only.
+class SimpleAudioEngine {
+ public:
+    static SimpleAudioEngine* sharedEngine();
+    // Stops every sound, frees what was loaded and closes the device.
+    static void end();
+
+    void preloadBackgroundMusic(const char* pszFilePath);
+    void playBackgroundMusic(const char* pszFilePath, bool bLoop = false);
+    void stopBackgroundMusic(bool bReleaseData = false);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void rewindBackgroundMusic();
+    bool willPlayBackgroundMusic();
+    bool isBackgroundMusicPlaying();
+
+    // 0.0 (silent) .. 1.0 (full).
+    float getBackgroundMusicVolume();
+    void setBackgroundMusicVolume(float volume);
+    float getEffectsVolume();
+    void setEffectsVolume(float volume);
+
+    // Returns the id of this playing (0 when it could not be played); the
+    // id stays unique, so stopping an effect that has already ended never
+    // touches a later sound on the same channel.
+    unsigned int playEffect(const char* pszFilePath, bool bLoop = false);
+    void pauseEffect(unsigned int nSoundId);
+    void pauseAllEffects();
+    void resumeEffect(unsigned int nSoundId);
+    void resumeAllEffects();
+    void stopEffect(unsigned int nSoundId);
+    void stopAllEffects();
+    void preloadEffect(const char* pszFilePath);
+    void unloadEffect(const char* pszFilePath);
+
+    // Whether the effect with this id is still sounding (or paused).
+    bool isEffectPlaying(unsigned int nSoundId);
+    // The SDL audio driver in use ("dummy" without a device), "" when none.
+    const char* getAudioDriverName();
+
+ protected:
+    SimpleAudioEngine();
+    ~SimpleAudioEngine();
+
+ private:
+    struct Impl;
+    Impl* m_impl;
+};
+
+} // namespace CocosDenshion
+
+#endif

@@ -1,0 +1,339 @@
+#include "base/CCDirector.h"
+#include <SDL.h>
+#include <algorithm>
+#include "actions/CCActionManager.h"
+#include "base/CCAutoreleasePool.h"
+#include "base/CCScheduler.h"
+#include "nodes/CCScene.h"
+#include "platform/CCCommon.h"
+#include "platform/CCEGLView.h"
+#include "render/CCRenderer.h"
+#include "sprites/CCAnimation.h"
+#include "sprites/CCSpriteFrameCache.h"
+#include "sprites/CCTextureCache.h"
+#include "touch/CCKeypadDelegate.h"
+#include "touch/CCTouchDispatcher.h"
+
+NS_CC_BEGIN
+
+bool CCDirector::s_bDirty = true;
+static CCDirector* s_sharedDirector = nullptr;
+static bool s_purging = false;
+
+CCDirector* CCDirector::sharedDirector() {
+  if (!s_sharedDirector) {
+    s_sharedDirector = new CCDirector();
+    s_sharedDirector->init();
+  }
+  return s_sharedDirector;
+}
+
+void CCDirector::purgeSharedDirector() {
+  if (!s_sharedDirector || s_purging) return;
+  s_purging = true;
+  s_sharedDirector->purgeDirector();
+  CCDirector* d = s_sharedDirector;
+  d->release();
+  s_sharedDirector = nullptr;
+  s_purging = false;
+}
+
+CCDirector::CCDirector() {}
+
+bool CCDirector::init() {
+  m_pobScenesStack = new CCArray();
+  m_pScheduler = new CCScheduler();
+  m_pActionManager = new CCActionManager();
+  m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
+  m_pTouchDispatcher = new CCTouchDispatcher();
+  m_pTouchDispatcher->init();
+  m_pKeypadDispatcher = new CCKeypadDispatcher();
+  CCPoolManager::sharedPoolManager()->push();
+  return true;
+}
+
+CCDirector::~CCDirector() {
+  CC_SAFE_RELEASE(m_pRunningScene);
+  CC_SAFE_RELEASE(m_pNotificationNode);
+  CC_SAFE_RELEASE(m_pobScenesStack);
+  CC_SAFE_RELEASE(m_pScheduler);
+  CC_SAFE_RELEASE(m_pActionManager);
+  CC_SAFE_RELEASE(m_pTouchDispatcher);
+  CC_SAFE_RELEASE(m_pKeypadDispatcher);
+}
+
+void CCDirector::setOpenGLView(CCEGLView* view) { m_pobOpenGLView = view; }
+
+void CCDirector::setNotificationNode(CCNode* node) {
+  CC_SAFE_RETAIN(node);
+  CC_SAFE_RELEASE(m_pNotificationNode);
+  m_pNotificationNode = node;
+  markDirty();
+}
+
+void CCDirector::setScheduler(CCScheduler* s) {
+  if (s == m_pScheduler) return;
+  CC_SAFE_RETAIN(s);
+  CC_SAFE_RELEASE(m_pScheduler);
+  m_pScheduler = s;
+}
+
+void CCDirector::setActionManager(CCActionManager* a) {
+  if (a == m_pActionManager) return;
+  CC_SAFE_RETAIN(a);
+  CC_SAFE_RELEASE(m_pActionManager);
+  m_pActionManager = a;
+}
+
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* t) {
+  if (t == m_pTouchDispatcher) return;
+  CC_SAFE_RETAIN(t);
+  CC_SAFE_RELEASE(m_pTouchDispatcher);
+  m_pTouchDispatcher = t;
+}
+
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* k) {
+  if (k == m_pKeypadDispatcher) return;
+  CC_SAFE_RETAIN(k);
+  CC_SAFE_RELEASE(m_pKeypadDispatcher);
+  m_pKeypadDispatcher = k;
+}
+
+CCSize CCDirector::getWinSize() {
+  if (m_pobOpenGLView) return m_pobOpenGLView->getDesignResolutionSize();
+  return CCSize(1024, 768);
+}
+
+CCSize CCDirector::getWinSizeInPixels() { return getWinSize(); }
+
+CCSize CCDirector::getVisibleSize() {
+  return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : getWinSize();
+}
+
+CCPoint CCDirector::getVisibleOrigin() {
+  return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : CCPointZero;
+}
+
+CCPoint CCDirector::convertToGL(const CCPoint& p) { return CCPoint(p.x, getWinSize().height - p.y); }
+CCPoint CCDirector::convertToUI(const CCPoint& p) { return CCPoint(p.x, getWinSize().height - p.y); }
+
+// ---- scenes ----
+
+void CCDirector::runWithScene(CCScene* pScene) {
+  if (!pScene) return;
+  if (m_pRunningScene) {
+    CCLog("cocos2d: runWithScene: a scene is already running; replacing it");
+    replaceScene(pScene);
+    return;
+  }
+  pushScene(pScene);
+  startAnimation();
+}
+
+void CCDirector::replaceScene(CCScene* pScene) {
+  if (!pScene) return;
+  if (!m_pRunningScene) {
+    runWithScene(pScene);
+    return;
+  }
+  unsigned int index = m_pobScenesStack->count();
+  m_bSendCleanupToScene = true;
+  m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
+  m_pNextScene = pScene;
+  markDirty();
+}
+
+void CCDirector::pushScene(CCScene* pScene) {
+  if (!pScene) return;
+  m_bSendCleanupToScene = false;
+  m_pobScenesStack->addObject(pScene);
+  m_pNextScene = pScene;
+  markDirty();
+}
+
+void CCDirector::popScene() {
+  if (!m_pRunningScene) return;
+  m_pobScenesStack->removeLastObject();
+  unsigned int c = m_pobScenesStack->count();
+  if (c == 0) {
+    end();
+  } else {
+    m_bSendCleanupToScene = true;
+    m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(c - 1));
+  }
+  markDirty();
+}
+
+void CCDirector::popToRootScene() {
+  if (!m_pRunningScene) return;
+  unsigned int c = m_pobScenesStack->count();
+  if (c == 1) {
+    m_pobScenesStack->removeLastObject();
+    end();
+    return;
+  }
+  while (c > 1) {
+    CCScene* current = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+    if (current->isRunning()) {
+      current->onExitTransitionDidStart();
+      current->onExit();
+    }
+    current->cleanup();
+    m_pobScenesStack->removeLastObject();
+    --c;
+  }
+  m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+  m_bSendCleanupToScene = false;
+  markDirty();
+}
+
+void CCDirector::setNextScene() {
+  bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
+  bool newIsTransition = m_pNextScene && m_pNextScene->isTransition();
+  // A transition takes care of the scenes it joins: it runs the outgoing
+  // scene's onExit and the incoming one's onEnter itself.
+  if (!newIsTransition) {
+    if (m_pRunningScene) {
+      m_pRunningScene->onExitTransitionDidStart();
+      m_pRunningScene->onExit();
+    }
+    // The scene itself gets cleanup too, or its own schedules would leak.
+    if (m_bSendCleanupToScene && m_pRunningScene) m_pRunningScene->cleanup();
+  }
+  CC_SAFE_RELEASE(m_pRunningScene);
+  m_pRunningScene = m_pNextScene;
+  m_pNextScene->retain();
+  m_pNextScene = nullptr;
+  if (!runningIsTransition && m_pRunningScene) {
+    m_pRunningScene->onEnter();
+    m_pRunningScene->onEnterTransitionDidFinish();
+  }
+  markDirty();
+}
+
+void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
+
+void CCDirector::pause() {
+  if (m_bPaused) return;
+  m_bPaused = true;
+}
+
+void CCDirector::resume() {
+  if (!m_bPaused) return;
+  m_bPaused = false;
+  m_bNextDeltaTimeZero = true;
+  markDirty();
+}
+
+void CCDirector::stopAnimation() { m_bInvalid = true; }
+
+void CCDirector::startAnimation() {
+  m_bInvalid = false;
+  m_dLastUpdate = -1.0;
+  m_bNextDeltaTimeZero = true;
+  markDirty();
+}
+
+void CCDirector::purgeCachedData() {
+  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+  CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+void CCDirector::purgeDirector() {
+  // Stop everything and let the scenes go.
+  if (m_pRunningScene) {
+    m_pRunningScene->onExitTransitionDidStart();
+    m_pRunningScene->onExit();
+    m_pRunningScene->cleanup();
+    m_pRunningScene->release();
+  }
+  m_pRunningScene = nullptr;
+  m_pNextScene = nullptr;
+  m_pobScenesStack->removeAllObjects();
+  if (m_pNotificationNode) {
+    m_pNotificationNode->cleanup();
+    CC_SAFE_RELEASE_NULL(m_pNotificationNode);
+  }
+  m_pTouchDispatcher->removeAllDelegates();
+  stopAnimation();
+  CCPoolManager::sharedPoolManager()->finalize();
+  CCAnimationCache::purgeSharedAnimationCache();
+  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+  CCTextureCache::purgeSharedTextureCache();
+  m_pScheduler->unscheduleAllWithMinPriority(kCCPriorityNonSystemMin);
+  CCPoolManager::sharedPoolManager()->finalize();
+  m_frameHooks.clear();
+}
+
+// ---- frame ----
+
+void CCDirector::addFrameHook(FrameHook hook, void* userData) { m_frameHooks.emplace_back(hook, userData); }
+
+void CCDirector::removeFrameHook(FrameHook hook, void* userData) {
+  m_frameHooks.erase(std::remove(m_frameHooks.begin(), m_frameHooks.end(), std::make_pair(hook, userData)),
+                     m_frameHooks.end());
+}
+
+void CCDirector::calculateDeltaTime() {
+  double now = SDL_GetPerformanceCounter() / (double)SDL_GetPerformanceFrequency();
+  if (m_bNextDeltaTimeZero || m_dLastUpdate < 0) {
+    m_fDeltaTime = 0;
+    m_bNextDeltaTimeZero = false;
+  } else {
+    m_fDeltaTime = (float)std::max(0.0, now - m_dLastUpdate);
+  }
+  m_dLastUpdate = now;
+  if (m_fFixedDelta > 0.f) m_fDeltaTime = m_fFixedDelta;
+}
+
+void CCDirector::drawScene() {
+  // Input and replayed events for this frame.
+  std::vector<std::pair<FrameHook, void*>> hooks = m_frameHooks;
+  for (auto& h : hooks) h.first(h.second);
+
+  if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
+
+  if (m_pNextScene) setNextScene();
+
+  if (s_bDirty || m_bAlwaysDraw) renderFrame();
+  ++m_uTotalFrames;
+}
+
+void CCDirector::renderFrame() {
+  bool draw = m_pobOpenGLView && CCRenderer::sharedRenderer()->isReady();
+  if (draw) {
+    s_bDirty = false;
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    const CCSize& frame = m_pobOpenGLView->getFrameSize();
+    r->beginFrame((int)frame.width, (int)frame.height, ccc4(0, 0, 0, 255));
+    const CCRect& vp = m_pobOpenGLView->getViewPortRect();
+    r->setFrameProjection(vp.origin.x, vp.origin.y, m_pobOpenGLView->getScaleX(), m_pobOpenGLView->getScaleY());
+    r->loadIdentity();
+    if (m_pRunningScene) m_pRunningScene->visit();
+    if (m_pNotificationNode) m_pNotificationNode->visit();
+    m_pobOpenGLView->disableScissor();
+    r->endFrame(true);
+    ++m_uDrawnFrames;
+  }
+}
+
+void CCDirector::stepFrame(float dt) {
+  if (m_bPurgeDirectorInNextLoop) return;
+  m_fDeltaTime = dt;
+  m_dLastUpdate = -1.0;
+  drawScene();
+  CCPoolManager::sharedPoolManager()->pop();
+}
+
+void CCDirector::mainLoop() {
+  if (m_bPurgeDirectorInNextLoop) return;
+  if (m_bInvalid) {
+    CCPoolManager::sharedPoolManager()->pop();
+    return;
+  }
+  calculateDeltaTime();
+  drawScene();
+  CCPoolManager::sharedPoolManager()->pop();
+}
+
+NS_CC_END

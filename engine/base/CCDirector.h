@@ -1,0 +1,172 @@
+#pragma once
+#include <vector>
+#include "base/CCArray.h"
+#include "base/CCGeometry.h"
+#include "base/ccTypes.h"
+#include "nodes/CCProtocols.h"
+
+NS_CC_BEGIN
+
+class CCScene;
+class CCNode;
+class CCScheduler;
+class CCActionManager;
+class CCTouchDispatcher;
+class CCKeypadDispatcher;
+class CCAccelerometer;
+class CCEGLView;
+
+typedef enum {
+  kCCDirectorProjection2D,
+  kCCDirectorProjection3D,
+  kCCDirectorProjectionCustom,
+  kCCDirectorProjectionDefault = kCCDirectorProjection2D,
+} ccDirectorProjection;
+
+// Runs scenes. One frame (mainLoop): scheduler tick with the frame's dt,
+// pending scene switch, draw the running scene then the notification node
+// (skipped when nothing changed), drain the autorelease pool.
+class CCDirector : public CCObject {
+ public:
+  static CCDirector* sharedDirector();
+  // Releases the director and every scene (used between tests).
+  static void purgeSharedDirector();
+
+  CCDirector();
+  ~CCDirector() override;
+  virtual bool init();
+
+  CCScene* getRunningScene() { return m_pRunningScene; }
+  double getAnimationInterval() const { return m_dAnimationInterval; }
+  void setAnimationInterval(double dValue) { m_dAnimationInterval = dValue; }
+  bool isDisplayStats() const { return m_bDisplayStats; }
+  void setDisplayStats(bool bDisplayStats) { m_bDisplayStats = bDisplayStats; }
+  float getSecondsPerFrame() const { return (float)m_dAnimationInterval; }
+  CCEGLView* getOpenGLView() { return m_pobOpenGLView; }
+  void setOpenGLView(CCEGLView* pobOpenGLView);
+  bool isNextDeltaTimeZero() const { return m_bNextDeltaTimeZero; }
+  void setNextDeltaTimeZero(bool bNextDeltaTimeZero) { m_bNextDeltaTimeZero = bNextDeltaTimeZero; }
+  bool isPaused() const { return m_bPaused; }
+  unsigned int getTotalFrames() const { return m_uTotalFrames; }
+  ccDirectorProjection getProjection() const { return m_eProjection; }
+  void setProjection(ccDirectorProjection kProjection) { m_eProjection = kProjection; }
+  void setViewport() {}
+  // True when the scene being replaced must get cleanup (replaceScene,
+  // popScene) and false when it stays on the stack (pushScene).
+  bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+
+  // Drawn after the running scene and scheduled like other nodes, retained;
+  // the director never calls its onEnter/onExit.
+  CCNode* getNotificationNode() { return m_pNotificationNode; }
+  void setNotificationNode(CCNode* node);
+
+  CCDirectorDelegate* getDelegate() const { return m_pProjectionDelegate; }
+  void setDelegate(CCDirectorDelegate* pDelegate) { m_pProjectionDelegate = pDelegate; }
+
+  // Design size (points).
+  CCSize getWinSize();
+  CCSize getWinSizeInPixels();
+  CCSize getVisibleSize();
+  CCPoint getVisibleOrigin();
+  // View (top-left origin) to GL (bottom-left origin), design points.
+  CCPoint convertToGL(const CCPoint& obPoint);
+  CCPoint convertToUI(const CCPoint& obPoint);
+  float getZEye() { return 0.f; }
+
+  void runWithScene(CCScene* pScene);
+  void pushScene(CCScene* pScene);
+  // Ends the program when the stack becomes empty.
+  void popScene();
+  void popToRootScene();
+  void replaceScene(CCScene* pScene);
+  // Stops the loop after this frame (the application returns from run).
+  void end();
+  void pause();
+  void resume();
+  virtual void stopAnimation();
+  virtual void startAnimation();
+  bool isAnimating() const { return !m_bInvalid; }
+  void drawScene();
+  void purgeCachedData();
+  void setDefaultValues() {}
+  void setGLDefaultValues() {}
+  void setAlphaBlending(bool bOn) {}
+  void setDepthTest(bool bOn) {}
+  virtual void mainLoop();
+  void setContentScaleFactor(float scaleFactor) {}
+  float getContentScaleFactor() { return 1.f; }
+
+  CCScheduler* getScheduler() { return m_pScheduler; }
+  void setScheduler(CCScheduler* pScheduler);
+  CCActionManager* getActionManager() { return m_pActionManager; }
+  void setActionManager(CCActionManager* pActionManager);
+  CCTouchDispatcher* getTouchDispatcher() { return m_pTouchDispatcher; }
+  void setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher);
+  CCKeypadDispatcher* getKeypadDispatcher() { return m_pKeypadDispatcher; }
+  void setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher);
+  CCAccelerometer* getAccelerometer() { return nullptr; }
+
+  // ---- Not in the 2.x API ----
+  // Something visible changed: draw the next frame. Node setters, actions,
+  // input and scene switches call it; a node that changes what draw()
+  // shows by other means calls it too.
+  static void markDirty() { s_bDirty = true; }
+  static bool isDirty() { return s_bDirty; }
+  // When set, the director uses this fixed dt for every frame instead of
+  // the measured time (the test driver and NUMIKO_RUN_FRAMES use it).
+  void setFixedDeltaTime(float dt) { m_fFixedDelta = dt; }
+  float getFixedDeltaTime() const { return m_fFixedDelta; }
+  float getDeltaTime() const { return m_fDeltaTime; }
+  // True once end() was called or the scene stack ran empty.
+  bool isEnded() const { return m_bPurgeDirectorInNextLoop; }
+  // Frames actually drawn and presented (the idle rule skips the rest).
+  unsigned int getDrawnFrames() const { return m_uDrawnFrames; }
+  // Draw every frame even when nothing changed.
+  void setAlwaysDraw(bool v) { m_bAlwaysDraw = v; }
+  // Scenes on the stack, bottom first.
+  unsigned int getSceneCount() const { return m_pobScenesStack ? m_pobScenesStack->count() : 0; }
+  // Draws and presents the current scene now, changed or not (screenshots).
+  void renderFrame();
+  // Runs one frame with the given dt (headless drivers).
+  void stepFrame(float dt);
+  // Hooks called at the start of every frame, before the scheduler (input
+  // replay, event polling). Not retained.
+  typedef void (*FrameHook)(void* userData);
+  void addFrameHook(FrameHook hook, void* userData);
+  void removeFrameHook(FrameHook hook, void* userData);
+
+ protected:
+  void setNextScene();
+  void calculateDeltaTime();
+  void purgeDirector();
+  void showStats() {}
+
+  CCEGLView* m_pobOpenGLView = nullptr;
+  double m_dAnimationInterval = 1.0 / 50.0;
+  bool m_bDisplayStats = false;
+  bool m_bPurgeDirectorInNextLoop = false;
+  bool m_bPaused = false;
+  bool m_bInvalid = false;
+  bool m_bNextDeltaTimeZero = false;
+  bool m_bSendCleanupToScene = false;
+  bool m_bAlwaysDraw = false;
+  unsigned int m_uTotalFrames = 0;
+  unsigned int m_uDrawnFrames = 0;
+  float m_fDeltaTime = 0.f;
+  float m_fFixedDelta = 0.f;
+  double m_dLastUpdate = -1.0;
+  CCScene* m_pRunningScene = nullptr;
+  CCScene* m_pNextScene = nullptr;
+  CCArray* m_pobScenesStack = nullptr;
+  CCNode* m_pNotificationNode = nullptr;
+  CCDirectorDelegate* m_pProjectionDelegate = nullptr;
+  ccDirectorProjection m_eProjection = kCCDirectorProjection2D;
+  CCScheduler* m_pScheduler = nullptr;
+  CCActionManager* m_pActionManager = nullptr;
+  CCTouchDispatcher* m_pTouchDispatcher = nullptr;
+  CCKeypadDispatcher* m_pKeypadDispatcher = nullptr;
+  std::vector<std::pair<FrameHook, void*>> m_frameHooks;
+  static bool s_bDirty;
+};
+
+NS_CC_END

@@ -1,0 +1,284 @@
+#include "network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cocos2d.h"
+
+namespace cocos2d { namespace extension {
+
+namespace {
+
+CCHttpClient* s_instance = nullptr;
+
+size_t appendBytes(char* data, size_t size, size_t count, void* userp)
+{
+    auto* out = static_cast<std::vector<char>*>(userp);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+} // namespace
+
+CCHttpClient* CCHttpClient::getInstance()
+{
+    if (!s_instance) {
+        static bool once = false;
+        if (!once) {
+            once = true;
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            // A transfer still running when the process ends must not race
+            // the library's own clean-up.
+            std::atexit(&CCHttpClient::stopWorkerAtExit);
+        }
+        s_instance = new CCHttpClient();
+    }
+    return s_instance;
+}
+
+void CCHttpClient::destroyInstance()
+{
+    CCHttpClient* client = s_instance;
+    if (!client)
+        return;
+    s_instance = nullptr;
+    client->stopWorker();
+    client->scheduleDispatch(false);
+
+    // Replies that never reached their targets: let go of the requests and,
+    // through them, of the targets.
+    std::deque<CCHttpResponse*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(client->_mutex);
+        dropped.swap(client->_requestQueue);
+        for (CCHttpResponse* r : client->_responseQueue)
+            dropped.push_back(r);
+        client->_responseQueue.clear();
+    }
+    for (CCHttpResponse* r : dropped)
+        r->release();
+    client->_outstanding = 0;
+    client->release();
+}
+
+void CCHttpClient::stopWorkerAtExit()
+{
+    if (s_instance)
+        s_instance->stopWorker();
+}
+
+CCHttpClient::CCHttpClient()
+{
+    _worker = std::thread(&CCHttpClient::workerLoop, this);
+}
+
+CCHttpClient::~CCHttpClient()
+{
+    stopWorker();
+}
+
+void CCHttpClient::stopWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _quit = true;
+    }
+    _wake.notify_all();
+    if (_worker.joinable())
+        _worker.join();
+}
+
+void CCHttpClient::setTimeoutForConnect(int value) { _timeoutForConnect = value; }
+int CCHttpClient::getTimeoutForConnect() { return _timeoutForConnect; }
+void CCHttpClient::setTimeoutForRead(int value) { _timeoutForRead = value; }
+int CCHttpClient::getTimeoutForRead() { return _timeoutForRead; }
+
+int CCHttpClient::pendingCount() { return _outstanding; }
+
+void CCHttpClient::send(CCHttpRequest* request)
+{
+    if (!request)
+        return;
+    // The response holds the request, and the request holds its target,
+    // until the reply has been delivered on the main thread. Reference
+    // counts are only ever touched here and in the dispatcher.
+    auto* response = new CCHttpResponse(request);
+    ++_outstanding;
+    scheduleDispatch(true);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _requestQueue.push_back(response);
+    }
+    _wake.notify_one();
+}
+
+void CCHttpClient::scheduleDispatch(bool on)
+{
+    SEL_SCHEDULE selector = schedule_selector(CCHttpClient::dispatchResponseCallbacks);
+    if (on) {
+        // Asked of the scheduler itself: the director (and its scheduler) may
+        // have been replaced since the last time.
+        CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+        if (!scheduler->isScheduled(selector, this))
+            scheduler->scheduleSelector(selector, this, 0, false);
+        _dispatchScheduled = true;
+    } else if (_dispatchScheduled) {
+        _dispatchScheduled = false;
+        CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(selector, this);
+    }
+}
+
+void CCHttpClient::dispatchResponseCallbacks(float delta)
+{
+    CCHttpResponse* response = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_responseQueue.empty()) {
+            response = _responseQueue.front();
+            _responseQueue.pop_front();
+        }
+    }
+    if (!response)
+        return;
+
+    // Keep ourselves alive across the callback, which may even call
+    // destroyInstance.
+    retain();
+    CCHttpRequest* request = response->getHttpRequest();
+    cocos2d::CCObject* target = request->getTarget();
+    SEL_HttpResponse selector = request->getSelector();
+    if (target && selector)
+        (target->*selector)(this, response);
+
+    // A send from inside the callback has already counted itself, so the
+    // dispatcher stops only when nothing at all is outstanding.
+    if (_outstanding > 0)
+        --_outstanding;
+    if (_outstanding == 0 && s_instance == this)
+        scheduleDispatch(false);
+    response->release();
+    release();
+}
+
+int CCHttpClient::progressCallback(void* clientp, long long, long long, long long, long long)
+{
+    // Non-zero abandons the transfer: the program is shutting the client down.
+    return static_cast<CCHttpClient*>(clientp)->_quit ? 1 : 0;
+}
+
+void CCHttpClient::workerLoop()
+{
+    CURL* curl = curl_easy_init();
+    for (;;) {
+        CCHttpResponse* response = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _quit || !_requestQueue.empty(); });
+            if (_quit)
+                break;
+            response = _requestQueue.front();
+            _requestQueue.pop_front();
+        }
+        if (curl) {
+            perform(curl, response);
+        } else {
+            response->setSucceed(false);
+            response->setErrorBuffer("could not start a web transfer");
+        }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _responseQueue.push_back(response);
+        }
+    }
+    if (curl)
+        curl_easy_cleanup(curl);
+}
+
+void CCHttpClient::perform(void* handle, CCHttpResponse* response)
+{
+    CURL* curl = static_cast<CURL*>(handle);
+    CCHttpRequest* request = response->getHttpRequest();
+
+    // Reset keeps the connection cache, so requests to the same host reuse
+    // one kept-alive connection.
+    curl_easy_reset(curl);
+
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    std::vector<char> body;
+    std::vector<char> header;
+
+    curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(_timeoutForConnect.load()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(_timeoutForRead.load()));
+    // Real hosts must prove who they are.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCHttpClient::progressCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+
+    struct curl_slist* headers = nullptr;
+    for (const std::string& line : request->getHeaders())
+        headers = curl_slist_append(headers, line.c_str());
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    bool known = true;
+    const long size = request->getRequestDataSize();
+    const char* data = size > 0 ? request->getRequestData() : "";
+    switch (request->getRequestType()) {
+    case CCHttpRequest::kHttpGet:
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        break;
+    case CCHttpRequest::kHttpPost:
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, size);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data);
+        break;
+    case CCHttpRequest::kHttpPut:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, size);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data);
+        break;
+    case CCHttpRequest::kHttpDelete:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    default:
+        known = false;
+        break;
+    }
+
+    if (!known) {
+        response->setSucceed(false);
+        response->setErrorBuffer("unknown request type");
+    } else {
+        CURLcode code = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        response->setResponseCode(static_cast<int>(status));
+        response->_responseData.swap(body);
+        response->_responseHeader.swap(header);
+        if (code != CURLE_OK) {
+            response->setSucceed(false);
+            response->setErrorBuffer(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        } else if (status != 200) {
+            response->setSucceed(false);
+            response->setErrorBuffer(("HTTP status " + std::to_string(status)).c_str());
+        } else {
+            response->setSucceed(true);
+        }
+    }
+    if (headers)
+        curl_slist_free_all(headers);
+}
+
+}} // namespace cocos2d::extension

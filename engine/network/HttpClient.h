@@ -1,0 +1,70 @@
+#ifndef NUMIKO_ENGINE_NETWORK_HTTPCLIENT_H
+#define NUMIKO_ENGINE_NETWORK_HTTPCLIENT_H
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/CCObject.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
+
+namespace cocos2d { namespace extension {
+
+// The program's web client. One worker thread performs the queued requests
+// in the order they were sent (over libcurl, keeping the connection alive
+// between them); finished replies wait in a second queue and are handed to
+// their targets on the main thread through the scheduler, one per frame.
+class CCHttpClient : public cocos2d::CCObject {
+ public:
+    static CCHttpClient* getInstance();
+    // Stops the worker (abandoning a transfer in progress) and drops every
+    // reply not yet delivered, releasing their requests and targets.
+    static void destroyInstance();
+
+    // Queues the request; the client retains it until its reply has been
+    // delivered (or dropped by destroyInstance). Call on the main thread.
+    void send(CCHttpRequest* request);
+
+    // Seconds allowed to establish a connection, and for the whole transfer.
+    void setTimeoutForConnect(int value);
+    int getTimeoutForConnect();
+    void setTimeoutForRead(int value);
+    int getTimeoutForRead();
+
+    // Scheduled every frame while replies are outstanding: delivers at most
+    // one finished reply to its target.
+    void dispatchResponseCallbacks(float delta);
+
+    // Requests sent and not yet delivered (queued, in transfer or waiting).
+    int pendingCount();
+
+ private:
+    CCHttpClient();
+    virtual ~CCHttpClient();
+
+    void workerLoop();
+    void perform(void* curl, CCHttpResponse* response);
+    void scheduleDispatch(bool on);
+    void stopWorker();
+    static void stopWorkerAtExit();
+
+    static int progressCallback(void* clientp, long long, long long, long long, long long);
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<CCHttpResponse*> _requestQueue;   // waiting for the worker
+    std::deque<CCHttpResponse*> _responseQueue;  // waiting for the main thread
+    std::thread _worker;
+    std::atomic<bool> _quit{false};
+    int _outstanding = 0;          // main thread only
+    bool _dispatchScheduled = false;
+    std::atomic<int> _timeoutForConnect{30};
+    std::atomic<int> _timeoutForRead{60};
+};
+
+}} // namespace cocos2d::extension
+
+#endif

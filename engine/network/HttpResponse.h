@@ -1,0 +1,56 @@
+#ifndef NUMIKO_ENGINE_NETWORK_HTTPRESPONSE_H
+#define NUMIKO_ENGINE_NETWORK_HTTPRESPONSE_H
+
+#include <string>
+#include <vector>
+
+#include "network/HttpRequest.h"
+
+namespace cocos2d { namespace extension {
+
+// The outcome of one CCHttpRequest. It keeps its request alive, so
+// getHttpRequest()->getTag() and the target are valid in the callback.
+class CCHttpResponse : public cocos2d::CCObject {
+ public:
+    explicit CCHttpResponse(CCHttpRequest* request);
+    virtual ~CCHttpResponse();
+
+    CCHttpRequest* getHttpRequest() { return _pHttpRequest; }
+
+    // True only when the transfer completed and the server answered 200.
+    // Any other status (404, 500, a redirect), a refused connection, a
+    // time-out or a cut transfer counts as a failure.
+    bool isSucceed() const { return _succeed; }
+
+    // The body bytes, exactly as received (not terminated).
+    std::vector<char>* getResponseData() { return &_responseData; }
+    // The raw header lines of the reply.
+    std::vector<char>* getResponseHeader() { return &_responseHeader; }
+
+    // The HTTP status; 0 when no reply arrived at all.
+    int getResponseCode() const { return _responseCode; }
+
+    // Why it failed ("" on success), e.g. "Couldn't connect to server".
+    const char* getErrorBuffer() const { return _errorBuffer.c_str(); }
+
+    // Filled in by the client's worker.
+    void setSucceed(bool value) { _succeed = value; }
+    void setResponseData(const std::vector<char>& data) { _responseData = data; }
+    void setResponseHeader(const std::vector<char>& data) { _responseHeader = data; }
+    void setResponseCode(int value) { _responseCode = value; }
+    void setErrorBuffer(const char* value) { _errorBuffer = value ? value : ""; }
+
+ protected:
+    CCHttpRequest* _pHttpRequest;
+    bool _succeed = false;
+    std::vector<char> _responseData;
+    std::vector<char> _responseHeader;
+    int _responseCode = 0;
+    std::string _errorBuffer;
+
+    friend class CCHttpClient;
+};
+
+}} // namespace cocos2d::extension
+
+#endif

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include "platform/CCApplicationProtocol.h"
+
+NS_CC_BEGIN
+
+// The program's application: subclass it with the delegate callbacks, make
+// one instance, then call run(). run() calls applicationDidFinishLaunching
+// and loops until the director ends (or NUMIKO_RUN_FRAMES frames passed).
+class CCApplication : public CCApplicationProtocol {
+ public:
+  CCApplication();
+  ~CCApplication() override;
+
+  // The process's exit status: 0 normally, non-zero when launching failed
+  // or replayed input (NUMIKO_INPUT) was malformed.
+  virtual int run();
+  static CCApplication* sharedApplication();
+  void setAnimationInterval(double interval) override;
+  ccLanguageType getCurrentLanguage() override;
+  // Always the Windows target: this desktop build takes the Windows paths.
+  TargetPlatform getTargetPlatform() override { return kTargetWindows; }
+  void setResourceRootPath(const std::string& rootResDir);
+  const std::string& getResourceRootPath();
+  void setStartupScriptFilename(const std::string& startupScriptFile) { m_startupScriptFilename = startupScriptFile; }
+  const std::string& getStartupScriptFilename() { return m_startupScriptFilename; }
+
+ protected:
+  static CCApplication* sm_pSharedApplication;
+  std::string m_resourceRootPath;
+  std::string m_startupScriptFilename;
+  double m_animationInterval = 1.0 / 50.0;
+};
+
+NS_CC_END

@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <string>
+#include "base/CCObject.h"
+
+NS_CC_BEGIN
+
+// Key/value settings kept in "UserDefault.xml" in the writable folder.
+// Every set marks the store changed; flush writes it atomically (a temporary
+// file renamed into place), so a crash leaves the old or the new file.
+class CCUserDefault {
+ public:
+  ~CCUserDefault();
+  bool getBoolForKey(const char* pKey);
+  bool getBoolForKey(const char* pKey, bool defaultValue);
+  int getIntegerForKey(const char* pKey);
+  int getIntegerForKey(const char* pKey, int defaultValue);
+  float getFloatForKey(const char* pKey);
+  float getFloatForKey(const char* pKey, float defaultValue);
+  double getDoubleForKey(const char* pKey);
+  double getDoubleForKey(const char* pKey, double defaultValue);
+  std::string getStringForKey(const char* pKey);
+  std::string getStringForKey(const char* pKey, const std::string& defaultValue);
+
+  void setBoolForKey(const char* pKey, bool value);
+  void setIntegerForKey(const char* pKey, int value);
+  void setFloatForKey(const char* pKey, float value);
+  void setDoubleForKey(const char* pKey, double value);
+  void setStringForKey(const char* pKey, const std::string& value);
+  void flush();
+
+  static CCUserDefault* sharedUserDefault();
+  // Forgets the loaded store; the next sharedUserDefault() reads the file
+  // again (tests use it to simulate a restart).
+  static void purgeSharedUserDefault();
+  static const std::string& getXMLFilePath();
+  static bool isXMLFileExist();
+
+  // Not in the 2.x API: whether a key exists.
+  bool hasKey(const char* pKey);
+
+ private:
+  CCUserDefault();
+  bool load();
+  const std::string* find(const char* key);
+  void set(const char* key, const std::string& value);
+  std::map<std::string, std::string> m_values;
+  bool m_bChanged = false;
+  static std::string s_filePath;
+};
+
+NS_CC_END

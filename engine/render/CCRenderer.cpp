@@ -1,0 +1,422 @@
+#include "render/CCRenderer.h"
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "platform/CCCommon.h"
+#include "sprites/CCImage.h"
+#include "sprites/CCTexture2D.h"
+
+NS_CC_BEGIN
+
+namespace {
+std::vector<SDL_Vertex> g_vertices;
+
+SDL_BlendFactor factorFor(GLenum f) {
+  switch (f) {
+    case GL_ZERO: return SDL_BLENDFACTOR_ZERO;
+    case GL_ONE: return SDL_BLENDFACTOR_ONE;
+    case GL_SRC_COLOR: return SDL_BLENDFACTOR_SRC_COLOR;
+    case GL_ONE_MINUS_SRC_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case GL_SRC_ALPHA: return SDL_BLENDFACTOR_SRC_ALPHA;
+    case GL_ONE_MINUS_SRC_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case GL_DST_ALPHA: return SDL_BLENDFACTOR_DST_ALPHA;
+    case GL_ONE_MINUS_DST_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case GL_DST_COLOR: return SDL_BLENDFACTOR_DST_COLOR;
+    case GL_ONE_MINUS_DST_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    default: return SDL_BLENDFACTOR_ONE;
+  }
+}
+
+inline SDL_Color toSDL(const ccColor4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+inline ccColor4B fromF(const ccColor4F& c) {
+  auto ch = [](float v) { return (GLubyte)std::lround(std::max(0.f, std::min(1.f, v)) * 255.f); };
+  return ccColor4B{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+}  // namespace
+
+CCRenderer* CCRenderer::sharedRenderer() {
+  static CCRenderer* s = new CCRenderer();
+  return s;
+}
+
+bool CCRenderer::init(SDL_Window* window, bool preferSoftware) {
+  shutdown();
+  m_pWindow = window;
+  if (!window) return false;
+  if (!preferSoftware) {
+    int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n && !m_pRenderer; ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
+        m_pRenderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+  }
+  if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!m_pRenderer) {
+    CCLog("cocos2d: cannot create a renderer: %s", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(m_pRenderer, &info);
+  m_name = info.name;
+  ++m_uGeneration;
+  // Probe whether arbitrary blend functions are available (the eraser needs
+  // ZERO, ONE_MINUS_SRC_ALPHA).
+  m_bCustomBlend = false;
+  m_blendModes.clear();
+  SDL_Texture* probe = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (probe) {
+    SDL_BlendMode mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    m_bCustomBlend = SDL_SetTextureBlendMode(probe, mode) == 0;
+    SDL_DestroyTexture(probe);
+  }
+  SDL_ClearError();
+  m_matrix = CCAffineTransformIdentity;
+  m_stack.clear();
+  m_targets.clear();
+  return true;
+}
+
+void CCRenderer::shutdown() {
+  if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
+  m_pFrameTexture = nullptr;
+  m_frameTexW = m_frameTexH = 0;
+  if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
+  m_pRenderer = nullptr;
+  m_pWindow = nullptr;
+  m_targets.clear();
+  m_frame = Target{};
+  ++m_uGeneration;
+}
+
+void CCRenderer::ensureFrameTexture(int w, int h) {
+  if (m_pFrameTexture && m_frameTexW == w && m_frameTexH == h) return;
+  if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
+  m_pFrameTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  m_frameTexW = w;
+  m_frameTexH = h;
+  if (!m_pFrameTexture) CCLog("cocos2d: cannot create the frame texture %dx%d: %s", w, h, SDL_GetError());
+}
+
+void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor) {
+  if (!m_pRenderer) return;
+  if (frameWidth < 1) frameWidth = 1;
+  if (frameHeight < 1) frameHeight = 1;
+  ensureFrameTexture(frameWidth, frameHeight);
+  m_targets.clear();
+  m_frame = Target{};
+  m_frame.sdl = m_pFrameTexture;
+  m_frame.width = frameWidth;
+  m_frame.height = frameHeight;
+  m_frame.sx = m_frame.sy = 1.f;
+  SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
+  SDL_RenderSetClipRect(m_pRenderer, nullptr);
+  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_pRenderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_RenderClear(m_pRenderer);
+  m_matrix = CCAffineTransformIdentity;
+  m_stack.clear();
+  m_uDrawCalls = 0;
+  m_uVertices = 0;
+  m_bInFrame = true;
+}
+
+void CCRenderer::endFrame(bool present) {
+  if (!m_pRenderer) return;
+  m_bInFrame = false;
+  m_targets.clear();
+  m_frame.clips.clear();
+  if (present && m_bPresentToWindow && m_pFrameTexture) {
+    SDL_SetRenderTarget(m_pRenderer, nullptr);
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SDL_SetTextureBlendMode(m_pFrameTexture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_pRenderer, m_pFrameTexture, nullptr, nullptr);
+    SDL_RenderPresent(m_pRenderer);
+  } else {
+    SDL_RenderFlush(m_pRenderer);
+  }
+}
+
+CCImage* CCRenderer::readFrame() {
+  if (!m_pRenderer || !m_pFrameTexture) return nullptr;
+  SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
+  std::vector<unsigned char> pixels((size_t)m_frameTexW * m_frameTexH * 4);
+  int rc = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), m_frameTexW * 4);
+  restoreState();
+  if (rc != 0) {
+    CCLog("cocos2d: cannot read the frame: %s", SDL_GetError());
+    return nullptr;
+  }
+  CCImage* img = new CCImage();
+  img->initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, m_frameTexW, m_frameTexH, 8);
+  return img;
+}
+
+void CCRenderer::restoreState() {
+  if (!m_pRenderer) return;
+  SDL_SetRenderTarget(m_pRenderer, m_bInFrame || !m_targets.empty() ? current().sdl : nullptr);
+  applyClip();
+}
+
+void CCRenderer::setFrameProjection(float vx, float vy, float sx, float sy) {
+  m_frame.vx = vx;
+  m_frame.vy = vy;
+  m_frame.sx = sx;
+  m_frame.sy = sy;
+}
+
+void CCRenderer::pushMatrix() { m_stack.push_back(m_matrix); }
+
+void CCRenderer::popMatrix() {
+  if (m_stack.empty()) return;
+  m_matrix = m_stack.back();
+  m_stack.pop_back();
+}
+
+void CCRenderer::loadIdentity() { m_matrix = CCAffineTransformIdentity; }
+
+void CCRenderer::multMatrix(const CCAffineTransform& t) { m_matrix = CCAffineTransformConcat(t, m_matrix); }
+
+void CCRenderer::pushRenderTarget(CCTexture2D* target) {
+  if (!m_pRenderer || !target || !target->getSDLTexture()) return;
+  Target t{};
+  t.texture = target;
+  t.sdl = target->getSDLTexture();
+  t.width = (int)target->getPixelsWide();
+  t.height = (int)target->getPixelsHigh();
+  t.sx = t.sy = 1.f;
+  t.matrix = m_matrix;
+  m_targets.push_back(t);
+  SDL_SetRenderTarget(m_pRenderer, t.sdl);
+  applyClip();
+}
+
+void CCRenderer::popRenderTarget() {
+  if (m_targets.empty()) return;
+  m_targets.pop_back();
+  SDL_SetRenderTarget(m_pRenderer, current().sdl);
+  applyClip();
+}
+
+void CCRenderer::clear(const ccColor4F& color) {
+  if (!m_pRenderer) return;
+  ccColor4B c = fromF(color);
+  SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
+  if (isClipping()) {
+    // SDL_RenderClear ignores the clip; fill the clipped area instead.
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_Rect r;
+    SDL_RenderGetClipRect(m_pRenderer, &r);
+    SDL_RenderFillRect(m_pRenderer, &r);
+  } else {
+    SDL_RenderClear(m_pRenderer);
+  }
+}
+
+void CCRenderer::applyClip() {
+  if (!m_pRenderer) return;
+  const Target& t = current();
+  if (t.clips.empty()) {
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    return;
+  }
+  const CCRect& c = t.clips.back();
+  int x0 = (int)std::floor(c.origin.x + 0.5f), x1 = (int)std::floor(c.getMaxX() + 0.5f);
+  int y0 = (int)std::floor(c.origin.y + 0.5f), y1 = (int)std::floor(c.getMaxY() + 0.5f);
+  SDL_Rect r{x0, t.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (r.w == 0 || r.h == 0) {
+    // An empty clip hides everything; SDL treats an empty rectangle as "off".
+    r = SDL_Rect{-10, -10, 1, 1};
+  }
+  SDL_RenderSetClipRect(m_pRenderer, &r);
+}
+
+void CCRenderer::pushClipRect(const CCRect& rectInPixels) {
+  Target& t = current();
+  CCRect r = rectInPixels;
+  if (!t.clips.empty()) {
+    const CCRect& o = t.clips.back();
+    float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
+    float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
+    r = CCRect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+  }
+  t.clips.push_back(r);
+  applyClip();
+}
+
+CCRect CCRenderer::pointsToPixels(const CCRect& p) const {
+  const Target& t = current();
+  return CCRect(t.vx + p.origin.x * t.sx, t.vy + p.origin.y * t.sy, p.size.width * t.sx, p.size.height * t.sy);
+}
+
+void CCRenderer::pushClipRectInPoints(const CCRect& rectInPoints) { pushClipRect(pointsToPixels(rectInPoints)); }
+
+void CCRenderer::popClipRect() {
+  Target& t = current();
+  if (t.clips.empty()) return;
+  t.clips.pop_back();
+  applyClip();
+}
+
+bool CCRenderer::isClipping() const { return !current().clips.empty(); }
+
+CCRect CCRenderer::getClipRect() const {
+  const Target& t = current();
+  return t.clips.empty() ? CCRect(0, 0, (float)t.width, (float)t.height) : t.clips.back();
+}
+
+void CCRenderer::projectToSDL(float x, float y, float& outX, float& outY) const {
+  const Target& t = current();
+  outX = t.vx + x * t.sx;
+  outY = (float)t.height - (t.vy + y * t.sy);
+}
+
+int CCRenderer::sdlBlendFor(const ccBlendFunc& b) {
+  if ((b.src == GL_SRC_ALPHA || b.src == GL_ONE) && b.dst == GL_ONE_MINUS_SRC_ALPHA) return SDL_BLENDMODE_BLEND;
+  if (b.src == GL_ONE && b.dst == GL_ZERO) return SDL_BLENDMODE_NONE;
+  if ((b.src == GL_SRC_ALPHA || b.src == GL_ONE) && b.dst == GL_ONE) return SDL_BLENDMODE_ADD;
+  if ((b.src == GL_DST_COLOR && b.dst == GL_ZERO) || (b.src == GL_ZERO && b.dst == GL_SRC_COLOR))
+    return SDL_BLENDMODE_MOD;
+  if (!m_bCustomBlend) return SDL_BLENDMODE_BLEND;
+  for (auto& m : m_blendModes)
+    if (m.first.first == b.src && m.first.second == b.dst) return m.second;
+  // Textures hold straight alpha: a source factor of ONE meant a
+  // premultiplied colour, which SRC_ALPHA gives here.
+  SDL_BlendFactor src = factorFor(b.src == GL_ONE ? GL_SRC_ALPHA : b.src);
+  SDL_BlendFactor dst = factorFor(b.dst);
+  SDL_BlendFactor srcA = factorFor(b.src == GL_SRC_ALPHA ? GL_ONE : b.src);
+  int mode = (int)SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, srcA, dst, SDL_BLENDOPERATION_ADD);
+  m_blendModes.push_back({{b.src, b.dst}, mode});
+  return mode;
+}
+
+void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const int* indices, int indexCount,
+                        const ccBlendFunc& blend) {
+  if (!m_pRenderer || n <= 0) return;
+  g_vertices.resize((size_t)n);
+  const CCAffineTransform& m = m_matrix;
+  const Target& t = current();
+  for (int i = 0; i < n; ++i) {
+    float x = m.a * v[i].vertices.x + m.c * v[i].vertices.y + m.tx;
+    float y = m.b * v[i].vertices.x + m.d * v[i].vertices.y + m.ty;
+    SDL_Vertex& o = g_vertices[(size_t)i];
+    o.position.x = t.vx + x * t.sx;
+    o.position.y = (float)t.height - (t.vy + y * t.sy);
+    o.color = toSDL(v[i].colors);
+    o.tex_coord.x = v[i].texCoords.u;
+    o.tex_coord.y = v[i].texCoords.v;
+  }
+  SDL_BlendMode mode = (SDL_BlendMode)sdlBlendFor(blend);
+  if (tex)
+    SDL_SetTextureBlendMode(tex, mode);
+  else
+    SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
+  SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
+  ++m_uDrawCalls;
+  m_uVertices += (unsigned int)n;
+}
+
+void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount,
+                               const int* indices, int indexCount, const ccBlendFunc& blend) {
+  SDL_Texture* tex = nullptr;
+  if (texture) {
+    tex = texture->getSDLTexture();
+    if (!tex) return;
+  }
+  submit(tex, vertices, vertexCount, indices, indexCount, blend);
+}
+
+void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) {
+  ccV2F_C4B_T2F v[4] = {
+      {{q.tl.vertices.x, q.tl.vertices.y}, q.tl.colors, q.tl.texCoords},
+      {{q.bl.vertices.x, q.bl.vertices.y}, q.bl.colors, q.bl.texCoords},
+      {{q.tr.vertices.x, q.tr.vertices.y}, q.tr.colors, q.tr.texCoords},
+      {{q.br.vertices.x, q.br.vertices.y}, q.br.colors, q.br.texCoords},
+  };
+  static const int idx[6] = {0, 1, 2, 1, 3, 2};
+  drawTriangles(texture, v, 4, idx, 6, blend);
+}
+
+void CCRenderer::drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color) {
+  if (!points || count < 3) return;
+  ccColor4B c = fromF(color);
+  std::vector<ccV2F_C4B_T2F> v((size_t)count);
+  for (int i = 0; i < count; ++i) v[(size_t)i] = {{points[i].x, points[i].y}, c, {0, 0}};
+  std::vector<int> idx;
+  idx.reserve((size_t)(count - 2) * 3);
+  for (int i = 1; i + 1 < count; ++i) {
+    idx.push_back(0);
+    idx.push_back(i);
+    idx.push_back(i + 1);
+  }
+  submit(nullptr, v.data(), count, idx.data(), (int)idx.size(), ccBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+}
+
+void CCRenderer::drawSolidRect(const CCPoint& o, const CCPoint& d, const ccColor4F& color) {
+  CCPoint pts[4] = {o, CCPoint(d.x, o.y), d, CCPoint(o.x, d.y)};
+  drawSolidPolygon(pts, 4, color);
+}
+
+void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, const ccColor4F& color) {
+  if (!m_pRenderer) return;
+  // Built in pixel space so the width is in pixels whatever the scale.
+  const CCAffineTransform& m = m_matrix;
+  const Target& t = current();
+  auto project = [&](const CCPoint& p, float& ox, float& oy) {
+    float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
+    ox = t.vx + x * t.sx;
+    oy = (float)t.height - (t.vy + y * t.sy);
+  };
+  float x0, y0, x1, y1;
+  project(from, x0, y0);
+  project(to, x1, y1);
+  float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+  float hw = std::max(1.f, width) / 2.f;
+  float nx, ny;
+  if (len < 1e-4f) {
+    nx = hw;
+    ny = 0;
+    dx = 0;
+    dy = hw;
+  } else {
+    nx = -dy / len * hw;
+    ny = dx / len * hw;
+    dx = dy = 0;
+  }
+  SDL_Color c = toSDL(fromF(color));
+  SDL_Vertex v[4] = {{{x0 + nx - dx, y0 + ny - dy}, c, {0, 0}},
+                     {{x0 - nx - dx, y0 - ny - dy}, c, {0, 0}},
+                     {{x1 + nx + dx, y1 + ny + dy}, c, {0, 0}},
+                     {{x1 - nx + dx, y1 - ny + dy}, c, {0, 0}}};
+  static const int idx[6] = {0, 1, 2, 1, 3, 2};
+  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(m_pRenderer, nullptr, v, 4, idx, 6);
+  ++m_uDrawCalls;
+  m_uVertices += 4;
+}
+
+void CCRenderer::drawPolyLine(const CCPoint* points, int count, bool closed, float width, const ccColor4F& color) {
+  if (!points || count < 2) return;
+  for (int i = 0; i + 1 < count; ++i) drawLine(points[i], points[i + 1], width, color);
+  if (closed && count > 2) drawLine(points[count - 1], points[0], width, color);
+}
+
+void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color) {
+  if (!m_pRenderer) return;
+  const CCAffineTransform& m = m_matrix;
+  const Target& t = current();
+  float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
+  float px = t.vx + x * t.sx, py = (float)t.height - (t.vy + y * t.sy);
+  float h = std::max(1.f, size) / 2.f;
+  SDL_FRect r{px - h, py - h, 2 * h, 2 * h};
+  ccColor4B c = fromF(color);
+  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(m_pRenderer, &r);
+  ++m_uDrawCalls;
+}
+
+NS_CC_END

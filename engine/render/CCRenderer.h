@@ -1,0 +1,154 @@
+#pragma once
+#include <string>
+#include <vector>
+#include "base/CCAffineTransform.h"
+#include "base/ccTypes.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+NS_CC_BEGIN
+
+class CCTexture2D;
+class CCImage;
+
+// The drawing layer under the nodes, over SDL's renderer.
+//
+// Coordinates: nodes draw in their local points; the model matrix (a stack
+// that CCNode::visit pushes and pops) takes them to design points, and the
+// projection of the current target takes design points to target pixels.
+// For the frame that projection is the view's show-all scale and offset; for
+// a render target it is 1 point = 1 pixel with the origin at its bottom-left.
+//
+// Everything is drawn as triangles with per-vertex colour through
+// SDL_RenderGeometry. Clip rectangles are in target pixels with a bottom-left
+// origin and nest by intersection.
+class CCRenderer {
+ public:
+  static CCRenderer* sharedRenderer();
+  // Creates the SDL renderer on the window: "opengl" when the driver offers
+  // it, "software" otherwise (or when preferSoftware). False on failure.
+  bool init(SDL_Window* window, bool preferSoftware);
+  bool isReady() const { return m_pRenderer != nullptr; }
+  void shutdown();
+
+  SDL_Renderer* getSDLRenderer() const { return m_pRenderer; }
+  // "opengl" or "software".
+  const std::string& getName() const { return m_name; }
+  // Arbitrary ccBlendFunc pairs work (opengl); otherwise only the usual ones
+  // (alpha blend, additive, none) are exact and others fall back to alpha.
+  bool supportsCustomBlend() const { return m_bCustomBlend; }
+
+  // ---- frame ----
+  // Starts drawing into the frame (the window, or the offscreen frame when
+  // headless) of the given pixel size, cleared to clear colour.
+  void beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor);
+  void endFrame(bool present);
+  // The current frame as a picture (after endFrame too, until the next one).
+  CCImage* readFrame();
+  // Projection for the frame: design point p -> pixel (vx + p.x*sx, vy + p.y*sy),
+  // bottom-left origin; set from the view's viewport.
+  void setFrameProjection(float vx, float vy, float sx, float sy);
+
+  // ---- model matrix ----
+  void pushMatrix();
+  void popMatrix();
+  void loadIdentity();
+  void multMatrix(const CCAffineTransform& t);
+  const CCAffineTransform& getMatrix() const { return m_matrix; }
+  void setMatrix(const CCAffineTransform& t) { m_matrix = t; }
+
+  // ---- render targets ----
+  // Draws into the texture (created with initAsRenderTarget) until popped.
+  void pushRenderTarget(CCTexture2D* target);
+  void popRenderTarget();
+  bool isDrawingToTarget() const { return !m_targets.empty(); }
+  // Clears the current target (or the clip rectangle of it) to the colour.
+  void clear(const ccColor4F& color);
+
+  // ---- clipping ----
+  // Rectangle in current-target pixels, bottom-left origin; intersects with
+  // the enclosing clip.
+  void pushClipRect(const CCRect& rectInPixels);
+  // Rectangle in design points (converted with the projection).
+  void pushClipRectInPoints(const CCRect& rectInPoints);
+  void popClipRect();
+  bool isClipping() const;
+  CCRect getClipRect() const;
+  // Pixel rectangle of a design-point rectangle in the current target.
+  CCRect pointsToPixels(const CCRect& rectInPoints) const;
+
+  // ---- drawing (local points, transformed by the model matrix) ----
+  // Triangles with texture (may be null) and per-vertex colour.
+  void drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                     int indexCount, const ccBlendFunc& blend);
+  // A sprite quad (tl, bl, tr, br).
+  void drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
+  // A convex polygon filled with one colour.
+  void drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color);
+  // Lines of the given width in pixels (at least one pixel wide).
+  void drawLine(const CCPoint& from, const CCPoint& to, float widthInPixels, const ccColor4F& color);
+  void drawPolyLine(const CCPoint* points, int count, bool closed, float widthInPixels, const ccColor4F& color);
+  // A square point of size in pixels.
+  void drawPoint(const CCPoint& p, float sizeInPixels, const ccColor4F& color);
+  // A solid rectangle in local points.
+  void drawSolidRect(const CCPoint& origin, const CCPoint& destination, const ccColor4F& color);
+
+  // Increases whenever the SDL renderer is created again; textures made
+  // for an older one are not drawn.
+  unsigned int getGeneration() const { return m_uGeneration; }
+  // Whether frames go to a real window (else only to the offscreen frame).
+  void setPresentToWindow(bool v) { m_bPresentToWindow = v; }
+
+  // Statistics: draw calls since the last beginFrame.
+  unsigned int getDrawCalls() const { return m_uDrawCalls; }
+  void addDrawCalls(unsigned int n) { m_uDrawCalls += n; }
+  unsigned int getVertexCount() const { return m_uVertices; }
+
+  // Sets SDL's target and clip back to this layer's current state (after
+  // code that switched SDL targets directly).
+  void restoreState();
+
+  // Projection of a design point to current-target pixels (top-left origin,
+  // as SDL draws).
+  void projectToSDL(float x, float y, float& outX, float& outY) const;
+
+ private:
+  CCRenderer() = default;
+  struct Target {
+    CCTexture2D* texture;
+    SDL_Texture* sdl;
+    int width, height;
+    float vx, vy, sx, sy;
+    std::vector<CCRect> clips;
+    CCAffineTransform matrix;
+  };
+  void applyClip();
+  void applyBlend(SDL_Texture* tex, const ccBlendFunc& blend);
+  int sdlBlendFor(const ccBlendFunc& blend);
+  void ensureFrameTexture(int w, int h);
+  void submit(SDL_Texture* tex, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
+              const ccBlendFunc& blend);
+  Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
+  const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
+
+  SDL_Renderer* m_pRenderer = nullptr;
+  SDL_Window* m_pWindow = nullptr;
+  std::string m_name;
+  bool m_bCustomBlend = false;
+  bool m_bPresentToWindow = false;
+  bool m_bInFrame = false;
+  unsigned int m_uGeneration = 0;
+  SDL_Texture* m_pFrameTexture = nullptr;
+  int m_frameTexW = 0, m_frameTexH = 0;
+  Target m_frame{};
+  std::vector<Target> m_targets;
+  CCAffineTransform m_matrix = {1, 0, 0, 1, 0, 0};
+  std::vector<CCAffineTransform> m_stack;
+  unsigned int m_uDrawCalls = 0;
+  unsigned int m_uVertices = 0;
+  std::vector<std::pair<std::pair<unsigned, unsigned>, int>> m_blendModes;
+};
+
+NS_CC_END

@@ -1,0 +1,320 @@
+#include "script/ScriptingCore.h"
+
+#include <js/BuildId.h>
+#include <js/CharacterEncoding.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/Conversions.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/GlobalObject.h>
+#include <js/Initialization.h>
+#include <js/Object.h>
+#include <js/PropertyAndElement.h>
+#include <js/Realm.h>
+#include <js/SourceText.h>
+#include <js/CallAndConstruct.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "script/js_bindings_core.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps};
+
+// Compiled self-hosted code from the first context, reused by every later one:
+// it cuts a reset from about 10 ms to under 4 ms.
+std::vector<uint8_t>& selfHostedCache() {
+  static std::vector<uint8_t> cache;
+  return cache;
+}
+
+bool writeSelfHostedCache(JSContext*, JS::SelfHostedCache data) {
+  selfHostedCache().assign(data.begin(), data.end());
+  return true;
+}
+
+bool buildId(JS::BuildIdCharVector* id) {
+  static const char kId[] = "numiko-mozjs-102";
+  return id->append(kId, sizeof(kId) - 1);
+}
+
+void initLibraryOnce() {
+  // The library may be initialised only once per process; shutting it down
+  // and initialising it again crashes, so it stays up until exit.
+  static bool initialised = false;
+  if (initialised) return;
+  initialised = true;
+  JS::SetProcessBuildIdOp(buildId);
+  if (!JS_Init()) {
+    CCLog("JS: the script engine could not be initialised");
+    return;
+  }
+  std::atexit([] { JS_ShutDown(); });
+}
+
+}  // namespace
+
+ScriptingCore* ScriptingCore::getInstance() {
+  // Never destroyed: JS_ShutDown runs at exit and must come after the last
+  // context is gone, which cleanup() (or process exit) arranges.
+  static ScriptingCore* instance = new ScriptingCore();
+  return instance;
+}
+
+ScriptingCore::ScriptingCore() = default;
+
+ScriptingCore::~ScriptingCore() { cleanup(); }
+
+void ScriptingCore::addRegisterCallback(sc_register_sth callback) {
+  m_registrations.push_back(callback);
+}
+
+void ScriptingCore::addTeardownHook(std::function<void()> hook) {
+  m_teardownHooks.push_back(std::move(hook));
+}
+
+void ScriptingCore::start() {
+  if (m_cx) return;
+  createRuntime();
+}
+
+void ScriptingCore::reset() {
+  destroyRuntime();
+  createRuntime();
+}
+
+void ScriptingCore::cleanup() { destroyRuntime(); }
+
+JSObject* ScriptingCore::getGlobalObject() const { return m_global ? m_global->get() : nullptr; }
+
+void ScriptingCore::createRuntime() {
+  initLibraryOnce();
+  if (!JS_IsInitialized()) return;
+  JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+  if (!cx) {
+    CCLog("JS: cannot create a script context");
+    return;
+  }
+  bool ok;
+  auto& cache = selfHostedCache();
+  if (cache.empty()) {
+    ok = JS::InitSelfHostedCode(cx, nullptr, writeSelfHostedCache);
+  } else {
+    ok = JS::InitSelfHostedCode(cx, JS::SelfHostedCache(cache.data(), cache.size()));
+  }
+  if (!ok) {
+    CCLog("JS: cannot initialise the script context");
+    JS_DestroyContext(cx);
+    return;
+  }
+  m_cx = cx;
+  ++m_generation;
+  {
+    JS::RealmOptions options;
+    JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
+                                                   JS::FireOnNewGlobalHook, options));
+    if (!global) {
+      CCLog("JS: cannot create the global object");
+      JS_DestroyContext(cx);
+      m_cx = nullptr;
+      return;
+    }
+    m_global = std::make_unique<JS::PersistentRootedObject>(cx, global);
+    // The realm stays entered for the life of the context: every evaluation
+    // and every native runs in this one global.
+    JS::EnterRealm(cx, global);
+    JS::InitRealmStandardClasses(cx);
+    jsb::registerCoreClasses(cx, global);
+    for (sc_register_sth callback : m_registrations) {
+      callback(cx, global);
+      if (JS_IsExceptionPending(cx)) reportPendingException(cx);
+    }
+  }
+}
+
+void ScriptingCore::destroyRuntime() {
+  if (!m_cx) return;
+  for (auto& hook : m_teardownHooks) hook();
+  // Proxies must not point at native objects once the context is gone, and
+  // every persistent root must be released before the context is destroyed.
+  for (auto& entry : m_proxies) jsb::clearProxyTarget(entry.second->get());
+  m_proxies.clear();
+  m_callbacks.clear();
+  m_graveyard.clear();
+  m_valueGraveyard.clear();
+  jsb::forgetRuntime();
+  m_global.reset();
+  JSContext* cx = m_cx;
+  m_cx = nullptr;
+  JS::LeaveRealm(cx, nullptr);
+  // Finalizers release the native objects that script proxies owned.
+  JS_DestroyContext(cx);
+}
+
+bool ScriptingCore::runScript(const char* path) {
+  if (!m_cx || !path) return false;
+  CCFileUtils* files = CCFileUtils::sharedFileUtils();
+  std::string full = files->fullPathForFilename(path);
+  unsigned long size = 0;
+  unsigned char* data = files->isFileExist(full) ? files->getFileData(full.c_str(), "rb", &size)
+                                                 : nullptr;
+  if (!data) {
+    CCLog("JS: cannot find the script \"%s\"", path);
+    return false;
+  }
+  bool ok = evaluate(reinterpret_cast<const char*>(data), size, path, nullptr);
+  delete[] data;
+  return ok;
+}
+
+bool ScriptingCore::evalString(const char* text, std::string* outVal, const char* filename) {
+  if (!m_cx || !text) return false;
+  return evaluate(text, std::strlen(text), filename ? filename : "(eval)", outVal);
+}
+
+bool ScriptingCore::evaluate(const char* text, size_t length, const char* filename,
+                             std::string* outVal) {
+  buryTheDead();
+  JSContext* cx = m_cx;
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(filename, 1);
+  JS::SourceText<mozilla::Utf8Unit> source;
+  if (!source.init(cx, text, length, JS::SourceOwnership::Borrowed)) {
+    reportPendingException(cx);
+    return false;
+  }
+  JS::RootedValue result(cx);
+  if (!JS::Evaluate(cx, options, source, &result)) {
+    reportPendingException(cx);
+    return false;
+  }
+  if (outVal) {
+    JS::RootedString str(cx, JS::ToString(cx, result));
+    JS::UniqueChars chars = str ? JS_EncodeStringToUTF8(cx, str) : nullptr;
+    if (!chars) {
+      reportPendingException(cx);
+      return false;
+    }
+    *outVal = chars.get();
+  }
+  return true;
+}
+
+void ScriptingCore::reportPendingException(JSContext* cx) {
+  if (!JS_IsExceptionPending(cx)) {
+    // A failure without an exception: the engine ran out of memory or the
+    // script was terminated.
+    CCLog("JS: script stopped without an exception");
+    return;
+  }
+  JS::ExceptionStack stack(cx);
+  if (!JS::StealPendingExceptionStack(cx, &stack)) {
+    JS_ClearPendingException(cx);
+    CCLog("JS: script error (no details)");
+    return;
+  }
+  JS::ErrorReportBuilder builder(cx);
+  if (!builder.init(cx, stack, JS::ErrorReportBuilder::WithSideEffects)) {
+    JS_ClearPendingException(cx);
+    CCLog("JS: script error (no details)");
+    return;
+  }
+  const JSErrorReport* report = builder.report();
+  const char* message = builder.toStringResult().c_str();
+  if (report && report->filename) {
+    CCLog("JS: %s:%u: %s", report->filename, report->lineno, message ? message : "");
+  } else {
+    CCLog("JS: %s", message ? message : "script error");
+  }
+  JS_ClearPendingException(cx);
+}
+
+bool ScriptingCore::defineNativeFunction(JSContext* cx, JS::HandleObject obj, const char* name,
+                                         JSNative fn, unsigned nargs, unsigned attrs) {
+  return JS_DefineFunction(cx, obj, name, fn, nargs, attrs) != nullptr;
+}
+
+ScriptingCore::CallbackHandle ScriptingCore::keepCallback(JS::HandleValue fn,
+                                                           JS::HandleValue thisObj) {
+  CallbackHandle handle;
+  if (!m_cx) return handle;
+  handle.generation = m_generation;
+  handle.id = m_nextCallbackId++;
+  KeptCallback kept;
+  kept.fn = std::make_unique<JS::PersistentRootedValue>(m_cx, fn);
+  kept.thisObj = std::make_unique<JS::PersistentRootedValue>(m_cx, thisObj);
+  m_callbacks.emplace(handle.id, std::move(kept));
+  return handle;
+}
+
+void ScriptingCore::dropCallback(const CallbackHandle& handle) {
+  if (handle.generation != m_generation || !m_cx) return;
+  auto it = m_callbacks.find(handle.id);
+  if (it == m_callbacks.end()) return;
+  if (jsb::inFinalizer()) {
+    m_valueGraveyard.push_back(std::move(it->second.fn));
+    m_valueGraveyard.push_back(std::move(it->second.thisObj));
+  }
+  m_callbacks.erase(it);
+}
+
+void ScriptingCore::buryTheDead() {
+  if (jsb::inFinalizer()) return;
+  m_graveyard.clear();
+  m_valueGraveyard.clear();
+}
+
+bool ScriptingCore::invokeCallback(const CallbackHandle& handle,
+                                   const JS::HandleValueArray& args) {
+  if (!m_cx || handle.generation != m_generation) return false;
+  auto it = m_callbacks.find(handle.id);
+  if (it == m_callbacks.end()) return false;
+  JSContext* cx = m_cx;
+  JS::RootedValue fn(cx, *it->second.fn);
+  JS::RootedValue thisVal(cx, *it->second.thisObj);
+  JS::RootedObject thisObj(cx, thisVal.isObject() ? &thisVal.toObject() : getGlobalObject());
+  JS::RootedValue rval(cx);
+  if (!JS_CallFunctionValue(cx, thisObj, fn, args, &rval)) {
+    reportPendingException(cx);
+    return false;
+  }
+  return true;
+}
+
+bool ScriptingCore::callbackParts(const CallbackHandle& handle, JS::MutableHandleValue fn,
+                                  JS::MutableHandleValue thisObj) const {
+  if (!m_cx || handle.generation != m_generation) return false;
+  auto it = m_callbacks.find(handle.id);
+  if (it == m_callbacks.end()) return false;
+  fn.set(*it->second.fn);
+  thisObj.set(*it->second.thisObj);
+  return true;
+}
+
+JSObject* ScriptingCore::findProxy(CCObject* object) const {
+  auto it = m_proxies.find(object);
+  return it == m_proxies.end() ? nullptr : it->second->get();
+}
+
+void ScriptingCore::rememberProxy(CCObject* object, JSObject* proxy) {
+  if (!m_cx) return;
+  m_proxies[object] = std::make_unique<JS::PersistentRootedObject>(m_cx, proxy);
+}
+
+void ScriptingCore::removeScriptObjectByCCObject(CCObject* pObj) {
+  auto it = m_proxies.find(pObj);
+  if (it == m_proxies.end()) return;
+  jsb::clearProxyTarget(it->second->get());
+  if (jsb::inFinalizer()) {
+    // Roots may not be removed while the collector runs: keep the root aside
+    // until the next evaluation or reset.
+    m_graveyard.push_back(std::move(it->second));
+  }
+  m_proxies.erase(it);
+}

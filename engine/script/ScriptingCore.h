@@ -1,0 +1,119 @@
+#pragma once
+// The script host: one SpiderMonkey runtime for the whole program, used only
+// from the main thread. A reset throws the whole context away and builds a new
+// one, re-running every registration callback, so every script starts from a
+// clean global with the same natives and bindings.
+#include <jsapi.h>
+#include <js/CallArgs.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/CCScriptSupport.h"
+
+namespace cocos2d {
+class CCNode;
+class CCObject;
+}  // namespace cocos2d
+
+// A registration callback: defines classes and functions on the new global.
+typedef void (*sc_register_sth)(JSContext* cx, JS::HandleObject global);
+
+class ScriptingCore : public cocos2d::CCScriptEngineProtocol {
+ public:
+  static ScriptingCore* getInstance();
+
+  // Registration callbacks run, in the order added, at every start and reset.
+  void addRegisterCallback(sc_register_sth callback);
+  void start();
+  // Tears the runtime down and starts it again: script state is lost, the
+  // natives and bindings exist again.
+  void reset();
+  // Tears the runtime down without starting it again.
+  void cleanup();
+  bool isStarted() const { return m_cx != nullptr; }
+
+  // Runs a script file found through the engine's search paths. Errors are
+  // logged; returns false on any error or when the file is missing.
+  bool runScript(const char* path);
+  // Evaluates a text in the global object. outVal, when given, receives the
+  // completion value converted to a string.
+  bool evalString(const char* text, std::string* outVal = nullptr,
+                  const char* filename = nullptr);
+
+  JSContext* getGlobalContext() const { return m_cx; }
+  JSObject* getGlobalObject() const;
+  // Counts starts and resets; objects that hold script state remember the
+  // generation they belong to and drop their work once it changed.
+  unsigned int generation() const { return m_generation; }
+
+  // Defines a native function on obj (arity and flags as given).
+  static bool defineNativeFunction(JSContext* cx, JS::HandleObject obj, const char* name,
+                                   JSNative fn, unsigned nargs = 0, unsigned attrs = 0);
+  // Logs the pending exception (file, line, message) and clears it.
+  void reportPendingException(JSContext* cx);
+
+  // Script callbacks kept alive for native code (actions, timers). The handle
+  // is only valid within the runtime generation that made it.
+  struct CallbackHandle {
+    unsigned int generation = 0;
+    unsigned int id = 0;
+  };
+  CallbackHandle keepCallback(JS::HandleValue fn, JS::HandleValue thisObj);
+  void dropCallback(const CallbackHandle& handle);
+  // Calls the kept callback with the given arguments; false when it is gone
+  // (dropped, or from an earlier runtime) or when it threw (logged).
+  bool invokeCallback(const CallbackHandle& handle, const JS::HandleValueArray& args);
+  // The kept function and its this object; false when the handle is gone.
+  bool callbackParts(const CallbackHandle& handle, JS::MutableHandleValue fn,
+                     JS::MutableHandleValue thisObj) const;
+
+  // Hooks run just before the runtime is torn down (reset, cleanup), so that
+  // bindings can release native objects and stop timers.
+  void addTeardownHook(std::function<void()> hook);
+
+  // The script object of a native object: one per object per runtime, made on
+  // the first request. makeProxy creates it when missing.
+  JSObject* findProxy(cocos2d::CCObject* object) const;
+  void rememberProxy(cocos2d::CCObject* object, JSObject* proxy);
+  // Notification from the engine that a native object is being destroyed: its
+  // proxy becomes inert.
+  void removeScriptObjectByCCObject(cocos2d::CCObject* pObj) override;
+  size_t proxyCount() const { return m_proxies.size(); }
+
+  // CCScriptEngineProtocol
+  cocos2d::ccScriptType getScriptType() override { return cocos2d::kScriptTypeJavascript; }
+  int executeString(const char* codes) override { return evalString(codes) ? 0 : 1; }
+  int executeScriptFile(const char* filename) override { return runScript(filename) ? 0 : 1; }
+
+  ~ScriptingCore() override;
+
+ private:
+  ScriptingCore();
+  void createRuntime();
+  void destroyRuntime();
+  void buryTheDead();
+  bool evaluate(const char* text, size_t length, const char* filename, std::string* outVal);
+
+  JSContext* m_cx = nullptr;
+  std::unique_ptr<JS::PersistentRootedObject> m_global;
+  std::vector<sc_register_sth> m_registrations;
+  std::vector<std::function<void()>> m_teardownHooks;
+  unsigned int m_generation = 0;
+
+  struct KeptCallback {
+    std::unique_ptr<JS::PersistentRootedValue> fn;
+    std::unique_ptr<JS::PersistentRootedValue> thisObj;
+  };
+  std::map<unsigned int, KeptCallback> m_callbacks;
+  unsigned int m_nextCallbackId = 1;
+
+  std::unordered_map<cocos2d::CCObject*, std::unique_ptr<JS::PersistentRootedObject>> m_proxies;
+  // Roots released while the collector was finalizing, freed later.
+  std::vector<std::unique_ptr<JS::PersistentRootedObject>> m_graveyard;
+  std::vector<std::unique_ptr<JS::PersistentRootedValue>> m_valueGraveyard;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The registration callbacks of the engine's script bindings, to hand to
+// ScriptingCore::addRegisterCallback in this order before start(). Each runs
+// again at every reset. docs/script-bindings.md lists what they define.
+#include <jsapi.h>
+
+namespace cocos2d {
+class CCNode;
+}
+
+// cc.Node, cc.Layer, cc.LayerColor, cc.Scene, cc.Sprite, cc.LabelTTF and the
+// common actions.
+void register_all_cocos2dx(JSContext* cx, JS::HandleObject global);
+// Script timers on nodes (node.schedule / scheduleOnce / unschedule).
+void register_cocos2dx_js_extensions(JSContext* cx, JS::HandleObject global);
+// localStorage, kept in the writable folder.
+void jsb_register_system(JSContext* cx, JS::HandleObject global);
+// XMLHttpRequest over the engine's HTTP client.
+void register_jsb_xmlhttprequest(JSContext* cx, JS::HandleObject global);
+
+namespace jsb {
+// The one script object of a native node in the current runtime, created on
+// first request (null for a null node). It does not keep the node alive and
+// turns inert when the node is destroyed. For natives that hand nodes to
+// scripts, e.g. the current scene.
+JSObject* proxyForNode(JSContext* cx, cocos2d::CCNode* node);
+
+void registerNodeClasses(JSContext* cx, JS::HandleObject cc);
+void registerActionClasses(JSContext* cx, JS::HandleObject cc);
+void stopScriptTimers();
+void registerTimerMethods(JSContext* cx);
+}  // namespace jsb

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+#include "base/CCObject.h"
+
+struct SDL_Surface;
+
+NS_CC_BEGIN
+
+// Pixels in memory, always 8-bit RGBA (rows top to bottom, straight alpha).
+class CCImage : public CCObject {
+ public:
+  CCImage();
+  ~CCImage() override;
+
+  typedef enum {
+    kFmtJpg = 0,
+    kFmtPng,
+    kFmtTiff,
+    kFmtWebp,
+    kFmtRawData,
+    kFmtUnKnown,
+  } EImageFormat;
+
+  typedef enum {
+    kAlignCenter = 0x33,
+    kAlignTop = 0x13,
+    kAlignTopRight = 0x12,
+    kAlignRight = 0x32,
+    kAlignBottomRight = 0x22,
+    kAlignBottom = 0x23,
+    kAlignBottomLeft = 0x21,
+    kAlignLeft = 0x31,
+    kAlignTopLeft = 0x11,
+  } ETextAlign;
+
+  // Looks the path up through CCFileUtils; false when missing or undecodable.
+  bool initWithImageFile(const char* strPath, EImageFormat imageType = kFmtPng);
+  bool initWithImageFileThreadSafe(const char* fullpath, EImageFormat imageType = kFmtPng);
+  // Encoded bytes (PNG, JPEG...), or raw RGBA when eFmt is kFmtRawData.
+  bool initWithImageData(void* pData, int nDataLen, EImageFormat eFmt = kFmtUnKnown, int nWidth = 0,
+                         int nHeight = 0, int nBitsPerComponent = 8);
+  // Not in the 2.x API: copies an SDL surface of any format.
+  bool initWithSDLSurface(SDL_Surface* surface);
+  // Not in the 2.x API: a blank (transparent) image.
+  bool initWithSize(int width, int height);
+
+  unsigned char* getData() { return m_data.empty() ? nullptr : m_data.data(); }
+  int getDataLen() const { return (int)m_data.size(); }
+  bool hasAlpha() const { return m_bHasAlpha; }
+  bool isPremultipliedAlpha() const { return false; }
+  unsigned short getWidth() const { return (unsigned short)m_nWidth; }
+  unsigned short getHeight() const { return (unsigned short)m_nHeight; }
+  int getBitsPerComponent() const { return 8; }
+
+  // PNG or JPEG chosen by the file's ending (".png", ".jpg", ".jpeg"); bIsToRGB
+  // drops alpha from PNGs. Written atomically (temporary file, then rename).
+  bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
+
+  // Not in the 2.x API: a new SDL surface (ABGR8888 = RGBA bytes) owning a copy.
+  SDL_Surface* createSDLSurface() const;
+  // Not in the 2.x API: the pixel at (x, y), y from the top, as 0xRRGGBBAA.
+  unsigned int pixelAt(int x, int y) const;
+
+ private:
+  std::vector<unsigned char> m_data;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  bool m_bHasAlpha = true;
+};
+
+NS_CC_END

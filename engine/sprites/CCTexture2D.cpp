@@ -1,0 +1,174 @@
+#include "sprites/CCTexture2D.h"
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include "platform/CCCommon.h"
+#include "render/CCRenderer.h"
+#include "sprites/CCImage.h"
+
+NS_CC_BEGIN
+
+static GLuint s_nextTextureName = 1;
+
+CCTexture2D::CCTexture2D() : m_uName(s_nextTextureName++) {}
+
+CCTexture2D::~CCTexture2D() {
+  // Textures of a renderer that has gone were destroyed with it.
+  if (m_pTexture && m_uGeneration == CCRenderer::sharedRenderer()->getGeneration()) SDL_DestroyTexture(m_pTexture);
+}
+
+const char* CCTexture2D::description() {
+  static char buf[256];
+  std::snprintf(buf, sizeof(buf), "<CCTexture2D | Name = %u | Dimensions = %u x %u | File = %s>", m_uName,
+                m_uPixelsWide, m_uPixelsHigh, m_sFilePath.c_str());
+  return buf;
+}
+
+SDL_Texture* CCTexture2D::getSDLTexture() const {
+  if (m_uGeneration != CCRenderer::sharedRenderer()->getGeneration()) return nullptr;
+  return m_pTexture;
+}
+
+bool CCTexture2D::adoptSurface(SDL_Surface* surface) {
+  CCRenderer* r = CCRenderer::sharedRenderer();
+  if (!surface) return false;
+  m_uPixelsWide = (unsigned int)surface->w;
+  m_uPixelsHigh = (unsigned int)surface->h;
+  m_tContentSize = CCSize((float)surface->w, (float)surface->h);
+  if (!r->isReady()) {
+    // No renderer (unit tests without a view): keep the size only.
+    return true;
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r->getSDLRenderer(), surface);
+  if (!t) {
+    CCLog("cocos2d: cannot create a texture %dx%d: %s", surface->w, surface->h, SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
+  m_pTexture = t;
+  m_uGeneration = r->getGeneration();
+  return true;
+}
+
+bool CCTexture2D::initWithSDLSurface(SDL_Surface* surface) {
+  if (!surface) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!rgba) return false;
+  bool ok = adoptSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return ok;
+}
+
+bool CCTexture2D::initWithImage(CCImage* image) {
+  if (!image || !image->getData()) return false;
+  SDL_Surface* s = image->createSDLSurface();
+  bool ok = adoptSurface(s);
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat fmt, unsigned int w, unsigned int h,
+                               const CCSize& contentSize) {
+  if (!data || w == 0 || h == 0) return false;
+  std::vector<unsigned char> rgba((size_t)w * h * 4);
+  const unsigned char* src = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < (size_t)w * h; ++i) {
+    unsigned char* d = &rgba[i * 4];
+    switch (fmt) {
+      case kCCTexture2DPixelFormat_RGB888:
+        d[0] = src[i * 3]; d[1] = src[i * 3 + 1]; d[2] = src[i * 3 + 2]; d[3] = 255;
+        break;
+      case kCCTexture2DPixelFormat_A8:
+        d[0] = d[1] = d[2] = 255; d[3] = src[i];
+        break;
+      case kCCTexture2DPixelFormat_I8:
+        d[0] = d[1] = d[2] = src[i]; d[3] = 255;
+        break;
+      case kCCTexture2DPixelFormat_AI88:
+        d[0] = d[1] = d[2] = src[i * 2]; d[3] = src[i * 2 + 1];
+        break;
+      default:
+        std::memcpy(d, src + i * 4, 4);
+        break;
+    }
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), (int)w, (int)h, 32, (int)w * 4,
+                                                      SDL_PIXELFORMAT_ABGR8888);
+  bool ok = adoptSurface(s);
+  if (s) SDL_FreeSurface(s);
+  if (ok) m_tContentSize = contentSize;
+  return ok;
+}
+
+bool CCTexture2D::initAsRenderTarget(unsigned int w, unsigned int h) {
+  CCRenderer* r = CCRenderer::sharedRenderer();
+  if (w == 0 || h == 0 || !r->isReady()) return false;
+  SDL_Texture* t = SDL_CreateTexture(r->getSDLRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     (int)w, (int)h);
+  if (!t) {
+    CCLog("cocos2d: cannot create a render target %ux%u: %s", w, h, SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  // Start transparent.
+  SDL_SetRenderTarget(r->getSDLRenderer(), t);
+  SDL_SetRenderDrawColor(r->getSDLRenderer(), 0, 0, 0, 0);
+  SDL_RenderClear(r->getSDLRenderer());
+  r->restoreState();
+  if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
+  m_pTexture = t;
+  m_uGeneration = r->getGeneration();
+  m_uPixelsWide = w;
+  m_uPixelsHigh = h;
+  m_tContentSize = CCSize((float)w, (float)h);
+  m_bRenderTarget = true;
+  return true;
+}
+
+void CCTexture2D::setAntiAliasTexParameters() {
+  if (SDL_Texture* t = getSDLTexture()) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+}
+
+void CCTexture2D::setAliasTexParameters() {
+  if (SDL_Texture* t = getSDLTexture()) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+}
+
+CCImage* CCTexture2D::newImage() {
+  CCRenderer* r = CCRenderer::sharedRenderer();
+  SDL_Texture* tex = getSDLTexture();
+  if (!tex || !r->isReady()) return nullptr;
+  SDL_Renderer* sr = r->getSDLRenderer();
+  SDL_Texture* target = tex;
+  SDL_Texture* temp = nullptr;
+  if (!m_bRenderTarget) {
+    // Only targets can be read back: copy into one first.
+    temp = SDL_CreateTexture(sr, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, (int)m_uPixelsWide,
+                             (int)m_uPixelsHigh);
+    if (!temp) return nullptr;
+    SDL_SetRenderTarget(sr, temp);
+    SDL_SetRenderDrawColor(sr, 0, 0, 0, 0);
+    SDL_RenderClear(sr);
+    SDL_BlendMode old;
+    SDL_GetTextureBlendMode(tex, &old);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sr, tex, nullptr, nullptr);
+    SDL_SetTextureBlendMode(tex, old);
+    target = temp;
+  }
+  std::vector<unsigned char> pixels((size_t)m_uPixelsWide * m_uPixelsHigh * 4);
+  SDL_SetRenderTarget(sr, target);
+  int rc = SDL_RenderReadPixels(sr, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), (int)m_uPixelsWide * 4);
+  r->restoreState();
+  if (temp) SDL_DestroyTexture(temp);
+  if (rc != 0) return nullptr;
+  CCImage* img = new CCImage();
+  img->initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, (int)m_uPixelsWide,
+                         (int)m_uPixelsHigh, 8);
+  return img;
+}
+
+NS_CC_END

@@ -1,0 +1,85 @@
+#pragma once
+#include <string>
+#include "base/CCObject.h"
+#include "base/ccTypes.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+NS_CC_BEGIN
+
+class CCImage;
+
+typedef enum {
+  kCCTexture2DPixelFormat_RGBA8888,
+  kCCTexture2DPixelFormat_RGB888,
+  kCCTexture2DPixelFormat_RGB565,
+  kCCTexture2DPixelFormat_A8,
+  kCCTexture2DPixelFormat_I8,
+  kCCTexture2DPixelFormat_AI88,
+  kCCTexture2DPixelFormat_RGBA4444,
+  kCCTexture2DPixelFormat_RGB5A1,
+  kCCTexture2DPixelFormat_PVRTC4,
+  kCCTexture2DPixelFormat_PVRTC2,
+  kCCTexture2DPixelFormat_Default = kCCTexture2DPixelFormat_RGBA8888,
+} CCTexture2DPixelFormat;
+
+// A picture on the renderer. Straight (non-premultiplied) alpha; rows top to
+// bottom, so texture coordinate v = 0 is the picture's top edge.
+class CCTexture2D : public CCObject {
+ public:
+  CCTexture2D();
+  ~CCTexture2D() override;
+
+  const char* description();
+
+  // data is RGBA8888 (other formats are converted where they are simple).
+  bool initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                    unsigned int pixelsHigh, const CCSize& contentSize);
+  bool initWithImage(CCImage* uiImage);
+  // Not in the 2.x API.
+  bool initWithSDLSurface(SDL_Surface* surface);
+  // Not in the 2.x API: a render target of the given size (transparent).
+  bool initAsRenderTarget(unsigned int pixelsWide, unsigned int pixelsHigh);
+
+  CCTexture2DPixelFormat getPixelFormat() const { return kCCTexture2DPixelFormat_RGBA8888; }
+  unsigned int getPixelsWide() const { return m_uPixelsWide; }
+  unsigned int getPixelsHigh() const { return m_uPixelsHigh; }
+  // An id unique to this texture (there is no GL name).
+  GLuint getName() const { return m_uName; }
+  float getMaxS() const { return 1.f; }
+  float getMaxT() const { return 1.f; }
+  CCSize getContentSize() const { return m_tContentSize; }
+  const CCSize& getContentSizeInPixels() const { return m_tContentSize; }
+  bool hasPremultipliedAlpha() const { return false; }
+  bool hasMipmaps() const { return false; }
+  void setAntiAliasTexParameters();
+  void setAliasTexParameters();
+  void generateMipmap() {}
+  unsigned int bitsPerPixelForFormat() const { return 32; }
+  static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format) {}
+  static CCTexture2DPixelFormat defaultAlphaPixelFormat() { return kCCTexture2DPixelFormat_RGBA8888; }
+
+  // ---- Not in the 2.x API ----
+  // Null when there is no renderer (or it was created again since).
+  SDL_Texture* getSDLTexture() const;
+  bool isRenderTarget() const { return m_bRenderTarget; }
+  // The file this texture was loaded from (the cache key), or "".
+  const std::string& getFilePath() const { return m_sFilePath; }
+  void setFilePath(const std::string& path) { m_sFilePath = path; }
+  // Reads the pixels back (render targets and ordinary textures).
+  CCImage* newImage();
+
+ private:
+  bool adoptSurface(SDL_Surface* surface);
+  SDL_Texture* m_pTexture = nullptr;
+  unsigned int m_uPixelsWide = 0;
+  unsigned int m_uPixelsHigh = 0;
+  GLuint m_uName = 0;
+  CCSize m_tContentSize;
+  bool m_bRenderTarget = false;
+  unsigned int m_uGeneration = 0;
+  std::string m_sFilePath;
+};
+
+NS_CC_END

@@ -1,0 +1,18 @@
+#include "AppTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string makeTempDir(const std::string& prefix)
+{
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    char* made = mkdtemp(&pattern[0]);
+    return made ? std::string(made) : std::string();
+}

@@ -1,0 +1,62 @@
+// Shared pieces of the application-frame tests.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Globals.h"
+#include "cocos2d.h"
+#include "testing/EngineDriver.h"
+
+// Saves the screen metrics and restores them when the test ends, so tests
+// that change them do not leak into others.
+class ScreenMetricsGuard {
+public:
+    ScreenMetricsGuard()
+        : width(screenWidth), height(screenHeight), offset(designOffsetX), margin(sideMarginX),
+          scale(wideScreenScale), centre(screenCenter), left(topLeftCorner), right(topRightCorner)
+    {
+    }
+    ~ScreenMetricsGuard()
+    {
+        screenWidth = width;
+        screenHeight = height;
+        designOffsetX = offset;
+        sideMarginX = margin;
+        wideScreenScale = scale;
+        screenCenter = centre;
+        topLeftCorner = left;
+        topRightCorner = right;
+    }
+
+private:
+    float width, height, offset, margin, scale;
+    cocos2d::CCPoint centre, left, right;
+};
+
+// The engine on a 1366 × 768 frame with a temporary writable folder and the
+// repository's resources; the screen metrics follow the design size.
+class AppSceneTest : public ::testing::Test {
+protected:
+    AppSceneTest() : driver(options())
+    {
+        const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
+        setScreenMetrics(win.width, win.height);
+    }
+
+    static numiko::testing::EngineDriver::Options options()
+    {
+        numiko::testing::EngineDriver::Options o;
+        o.softwareRenderer = true;
+        return o;
+    }
+
+    ScreenMetricsGuard metricsGuard;
+    numiko::testing::EngineDriver driver;
+};
+
+// Writes text to a file, creating nothing else.
+void writeTextFile(const std::string& path, const std::string& text);
+// A fresh empty folder under the system's temporary folder.
+std::string makeTempDir(const std::string& prefix);

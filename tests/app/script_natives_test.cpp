@@ -1,0 +1,84 @@
+// The two natives the scripts of dynamic question pages call.
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/AppScriptNatives.h"
+#include "script/ScriptingCore.h"
+
+USING_NS_CC;
+
+namespace {
+
+class ScriptNatives : public AppSceneTest {
+protected:
+    ScriptNatives()
+    {
+        scripts = ScriptingCore::getInstance();
+        scripts->addRegisterCallback(registerAppScriptFunctions);
+        if (scripts->isStarted()) {
+            scripts->reset();
+        } else {
+            scripts->start();
+        }
+    }
+    ~ScriptNatives() override
+    {
+        currentScriptScene = nullptr;
+        scripts->cleanup();
+    }
+
+    std::string eval(const std::string& code, bool* ok = nullptr)
+    {
+        std::string out;
+        const bool done = scripts->evalString(code.c_str(), &out);
+        if (ok) *ok = done;
+        return out;
+    }
+
+    ScriptingCore* scripts = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScriptNatives, SendDataToCppLogsTheText)
+{
+    bool ok = false;
+    EXPECT_EQ(eval("typeof __sendDataToCpp(\"hello 数学\")", &ok), "undefined");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(driver.logContains("Data from js: hello 数学"));
+    eval("__sendDataToCpp(42)", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(driver.logContains("Data from js: 42"));
+    EXPECT_EQ(eval("__sendDataToCpp.length"), "0");
+    // A value that cannot become text raises an exception in the script.
+    EXPECT_EQ(eval("try { __sendDataToCpp(Symbol('s')); 'no error' } catch (e) { 'thrown' }"), "thrown");
+}
+
+TEST_F(ScriptNatives, CurrentSceneIsNullUntilAPageIsOpen)
+{
+    EXPECT_EQ(eval("__getCppCurrentScene() === null"), "true");
+    EXPECT_EQ(eval("__getCppCurrentScene.length"), "0");
+    const std::string message =
+        eval("try { __getCppCurrentScene(1); 'no error' } catch (e) { String(e.message || e) }");
+    EXPECT_NE(message.find("wrong number of arguments: 1, was expecting 0"), std::string::npos) << message;
+}
+
+TEST_F(ScriptNatives, CurrentSceneIsThePageWhileItIsShownAndNeverDangles)
+{
+    CCScene* scene = CCScene::create();
+    CCLayer* page = CCLayer::create();
+    page->setTag(11223344);
+    scene->addChild(page);
+    driver.run(scene);
+    currentScriptScene = page;
+    EXPECT_EQ(eval("__getCppCurrentScene() !== null"), "true");
+    EXPECT_EQ(eval("__getCppCurrentScene() === __getCppCurrentScene()"), "true");
+
+    // The page goes away with its scene: scripts get null, not a dead node.
+    driver.run(CCScene::create());
+    driver.advance(3);
+    EXPECT_EQ(currentScriptScene.get(), nullptr);
+    EXPECT_EQ(eval("__getCppCurrentScene() === null"), "true");
+    currentScriptScene = nullptr;
+    EXPECT_EQ(currentScriptScene.held(), nullptr);
+}

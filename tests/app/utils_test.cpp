@@ -1,0 +1,260 @@
+// Stored values, the base64 codec, request helpers and small text chores.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/Utils.h"
+
+USING_NS_CC;
+
+namespace {
+
+std::string encode(const std::string& text)
+{
+    return base64Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()));
+}
+
+std::string stored(const char* key)
+{
+    return CCUserDefault::sharedUserDefault()->getStringForKey(key);
+}
+
+void storeRaw(const char* key, const std::string& value)
+{
+    CCUserDefault::sharedUserDefault()->setStringForKey(key, value);
+}
+
+}  // namespace
+
+TEST(Base64, EncodesAndDecodesEveryTailLength)
+{
+    const struct {
+        std::string plain;
+        std::string encoded;
+    } cases[] = {
+        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"true", "dHJ1ZQ=="}, {"false", "ZmFsc2U="}, {"数学", "5pWw5a2m"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encode(c.plain), c.encoded) << "encoding \"" << c.plain << "\"";
+        EXPECT_EQ(base64Decode(c.encoded), c.plain) << "decoding \"" << c.encoded << "\"";
+    }
+    const std::string bytes("\x00\xff\x10\x80", 4);
+    EXPECT_EQ(base64Decode(encode(bytes)), bytes);
+}
+
+TEST(Base64, DecodingStopsAtTheFirstCharacterOutsideTheAlphabet)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"Zm9", "fo"},          // three characters give two bytes
+        {"Zm", "f"},            // two give one
+        {"Z", ""},              // one gives nothing
+        {"Zm9v Zm9v", "foo"},   // a blank stops
+        {"Zm9v\nZm9v", "foo"},  // so does a line break
+        {"Zm=9v", "f"},         // and "="
+        {"Zm9v!!!", "foo"},
+        {"!Zm9v", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64Decode(c.text), c.expected) << "decoding \"" << c.text << "\"";
+    }
+}
+
+TEST(TextHelpers, FormatIntAndSplitString)
+{
+    EXPECT_EQ(formatInt(-5), "-5");
+    EXPECT_EQ(formatInt(0), "0");
+    EXPECT_EQ(formatInt(2147483647), "2147483647");
+
+    const struct {
+        std::string text;
+        std::string separator;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"1|2||3", "|", {"1", "2", "", "3"}},
+        {"a|b|", "|", {"a", "b", ""}},
+        {"", "|", {""}},
+        {"abc", "|", {"abc"}},
+        {"a::b", "::", {"a", "b"}},
+        {"a|b", "", {"a|b"}},  // an empty separator cannot cut
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitString(c.text, c.separator), c.pieces)
+            << "splitting \"" << c.text << "\" by \"" << c.separator << "\"";
+    }
+}
+
+TEST(RequestHelpers, BuildGetUrlKeepsKeyOrderAndTrailingAmpersand)
+{
+    EXPECT_EQ(Utils::buildGetUrl("B", {{"user_id", "7"}, {"key", "k"}}), "B?key=k&user_id=7&");
+    EXPECT_EQ(Utils::buildGetUrl("http://h/x", {}), "http://h/x?");
+    // Byte order: upper case before lower case, "_" between them.
+    EXPECT_EQ(Utils::buildGetUrl("B", {{"b", "1"}, {"B", "2"}, {"_", "3"}}), "B?B=2&_=3&b=1&");
+}
+
+TEST(RequestHelpers, BuildGetUrlEncodesValuesSoTheyCannotAddParameters)
+{
+    const struct {
+        std::string value;
+        std::string wire;
+    } cases[] = {
+        {"abc123", "abc123"},
+        {"a&admin=1", "a%26admin%3D1"},
+        {"x y", "x%20y"},
+        {"1+1", "1%2B1"},
+        {"#top", "%23top"},
+        {"数", "%E6%95%B0"},
+        {"a-b_c.d~e", "a-b_c.d~e"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::buildGetUrl("B", {{"name", c.value}}), "B?name=" + c.wire + "&") << "value \"" << c.value
+                                                                                           << "\"";
+    }
+}
+
+TEST(RequestHelpers, ReplyStatusWhateverTheJsonType)
+{
+    const struct {
+        std::string body;
+        int status;
+    } cases[] = {
+        {R"({"status":"1"})", 1},
+        {R"({"status":"0"})", 0},
+        {R"({"status":"-1"})", -1},
+        {R"({"status":"2abc"})", 2},
+        {R"({"message":"x"})", 0},
+        {R"({"status":1})", 1},
+        {R"({"status":3.9})", 3},
+        {R"({"status":true})", 0},
+        {R"({"status":null})", 0},
+        {R"({"status":[1]})", 0},
+        {R"({"status":{"a":1}})", 0},
+        {R"([1,2])", 0},
+        {R"("1")", 0},
+        {"not json", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::getReplyStatus(c.body), c.status) << "body " << c.body;
+    }
+    EXPECT_TRUE(Utils::isJsonValid(R"({"a":1})"));
+    EXPECT_TRUE(Utils::isJsonValid("[]"));
+    EXPECT_FALSE(Utils::isJsonValid("{"));
+    EXPECT_FALSE(Utils::isJsonValid("not json"));
+}
+
+class StoredValues : public AppSceneTest {};
+
+TEST_F(StoredValues, BoolsAreStoredAsBase64Text)
+{
+    Utils::base_bool_encode("flag_true", true);
+    Utils::base_bool_encode("flag_false", false);
+    EXPECT_EQ(stored("flag_true"), "dHJ1ZQ==");
+    EXPECT_EQ(stored("flag_false"), "ZmFsc2U=");
+    EXPECT_TRUE(Utils::base_bool_decode("flag_true", false));
+    EXPECT_FALSE(Utils::base_bool_decode("flag_false", true));
+    // The default applies only to a missing value; anything else that is not
+    // "true" reads as false.
+    EXPECT_TRUE(Utils::base_bool_decode("never_written", true));
+    EXPECT_FALSE(Utils::base_bool_decode("never_written", false));
+    storeRaw("garbage", "!!!!");
+    EXPECT_FALSE(Utils::base_bool_decode("garbage", true));
+    storeRaw("plain_true", "true");  // not base64 of "true"
+    EXPECT_FALSE(Utils::base_bool_decode("plain_true", true));
+}
+
+TEST_F(StoredValues, IntsRoundTripAndFallBackOnlyWhenEmpty)
+{
+    for (int value : {0, 7, -5, 120, 2147483647, -2147483647 - 1}) {
+        Utils::base_int_encode("number", value);
+        EXPECT_EQ(stored("number"), encode(formatInt(value))) << value;
+        EXPECT_EQ(Utils::base_int_decode("number", 99), value) << value;
+    }
+    EXPECT_EQ(Utils::base_int_decode("never_written", 42), 42);
+    storeRaw("text", encode("3.9kg"));
+    EXPECT_EQ(Utils::base_int_decode("text", 42), 3);
+    storeRaw("words", encode("abc"));
+    EXPECT_EQ(Utils::base_int_decode("words", 42), 0);
+    storeRaw("invalid", "!");  // decodes to nothing: the default
+    EXPECT_EQ(Utils::base_int_decode("invalid", 42), 42);
+    EXPECT_TRUE(driver.logContains("Utils::base_int_decode \nen:3.9kg\nde:3"));
+}
+
+TEST_F(StoredValues, StringsAndJsonRoundTrip)
+{
+    Utils::base_string_encode("name", "小明 & Tom=1");
+    EXPECT_EQ(Utils::base_string_decode("name"), "小明 & Tom=1");
+    EXPECT_EQ(Utils::base_string_decode("never_written"), "");
+
+    Json::Value users(Json::arrayValue);
+    users[0]["name"] = "小明";
+    users[0]["coins_counts"] = "12";
+    Utils::base_json_encode(users, "setting");
+    EXPECT_EQ(Utils::base_json_decode("setting"), users);
+    // The styled writer's multi-line text is what is stored.
+    EXPECT_NE(base64Decode(stored("setting")).find('\n'), std::string::npos);
+
+    const Json::Value missing = Utils::base_json_decode("never_written");
+    EXPECT_TRUE(missing.isObject());
+    EXPECT_EQ(missing.size(), 0u);
+    storeRaw("broken", encode("{\"a\":"));
+    EXPECT_TRUE(Utils::base_json_decode("broken").isObject());
+    EXPECT_EQ(Utils::base_json_decode("broken").size(), 0u);
+}
+
+TEST_F(StoredValues, JsonEncodeFlushesToDisk)
+{
+    Utils::base_json_encode(Json::Value("kept"), "doc");
+    Utils::base_string_encode("unflushed", "lost");
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(Utils::base_json_decode("doc"), Json::Value("kept"));
+}
+
+TEST_F(StoredValues, UserListIsAlwaysAnArrayAndWritesCheckTheIndex)
+{
+    // A missing list reads as an empty array, not an object.
+    EXPECT_TRUE(Utils::readUserList().isArray());
+    Utils::base_json_encode(Json::Value(Json::objectValue), "setting");
+    EXPECT_TRUE(Utils::readUserList().isArray());
+
+    // No current user: nothing is written and the stored list is unchanged.
+    EXPECT_FALSE(Utils::setCurrentUserMember("coins_counts", "5"));
+    Json::Value users(Json::arrayValue);
+    users[0]["name"] = "a";
+    users[1]["name"] = "b";
+    Utils::base_json_encode(users, "setting");
+    Utils::base_int_encode("current_user", 3);  // outside the list
+    EXPECT_FALSE(Utils::setCurrentUserMember("coins_counts", "5"));
+    EXPECT_EQ(Utils::base_json_decode("setting"), users);
+
+    Utils::base_int_encode("current_user", 2);
+    EXPECT_TRUE(Utils::setCurrentUserMember("coins_counts", "5"));
+    const Json::Value after = Utils::base_json_decode("setting");
+    EXPECT_EQ(after[1]["coins_counts"].asString(), "5");
+    EXPECT_EQ(after[1]["name"].asString(), "b");
+    EXPECT_FALSE(after[0].isMember("coins_counts"));
+}
+
+TEST_F(StoredValues, FilesInTheWritableFolder)
+{
+    EXPECT_FALSE(isFileInWritablePath("books/one.json"));
+    Utils::saveToWritablePath(std::string("{\"a\":1}\0tail", 12), "books/one.json");
+    EXPECT_TRUE(isFileInWritablePath("books/one.json"));
+    const std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + "books/one.json";
+    std::string content;
+    ASSERT_TRUE(CCFileUtils::sharedFileUtils()->readFile(path, content)) << path;
+    EXPECT_EQ(content, "{\"a\":1}");  // written up to the first zero byte
+
+    Utils::saveToWritablePath("second", "books/one.json");  // replaces
+    CCFileUtils::sharedFileUtils()->readFile(path, content);
+    EXPECT_EQ(content, "second");
+
+    const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "made";
+    Utils::makeDirectory(folder);
+    Utils::makeDirectory(folder);  // an existing folder is no error
+    EXPECT_TRUE(isFileInWritablePath("made"));
+}

@@ -1,0 +1,209 @@
+// Sound over SDL2_mixer on a machine without a sound card: the engine must
+// fall back to the silent driver and keep ids, loops and stops working.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SimpleAudioEngine.h"
+#include "cocos2d.h"
+
+using CocosDenshion::SimpleAudioEngine;
+
+namespace {
+
+std::string makeTempDir()
+{
+    char pattern[] = "/tmp/numiko-audio-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "/tmp";
+}
+
+void put16(std::string& out, uint16_t v) { out += char(v & 0xFF); out += char(v >> 8); }
+void put32(std::string& out, uint32_t v) { put16(out, v & 0xFFFF); put16(out, v >> 16); }
+
+// Writes a 16-bit mono 22.05 kHz sine tone of the given length.
+std::string writeTone(const std::string& dir, const std::string& name, int ms, double hz)
+{
+    const int rate = 22050;
+    const int samples = rate * ms / 1000;
+    std::string data;
+    for (int i = 0; i < samples; ++i)
+        put16(data, static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate))));
+    std::string wav = "RIFF";
+    put32(wav, 36 + data.size());
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1);
+    put16(wav, 1);
+    put32(wav, rate);
+    put32(wav, rate * 2);
+    put16(wav, 2);
+    put16(wav, 16);
+    wav += "data";
+    put32(wav, data.size());
+    wav += data;
+    std::string path = dir + "/" + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(wav.data(), 1, wav.size(), f);
+    fclose(f);
+    return path;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = makeTempDir();
+        shortTone_ = writeTone(dir_, "sound_short.wav", 120, 660);
+        longTone_ = writeTone(dir_, "sound_long.wav", 400, 440);
+    }
+    void TearDown() override { SimpleAudioEngine::end(); }
+
+    static std::string dir_, shortTone_, longTone_;
+};
+std::string AudioTest::dir_, AudioTest::shortTone_, AudioTest::longTone_;
+
+TEST_F(AudioTest, FallsBackToTheSilentDriverWhenNoDeviceOpens)
+{
+    // A driver that cannot exist stands for "no sound card here".
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    EXPECT_STREQ(engine->getAudioDriverName(), "dummy");
+    unsigned int id = engine->playEffect(shortTone_.c_str());
+    EXPECT_NE(id, 0u) << "sounds still play (silently)";
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, EffectIdsLoopsAndStops)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    engine->preloadEffect(longTone_.c_str());
+    unsigned int once = engine->playEffect(shortTone_.c_str(), false);
+    unsigned int looped = engine->playEffect(shortTone_.c_str(), true);
+    unsigned int other = engine->playEffect(longTone_.c_str(), true);
+    ASSERT_NE(once, 0u);
+    ASSERT_NE(looped, 0u);
+    ASSERT_NE(other, 0u);
+    EXPECT_NE(once, looped);
+    EXPECT_NE(looped, other);
+
+    // The single play ends by itself; the looped one goes on past its length.
+    EXPECT_TRUE(waitFor([&] { return !engine->isEffectPlaying(once); }, 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(engine->isEffectPlaying(looped));
+
+    // Stopping one id leaves the others alone.
+    engine->stopEffect(looped);
+    EXPECT_FALSE(engine->isEffectPlaying(looped));
+    EXPECT_TRUE(engine->isEffectPlaying(other));
+
+    // A stale id never stops a later sound that took its channel.
+    unsigned int next = engine->playEffect(shortTone_.c_str(), true);
+    engine->stopEffect(looped);
+    engine->stopEffect(once);
+    EXPECT_TRUE(engine->isEffectPlaying(next));
+
+    engine->pauseEffect(other);
+    EXPECT_TRUE(engine->isEffectPlaying(other)) << "a paused effect can still be resumed or stopped";
+    engine->resumeEffect(other);
+
+    engine->stopAllEffects();
+    EXPECT_FALSE(engine->isEffectPlaying(other));
+    EXPECT_FALSE(engine->isEffectPlaying(next));
+}
+
+TEST_F(AudioTest, ManySimultaneousEffectsAllGetIds)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(engine->playEffect(longTone_.c_str(), true));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_NE(ids[i], 0u) << "effect " << i;
+        EXPECT_TRUE(engine->isEffectPlaying(ids[i])) << "effect " << i;
+    }
+    engine->stopAllEffects();
+}
+
+TEST_F(AudioTest, MissingOrBrokenFilesAreIgnored)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    const std::string broken = dir_ + "/broken.wav";
+    FILE* f = fopen(broken.c_str(), "wb");
+    fputs("not a sound", f);
+    fclose(f);
+    for (const std::string& name : {dir_ + "/missing.wav", broken, std::string()}) {
+        EXPECT_EQ(engine->playEffect(name.c_str()), 0u) << name;
+        engine->preloadEffect(name.c_str());
+        engine->playBackgroundMusic(name.c_str(), true);
+        EXPECT_FALSE(engine->isBackgroundMusicPlaying()) << name;
+    }
+    engine->stopEffect(0);
+    engine->stopEffect(12345);
+    engine->unloadEffect(broken.c_str());
+}
+
+TEST_F(AudioTest, BackgroundMusicPlaysLoopsAndReleases)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    engine->preloadBackgroundMusic(shortTone_.c_str());
+    EXPECT_TRUE(engine->willPlayBackgroundMusic());
+    engine->playBackgroundMusic(shortTone_.c_str(), true);
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying()) << "a looped track goes on past its length";
+
+    engine->stopBackgroundMusic(false);
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    EXPECT_TRUE(engine->willPlayBackgroundMusic()) << "kept loaded";
+    engine->stopBackgroundMusic(true);
+    EXPECT_FALSE(engine->willPlayBackgroundMusic()) << "released";
+
+    engine->playBackgroundMusic(shortTone_.c_str(), false);
+    EXPECT_TRUE(waitFor([&] { return !engine->isBackgroundMusicPlaying(); }, 3000))
+        << "a single play ends by itself";
+}
+
+TEST_F(AudioTest, VolumesAreClampedAndKept)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    const float cases[][2] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        engine->setEffectsVolume(c[0]);
+        engine->setBackgroundMusicVolume(c[0]);
+        EXPECT_FLOAT_EQ(engine->getEffectsVolume(), c[1]) << "set " << c[0];
+        EXPECT_FLOAT_EQ(engine->getBackgroundMusicVolume(), c[1]) << "set " << c[0];
+    }
+}
+
+TEST_F(AudioTest, UnloadingAPlayingEffectStopsItSafely)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    unsigned int id = engine->playEffect(longTone_.c_str(), true);
+    ASSERT_TRUE(engine->isEffectPlaying(id));
+    engine->unloadEffect(longTone_.c_str());
+    EXPECT_FALSE(engine->isEffectPlaying(id));
+    // Loaded again on demand.
+    EXPECT_NE(engine->playEffect(longTone_.c_str(), false), 0u);
+}
+
+}  // namespace

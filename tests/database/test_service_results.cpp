@@ -1,0 +1,58 @@
+// Practice results (practice_info).
+#include <gtest/gtest.h>
+
+#include "DbTestSupport.h"
+
+namespace {
+DBService::Row result(const std::string& practice, const std::string& star, const std::string& time) {
+  return {{"account_id", "5"}, {"book_id", "2"}, {"chapter_id", "1"}, {"section_id", "3"},
+          {"practice_id", practice}, {"star", star}, {"time", time}};
+}
+}  // namespace
+
+class ServiceResults : public DbTest {};
+
+TEST_F(ServiceResults, InsertThenLookUp) {
+  EXPECT_EQ(DBService::practice_info_getRowId("5", "2", "1", "3", "4"), "");
+  EXPECT_TRUE(DBService::practice_info_getRecord("5", "2", "1", "3", "4").empty());
+  EXPECT_EQ(DBService::practice_info_insert(result("4", "3", "07")), 1);
+  EXPECT_TRUE(ran("select * from practice_info where account_id = '5' and book_id = '2' and chapter_id = '1' and "
+                  "section_id = '3' and practice_id = '4';"))
+      << allStatements();
+  EXPECT_EQ(DBService::practice_info_getRowId("5", "2", "1", "3", "4"), "1");
+  DBService::Row row = DBService::practice_info_getRecord("5", "2", "1", "3", "4");
+  EXPECT_EQ(row, (DBService::Row{{"account_id", "5"}, {"book_id", "2"}, {"chapter_id", "1"}, {"section_id", "3"},
+                                 {"practice_id", "4"}, {"star", "3"}, {"time", "7"}}))
+      << "the day written as 07 reads back as 7";
+  EXPECT_EQ(DBService::practice_info_getRowId("05", "002", "1", "3", "4"), "1") << "values compare as numbers";
+}
+
+TEST_F(ServiceResults, UpdateChangesTheFirstMatchingRowOnly) {
+  DBService::practice_info_insert(result("4", "1", "01"));
+  DBService::practice_info_insert(result("4", "2", "02"));
+  EXPECT_EQ(DBService::practice_info_update(result("4", "5", "12")), 0);
+  EXPECT_EQ(DBService::practice_info_getRecord("5", "2", "1", "3", "4").at("star"), "5");
+  DBService service;
+  service.open();
+  db::Table* table = service.practiceInfoTable();
+  table->query("select star from practice_info order by _ID;");
+  ASSERT_EQ(table->recordCount(), 2);
+  EXPECT_EQ(table->getRecord(1)->getValue(0)->asString(), "2");
+  delete table;
+  service.close();
+}
+
+TEST_F(ServiceResults, BadValuesStoreNothing) {
+  log.clear();
+  EXPECT_EQ(DBService::practice_info_update(result("9", "5", "12")), 0) << "no row to update";
+  EXPECT_TRUE(logged("Table::updateRecord")) << allLog();
+  struct Case { const char* key; const char* value; };
+  for (const Case& c : {Case{"star", ""}, Case{"time", "7th"}, Case{"star", "3, 99); drop table practice_info; --"}}) {
+    DBService::Row row = result("4", "3", "07");
+    row[c.key] = c.value;
+    EXPECT_EQ(DBService::practice_info_insert(row), 0) << c.key << " = [" << c.value << "]";
+  }
+  EXPECT_EQ(DBService::practice_info_getRowId("5", "2", "1", "3", "4"), "");
+  EXPECT_EQ(DBService::practice_info_getRowId("5' or '1'='1", "2", "1", "3", "4"), "");
+  EXPECT_EQ(DBService::practice_info_insert(result("4", "3", "07")), 1) << "the table is intact";
+}

@@ -1,0 +1,266 @@
+// Scene transitions: who is told what and when, touches off meanwhile, the
+// effect half-way, and the last frame showing only the new scene.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rendering_test_util.h"
+#include "testing/EngineDriver.h"
+#include "transitions/CCTransition.h"
+#include "transitions/CCTransitionPageTurn.h"
+#include "transitions/CCTransitionProgress.h"
+
+using namespace cocos2d;
+using namespace rendering_test;
+
+namespace {
+
+std::vector<std::string>& callLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// A scene that writes its life-cycle calls to the log, filled with one colour
+// and a pattern of squares so that a moving or bending scene shows.
+class LoggingScene : public CCScene {
+ public:
+  static LoggingScene* create(const std::string& name, ccColor3B colour, ccColor3B squares) {
+    LoggingScene* s = new LoggingScene();
+    s->init();
+    s->autorelease();
+    s->m_name = name;
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    s->addChild(CCLayerColor::create(ccc4(colour.r, colour.g, colour.b, 255)));
+    for (int i = 0; i < 8; ++i) {
+      for (int j = 0; j < 5; ++j) {
+        if ((i + j) % 2) continue;
+        CCSprite* sq = solidSprite(60, 60, ccc4(squares.r, squares.g, squares.b, 255));
+        sq->setPosition(CCPoint(win.width * (i + 0.5f) / 8, win.height * (j + 0.5f) / 5));
+        s->addChild(sq);
+      }
+    }
+    return s;
+  }
+  void onEnter() override {
+    callLog().push_back(m_name + ".enter");
+    CCScene::onEnter();
+  }
+  void onEnterTransitionDidFinish() override {
+    callLog().push_back(m_name + ".finish");
+    CCScene::onEnterTransitionDidFinish();
+  }
+  void onExitTransitionDidStart() override {
+    callLog().push_back(m_name + ".exitStart");
+    CCScene::onExitTransitionDidStart();
+  }
+  void onExit() override {
+    callLog().push_back(m_name + ".exit");
+    CCScene::onExit();
+  }
+  void cleanup() override {
+    callLog().push_back(m_name + ".cleanup");
+    CCScene::cleanup();
+  }
+
+ private:
+  std::string m_name;
+};
+
+typedef std::function<CCScene*(float, CCScene*)> Factory;
+struct Kind {
+  const char* name;
+  Factory make;
+};
+
+std::vector<Kind> everyTransition() {
+  return {
+      {"MoveInL", [](float t, CCScene* s) { return (CCScene*)CCTransitionMoveInL::create(t, s); }},
+      {"MoveInR", [](float t, CCScene* s) { return (CCScene*)CCTransitionMoveInR::create(t, s); }},
+      {"MoveInT", [](float t, CCScene* s) { return (CCScene*)CCTransitionMoveInT::create(t, s); }},
+      {"MoveInB", [](float t, CCScene* s) { return (CCScene*)CCTransitionMoveInB::create(t, s); }},
+      {"SlideInL", [](float t, CCScene* s) { return (CCScene*)CCTransitionSlideInL::create(t, s); }},
+      {"SlideInR", [](float t, CCScene* s) { return (CCScene*)CCTransitionSlideInR::create(t, s); }},
+      {"Fade", [](float t, CCScene* s) { return (CCScene*)CCTransitionFade::create(t, s); }},
+      {"FadeWhite", [](float t, CCScene* s) { return (CCScene*)CCTransitionFade::create(t, s, ccWHITE); }},
+      {"CrossFade", [](float t, CCScene* s) { return (CCScene*)CCTransitionCrossFade::create(t, s); }},
+      {"ProgressInOut", [](float t, CCScene* s) { return (CCScene*)CCTransitionProgressInOut::create(t, s); }},
+      {"ProgressOutIn", [](float t, CCScene* s) { return (CCScene*)CCTransitionProgressOutIn::create(t, s); }},
+      {"ProgressHorizontal",
+       [](float t, CCScene* s) { return (CCScene*)CCTransitionProgressHorizontal::create(t, s); }},
+      {"ProgressVertical", [](float t, CCScene* s) { return (CCScene*)CCTransitionProgressVertical::create(t, s); }},
+      {"PageTurn", [](float t, CCScene* s) { return (CCScene*)CCTransitionPageTurn::create(t, s, false); }},
+      {"PageTurnBack", [](float t, CCScene* s) { return (CCScene*)CCTransitionPageTurn::create(t, s, true); }},
+  };
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
+  return s;
+}
+
+bool touchesOn() { return CCDirector::sharedDirector()->getTouchDispatcher()->isDispatchEvents(); }
+
+const ccColor3B kOldColour = {250, 230, 140}, kOldSquares = {220, 90, 60};
+const ccColor3B kNewColour = {120, 190, 250}, kNewSquares = {40, 80, 160};
+
+}  // namespace
+
+TEST(RenderingTransitions, EveryTransitionTellsTheScenesInOrderAndEndsOnTheNewScene) {
+  numiko::testing::EngineDriver driver;
+  // The new scene alone, as the reference for the last frame.
+  driver.run(LoggingScene::create("ref", kNewColour, kNewSquares));
+  CCImage* reference = driver.captureFrame();
+  ASSERT_NE(reference, nullptr);
+  for (const Kind& kind : everyTransition()) {
+    LoggingScene* a = LoggingScene::create("A", kOldColour, kOldSquares);
+    driver.run(a);
+    LoggingScene* b = LoggingScene::create("B", kNewColour, kNewSquares);
+    callLog().clear();
+    CCScene* transition = kind.make(0.5f, b);
+    ASSERT_NE(transition, nullptr) << kind.name;
+    CCDirector::sharedDirector()->replaceScene(transition);
+    driver.advance();
+    EXPECT_EQ(joined(callLog()), "A.exitStart B.enter") << kind.name << " at the start";
+    EXPECT_FALSE(touchesOn()) << kind.name << ": touches must be off during the transition";
+    EXPECT_TRUE(a->isRunning() && b->isRunning()) << kind.name << ": both scenes live meanwhile";
+    driver.advance(20);  // 0.42 s in: not done yet
+    EXPECT_EQ(driver.scene(), transition) << kind.name << " ended early";
+    EXPECT_EQ(callLog().size(), 2u) << kind.name << ": " << joined(callLog());
+    driver.advance(8);
+    EXPECT_EQ(driver.scene(), b) << kind.name << " did not hand over to the new scene";
+    EXPECT_EQ(joined(callLog()), "A.exitStart B.enter A.exit B.finish A.cleanup") << kind.name;
+    EXPECT_TRUE(touchesOn()) << kind.name << ": touches must be back on";
+    EXPECT_FALSE(a->isRunning()) << kind.name;
+    EXPECT_TRUE(b->isVisible() && b->getPosition().equals(CCPointZero) && b->getScale() == 1.f &&
+                b->getGrid() == nullptr)
+        << kind.name << ": the new scene must be left as it was";
+    CCImage* last = driver.captureFrame();
+    ASSERT_NE(last, nullptr);
+    const double diff = numiko::testing::EngineDriver::differenceRatio(reference, last, 2);
+    EXPECT_EQ(diff, 0.0) << kind.name << ": the last frame differs from the new scene alone";
+    last->release();
+  }
+  reference->release();
+}
+
+TEST(RenderingTransitions, APushedTransitionKeepsTheOldSceneForPop) {
+  numiko::testing::EngineDriver driver;
+  LoggingScene* a = LoggingScene::create("A", kOldColour, kOldSquares);
+  driver.run(a);
+  callLog().clear();
+  LoggingScene* b = LoggingScene::create("B", kNewColour, kNewSquares);
+  CCDirector::sharedDirector()->pushScene(CCTransitionProgressInOut::create(0.3f, b));
+  driver.advanceSeconds(0.5f);
+  EXPECT_EQ(driver.scene(), b);
+  EXPECT_EQ(joined(callLog()), "A.exitStart B.enter A.exit B.finish") << "a pushed scene is not cleaned up";
+  callLog().clear();
+  CCDirector::sharedDirector()->popScene();
+  driver.advance(2);
+  EXPECT_EQ(driver.scene(), a);
+  EXPECT_TRUE(a->isRunning());
+}
+
+TEST(RenderingTransitions, ReplacedBeforeItsEndTheNewSceneLeavesToo) {
+  numiko::testing::EngineDriver driver;
+  LoggingScene* a = LoggingScene::create("A", kOldColour, kOldSquares);
+  driver.run(a);
+  LoggingScene* b = LoggingScene::create("B", kNewColour, kNewSquares);
+  b->retain();
+  CCDirector::sharedDirector()->replaceScene(CCTransitionFade::create(1.0f, b));
+  driver.advance(5);
+  callLog().clear();
+  LoggingScene* c = LoggingScene::create("C", kOldColour, kNewSquares);
+  CCDirector::sharedDirector()->replaceScene(c);
+  driver.advance(2);
+  EXPECT_EQ(driver.scene(), c);
+  EXPECT_FALSE(b->isRunning()) << "the scene that never arrived must not stay running: " << joined(callLog());
+  EXPECT_TRUE(touchesOn());
+  b->release();
+}
+
+TEST(RenderingTransitions, NoTransitionToANullOrTheRunningScene) {
+  numiko::testing::EngineDriver driver;
+  LoggingScene* a = LoggingScene::create("A", kOldColour, kOldSquares);
+  driver.run(a);
+  EXPECT_EQ(CCTransitionFade::create(0.5f, nullptr), nullptr);
+  EXPECT_EQ(CCTransitionPageTurn::create(0.5f, a, false), nullptr);
+}
+
+namespace {
+struct HalfWay {
+  const char* name;
+  Factory make;
+  // Design points (as shares of the window) and which scene shows there.
+  std::vector<std::pair<CCPoint, char>> probes;
+};
+
+// 'A' the old scene's colour, 'B' the new one's; probes avoid the squares.
+unsigned colourOf(char which) {
+  const ccColor3B c = which == 'A' ? kOldColour : kNewColour;
+  return ((unsigned)c.r << 24) | ((unsigned)c.g << 16) | ((unsigned)c.b << 8) | 0xFF;
+}
+}  // namespace
+
+TEST(RenderingTransitions, HalfWayEachEffectShowsBothScenesWhereExpected) {
+  numiko::testing::EngineDriver driver;
+  const std::string folder = lookFolder();
+  // Probe points sit between the squares: x at multiples of 1/8, y of 1/5.
+  const std::vector<HalfWay> cases = {
+      {"MoveInL", everyTransition()[0].make, {{CCPoint(0.25f, 0.4f), 'B'}, {CCPoint(0.875f, 0.4f), 'A'}}},
+      {"MoveInR", everyTransition()[1].make, {{CCPoint(0.125f, 0.4f), 'A'}, {CCPoint(0.875f, 0.4f), 'B'}}},
+      {"MoveInT", everyTransition()[2].make, {{CCPoint(0.25f, 0.8f), 'B'}, {CCPoint(0.25f, 0.2f), 'A'}}},
+      {"MoveInB", everyTransition()[3].make, {{CCPoint(0.25f, 0.2f), 'B'}, {CCPoint(0.25f, 0.8f), 'A'}}},
+      {"ProgressInOut", everyTransition()[9].make, {{CCPoint(0.5f, 0.4f), 'B'}, {CCPoint(0.0f, 0.0f), 'A'}}},
+      {"ProgressOutIn", everyTransition()[10].make, {{CCPoint(0.5f, 0.4f), 'A'}, {CCPoint(0.0f, 0.0f), 'B'}}},
+      {"ProgressHorizontal", everyTransition()[11].make, {{CCPoint(0.25f, 0.4f), 'B'}, {CCPoint(0.875f, 0.4f), 'A'}}},
+      {"ProgressVertical", everyTransition()[12].make, {{CCPoint(0.25f, 0.8f), 'B'}, {CCPoint(0.25f, 0.2f), 'A'}}},
+      {"PageTurn", everyTransition()[13].make, {{CCPoint(0.99f, 0.01f), 'B'}, {CCPoint(0.01f, 0.99f), 'A'}}},
+      {"PageTurnBack", everyTransition()[14].make, {{CCPoint(0.99f, 0.01f), 'A'}, {CCPoint(0.01f, 0.99f), 'B'}}},
+  };
+  const CCSize win = CCDirector::sharedDirector()->getWinSize();
+  for (const HalfWay& c : cases) {
+    driver.run(LoggingScene::create("A", kOldColour, kOldSquares));
+    CCDirector::sharedDirector()->replaceScene(c.make(1.0f, LoggingScene::create("B", kNewColour, kNewSquares)));
+    driver.advance(26);  // about half of 1 s
+    CCImage* frame = driver.captureFrame();
+    ASSERT_NE(frame, nullptr) << c.name;
+    frame->saveToFile((folder + "/halfway_" + c.name + ".png").c_str(), false);
+    for (const auto& probe : c.probes) {
+      const CCPoint at(probe.first.x * win.width, probe.first.y * win.height);
+      const CCPoint f = CCEGLView::sharedOpenGLView()->designToFrame(at);
+      const int fx = std::min((int)f.x, frame->getWidth() - 1), fy = std::min((int)f.y, frame->getHeight() - 1);
+      const unsigned got = frame->pixelAt(std::max(0, fx), std::max(0, fy));
+      EXPECT_TRUE(near(got, colourOf(probe.second), 10))
+          << c.name << " at (" << at.x << "," << at.y << "): got " << hex(got) << ", expected the "
+          << (probe.second == 'A' ? "old" : "new") << " scene";
+    }
+    frame->release();
+    driver.advanceSeconds(0.6f);
+  }
+}
+
+TEST(RenderingTransitions, APageTurnBendsThePageRatherThanFading) {
+  // Along the bottom edge, mid-turn, the old page ends abruptly where it
+  // rolls up and the new scene is uncovered behind it: there is a sharp
+  // border, not a blend of both colours.
+  numiko::testing::EngineDriver driver;
+  driver.run(colourScene(kOldColour));
+  CCDirector::sharedDirector()->replaceScene(CCTransitionPageTurn::create(1.0f, colourScene(kNewColour), false));
+  driver.advance(20);
+  CCImage* frame = driver.captureFrame();
+  ASSERT_NE(frame, nullptr);
+  int oldPixels = 0, newPixels = 0, other = 0;
+  const int y = frame->getHeight() - 3;
+  for (int x = 0; x < frame->getWidth(); x += 2) {
+    const unsigned p = frame->pixelAt(x, y);
+    if (near(p, colourOf('A'), 6)) ++oldPixels;
+    else if (near(p, colourOf('B'), 6)) ++newPixels;
+    else ++other;
+  }
+  EXPECT_GT(oldPixels, 20) << "old page at the bottom edge";
+  EXPECT_GT(newPixels, 20) << "uncovered new scene at the bottom edge";
+  frame->release();
+}

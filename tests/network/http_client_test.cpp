@@ -1,0 +1,325 @@
+// The engine's web client against the stand-in service: delivery order and
+// pace, target lifetime, failures, and the exact bytes on the wire.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StandinServer.h"
+#include "cocos2d.h"
+#include "network/HttpClient.h"
+#include "network/UrlEncode.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+namespace {
+
+struct Reply {
+    std::string tag;
+    bool ok = false;
+    int code = 0;
+    std::string body;
+    std::string error;
+};
+
+// A callback target that counts its own instances, so a test sees exactly
+// when the client lets go of it.
+class Receiver : public CCObject {
+ public:
+    static int alive;
+    Receiver() { ++alive; }
+    ~Receiver() override { --alive; }
+
+    void onReply(CCHttpClient* client, CCHttpResponse* response)
+    {
+        Reply r;
+        r.tag = response->getHttpRequest()->getTag();
+        r.ok = response->isSucceed();
+        r.code = response->getResponseCode();
+        const std::vector<char>* data = response->getResponseData();
+        r.body.assign(data->begin(), data->end());
+        r.error = response->getErrorBuffer();
+        replies.push_back(r);
+        if (onEach)
+            onEach(client, response);
+    }
+
+    std::vector<Reply> replies;
+    std::function<void(CCHttpClient*, CCHttpResponse*)> onEach;
+};
+int Receiver::alive = 0;
+
+std::string makeTempDir()
+{
+    char pattern[] = "/tmp/numiko-net-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "/tmp";
+}
+
+void stepFrame()
+{
+    CCDirector::sharedDirector()->getScheduler()->update(1.0f / 50.0f);
+}
+
+// Runs frames until the condition holds (or ten seconds pass).
+bool runFramesUntil(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        stepFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void send(const std::string& url, const std::string& tag, CCObject* target,
+          CCHttpRequest::HttpRequestType type = CCHttpRequest::kHttpGet, const std::string& body = "")
+{
+    auto* request = new CCHttpRequest();
+    request->setUrl(url.c_str());
+    request->setRequestType(type);
+    request->setTag(tag.c_str());
+    if (!body.empty())
+        request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
+    if (target)
+        request->setResponseCallback(target, httpresponse_selector(Receiver::onReply));
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+}
+
+// A port on 127.0.0.1 where nobody listens.
+int closedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+    void SetUp() override
+    {
+        server_.reset(new standin::Server(makeTempDir()));
+        ASSERT_GT(server_->start(0), 0);
+        base_ = server_->baseUrl();
+        Receiver::alive = 0;
+    }
+    void TearDown() override
+    {
+        // Deliver or drop whatever is left before the server goes.
+        CCHttpClient::destroyInstance();
+        server_->stop();
+    }
+
+    std::unique_ptr<standin::Server> server_;
+    std::string base_;
+};
+
+TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
+{
+    auto* receiver = new Receiver();
+    const int n = 5;
+    for (int i = 0; i < n; ++i)
+        send(base_ + "/get_syllabus", "req" + std::to_string(i), receiver);
+
+    // Let the worker finish every transfer before any frame runs, so that
+    // all replies are waiting at once.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server_->requests("/get_syllabus").size() < static_cast<size_t>(n) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(receiver->replies.empty()) << "replies must wait for the main thread";
+
+    for (int frame = 0; frame < n; ++frame) {
+        stepFrame();
+        ASSERT_EQ(receiver->replies.size(), static_cast<size_t>(frame + 1)) << "after frame " << frame;
+        EXPECT_EQ(receiver->replies.back().tag, "req" + std::to_string(frame));
+        EXPECT_TRUE(receiver->replies.back().ok) << receiver->replies.back().error;
+        EXPECT_EQ(receiver->replies.back().code, 200);
+    }
+    stepFrame();
+    EXPECT_EQ(receiver->replies.size(), static_cast<size_t>(n));
+    EXPECT_EQ(CCHttpClient::getInstance()->pendingCount(), 0);
+    EXPECT_FALSE(receiver->replies.front().body.empty());
+    receiver->release();
+}
+
+TEST_F(HttpClientTest, TargetStaysAliveUntilItsReplyIsDelivered)
+{
+    server_->faults().slow("/get_syllabus", 200);
+    auto* receiver = new Receiver();
+    bool delivered = false;
+    receiver->onEach = [&](CCHttpClient*, CCHttpResponse*) { delivered = true; };
+    send(base_ + "/get_syllabus", "after-leaving", receiver);
+    // The scene that asked lets go of it (it left the screen).
+    receiver->release();
+    EXPECT_EQ(Receiver::alive, 1) << "the pending request must keep its target";
+
+    ASSERT_TRUE(runFramesUntil([&] { return delivered; }));
+    EXPECT_EQ(Receiver::alive, 0) << "the target must be released once its reply is delivered";
+}
+
+TEST_F(HttpClientTest, FailuresAreNeverReportedAsSuccess)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string url;
+        int code;  // expected status; 0 = no reply at all
+    };
+    const int deadPort = closedPort();
+    std::vector<Case> cases = {
+        {"404", [&] { server_->faults().refuse("/get_books", 1); }, base_ + "/get_books", 404},
+        {"500", [&] { server_->faults().http500("/get_books", 1); }, base_ + "/get_books", 500},
+        {"201", [&] { server_->faults().replaceReply("/get_books", "{\"status\":\"1\"}", 201, 1); },
+         base_ + "/get_books", 201},
+        {"closed mid-reply", [&] { server_->faults().closeConnection("/get_books", 1); },
+         base_ + "/get_books", -1},
+        {"refused", [] {}, "http://127.0.0.1:" + std::to_string(deadPort) + "/get_books", 0},
+        {"time-out", [&] { server_->faults().slow("/get_books", 3000, 1); }, base_ + "/get_books", 0},
+        {"bad url", [] {}, "not a url at all", 0},
+    };
+    CCHttpClient::getInstance()->setTimeoutForRead(1);
+    for (const Case& c : cases) {
+        c.arrange();
+        auto* receiver = new Receiver();
+        send(c.url, c.name, receiver);
+        ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); })) << c.name;
+        const Reply& r = receiver->replies.front();
+        EXPECT_FALSE(r.ok) << c.name;
+        if (c.code >= 0) {
+            EXPECT_EQ(r.code, c.code) << c.name;
+        }
+        EXPECT_STRNE(r.error.c_str(), "") << c.name << ": a failure must say why";
+        EXPECT_EQ(r.tag, c.name);
+        receiver->release();
+    }
+    CCHttpClient::getInstance()->setTimeoutForRead(60);
+
+    // The client is still fine afterwards.
+    auto* receiver = new Receiver();
+    send(base_ + "/get_syllabus", "after", receiver);
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); }));
+    EXPECT_TRUE(receiver->replies.front().ok) << receiver->replies.front().error;
+    receiver->release();
+}
+
+TEST_F(HttpClientTest, PercentEncodedValuesArriveIntact)
+{
+    struct Case {
+        std::string value;
+        std::string wire;
+    };
+    const std::vector<Case> cases = {
+        {"kid2024", "kid2024"},
+        {"Ann-Lee_1.0~", "Ann-Lee_1.0~"},
+        {"ann lee", "ann%20lee"},
+        {"tom&jerry", "tom%26jerry"},
+        {"1+1=2", "1%2B1%3D2"},
+        {"mum@example.com", "mum%40example.com"},
+        {"\xE5\xB0\x8F\xE6\x98\x8E", "%E5%B0%8F%E6%98%8E"},  // a Chinese given name
+        {"50%?#/", "50%25%3F%23%2F"},
+        {"", ""},
+    };
+    auto* receiver = new Receiver();
+    for (const Case& c : cases) {
+        EXPECT_EQ(urlEncodeValue(c.value), c.wire) << "value: " << c.value;
+
+        server_->clearRequests();
+        const std::string encoded = urlEncodeValue(c.value);
+        send(base_ + "/user_login?name=" + encoded + "&password=p&", "get", receiver);
+        send(base_ + "/save_drawing", "post", receiver, CCHttpRequest::kHttpPost,
+             "name=" + encoded + "&user_id=7&");
+        size_t before = receiver->replies.size();
+        ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == before + 2; }));
+
+        auto logged = server_->requests();
+        ASSERT_EQ(logged.size(), 2u) << "value: " << c.value;
+        EXPECT_EQ(logged[0].method, "GET");
+        EXPECT_EQ(logged[0].query, "name=" + c.wire + "&password=p&") << "value: " << c.value;
+        EXPECT_EQ(logged[0].params["name"], c.value) << "server's view of the query value";
+        EXPECT_EQ(logged[1].method, "POST");
+        EXPECT_EQ(logged[1].body, "name=" + c.wire + "&user_id=7&") << "value: " << c.value;
+        EXPECT_EQ(logged[1].params["name"], c.value) << "server's view of the form value";
+    }
+    receiver->release();
+}
+
+TEST_F(HttpClientTest, PostBodyGoesOutByteForByte)
+{
+    auto* receiver = new Receiver();
+    const std::string body = std::string("data={\"uid\":\"7\",\"items\":[1,2]}\n\x01\xFF", 34);
+    send(base_ + "/save_demos", "POST test", receiver, CCHttpRequest::kHttpPost, body);
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); }));
+    auto logged = server_->requests("/save_demos");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].method, "POST");
+    EXPECT_EQ(logged[0].body, body);
+    EXPECT_EQ(receiver->replies[0].tag, "POST test");
+    receiver->release();
+}
+
+TEST_F(HttpClientTest, RequestsWithoutCallbackAndSendsFromCallbacksWork)
+{
+    // A request nobody waits for ("set book id" sends one) still goes out.
+    send(base_ + "/set_user_book?book_id=1&", "no callback", nullptr);
+
+    // A reply handler that sends the next request, as the login chains do.
+    auto* receiver = new Receiver();
+    receiver->onEach = [&](CCHttpClient* client, CCHttpResponse* response) {
+        if (receiver->replies.size() == 1)
+            send(base_ + "/get_books", "second", receiver);
+    };
+    send(base_ + "/get_syllabus", "first", receiver);
+    ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == 2; }));
+    EXPECT_EQ(receiver->replies[0].tag, "first");
+    EXPECT_EQ(receiver->replies[1].tag, "second");
+    ASSERT_TRUE(runFramesUntil([&] { return CCHttpClient::getInstance()->pendingCount() == 0; }));
+    EXPECT_EQ(server_->requests("/set_user_book").size(), 1u);
+    receiver->release();
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientReleasesEveryWaitingTarget)
+{
+    server_->faults().slow("/get_syllabus", 5000);
+    auto* receiver = new Receiver();
+    for (int i = 0; i < 3; ++i)
+        send(base_ + "/get_syllabus", "slow", receiver);
+    receiver->release();
+    EXPECT_EQ(Receiver::alive, 1);
+
+    auto start = std::chrono::steady_clock::now();
+    CCHttpClient::destroyInstance();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(Receiver::alive, 0) << "targets of undelivered replies must be released";
+    EXPECT_LT(took, std::chrono::seconds(4)) << "shutting down must abandon the transfer in progress";
+
+    // A fresh client works.
+    server_->faults().clearAll();
+    auto* again = new Receiver();
+    send(base_ + "/get_syllabus", "again", again);
+    ASSERT_TRUE(runFramesUntil([&] { return !again->replies.empty(); }));
+    EXPECT_TRUE(again->replies[0].ok) << again->replies[0].error;
+    again->release();
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include <cstdio>
+
+#include "StandinTestSupport.h"
+
+using namespace standin_test;
+
+namespace {
+
+class StandinPersistence : public StandinTest {};
+
+TEST_F(StandinPersistence, WhatIsStoredSurvivesARestart) {
+  Json::Value pupil = getJson(
+      "/user_register?avatar_id=2&birth_year=2019&device_type=windows&email_add=kim@example.org&first_name=Kim&"
+      "last_name=Park&");
+  ASSERT_EQ(pupil["status"].asString(), "1");
+  std::string ids = "user_id=" + pupil["user_id"].asString() + "&key=" + pupil["key"].asString();
+  postJson("/student_history",
+           R"(data={"bronze":"1","coins":"9","key":")" + pupil["key"].asString() +
+               R"(","practices":[],"submitted":0,"type":"section","type_id":"1","user_id":")" +
+               pupil["user_id"].asString() + "\"}\n");
+  postJson("/save_drawing", ids + "&data={\"drawlines\":[],\"height\":768,\"width\":1024}\n&type=user_drawing&shared=2");
+  postJson("/save_demos", ids + "&question_id=1010102&demo={\"countSteps\":0,\"drawlines\":[]}\n");
+  postJson("/update_class", ids + "&class_uid=SUN2B");
+  getJson("/set_user_book?book_id=202&" + ids + "&");
+  postJson("/save_demos", mia + "&question_id=1010101&demo={\"countSteps\":0,\"drawlines\":[]}\n");
+  getJson("/addcoins_history?" + mia + "&coins=77");
+
+  restartServer();
+
+  Json::Value login = getJson("/user_login?device_type=windows&password=" + pupil["password"].asString() +
+                              "&push_token=&username=" + pupil["username"].asString() + "&");
+  ASSERT_EQ(login["status"].asString(), "1") << "the registration is kept";
+  EXPECT_EQ(login["coins"].asString(), "9");
+  EXPECT_EQ(login["bronze"].asString(), "1");
+  EXPECT_EQ(login["class_name"].asString(), "Class 2B Sunflowers");
+  EXPECT_EQ(login["book_id"].asString(), "202");
+  EXPECT_EQ(postJson("/get_drawing", ids + "&type=user_drawing")["drawings"].size(), 1u);
+  EXPECT_EQ(postJson("/get_demo", ids + "&question_id=1010102")["demos"].size(), 1u);
+  EXPECT_EQ(postJson("/get_demo", mia + "&question_id=1010101")["demos"].size(), 2u)
+      << "seeded demonstrations are not seeded twice";
+  EXPECT_EQ(server->coins("1"), 77);
+  EXPECT_EQ(postJson("/get_drawing", mia + "&type=drawing")["drawings"].size(), 2u);
+}
+
+TEST_F(StandinPersistence, AnUnwritableDataFolderIsAClearError) {
+  std::filesystem::path file = dataDir / "plain-file";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  try {
+    standin::Server bad(file.string());
+    FAIL() << "a data folder that is a file must be refused";
+  } catch (const std::exception& error) {
+    EXPECT_FALSE(std::string(error.what()).empty());
+  }
+}
+
+}  // namespace

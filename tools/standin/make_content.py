@@ -1,0 +1,608 @@
+#!/usr/bin/env python3
+"""Writes the stand-in service's seeded world: the JSON documents under
+tools/standin/content/ and the SVG sources of the exercise pictures under
+art/standin/ (rendered to content/images/ by tools/art/render.sh).
+
+Run from anywhere: python3 tools/standin/make_content.py
+Every answer in here is checked by tests/standin (content tests)."""
+
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+CONTENT = os.path.join(HERE, "content")
+ART = os.path.join(ROOT, "art", "standin")
+
+
+def write_json(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False, indent=1, sort_keys=True)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------- pictures
+
+def svg(name, body, size=128):
+    os.makedirs(ART, exist_ok=True)
+    with open(os.path.join(ART, name + ".svg"), "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 128 128">\n' % (size, size))
+        f.write(body)
+        f.write("</svg>\n")
+
+
+def clock(hour, minute):
+    marks = "".join(
+        '<line x1="64" y1="16" x2="64" y2="24" stroke="#5b4a8a" stroke-width="4" stroke-linecap="round" '
+        'transform="rotate(%d 64 64)"/>' % (i * 30) for i in range(12))
+    hour_angle = (hour % 12) * 30 + minute * 0.5
+    minute_angle = minute * 6
+    return ('<circle cx="64" cy="64" r="56" fill="#fff8e1" stroke="#ff8a65" stroke-width="8"/>' + marks +
+            '<line x1="64" y1="64" x2="64" y2="34" stroke="#37474f" stroke-width="7" stroke-linecap="round" '
+            'transform="rotate(%g 64 64)"/>' % hour_angle +
+            '<line x1="64" y1="64" x2="64" y2="20" stroke="#1e88e5" stroke-width="4" stroke-linecap="round" '
+            'transform="rotate(%g 64 64)"/>' % minute_angle +
+            '<circle cx="64" cy="64" r="5" fill="#37474f"/>\n')
+
+
+def fraction_disc(parts, shaded, colour="#66bb6a"):
+    out = '<circle cx="64" cy="64" r="54" fill="#ffffff" stroke="#455a64" stroke-width="4"/>'
+    for k in range(shaded):
+        a0 = -math.pi / 2 + 2 * math.pi * k / parts
+        a1 = -math.pi / 2 + 2 * math.pi * (k + 1) / parts
+        large = 1 if (a1 - a0) > math.pi else 0
+        out += ('<path d="M64 64 L%.2f %.2f A54 54 0 %d 1 %.2f %.2f Z" fill="%s"/>' %
+                (64 + 54 * math.cos(a0), 64 + 54 * math.sin(a0), large, 64 + 54 * math.cos(a1),
+                 64 + 54 * math.sin(a1), colour))
+    for k in range(parts):
+        a = -math.pi / 2 + 2 * math.pi * k / parts
+        out += '<line x1="64" y1="64" x2="%.2f" y2="%.2f" stroke="#455a64" stroke-width="3"/>' % (
+            64 + 54 * math.cos(a), 64 + 54 * math.sin(a))
+    return out + '<circle cx="64" cy="64" r="54" fill="none" stroke="#455a64" stroke-width="4"/>\n'
+
+
+PICTURES = {
+    # things to count
+    "1000001": ('<circle cx="64" cy="72" r="44" fill="#e53935"/><path d="M64 30 q4 -16 18 -20" stroke="#6d4c41" '
+                'stroke-width="6" fill="none"/><ellipse cx="82" cy="22" rx="14" ry="7" fill="#43a047"/>'
+                '<circle cx="48" cy="58" r="9" fill="#ffcdd2"/>\n'),  # apple
+    "1000002": ('<path d="M64 20 C44 40 40 60 34 80 C28 112 100 112 94 80 C88 60 84 40 64 20 Z" fill="#c0ca33"/>'
+                '<path d="M64 20 q2 -10 10 -12" stroke="#6d4c41" stroke-width="5" fill="none"/>\n'),  # pear
+    "1000003": ('<polygon points="64,10 79,46 118,48 88,72 98,112 64,90 30,112 40,72 10,48 49,46" fill="#fdd835" '
+                'stroke="#f9a825" stroke-width="5" stroke-linejoin="round"/>\n'),  # star
+    "1000004": ('<circle cx="64" cy="64" r="50" fill="#42a5f5"/><path d="M14 64 h100" stroke="#ffffff" '
+                'stroke-width="8"/><path d="M64 14 C36 40 36 88 64 114" stroke="#ffffff" stroke-width="8" '
+                'fill="none"/><path d="M64 14 C92 40 92 88 64 114" stroke="#fdd835" stroke-width="8" fill="none"/>\n'),  # ball
+    "1000005": ('<ellipse cx="58" cy="64" rx="40" ry="26" fill="#ff7043"/><polygon points="94,64 120,42 120,86" '
+                'fill="#ff7043"/><circle cx="38" cy="58" r="6" fill="#263238"/>\n'),  # fish
+    "1000006": ("".join('<circle cx="%.1f" cy="%.1f" r="20" fill="#ec407a"/>' % (
+        64 + 26 * math.cos(k * 2 * math.pi / 5), 56 + 26 * math.sin(k * 2 * math.pi / 5)) for k in range(5)) +
+                '<circle cx="64" cy="56" r="16" fill="#ffee58"/><rect x="60" y="84" width="8" height="40" '
+                'fill="#43a047"/>\n'),  # flower
+    # shapes
+    "1000021": '<circle cx="64" cy="64" r="50" fill="#29b6f6" stroke="#0277bd" stroke-width="6"/>\n',
+    "1000022": '<rect x="16" y="16" width="96" height="96" rx="6" fill="#ffa726" stroke="#e65100" stroke-width="6"/>\n',
+    "1000023": ('<polygon points="64,12 118,112 10,112" fill="#9ccc65" stroke="#33691e" stroke-width="6" '
+                'stroke-linejoin="round"/>\n'),
+    "1000024": '<rect x="8" y="36" width="112" height="56" rx="6" fill="#ab47bc" stroke="#6a1b9a" stroke-width="6"/>\n',
+    # clocks
+    "1000031": clock(3, 0),
+    "1000032": clock(6, 0),
+    "1000033": clock(9, 30),
+    "1000034": clock(12, 0),
+    "1000035": clock(2, 30),
+    "1000036": clock(7, 0),
+    # fractions of a pizza-like disc
+    "1000041": fraction_disc(2, 1),
+    "1000042": fraction_disc(4, 1),
+    "1000043": fraction_disc(3, 1),
+    "1000044": fraction_disc(4, 3),
+    # goods for the shop game
+    "1000051": ('<rect x="56" y="14" width="16" height="84" fill="#ffca28" stroke="#f57f17" stroke-width="4"/>'
+                '<polygon points="56,98 72,98 64,118" fill="#ffe0b2" stroke="#f57f17" stroke-width="4"/>\n'),  # pencil
+    "1000052": ('<rect x="26" y="16" width="76" height="96" rx="6" fill="#5c6bc0"/><rect x="36" y="30" width="56" '
+                'height="12" fill="#ffffff"/>\n'),  # notebook
+    "1000053": ('<rect x="38" y="30" width="52" height="86" rx="8" fill="#ff9800"/><rect x="58" y="10" width="8" '
+                'height="26" fill="#90a4ae"/><circle cx="64" cy="74" r="16" fill="#fff3e0"/>\n'),  # juice
+    "1000054": ('<path d="M24 40 C30 100 90 116 112 86 C84 96 46 84 36 36 Z" fill="#ffee58" stroke="#f9a825" '
+                'stroke-width="4"/>\n'),  # banana
+    # a soft meadow for the dynamic page background
+    "1000061": ('<rect width="128" height="128" fill="#e3f2fd"/><rect y="92" width="128" height="36" '
+                'fill="#a5d6a7"/><circle cx="104" cy="26" r="14" fill="#fff176"/>\n'),
+    # a ten frame with seven dots (the other name form the program asks for)
+    "s1_2_3": ("".join('<rect x="%d" y="%d" width="24" height="24" fill="#ffffff" stroke="#546e7a" stroke-width="3"/>'
+                       % (4 + 24 * (k % 5), 40 + 24 * (k // 5)) for k in range(10)) +
+               "".join('<circle cx="%d" cy="%d" r="8" fill="#ef5350"/>' % (16 + 24 * (k % 5), 52 + 24 * (k // 5))
+                       for k in range(7)) + "\n"),
+}
+
+
+# ---------------------------------------------------------------- helpers
+
+def practice(pid, name, target, questions, template="0", game="0", **extra):
+    p = {
+        "practice_id": str(pid), "practice_name": name, "icon": "", "target": target,
+        "template_id": str(template), "game_id": str(game), "style_id": "1", "transition_id": "0",
+        "demo": "", "is_courseware": "0", "widget_description_id": "0", "widget_content_id": "0",
+        "questions": [],
+    }
+    p.update({k: str(v) for k, v in extra.items()})
+    for n, q in enumerate(questions, start=1):
+        full = {"question_id": str(pid * 100 + n), "content": "", "options": "", "images": "", "answer": "",
+                "text": "", "caption": "", "demo": "", "voice": ""}
+        full.update({k: str(v) for k, v in q.items()})
+        p["questions"].append(full)
+    return p
+
+
+def options_question(text, options, right):
+    """A question of the games that offer options: "answer" is the 1-based number of the right option."""
+    assert str(right) in [str(o) for o in options], (text, options, right)
+    return {"text": text, "content": "|".join(str(o) for o in options),
+            "answer": str([str(o) for o in options].index(str(right)) + 1)}
+
+
+def pairs_to_facts(pairs, op="+"):
+    return [(a, b, a + b if op == "+" else a - b) for a, b in pairs]
+
+
+ADD_PAIRS = [(1, 2), (3, 4), (2, 5), (6, 3), (4, 4), (5, 2), (7, 1), (2, 6), (3, 3), (1, 8)]
+SUB_PAIRS = [(5, 2), (9, 4), (7, 3), (8, 8), (6, 1), (10, 5), (4, 2), (9, 7), (3, 0), (8, 5)]
+MORE_ADD_PAIRS = ADD_PAIRS + [(4, 5), (6, 4)]
+
+
+def spread_options(right, n, low=0):
+    opts = [right]
+    step = 1
+    while len(opts) < n:
+        for cand in (right + step, right - step):
+            if cand >= low and cand not in opts and len(opts) < n:
+                opts.append(cand)
+        step += 1
+    opts.sort()
+    return opts
+
+
+# ---------------------------------------------------------------- books
+
+def book_counting():
+    """Book 101, templates 1 to 8."""
+    t1 = practice(10101, "Fill in the missing number", "Add numbers up to 10", [
+        {"text": "How many apples in all?", "content": "3|+|4|=|__", "answer": "7",
+         "images": "1000001.png:3|1000001.png:4"},
+        {"text": "Count on.", "content": "5|+|__|=|8", "answer": "3"},
+        {"text": "Take away.", "content": "9|-|4|=|__", "answer": "5"},
+        {"text": "Two ways to make 10.", "content": "__|+|__|=|10", "answer": "4|6&6|4&5|5&3|7&7|3&2|8&8|2&1|9&9|1"},
+        {"text": "Half of the pizza.", "content": "__/2|of the pizza is green", "answer": "1",
+         "images": "1000041.png"},
+    ], template=1)
+    t2 = practice(10102, "Drag the numbers", "Number order to 20", [
+        {"text": "Put the numbers in order.", "content": "11|12|__|14|__", "options": "13|15|16",
+         "answer": "1|2"},
+        {"text": "Count in twos.", "content": "2|4|6|__|10", "options": "7|8|9", "answer": "2"},
+        {"text": "Make 10.", "content": "__|+|__|=|10", "options": "3|7|5", "answer": "1|2&2|1&3|3"},
+    ], template=2)
+    t3 = practice(10103, "Choose the answer", "Compare numbers", [
+        {"text": "Which number is bigger than 6?", "content": "4|9|2", "answer": "2"},
+        {"text": "How many stars?", "content": "4|5|6", "answer": "2", "images": "1000003.png:5"},
+        {"text": "Pick all the even numbers.", "content": "2|3|4|7", "answer": "1|3"},
+        {"text": "Which is one half?", "content": "1/2|1/3|1/4", "answer": "1"},
+    ], template=3)
+    t4 = practice(10104, "Shape patterns", "Continue a pattern", [
+        {"text": "What comes next?", "content": "1000021.png|1000022.png|1000021.png|__",
+         "options": "1000023.png|1000022.png", "answer": "2"},
+        {"text": "Fill both gaps.", "content": "1000023.png|__|1000023.png|__",
+         "options": "1000024.png|1000021.png", "answer": "2|2"},
+    ], template=4)
+    t5 = practice(10105, "Pick the picture", "Count to 10", [
+        {"text": "Which one is a ball?", "content": "1000004.png|1000003.png", "answer": "1"},
+        {"text": "Which one is a fish?", "content": "1000001.png|1000005.png|1000006.png", "answer": "2"},
+        {"text": "Find the two fruits.", "content": "1000001.png|1000004.png|1000002.png", "answer": "1|3"},
+    ], template=5)
+    t6 = practice(10106, "Read the picture", "Number facts", [
+        {"text": "How many dots are in the ten frame?", "content": "6|7|8", "answer": "2", "images": "s1_2_3.png"},
+        {"text": "How many more to make 10?", "content": "2|3|4", "answer": "2", "images": "s1_2_3.png"},
+    ], template=6)
+    t7 = practice(10107, "Which shape?", "Name flat shapes", [
+        {"text": "Which one is a triangle?", "content": "1000021.png|1000023.png|1000022.png", "answer": "2",
+         "images": "1000023.png"},
+        {"text": "Which one has four equal sides?", "content": "1000024.png|1000022.png", "answer": "2",
+         "images": "1000022.png"},
+    ], template=7)
+    t8 = practice(10108, "Apples in the meadow", "Count and write", [
+        {"content": dynamic_count_page(), "images": json.dumps(
+            {"background": "1000061.png", "unit": "0", "side": "0"}, separators=(",", ":"))},
+        {"content": dynamic_shape_page(), "images": ""},
+    ], template=8)
+    return {
+        "book_name": "Counting to 20", "book_version": "1.0", "images_url": "",
+        "chapters": [
+            {"chapter_name": "Numbers to 10", "icon": "", "theme_id": "1", "sections": [
+                {"section_name": "Writing numbers", "practices": [t1, t2]},
+                {"section_name": "Choosing", "practices": [t3, t5, t6]},
+            ]},
+            {"chapter_name": "Shapes and pages", "icon": "", "theme_id": "2", "sections": [
+                {"section_name": "Patterns", "practices": [t4, t7]},
+                {"section_name": "Picture pages", "practices": [t8]},
+            ]},
+        ],
+    }
+
+
+def dynamic_count_page():
+    elements = [
+        {"sequence": "0", "type": "text", "left": 112, "top": 60, "width": "800", "height": "60", "z": "2",
+         "value": "How many apples are in the meadow?", "align": "center", "valign": "center", "size": 40,
+         "color": "#3e2723", "name": "title"},
+    ]
+    for k in range(5):
+        elements.append({"sequence": "0", "type": "image", "left": 180 + 140 * k, "top": 220, "width": "110",
+                         "height": "110", "z": "1", "value": "1000001.png", "name": "apple%d" % (k + 1)})
+    elements += [
+        {"sequence": "1", "type": "text", "left": 312, "top": 420, "width": "200", "height": "80", "z": "2",
+         "value": "There are", "align": "right", "valign": "center", "size": 36, "color": "#3e2723"},
+        {"sequence": "1", "type": "input", "left": 532, "top": 420, "width": 100, "height": 80, "z": "2",
+         "value": "5", "bgimage": ""},
+        {"sequence": "2", "type": "widget", "value": "@script:count_apples.js"},
+    ]
+    return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def dynamic_shape_page():
+    elements = [
+        {"sequence": "0", "type": "text", "left": 112, "top": 40, "width": "800", "height": "60", "z": "2",
+         "value": "Drag each shape into its box.", "align": "center", "size": 36, "color": "#1a237e"},
+        {"sequence": "0", "type": "placeholder", "name": "round", "num": "1", "left": 200, "top": 420,
+         "width": "200", "height": "200", "z": "1", "bgimage": ""},
+        {"sequence": "0", "type": "placeholder", "name": "corners", "num": "2", "left": 620, "top": 420,
+         "width": "260", "height": "200", "z": "1", "bgimage": ""},
+        {"sequence": "0", "type": "text", "left": 200, "top": 630, "width": "200", "height": "40", "z": "2",
+         "value": "round", "size": 28, "color": "#1a237e"},
+        {"sequence": "0", "type": "text", "left": 620, "top": 630, "width": "260", "height": "40", "z": "2",
+         "value": "with corners", "size": 28, "color": "#1a237e"},
+        {"sequence": "0", "type": "image", "left": 180, "top": 160, "width": "120", "height": "120", "z": "3",
+         "value": "1000021.png", "name": "circle", "operation": "drag", "data": "round"},
+        {"sequence": "0", "type": "image", "left": 420, "top": 160, "width": "120", "height": "120", "z": "3",
+         "value": "1000022.png", "name": "square", "operation": "drag", "data": "corners"},
+        {"sequence": "0", "type": "image", "left": 660, "top": 160, "width": "120", "height": "120", "z": "3",
+         "value": "1000023.png", "name": "triangle", "operation": "drag", "data": "corners"},
+        {"sequence": "1", "type": "widget", "value": "@script:shape_hint.js"},
+    ]
+    return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def book_adding_games():
+    """Book 102: the option games and the shop."""
+    add10 = pairs_to_facts(ADD_PAIRS)
+    sub10 = pairs_to_facts(SUB_PAIRS, "-")
+
+    def option_set(pairs, symbol, n):
+        return [options_question("%d %s %d = ?" % (a, symbol, b), spread_options(c, n), c) for a, b, c in pairs]
+
+    parking = practice(10201, "Park the car", "Add within 10", option_set(add10[:6], "+", 4), game=1)
+    balloon = practice(10202, "Pop the balloon", "Take away within 10", option_set(sub10, "-", 4), game=2)
+    goods = [("1000051.png", "pencil 1 yuan 5 jiao", 15), ("1000052.png", "notebook 3 yuan", 30),
+             ("1000053.png", "juice 2 yuan 5 jiao", 25), ("1000054.png", "banana 8 jiao", 8)]
+    shop = []
+    for pay, items in ((50, [0, 3]), (100, [1, 2]), (50, [2]), (100, [0, 1])):
+        bill = sum(goods[i][2] for i in items)
+        assert bill <= pay
+        pictures = []
+        for i in items:
+            pictures += [goods[i][0], goods[i][1]]
+        shop.append({"text": "Here is %d jiao, please." % pay, "content": "%d|%d" % (pay, bill),
+                     "images": "|".join(pictures)})
+    supermarket = practice(10203, "Little shop", "Give the right change", shop, game=4)
+    ship = practice(10204, "Pirate ship", "Add three numbers",
+                    [options_question("%d + %d + %d = ?" % (a, b, 1), spread_options(a + b + 1, 3), a + b + 1)
+                     for a, b, _ in add10], game=5)
+    cat = practice(10205, "Greedy cat", "Number bonds to 10",
+                   [options_question("%d + ? = 10" % a, spread_options(10 - a, 3), 10 - a) for a in range(1, 11)],
+                   game=6)
+    woodpecker = practice(10206, "Woodpecker", "Doubles",
+                          [options_question("%d + %d = ?" % (a, a), spread_options(2 * a, 4), 2 * a)
+                           for a in range(1, 11)], game=7)
+    rabbit = practice(10207, "Catch the rabbit", "Quick sums",
+                      option_set(pairs_to_facts(MORE_ADD_PAIRS), "+", 3), game=8)
+    river = practice(10208, "Cross the river", "Subtract from 10",
+                     [options_question("10 - %d = ?" % a, spread_options(10 - a, 2 + a % 3), 10 - a)
+                      for a in range(1, 11)], game=9)
+    return {
+        "book_name": "Adding and taking away", "book_version": "1.0", "images_url": "",
+        "chapters": [
+            {"chapter_name": "Adding games", "icon": "", "theme_id": "3", "sections": [
+                {"section_name": "Add within 10", "practices": [parking, ship, cat, woodpecker, rabbit]},
+            ]},
+            {"chapter_name": "Taking away and money", "icon": "", "theme_id": "4", "sections": [
+                {"section_name": "Take away", "practices": [balloon, river]},
+                {"section_name": "Shopping", "practices": [supermarket]},
+            ]},
+        ],
+    }
+
+
+def book_clocks_shapes():
+    """Book 201: clocks and shapes, and the games 10 to 16."""
+    clocks = [("1000031.png", "3 o'clock"), ("1000032.png", "6 o'clock"), ("1000033.png", "half past 9"),
+              ("1000034.png", "12 o'clock"), ("1000035.png", "half past 2"), ("1000036.png", "7 o'clock")]
+    names = [c[1] for c in clocks]
+    read_clock = practice(20101, "What time is it?", "Read o'clock and half past", [
+        {"text": "What time does the clock show?", "images": pic,
+         "content": "|".join(sorted({label, names[(i + 1) % 6], names[(i + 3) % 6]})),
+         "answer": str(sorted({label, names[(i + 1) % 6], names[(i + 3) % 6]}).index(label) + 1)}
+        for i, (pic, label) in enumerate(clocks)], template=6)
+    find_clock = practice(20102, "Find the clock", "Match times and clocks", [
+        {"text": "Which clock shows %s?" % label, "images": pic,
+         "content": "|".join([clocks[(i + 1) % 6][0], pic, clocks[(i + 2) % 6][0]]), "answer": "2"}
+        for i, (pic, label) in enumerate(clocks[:4])], template=7)
+
+    letters = "ABCDEFGHIJ"
+    carrots = practice(20103, "Dig the carrots", "Sums to 9", [
+        {"text": "%d+%d" % (a, b), "answer": "%s%d" % (letters[k], a + b)}
+        for k, (a, b) in enumerate([(1, 2), (3, 4), (2, 2), (5, 4), (0, 6), (4, 4), (3, 2), (6, 1), (1, 0), (4, 5)])],
+        game=10)
+    balls = practice(20104, "Clear the balls", "Find the sum", [
+        {"content": "%d+%d=%d" % (a, b, a + b), "answer": str(a + b)} for a, b, _ in pairs_to_facts(ADD_PAIRS)], game=11)
+    monster = practice(20105, "Feed the monster", "Shapes and sides", [
+        {"text": "How many sides has a triangle?", "content": "3|4|5", "answer": "1"},
+        {"text": "How many corners has a square?", "content": "2|4|6", "answer": "2"},
+        {"text": "How many sides has a circle?", "content": "0|1|2", "answer": "1"},
+        {"text": "How many sides has a rectangle?", "content": "3|4|5|6", "answer": "2"},
+        {"text": "How many corners has a triangle?", "content": "2|3|4", "answer": "2"},
+    ], game=12)
+    train = practice(20106, "Number train", "Count on and back", [
+        {"text": "1|2|__|4|__", "content": "3|5|6", "answer": "1|2"},
+        {"text": "10|__|8|7|__", "content": "9|6|5", "answer": "1|2"},
+        {"text": "5|10|__|20", "content": "12|15|25", "answer": "2"},
+        {"text": "__|4|6|8", "content": "1|2|3", "answer": "2"},
+    ], game=13)
+    leaves = practice(20107, "Lotus leaves", "Number facts to 10",
+                      [{"text": "%d + %d" % (a, b), "answer": str(a + b)}
+                       for a, b in [(1, 1), (1, 2), (2, 2), (2, 3), (3, 3), (3, 4), (4, 4), (4, 5), (5, 5), (0, 1)]],
+                      game=14)
+    leaves_order = practice(20108, "Hop in order", "Count forwards and backwards", [
+        {"text": "Hop from 1 to 10.", "content": "|".join(str(i) for i in range(1, 11)), "answer": ""},
+        {"text": "Hop from 10 down to 1.", "content": "|".join(str(i) for i in range(10, 0, -1)), "answer": ""},
+        {"text": "Hop in twos.", "content": "|".join(str(i) for i in range(2, 21, 2)), "answer": ""},
+    ], game=14)
+    puzzle = practice(20109, "Picture puzzle", "Match sums and answers",
+                      [{"content": "%d+%d" % (a, b), "answer": str(a + b)}
+                       for a, b in [(1, 1), (2, 1), (2, 2), (3, 2), (3, 3), (4, 3), (4, 4), (5, 4), (5, 5)]], game=15)
+    memory_text = [{"content": "%d+%d" % (a, b), "answer": str(a + b)}
+                   for a, b in [(1, 2), (2, 2), (3, 2), (3, 3), (4, 3), (4, 4), (5, 4), (5, 5)]]
+    memory_text[0]["caption"] = "Find the sum and its answer."
+    memory = practice(20110, "Memory cards", "Remember number facts", memory_text, game=16)
+    memory_pictures = [{"images": p, "content": "", "answer": ""} for p in
+                       ["1000021.png", "1000022.png", "1000023.png", "1000024.png", "1000001.png", "1000003.png",
+                        "1000004.png", "1000005.png"]]
+    memory_pictures[0]["caption"] = "Find the pairs of pictures."
+    memory2 = practice(20111, "Picture pairs", "Remember shapes", memory_pictures, game=16)
+    return {
+        "book_name": "Clocks and shapes", "book_version": "1.2", "images_url": "",
+        "chapters": [
+            {"chapter_name": "Telling the time", "icon": "", "theme_id": "5", "sections": [
+                {"section_name": "O'clock and half past", "practices": [read_clock, find_clock]},
+            ]},
+            {"chapter_name": "Maths games", "icon": "", "theme_id": "6", "sections": [
+                {"section_name": "Garden games", "practices": [carrots, leaves, leaves_order, puzzle]},
+                {"section_name": "Play games", "practices": [balls, monster, train, memory, memory2]},
+            ]},
+        ],
+    }
+
+
+def book_fractions():
+    """Book 202: first fractions; its pictures come from the per-book address."""
+    halves = practice(20201, "Halves and quarters", "Name a half and a quarter", [
+        {"text": "What part is green?", "content": "1/2|1/3|1/4", "answer": "1", "images": "1000041.png"},
+        {"text": "What part is green?", "content": "1/2|1/4|3/4", "answer": "2", "images": "1000042.png"},
+        {"text": "What part is green?", "content": "1/3|1/2|3/4", "answer": "3", "images": "1000044.png"},
+    ], template=3)
+    pictures = practice(20202, "Find the fraction", "Match pictures and fractions", [
+        {"text": "Which shows one third?", "content": "1000041.png|1000043.png|1000042.png", "answer": "2"},
+        {"text": "Which shows three quarters?", "content": "1000044.png|1000041.png", "answer": "1"},
+    ], template=5)
+    write = practice(20203, "Write the fraction", "Write halves and quarters", [
+        {"text": "One of two equal parts is", "content": "1/__", "answer": "2", "images": "1000041.png"},
+        {"text": "Three of four equal parts are", "content": "__/4", "answer": "3", "images": "1000044.png"},
+    ], template=1)
+    return {
+        "book_name": "First fractions", "book_version": "1.0", "images_url": "self",
+        "chapters": [
+            {"chapter_name": "Equal parts", "icon": "", "theme_id": "2", "sections": [
+                {"section_name": "Halves, thirds, quarters", "practices": [halves, pictures, write]},
+            ]},
+        ],
+    }
+
+
+def book_revision(counting, clocks):
+    """Book 301 on the teacher's own syllabus: a mix taken from the other books."""
+    pick = lambda book, pid: next(p for c in book["chapters"] for s in c["sections"] for p in s["practices"]
+                                  if p["practice_id"] == str(pid))
+    mixed = [dict(pick(counting, 10101)), dict(pick(clocks, 20101)), dict(pick(clocks, 20106))]
+    for n, p in enumerate(mixed):
+        p["practice_id"] = str(30100 + n + 1)
+        p["questions"] = [dict(q, question_id=str((30100 + n + 1) * 100 + k + 1))
+                          for k, q in enumerate(p["questions"])]
+    return {
+        "book_name": "Class 2 revision", "book_version": "1.0", "images_url": "",
+        "chapters": [{"chapter_name": "Revision", "icon": "", "theme_id": "1", "sections": [
+            {"section_name": "Mixed practice", "practices": mixed}]}],
+    }
+
+
+# ---------------------------------------------------------------- the rest of the world
+
+def demo_document(title, strokes):
+    lines = []
+    for step, (colour, points) in enumerate(strokes):
+        lines.append({"offsetX": 0, "offsetY": 0, "step": step, "text": "Step %d" % (step + 1), "type": 7})
+        lines.append({"offsetX": 0, "offsetY": 0, "points": points, "step": step, "text": "", "type": colour})
+    return {"countSteps": len(strokes), "drawlines": lines, "height": 768, "maxOffsetX": 0, "maxOffsetY": 0,
+            "width": 1366}
+
+
+def painting(lines):
+    return {"drawlines": [{"B": b, "G": g, "R": r, "points": pts, "size": size, "type": t}
+                          for (r, g, b, pts, size, t) in lines], "height": 768, "width": 1024}
+
+
+def circle_points(cx, cy, radius, n=24):
+    pts = []
+    for k in range(n + 1):
+        a = 2 * math.pi * k / n
+        pts += [int(cx + radius * math.cos(a)), int(cy + radius * math.sin(a))]
+    return pts
+
+
+def main():
+    counting = book_counting()
+    adding = book_adding_games()
+    clocks = book_clocks_shapes()
+    fractions = book_fractions()
+    revision = book_revision(counting, clocks)
+    books = {101: counting, 102: adding, 201: clocks, 202: fractions, 301: revision}
+    for bid, doc in books.items():
+        write_json(os.path.join(CONTENT, "books", "book_%d.json" % bid), doc)
+
+    write_json(os.path.join(CONTENT, "syllabuses.json"), [
+        {"id": "1", "name": "Numbers and counting", "icon": "syllabus_icon_xxb.png", "type": "school"},
+        {"id": "2", "name": "Time, shapes and fractions", "icon": "syllabus_icon_xxb.png", "type": "school"},
+        {"id": "3", "name": "Ms Lin's class", "icon": "syllabus_icon_jsb.png", "type": "user"},
+    ])
+    write_json(os.path.join(CONTENT, "books.json"), {
+        "1": [{"book_id": "101", "book_name": counting["book_name"]},
+              {"book_id": "102", "book_name": adding["book_name"]}],
+        "2": [{"book_id": "201", "book_name": clocks["book_name"]},
+              {"book_id": "202", "book_name": fractions["book_name"]}],
+        "3": [{"book_id": "301", "book_name": revision["book_name"]}],
+    })
+    write_json(os.path.join(CONTENT, "classes.json"), [
+        {"class_id": "1", "uid": "SUN2B", "name": "Class 2B Sunflowers"},
+        {"class_id": "2", "uid": "MOON1A", "name": "Class 1A Moonbeams"},
+    ])
+    write_json(os.path.join(CONTENT, "accounts.json"), [
+        {"user_id": "1", "login_name": "mia", "password": "apple1", "key": "k-mia-0001", "type": "1",
+         "firstname": "Mia", "lastname": "Wong", "nickname": "Mimi", "year": "2019", "avatar_id": "2",
+         "parent_email": "wong.family@example.org", "parent_firstname": "Jade", "parent_lastname": "Wong",
+         "parent_password": "parent1", "class_id": "1", "book_id": "101", "syllabus_id": "1", "coins": "40",
+         "bronze": "3"},
+        {"user_id": "2", "login_name": "leo", "password": "pear22", "key": "k-leo-0002", "type": "1",
+         "firstname": "Leo", "lastname": "Garcia", "nickname": "Leo", "year": "2018", "avatar_id": "4",
+         "parent_email": "garcia.home@example.org", "parent_firstname": "Ana", "parent_lastname": "Garcia",
+         "parent_password": "parent2", "class_id": "1", "book_id": "201", "syllabus_id": "2", "coins": "0",
+         "bronze": "0"},
+        {"user_id": "3", "login_name": "sam", "password": "star33", "key": "k-sam-0003", "type": "1",
+         "firstname": "Sam", "lastname": "Okafor", "nickname": "", "year": "2020", "avatar_id": "1",
+         "parent_email": "okafor@example.org", "class_id": "", "book_id": "", "syllabus_id": "", "coins": "0"},
+        {"user_id": "10", "login_name": "mslin", "password": "teach1", "key": "k-lin-0010", "type": "3",
+         "firstname": "Mei", "lastname": "Lin", "email": "mei.lin@example.org", "class_id": "1",
+         "book_id": "301", "syllabus_id": "3"},
+    ])
+
+    def linked(book, pid):
+        return next(p for c in book["chapters"] for s in c["sections"] for p in s["practices"]
+                    if p["practice_id"] == str(pid))
+
+    write_json(os.path.join(CONTENT, "assignments.json"), [
+        {"class_id": "1", "assignment_id": "501", "name": "Adding homework", "target": "Add within 10",
+         "note": "Try your best!", "type": "homework", "updated": "2026-12-01 08:00:00", "time_limit": "0",
+         "start_time": "2026-12-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "601",
+         "theme_id": "1", "action": "", "practices": [linked(counting, 10101), linked(counting, 10103)],
+         "practices_link": []},
+        {"class_id": "1", "assignment_id": "502", "name": "Clock quiz", "target": "Read the clock",
+         "note": "Ten minutes.", "type": "test", "updated": "2026-12-02 09:30:00", "time_limit": "600",
+         "start_time": "2026-12-02 09:30:00", "end_time": "2030-12-31 18:00:00", "task_id": "602",
+         "theme_id": "5", "action": "", "practices": [linked(clocks, 20101)], "practices_link": []},
+        {"class_id": "1", "assignment_id": "503", "name": "Last week's shapes", "target": "Shapes",
+         "note": "", "type": "homework", "updated": "2026-11-20 08:00:00", "time_limit": "0",
+         "start_time": "2026-11-20 08:00:00", "end_time": "2026-11-27 18:00:00", "task_id": "603",
+         "theme_id": "2", "action": "", "practices": [linked(counting, 10107)], "practices_link": []},
+        {"class_id": "1", "assignment_id": "500", "name": "Cancelled homework", "target": "", "note": "",
+         "type": "homework", "updated": "2026-12-03 10:00:00", "time_limit": "0",
+         "start_time": "2026-11-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "600",
+         "theme_id": "1", "action": "deleted", "practices": [], "practices_link": []},
+        {"class_id": "2", "assignment_id": "511", "name": "Counting fun", "target": "Count to 10", "note": "",
+         "type": "homework", "updated": "2026-12-01 08:00:00", "time_limit": "0",
+         "start_time": "2026-12-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "611",
+         "theme_id": "1", "action": "", "practices": [linked(counting, 10105)], "practices_link": []},
+    ])
+
+    courseware_page = practice(40101, "Meet the clock", "Hours and half hours", [
+        {"content": json.dumps([
+            {"sequence": "0", "type": "text", "left": 112, "top": 60, "width": "800", "height": "60", "z": "2",
+             "value": "The short hand shows the hour.", "size": 36, "color": "#263238"},
+            {"sequence": "0", "type": "image", "left": 412, "top": 200, "width": "200", "height": "200",
+             "z": "1", "value": "1000031.png", "name": "clock"},
+            {"sequence": "1", "type": "text", "left": 112, "top": 460, "width": "800", "height": "60", "z": "2",
+             "value": "It is 3 o'clock.", "size": 36, "color": "#e65100"},
+        ], separators=(",", ":")), "images": ""},
+        {"content": json.dumps([
+            {"sequence": "0", "type": "text", "left": 112, "top": 60, "width": "800", "height": "60", "z": "2",
+             "value": "Tap the clock that shows half past 9.", "size": 36, "color": "#263238"},
+            {"sequence": "0", "type": "image", "left": 212, "top": 220, "width": "180", "height": "180", "z": "1",
+             "value": "1000033.png", "operation": "select", "data": "1"},
+            {"sequence": "0", "type": "image", "left": 632, "top": 220, "width": "180", "height": "180", "z": "1",
+             "value": "1000035.png", "operation": "select", "data": "0"},
+        ], separators=(",", ":")), "images": ""},
+    ], template=8, is_courseware="1")
+    write_json(os.path.join(CONTENT, "courseware.json"), {
+        "previous": "Today: telling the time.",
+        "next": "Next lesson: halves and quarters.",
+        "tasks": [
+            {"book_id": "301", "task_id": "701", "task_name": "Clock lesson", "target": "Read the clock",
+             "icon": "", "updated": "2026-12-01 07:00:00", "action": "",
+             "practices": [courseware_page, linked(clocks, 20101)], "practices_link": []},
+            {"book_id": "101", "task_id": "702", "task_name": "Counting lesson", "target": "Count to 10",
+             "icon": "", "updated": "2026-12-02 07:00:00", "action": "",
+             "practices": [linked(counting, 10108)], "practices_link": []},
+        ],
+        "courseware": [
+            {"assignment_id": "801", "name": "Clock lesson", "target": "Read the clock", "note": "Lesson 4",
+             "updated": "2026-12-05 10:00:00", "action": "", "practices": [courseware_page],
+             "practices_link": []},
+        ],
+        "teacher_tasks": [
+            {"task_id": "901", "task_name": "My fractions warm-up", "target": "Halves", "level": "1",
+             "note": "5 minutes", "updated": "2026-12-04 16:00:00", "action": "",
+             "practices": [linked(fractions, 20201)], "practices_link": []},
+        ],
+        "favorites": [
+            {"task_id": "902", "task_name": "Shop game", "target": "Change", "level": "2", "note": "",
+             "updated": "2026-12-03 12:00:00", "action": "", "practices": [linked(adding, 10203)],
+             "practices_link": []},
+        ],
+    })
+
+    write_json(os.path.join(CONTENT, "demos.json"), [
+        {"question_id": "1010101", "created": "2026-11-30 10:00:00",
+         "demo": demo_document("three and four", [(5, [300, 400, 340, 400, 380, 400]),
+                                                  (2, [300, 300, 420, 300])])},
+        {"question_id": "2010101", "created": "2026-11-30 10:05:00",
+         "demo": demo_document("hour hand", [(3, [683, 400, 683, 520])])},
+    ])
+
+    write_json(os.path.join(CONTENT, "drawings.json"), [
+        {"id": "1", "type": "drawing", "shared": "0", "updated": "2026-11-01 09:00:00",
+         "data": painting([(255, 200, 0, circle_points(512, 420, 120), 4, 1),
+                           (255, 140, 0, [512, 560, 512, 700], 3, 1)])},
+        {"id": "2", "type": "drawing", "shared": "0", "updated": "2026-11-01 09:00:00",
+         "data": painting([(30, 136, 229, [300, 300, 724, 300, 724, 600, 300, 600, 300, 300], 4, 1)])},
+        {"id": "3", "type": "coloring", "shared": "0", "updated": "2026-11-02 09:00:00",
+         "data": painting([(0, 0, 0, circle_points(512, 384, 200), 2, 1),
+                           (0, 0, 0, circle_points(440, 440, 24), 2, 1),
+                           (0, 0, 0, circle_points(584, 440, 24), 2, 1)])},
+        {"id": "4", "type": "user_drawing", "user_id": "1", "shared": "2", "updated": "2026-11-05 15:00:00",
+         "data": painting([(229, 57, 53, circle_points(400, 400, 80), 6, 101),
+                           (67, 160, 71, [400, 320, 400, 200], 4, 1)])},
+    ])
+
+    for name, body in PICTURES.items():
+        svg(name, body)
+
+
+if __name__ == "__main__":
+    main()
