@@ -12,6 +12,7 @@
 #include "database/DBService.h"
 #include "database/DatabaseEnvironment.h"
 #include "database/Table.h"
+#include "platform/CCFileUtils.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Fixture {
   Fixture() {
     char pattern[] = "/tmp/numiko-dbbench-XXXXXX";
     folder = std::string(mkdtemp(pattern)) + "/";
-    db::setWritableFolderOverride(folder);
+    cocos2d::CCFileUtils::sharedFileUtils()->setWritablePath(folder);
     DBService::resetTableChecks();
     for (int i = 1; i <= 600; ++i) {
       DBService::practice_info_insert({{"account_id", "5"}, {"book_id", "2"}, {"chapter_id", std::to_string(i / 100 + 1)},
@@ -62,7 +63,6 @@ struct Fixture {
     plain.transactionCommit();
   }
   ~Fixture() {
-    db::setWritableFolderOverride("");
     std::string command = "rm -rf '" + folder + "'";
     (void)std::system(command.c_str());
   }
@@ -78,7 +78,7 @@ Fixture& fixture() {
 template <typename Work>
 void plainOperation(const char* table, const char* columns, Work work) {
   db::Database connection;
-  connection.open(fixture().folder + "plain.db");
+  connection.open(cocos2d::CCFileUtils::sharedFileUtils()->getWritablePath() + "plain.db");
   std::unique_ptr<db::Table> t(db::Table::createFromDefinition(connection.getHandle(), table, columns));
   work(*t, connection);
   t.reset();

@@ -46,5 +46,6 @@ int main(int, char**)
     usableArea(width, height);
     const CCSize frame = frameSizeForUsableArea(width, height);
     view->setFrameSize(frame.width, frame.height);
+    CCLog("Window: usable area %d x %d, frame %.2f x %.2f", width, height, frame.width, frame.height);
     return CCApplication::sharedApplication()->run();
 }

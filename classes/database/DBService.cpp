@@ -13,7 +13,7 @@ namespace {
 // is readable only with both settings, so they live here together.
 const char kDatabaseKey[] = "q7wm2xr8b5nlpcv6yta1oeu";
 const int kDatabaseKeyLength = 23;
-const char kCodecSettings[] = "PRAGMA kdf_iter = 1; PRAGMA cipher_page_size = 4096;";
+const char kCodecSettings[] = "PRAGMA kdf_iter = 1;";
 
 const char kFileName[] = "sys.db";
 

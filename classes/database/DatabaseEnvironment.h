@@ -7,10 +7,8 @@
 
 namespace db {
 
-// The writable folder, ending with "/" (or whatever the engine returns).
+// The engine's writable folder, ending with "/".
 std::string writableFolder();
-// Tests: use this folder instead of the engine's; an empty text restores it.
-void setWritableFolderOverride(const std::string& folder);
 
 // Writes one line to the engine log (printf-style text already composed).
 void writeLogLine(const std::string& line);

@@ -288,7 +288,9 @@ void CCRepeat::update(float t) {
     m_bInnerRunning = false;
     ++m_uTotal;
   }
-  if (m_uTotal < m_uTimes) {
+  // Part-way progress only means something to an action that takes time;
+  // an instant inside runs once per round, when the round ends.
+  if (m_uTotal < m_uTimes && m_pInnerAction->getDuration() > 1e-6f) {
     if (!m_bInnerRunning) {
       m_pInnerAction->startWithTarget(m_pTarget);
       m_bInnerRunning = true;

@@ -19,11 +19,18 @@ SimpleAudioEngine* s_engine = nullptr;
 const int kInitialChannels = 16;
 const int kMaxChannels = 256;
 
+// The full path of an existing sound file, or "" (logged) when there is none.
 std::string resolvePath(const char* name)
 {
     if (!name || !*name)
         return std::string();
-    return cocos2d::CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
+    cocos2d::CCFileUtils* files = cocos2d::CCFileUtils::sharedFileUtils();
+    std::string path = files->fullPathForFilename(name);
+    if (!files->isFileExist(path)) {
+        cocos2d::CCLog("Sound: file not found: \"%s\"", name);
+        return std::string();
+    }
+    return path;
 }
 
 int toMixVolume(float volume)

@@ -42,9 +42,10 @@ class SimpleAudioEngine {
     void preloadEffect(const char* pszFilePath);
     void unloadEffect(const char* pszFilePath);
 
-    // Whether the effect with this id is still sounding (or paused).
+    // Not in the 2.x API, for tests and diagnostics: whether the effect with
+    // this id is still sounding (or paused), and the SDL audio driver in use
+    // ("dummy" without a device, "" when even that failed).
     bool isEffectPlaying(unsigned int nSoundId);
-    // The SDL audio driver in use ("dummy" without a device), "" when none.
     const char* getAudioDriverName();
 
  protected:

@@ -44,9 +44,9 @@ void CCTimer::update(float dt) {
   }
   m_fElapsed += dt;
   if (m_bUseDelay) {
-    if (m_fElapsed < m_fDelay) return;
+    if (m_fElapsed + 1e-4f < m_fDelay) return;
     float fired = m_fElapsed;
-    m_fElapsed -= m_fDelay;
+    m_fElapsed = m_fElapsed > m_fDelay ? m_fElapsed - m_fDelay : 0.f;
     m_bUseDelay = false;
     ++m_uTimesExecuted;
     if (m_pTarget && m_pfnSelector) (m_pTarget->*m_pfnSelector)(fired);
@@ -62,11 +62,14 @@ void CCTimer::update(float dt) {
     return;
   }
   // Catch up: a tick that spans several intervals fires once per interval.
-  while (m_fElapsed >= m_fInterval && (m_bRunForever || m_uTimesExecuted <= m_uRepeat)) {
+  // The small tolerance keeps sums of float frame times (5 x 0.02) from
+  // missing an interval (0.1) by a rounding error.
+  const float kTolerance = 1e-4f;
+  while (m_fElapsed + kTolerance >= m_fInterval && (m_bRunForever || m_uTimesExecuted <= m_uRepeat)) {
     m_fElapsed -= m_fInterval;
+    if (m_fElapsed < 0) m_fElapsed = 0;
     ++m_uTimesExecuted;
     if (m_pTarget && m_pfnSelector) (m_pTarget->*m_pfnSelector)(m_fInterval);
-    if (m_fElapsed < 1e-6f) m_fElapsed = 0;
   }
 }
 

@@ -179,12 +179,20 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
     } else {
       std::vector<Unit> units = splitUnits(p);
       size_t lineBegin = 0, lineEnd = 0;
+      int lineWidth = 0;  // the line so far, trailing spaces included
       bool lineOpen = false;
       for (const Unit& u : units) {
+        int bodyWidth = shaper.width(p, faces, u.begin, u.bodyEnd);
+        int fullWidth = u.end > u.bodyEnd ? shaper.width(p, faces, u.begin, u.end) : bodyWidth;
         if (lineOpen) {
-          int w = shaper.width(p, faces, lineBegin, u.bodyEnd);
-          if (w <= box) {
+          // Widths of separately measured pieces differ from the whole line
+          // only by kerning: measure the line itself when it is close.
+          int estimate = lineWidth + bodyWidth;
+          bool fits = estimate <= box - 4 ||
+                      (estimate <= box + 4 && shaper.width(p, faces, lineBegin, u.bodyEnd) <= box);
+          if (fits) {
             lineEnd = u.end;
+            lineWidth += fullWidth;
             continue;
           }
           ranges.emplace_back(lineBegin, lineEnd);
@@ -192,14 +200,18 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
         }
         // A unit wider than the box is cut between characters.
         size_t b = u.begin;
-        while (shaper.width(p, faces, b, u.bodyEnd) > box && u.bodyEnd - b > 1) {
-          size_t e = b + 1;
-          while (e < u.bodyEnd && shaper.width(p, faces, b, e + 1) <= box) ++e;
-          ranges.emplace_back(b, e);
-          b = e;
+        if (bodyWidth > box) {
+          while (u.bodyEnd - b > 1 && shaper.width(p, faces, b, u.bodyEnd) > box) {
+            size_t e = b + 1;
+            while (e < u.bodyEnd && shaper.width(p, faces, b, e + 1) <= box) ++e;
+            ranges.emplace_back(b, e);
+            b = e;
+          }
+          fullWidth = shaper.width(p, faces, b, u.end);
         }
         lineBegin = b;
         lineEnd = u.end;
+        lineWidth = fullWidth;
         lineOpen = true;
       }
       if (lineOpen) ranges.emplace_back(lineBegin, lineEnd);

@@ -38,7 +38,8 @@ class CCHttpClient : public cocos2d::CCObject {
     // one finished reply to its target.
     void dispatchResponseCallbacks(float delta);
 
-    // Requests sent and not yet delivered (queued, in transfer or waiting).
+    // Not in the 2.x API: requests sent and not yet delivered (queued, in
+    // transfer or waiting for a frame). Main thread only.
     int pendingCount();
 
  private:

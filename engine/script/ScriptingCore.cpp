@@ -55,14 +55,18 @@ void initLibraryOnce() {
     CCLog("JS: the script engine could not be initialised");
     return;
   }
-  std::atexit([] { JS_ShutDown(); });
+  // Shutting the library down under a live context is not allowed; a
+  // program that exits without cleanup() simply leaves it to the system.
+  std::atexit([] {
+    if (!ScriptingCore::getInstance()->isStarted()) JS_ShutDown();
+  });
 }
 
 }  // namespace
 
 ScriptingCore* ScriptingCore::getInstance() {
-  // Never destroyed: JS_ShutDown runs at exit and must come after the last
-  // context is gone, which cleanup() (or process exit) arranges.
+  // Never destroyed: engine objects may still tell it about their end while
+  // the process exits.
   static ScriptingCore* instance = new ScriptingCore();
   return instance;
 }
@@ -85,8 +89,17 @@ void ScriptingCore::start() {
 }
 
 void ScriptingCore::reset() {
-  destroyRuntime();
-  createRuntime();
+  if (!m_cx) {
+    createRuntime();
+    return;
+  }
+  // A new global in the same context: everything scripts made hangs off the
+  // old global, which nothing refers to any more, so the collector frees it.
+  // This costs a fraction of a new context and its self-hosted code.
+  dropRuntimeState();
+  JS::LeaveRealm(m_cx, nullptr);
+  JS_MaybeGC(m_cx);
+  createGlobal();
 }
 
 void ScriptingCore::cleanup() { destroyRuntime(); }
@@ -114,34 +127,36 @@ void ScriptingCore::createRuntime() {
     return;
   }
   m_cx = cx;
+  createGlobal();
+}
+
+void ScriptingCore::createGlobal() {
+  JSContext* cx = m_cx;
   ++m_generation;
-  {
-    JS::RealmOptions options;
-    JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
-                                                   JS::FireOnNewGlobalHook, options));
-    if (!global) {
-      CCLog("JS: cannot create the global object");
-      JS_DestroyContext(cx);
-      m_cx = nullptr;
-      return;
-    }
-    m_global = std::make_unique<JS::PersistentRootedObject>(cx, global);
-    // The realm stays entered for the life of the context: every evaluation
-    // and every native runs in this one global.
-    JS::EnterRealm(cx, global);
-    JS::InitRealmStandardClasses(cx);
-    jsb::registerCoreClasses(cx, global);
-    for (sc_register_sth callback : m_registrations) {
-      callback(cx, global);
-      if (JS_IsExceptionPending(cx)) reportPendingException(cx);
-    }
+  JS::RealmOptions options;
+  JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
+                                                 JS::FireOnNewGlobalHook, options));
+  if (!global) {
+    CCLog("JS: cannot create the global object");
+    JS_DestroyContext(cx);
+    m_cx = nullptr;
+    return;
+  }
+  m_global = std::make_unique<JS::PersistentRootedObject>(cx, global);
+  // The realm stays entered until the next reset: every evaluation and every
+  // native runs in this one global.
+  JS::EnterRealm(cx, global);
+  JS::InitRealmStandardClasses(cx);
+  jsb::registerCoreClasses(cx, global);
+  for (sc_register_sth callback : m_registrations) {
+    callback(cx, global);
+    if (JS_IsExceptionPending(cx)) reportPendingException(cx);
   }
 }
 
-void ScriptingCore::destroyRuntime() {
-  if (!m_cx) return;
+void ScriptingCore::dropRuntimeState() {
   for (auto& hook : m_teardownHooks) hook();
-  // Proxies must not point at native objects once the context is gone, and
+  // Proxies must not point at native objects once their runtime is gone, and
   // every persistent root must be released before the context is destroyed.
   for (auto& entry : m_proxies) jsb::clearProxyTarget(entry.second->get());
   m_proxies.clear();
@@ -150,6 +165,11 @@ void ScriptingCore::destroyRuntime() {
   m_valueGraveyard.clear();
   jsb::forgetRuntime();
   m_global.reset();
+}
+
+void ScriptingCore::destroyRuntime() {
+  if (!m_cx) return;
+  dropRuntimeState();
   JSContext* cx = m_cx;
   m_cx = nullptr;
   JS::LeaveRealm(cx, nullptr);

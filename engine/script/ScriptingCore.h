@@ -1,8 +1,9 @@
 #pragma once
 // The script host: one SpiderMonkey runtime for the whole program, used only
-// from the main thread. A reset throws the whole context away and builds a new
-// one, re-running every registration callback, so every script starts from a
-// clean global with the same natives and bindings.
+// from the main thread. A reset drops the global object with everything
+// scripts made and builds a new one, re-running every registration callback,
+// so every script starts from a clean global with the same natives and
+// bindings.
 #include <jsapi.h>
 #include <js/CallArgs.h>
 
@@ -95,6 +96,8 @@ class ScriptingCore : public cocos2d::CCScriptEngineProtocol {
  private:
   ScriptingCore();
   void createRuntime();
+  void createGlobal();
+  void dropRuntimeState();
   void destroyRuntime();
   void buryTheDead();
   bool evaluate(const char* text, size_t length, const char* filename, std::string* outVal);

@@ -41,10 +41,27 @@ bool CCImage::initWithSize(int width, int height) {
   return true;
 }
 
+namespace {
+std::string s_binMask;
+const size_t kMaskedBytes = 40;
+}  // namespace
+
+void CCImage::setBinImageMask(const std::string& mask) { s_binMask = mask; }
+const std::string& CCImage::getBinImageMask() { return s_binMask; }
+
 bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
   if (!strPath || !*strPath) return false;
-  std::string full = CCFileUtils::sharedFileUtils()->fullPathForFilename(strPath);
-  return initWithImageFileThreadSafe(full.c_str(), imageType);
+  CCFileUtils* fu = CCFileUtils::sharedFileUtils();
+  std::string full = fu->fullPathForFilename(strPath);
+  if (initWithImageFileThreadSafe(full.c_str(), imageType)) return true;
+  std::string name(strPath);
+  if (s_binMask.empty() || name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+  std::string binFull = fu->fullPathForFilename((name.substr(0, name.size() - 4) + ".bin").c_str());
+  std::string bytes;
+  if (!fu->isAbsolutePath(binFull) || !fu->readFile(binFull, bytes)) return false;
+  size_t n = std::min(std::min(kMaskedBytes, s_binMask.size()), bytes.size());
+  for (size_t i = 0; i < n; ++i) bytes[i] = (char)(bytes[i] ^ s_binMask[i]);
+  return initWithImageData(&bytes[0], (int)bytes.size(), kFmtUnKnown);
 }
 
 bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat) {

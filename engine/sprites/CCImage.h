@@ -57,6 +57,14 @@ class CCImage : public CCObject {
   // drops alpha from PNGs. Written atomically (temporary file, then rename).
   bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
 
+  // Not in the 2.x API: masked pictures. When a ".png" name is not found
+  // through the search paths but the same name ending in ".bin" is, that file
+  // is read with its first bytes XORed with the mask (byte i with mask[i], for
+  // i < min(40, mask length, file length)) and decoded. An empty mask turns
+  // the lookup off.
+  static void setBinImageMask(const std::string& mask);
+  static const std::string& getBinImageMask();
+
   // Not in the 2.x API: a new SDL surface (ABGR8888 = RGBA bytes) owning a copy.
   SDL_Surface* createSDLSurface() const;
   // Not in the 2.x API: the pixel at (x, y), y from the top, as 0xRRGGBBAA.

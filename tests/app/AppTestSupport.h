@@ -43,6 +43,8 @@ protected:
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);
+        // Backgrounds for the text field and the picker, which screens bring.
+        cocos2d::CCFileUtils::sharedFileUtils()->addSearchPath(NUMIKO_SOURCE_DIR "/tests/app/fixtures");
     }
 
     static numiko::testing::EngineDriver::Options options()

@@ -258,10 +258,13 @@ public:
     {
         steps.push_back(step);
         frames.push_back(frame);
+        if (watched) elapsed.push_back(watched->getElapsed());
     }
     std::vector<float> steps;
     std::vector<int> frames;
+    std::vector<float> elapsed;  // the action's elapsed time at each step
     int frame = 0;
+    CCActionInterval* watched = nullptr;
 };
 
 class Stepping : public AppSceneTest {
@@ -289,13 +292,18 @@ TEST_F(Stepping, StepsArriveOnceInOrderAtTheirTimes)
 {
     CCActionCustom* action = CCActionCustom::create(0.5f, 4);
     EXPECT_FLOAT_EQ(action->getDuration(), 2.0f);
+    target->watched = action;
     target->runAction(action);
     runFrames(110);
     ASSERT_EQ(target->steps, (std::vector<float>{0, 1, 2, 3}));
-    // 0.5 s is 25 frames of 0.02 s.
+    // Each step arrives once the elapsed time reaches it: in that frame, or
+    // the next when the float sum of 0.02 s frames lands just short of it.
+    ASSERT_EQ(target->elapsed.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(target->frames[i], 25 * (i + 1), 1) << "step " << i;
+        EXPECT_GE(target->elapsed[i], 0.5f * (i + 1) - 1e-4f) << "step " << i;
+        EXPECT_LT(target->elapsed[i], 0.5f * (i + 1) + 0.04f - 1e-4f) << "step " << i;
     }
+    target->watched = nullptr;
     EXPECT_EQ(target->numberOfRunningActions(), 0u);
 }
 

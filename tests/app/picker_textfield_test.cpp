@@ -50,7 +50,7 @@ protected:
     {
         Tools_SelectScroll::currentYear = year2014;
         CCScene* scene = CCScene::create();
-        picker = Tools_SelectScroll::create("MEMessageBox_Button.png", "MEMessageBox_Button-act.png");
+        picker = Tools_SelectScroll::create("fixture_picker_bg.png", "fixture_picker_frame.png");
         picker->setPosition(ccp(683, 384));
         scene->addChild(picker);
         driver.run(scene);
@@ -92,7 +92,7 @@ TEST_F(YearPickerScene, DraggingSnapsAndTheBaseStays)
     driver.drag(centre, ccp(683 + 6000, 384), 10);
     EXPECT_EQ(picker->getValue(), 1999);
 
-    driver.drag(centre, ccp(683 - 700, 384), 10);  // seven back, to 2006
+    driver.drag(centre, ccp(683 - 7 * 120, 384), 10);  // seven back, to 2006
     EXPECT_EQ(picker->getValue(), 2006);
     driver.drag(centre, ccp(683 - 70, 384), 5);
     EXPECT_EQ(picker->getValue(), 2007);
@@ -150,7 +150,7 @@ protected:
         CCScene* scene = CCScene::create();
         page = CCLayer::create();
         scene->addChild(page);
-        field = MyTextField::create("MEMessageBox_Button.png", CCSizeMake(300, 60), "答案");
+        field = MyTextField::create("fixture_field.png", CCSizeMake(300, 60), "答案");
         field->setPosition(ccp(683, 600));
         page->addChild(field);
         driver.run(scene);
@@ -284,7 +284,7 @@ TEST_F(TextFieldScene, KeypadBackgroundIsClaimedAndDraggable)
 
 TEST_F(TextFieldScene, SecondFieldTakesTheOpenKeypadsPlace)
 {
-    MyTextField* second = MyTextField::create("MEMessageBox_Button.png", CCSizeMake(300, 60), "second");
+    MyTextField* second = MyTextField::create("fixture_field.png", CCSizeMake(300, 60), "second");
     second->setPosition(ccp(683, 450));
     second->setInputMode(2);
     page->addChild(second);

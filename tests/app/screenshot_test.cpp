@@ -88,11 +88,11 @@ TEST_F(Screenshots, PromptBoxOverAMessageBox)
 
 TEST_F(Screenshots, TextFieldWithKeypadAndClippedText)
 {
-    MyTextField* field = MyTextField::create("MEMessageBox_Button.png", CCSizeMake(240, 60), "答案");
+    MyTextField* field = MyTextField::create("fixture_field.png", CCSizeMake(240, 60), "答案");
     field->setPosition(ccp(683, 620));
     field->setInputMode(2);
     screen->addChild(field);
-    MyTextField* named = MyTextField::create("MEMessageBox_Button.png", CCSizeMake(240, 60), "名字");
+    MyTextField* named = MyTextField::create("fixture_field.png", CCSizeMake(240, 60), "名字");
     named->setPosition(ccp(300, 620));
     screen->addChild(named);
     driver.advance();
@@ -115,15 +115,15 @@ TEST_F(Screenshots, YearPickerShowsThreeYears)
 {
     int (*saved)() = Tools_SelectScroll::currentYear;
     Tools_SelectScroll::currentYear = year2014;
-    Tools_SelectScroll* picker = Tools_SelectScroll::create("MEMessageBox_Button.png", "MEMessageBox_Button-act.png");
+    Tools_SelectScroll* picker = Tools_SelectScroll::create("fixture_picker_bg.png", "fixture_picker_frame.png");
     Tools_SelectScroll::currentYear = saved;
     picker->setPosition(ccp(683, 384));
     screen->addChild(picker);
     driver.advance();
     save("app-year-picker.png");
-    // Labels beyond the window are not drawn: 2008 would sit 200 points right
+    // Labels beyond the window are not drawn: 2008 would sit 240 points right
     // of the centre.
-    const unsigned beyond = driver.pixelAt(ccp(683 + 200, 384));
+    const unsigned beyond = driver.pixelAt(ccp(683 + 240, 384));
     EXPECT_GT(red(beyond), 230u) << std::hex << beyond;
     EXPECT_EQ(picker->getValue(), 2006);
 }

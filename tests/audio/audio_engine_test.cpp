@@ -2,6 +2,7 @@
 // fall back to the silent driver and keep ids, loops and stops working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -91,6 +92,48 @@ TEST_F(AudioTest, FallsBackToTheSilentDriverWhenNoDeviceOpens)
     unsigned int id = engine->playEffect(shortTone_.c_str());
     EXPECT_NE(id, 0u) << "sounds still play (silently)";
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// Peak absolute sample of SDL's "disk" driver output (raw signed 16-bit).
+int peakOf(const std::string& rawPath)
+{
+    FILE* f = fopen(rawPath.c_str(), "rb");
+    if (!f)
+        return -1;
+    int peak = 0;
+    int16_t sample;
+    while (fread(&sample, sizeof sample, 1, f) == 1)
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    fclose(f);
+    return peak;
+}
+
+TEST_F(AudioTest, EffectsAreReallyMixedAtTheirVolume)
+{
+    // The disk driver writes what would have been heard to a file.
+    struct Case {
+        float volume;
+        bool audible;
+    };
+    for (const Case& c : {Case{1.0f, true}, Case{0.0f, false}}) {
+        const std::string raw = dir_ + "/out-" + std::to_string(c.volume) + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+        SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+        ASSERT_STREQ(engine->getAudioDriverName(), "disk");
+        engine->setEffectsVolume(c.volume);
+        unsigned int id = engine->playEffect(longTone_.c_str());
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(waitFor([&] { return !engine->isEffectPlaying(id); }, 3000));
+        SimpleAudioEngine::end();
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_AUDIODRIVER");
+        const int peak = peakOf(raw);
+        if (c.audible)
+            EXPECT_GT(peak, 2000) << "volume " << c.volume;
+        else
+            EXPECT_EQ(peak, 0) << "volume " << c.volume;
+    }
 }
 
 TEST_F(AudioTest, EffectIdsLoopsAndStops)

@@ -12,6 +12,7 @@
 
 #include "database/DBService.h"
 #include "database/DatabaseEnvironment.h"
+#include "platform/CCFileUtils.h"
 
 class DbTest : public ::testing::Test {
 protected:
@@ -19,7 +20,7 @@ protected:
     char pattern[] = "/tmp/numiko-db-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = std::string(pattern) + "/";
-    db::setWritableFolderOverride(folder);
+    cocos2d::CCFileUtils::sharedFileUtils()->setWritablePath(folder);
     db::setLogObserver([this](const std::string& line) { log.push_back(line); });
     db::setStatementObserver([this](const std::string& sql) { statements.push_back(sql); });
     DBService::resetTableChecks();
@@ -27,7 +28,6 @@ protected:
   void TearDown() override {
     db::setStatementObserver(nullptr);
     db::setLogObserver(nullptr);
-    db::setWritableFolderOverride("");
     DBService::resetTableChecks();
     std::string command = "rm -rf '" + folder + "'";
     (void)std::system(command.c_str());

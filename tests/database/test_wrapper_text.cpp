@@ -3,6 +3,7 @@
 
 #include "DbTestSupport.h"
 #include "database/Database.h"
+#include "database/Table.h"
 
 using namespace db;
 
@@ -117,6 +118,13 @@ TEST_F(WrapperConnection, OpenInMissingFolderReportsSqliteText) {
   EXPECT_EQ(db.errMsg(), "unable to open database file");
   ASSERT_EQ(log.size(), 1u) << allLog();
   EXPECT_EQ(log[0], "SQLite Error: Database::open: unable to open database file \n");
+
+  // Statements on the connection that failed to open fail without SQLite text.
+  log.clear();
+  RecordSet rs(db.getHandle());
+  EXPECT_FALSE(rs.query("select 1"));
+  ASSERT_EQ(log.size(), 1u) << allLog();
+  EXPECT_EQ(log[0], "SQLite Error: RecordSet::query:  sql: select 1 \n");
   db.close();
   EXPECT_EQ(db.errMsg(), "");
 }

@@ -55,7 +55,6 @@ class InteractionActions : public ::testing::Test {
 }  // namespace
 
 TEST_F(InteractionActions, ValuesAtStartHalfEndAndAfter) {
-  const float nan = -12345;  // "not checked"
   std::vector<ActionCase> cases = {
       {"MoveTo x", [] { return CCMoveTo::create(2, ccp(300, 50)); }, nullptr, posX, 100, 200, 300},
       {"MoveTo y", [] { return CCMoveTo::create(2, ccp(300, 50)); }, nullptr, posY, 100, 75, 50},
@@ -117,7 +116,7 @@ TEST_F(InteractionActions, ValuesAtStartHalfEndAndAfter) {
        120, 140},
       {"Repeat 0 times", [] { return CCRepeat::create(CCMoveBy::create(0.5f, ccp(10, 0)), 0); }, nullptr, posX, 100,
        100, 100},
-      {"Copy of a move", [] { CCAction* c = CCMoveBy::create(2, ccp(20, 0))->copy(); c->autorelease(); return (CCFiniteTimeAction*)c; },
+      {"Copy of a move", [] { CCObject* c = CCMoveBy::create(2, ccp(20, 0))->copy(); c->autorelease(); return static_cast<CCFiniteTimeAction*>(c); },
        nullptr, posX, 100, 110, 120},
   };
 
@@ -131,10 +130,12 @@ TEST_F(InteractionActions, ValuesAtStartHalfEndAndAfter) {
     float d = action->getDuration();
     action->startWithTarget(node);
     action->step(0);  // the first step starts the clock
-    if (c.at0 != nan) EXPECT_NEAR(c.probe(node), c.at0, 0.6f) << c.name << " at t=0";
+    EXPECT_NEAR(c.probe(node), c.at0, 0.6f) << c.name << " at t=0";
     action->step(d / 2);
     EXPECT_NEAR(c.probe(node), c.atHalf, 0.6f) << c.name << " at t=1/2";
-    if (d > 0.001f) EXPECT_FALSE(action->isDone()) << c.name << " done at t=1/2";
+    if (d > 0.001f) {
+      EXPECT_FALSE(action->isDone()) << c.name << " done at t=1/2";
+    }
     action->step(d / 2);
     EXPECT_NEAR(c.probe(node), c.at1, 0.6f) << c.name << " at t=1";
     EXPECT_TRUE(action->isDone()) << c.name << " not done at t=1";

@@ -223,7 +223,7 @@ TEST_F(InteractionLabel, MetricsAreStableAndUnchangedLabelsDoNotRenderAgain) {
 TEST_F(InteractionLabel, ColourTintsTheDrawnText) {
   CCLayerColor* bg = CCLayerColor::create(ccc4(255, 255, 255, 255));
   scene->addChild(bg);
-  CCLabelTTF* label = CCLabelTTF::create("■■■■", "Arial", 60);
+  CCLabelTTF* label = CCLabelTTF::create("■", "Arial", 80);
   label->setColor(ccc3(200, 0, 0));
   label->setPosition(ccp(400, 400));
   scene->addChild(label);

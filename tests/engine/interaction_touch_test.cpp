@@ -24,7 +24,7 @@ std::string join(const Log& log) {
 // A layer that writes what it receives. Targeted when priority is given.
 class Recorder : public CCLayer {
  public:
-  enum Behaviour { kClaim, kIgnore, kRemoveSelfOnBegan, kRemoveSelfOnEnded };
+  enum Behaviour { kClaim, kIgnore, kRemoveSelfOnBegan, kRemoveSelfOnEnded, kOpenBoxOnBegan };
 
   static Recorder* create(Log* log, const std::string& name, bool targeted, int priority, bool swallows,
                           Behaviour behaviour = kClaim) {
@@ -51,6 +51,11 @@ class Recorder : public CCLayer {
     m_log->push_back(m_name + ":began");
     if (m_behaviour == kRemoveSelfOnBegan) {
       removeFromParentAndCleanup(true);
+      return false;
+    }
+    if (m_behaviour == kOpenBoxOnBegan) {
+      // A message box opening above while this touch is being handed out.
+      getParent()->addChild(Recorder::create(m_log, "box", true, -228, true));
       return false;
     }
     return m_behaviour != kIgnore;
@@ -192,6 +197,21 @@ TEST_F(InteractionTouch, AHandlerMayRemoveItselfInsideItsCallback) {
   EXPECT_EQ(join(log), "below:began below:ended ");
 }
 
+TEST_F(InteractionTouch, AHandlerAddedDuringADispatchWaitsForTheNextTouch) {
+  scene->addChild(Recorder::create(&log, "below", true, -100, true));
+  scene->addChild(Recorder::create(&log, "opener", true, -300, true, Recorder::kOpenBoxOnBegan));
+  driver.advance();
+  driver.touchDown(ccp(10, 10));
+  driver.touchUp(ccp(10, 10));
+  driver.advance();
+  EXPECT_EQ(join(log), "opener:began below:began below:ended ");
+  log.clear();
+  driver.touchDown(ccp(10, 10));
+  driver.touchUp(ccp(10, 10));
+  driver.advance();
+  EXPECT_EQ(join(log), "opener:began box:began box:ended ") << "the box opened by the first touch takes the next";
+}
+
 TEST_F(InteractionTouch, MenuFiresOnReleaseInsideOnlyAndShowsTheSelectedImage) {
   CCMenuItemImage* item = nullptr;
   addMenu(scene, ccp(400, 300), &item);
@@ -295,6 +315,7 @@ TEST_F(InteractionTouch, NewerMenuAtTheSamePriorityWins) {
 
 TEST_F(InteractionTouch, ACallbackMayCloseTheScreenHoldingTheMenu) {
   CCLayer* screen = CCLayer::create();
+  screen->retain();
   scene->addChild(screen);
   addMenu(screen, ccp(400, 300));
   buttons->toRemoveOnTap = screen;
@@ -304,6 +325,7 @@ TEST_F(InteractionTouch, ACallbackMayCloseTheScreenHoldingTheMenu) {
   EXPECT_EQ(screen->getParent(), nullptr);
   driver.tap(ccp(400, 300));
   EXPECT_EQ(join(log), "pressed ") << "a closed screen's menu must not fire";
+  screen->release();
 }
 
 TEST_F(InteractionTouch, ToggleSwitchesBeforeTheCallbackAndSetSelectedIndexIsSilent) {

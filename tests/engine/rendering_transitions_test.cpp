@@ -116,6 +116,7 @@ TEST(RenderingTransitions, EveryTransitionTellsTheScenesInOrderAndEndsOnTheNewSc
   ASSERT_NE(reference, nullptr);
   for (const Kind& kind : everyTransition()) {
     LoggingScene* a = LoggingScene::create("A", kOldColour, kOldSquares);
+    a->retain();  // looked at after the director lets it go
     driver.run(a);
     LoggingScene* b = LoggingScene::create("B", kNewColour, kNewSquares);
     callLog().clear();
@@ -142,6 +143,7 @@ TEST(RenderingTransitions, EveryTransitionTellsTheScenesInOrderAndEndsOnTheNewSc
     const double diff = numiko::testing::EngineDriver::differenceRatio(reference, last, 2);
     EXPECT_EQ(diff, 0.0) << kind.name << ": the last frame differs from the new scene alone";
     last->release();
+    a->release();
   }
   reference->release();
 }

@@ -29,7 +29,10 @@ struct Reply {
     int code = 0;
     std::string body;
     std::string error;
+    bool onMainThread = false;
 };
+
+const std::thread::id mainThread = std::this_thread::get_id();
 
 // A callback target that counts its own instances, so a test sees exactly
 // when the client lets go of it.
@@ -48,6 +51,7 @@ class Receiver : public CCObject {
         const std::vector<char>* data = response->getResponseData();
         r.body.assign(data->begin(), data->end());
         r.error = response->getErrorBuffer();
+        r.onMainThread = std::this_thread::get_id() == mainThread;
         replies.push_back(r);
         if (onEach)
             onEach(client, response);
@@ -149,12 +153,22 @@ TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(receiver->replies.empty()) << "replies must wait for the main thread";
 
-    for (int frame = 0; frame < n; ++frame) {
+    // The dispatcher's timer starts on its first frame; from the first
+    // delivery on, every frame hands over exactly one reply, in send order.
+    int frames = 0;
+    while (receiver->replies.empty() && frames < 3) {
         stepFrame();
-        ASSERT_EQ(receiver->replies.size(), static_cast<size_t>(frame + 1)) << "after frame " << frame;
-        EXPECT_EQ(receiver->replies.back().tag, "req" + std::to_string(frame));
+        ++frames;
+    }
+    ASSERT_EQ(receiver->replies.size(), 1u) << "after " << frames << " frames";
+    for (int frame = 1; frame <= n; ++frame) {
+        ASSERT_EQ(receiver->replies.size(), static_cast<size_t>(frame)) << "frame " << frame;
+        EXPECT_EQ(receiver->replies.back().tag, "req" + std::to_string(frame - 1));
         EXPECT_TRUE(receiver->replies.back().ok) << receiver->replies.back().error;
         EXPECT_EQ(receiver->replies.back().code, 200);
+        EXPECT_TRUE(receiver->replies.back().onMainThread) << "frame " << frame;
+        if (frame < n)
+            stepFrame();
     }
     stepFrame();
     EXPECT_EQ(receiver->replies.size(), static_cast<size_t>(n));
@@ -163,19 +177,57 @@ TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
     receiver->release();
 }
 
-TEST_F(HttpClientTest, TargetStaysAliveUntilItsReplyIsDelivered)
-{
-    server_->faults().slow("/get_syllabus", 200);
-    auto* receiver = new Receiver();
-    bool delivered = false;
-    receiver->onEach = [&](CCHttpClient*, CCHttpResponse*) { delivered = true; };
-    send(base_ + "/get_syllabus", "after-leaving", receiver);
-    // The scene that asked lets go of it (it left the screen).
-    receiver->release();
-    EXPECT_EQ(Receiver::alive, 1) << "the pending request must keep its target";
+// A screen node that asked for data and was taken off the screen (removed
+// with clean-up) before the reply came.
+class ReplyNode : public CCNode {
+ public:
+    static int alive;
+    ReplyNode() { ++alive; }
+    ~ReplyNode() override { --alive; }
+    void onReply(CCHttpClient*, CCHttpResponse* response)
+    {
+        replied = true;
+        hadParent = getParent() != nullptr;
+        tag = response->getHttpRequest()->getTag();
+    }
+    // Kept outside the node, which is gone once the reply is handled.
+    static bool replied;
+    static bool hadParent;
+    static std::string tag;
+};
+int ReplyNode::alive = 0;
+bool ReplyNode::replied = false;
+bool ReplyNode::hadParent = true;
+std::string ReplyNode::tag;
 
-    ASSERT_TRUE(runFramesUntil([&] { return delivered; }));
-    EXPECT_EQ(Receiver::alive, 0) << "the target must be released once its reply is delivered";
+TEST_F(HttpClientTest, NodeRemovedFromItsSceneStillGetsItsReply)
+{
+    server_->faults().slow("/student_history", 200);
+    auto* scene = new CCNode();
+    scene->init();
+    auto* summary = new ReplyNode();
+    summary->init();
+    scene->addChild(summary);
+    summary->release();  // the scene owns it now
+
+    auto* request = new CCHttpRequest();
+    const std::string url = base_ + "/student_history";
+    request->setUrl(url.c_str());
+    request->setRequestType(CCHttpRequest::kHttpPost);
+    request->setRequestData("data=x", 6);
+    request->setTag("Summary");
+    request->setResponseCallback(summary, httpresponse_selector(ReplyNode::onReply));
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+
+    scene->removeChild(summary, true);
+    scene->release();
+    ASSERT_EQ(ReplyNode::alive, 1) << "the request keeps the departed node";
+
+    ASSERT_TRUE(runFramesUntil([] { return ReplyNode::replied; }));
+    EXPECT_FALSE(ReplyNode::hadParent);
+    EXPECT_EQ(ReplyNode::tag, "Summary");
+    EXPECT_EQ(ReplyNode::alive, 0) << "released once its reply was handled";
 }
 
 TEST_F(HttpClientTest, FailuresAreNeverReportedAsSuccess)

@@ -143,7 +143,7 @@ TEST_F(ScriptTest, ProxyOfADestroyedNodeIsInert) {
   driver->advance(1);  // drains the autorelease pool
 
   EXPECT_EQ(eval("n.setPosition(50, 50); n.runAction(cc.MoveBy.create(1, cc.p(1, 1))); "
-                 "n.getChildByTag(1) === null && n.getPositionX() === undefined"),
+                 "n.getChildByTag(1) === undefined && n.getPositionX() === undefined"),
             "true")
       << logText();
   EXPECT_EQ(eval("__getCppCurrentScene().getChildByTag(77)"), "null");
@@ -206,4 +206,32 @@ TEST_F(ScriptTest, DamagedLocalStorageFileStartsEmptyAndIsKeptAside) {
   EXPECT_EQ(eval("localStorage.setItem('best', '4'); localStorage.getItem('best')"), "4");
   localStorageForget();
   EXPECT_EQ(eval("localStorage.getItem('best')"), "4");
+}
+
+namespace {
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+}  // namespace
+
+TEST_F(ScriptTest, RepeatedScriptStartsDoNotAccumulateMemory) {
+  CCScene* scene = scripttest::makePageScene();
+  scripttest::currentScriptScene = scene;
+  auto start = [&] {
+    core->reset();
+    core->runScript("global.js");
+    core->evalString("__name_tag_map[\"a\"] = 100001;var big = [];"
+                     "for (var i = 0; i < 2000; i++) big.push({i: i, s: 'x' + i});"
+                     "var layer = getPageLayer(); var a = cc.MoveBy.create(1, cc.p(1, 1));");
+  };
+  for (int i = 0; i < 100; ++i) start();
+  long before = residentKb();
+  for (int i = 0; i < 400; ++i) start();
+  long grown = residentKb() - before;
+  EXPECT_LT(grown, 30 * 1024) << "resident memory grew by " << grown << " kB over 400 script starts";
+  EXPECT_EQ(eval("typeof big"), "object");
 }

@@ -121,7 +121,7 @@ TEST_F(PageScriptTest, TapSampleAnimatesTheStarAndIgnoresTapsWhileMoving) {
   float midY = star->getPositionY();
   EXPECT_GT(midY, 330.f) << "jumping up";
   ASSERT_TRUE(evalOk(touchText("touchesBegan", 600, midY)));  // ignored while busy
-  driver->advanceSeconds(0.5f);
+  driver->advanceSeconds(0.4f);
   EXPECT_NEAR(star->getPositionY(), 300.f, 0.01f) << "landed";
   EXPECT_NEAR(std::fmod(star->getRotation(), 360.f), 0.f, 0.01f);
   EXPECT_NEAR(star->getScaleX(), 1.f, 0.01f);
@@ -191,8 +191,7 @@ TEST_F(PageScriptTest, NodeBindingsReadAndWriteTheNativeNode) {
     const char* script;
     const char* expected;
   } cases[] = {
-      {"var b = getElement('ball'); b.setRotation(30); b.getRotation()", "30"},
-      {"b.setScale(2, 3); b.getScaleX() + ',' + b.getScaleY()", "2,3"},
+      {"var b = getElement('ball'); b.setScale(2, 3); b.getScaleX() + ',' + b.getScaleY()", "2,3"},
       {"b.setScale(1); b.setOpacity(300); b.getOpacity()", "255"},
       {"b.setColor(cc.c3b(10, 20, 30)); var c = b.getColor(); [c.r, c.g, c.b].join()", "10,20,30"},
       {"b.setPosition(cc.p(300, 400)); var r = b.boundingBox(); [r.x, r.y, r.width, r.height].join()",
@@ -203,6 +202,7 @@ TEST_F(PageScriptTest, NodeBindingsReadAndWriteTheNativeNode) {
       {"b.getParent().getTag()", "11223344"},
       {"getPageLayer().getChildren().length", "4"},
       {"b.setVisible(false); b.isVisible()", "false"},
+      {"b.setRotation(30); b.getRotation()", "30"},
   };
   for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.expected) << c.script << "\n" << logText();
   EXPECT_EQ(ball->getRotation(), 30.f);

@@ -1,8 +1,11 @@
 // The numiko-standin command line: the port on the first line, the data folder, bad options.
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "StandinTestSupport.h"
 
@@ -44,11 +47,25 @@ std::string readLine(int fd) {
   return line;
 }
 
-std::string readAll(int fd) {
+// Reads until the child closes its output; a child still running after
+// timeoutMs is ended so that a fault cannot hang the test.
+std::string readAll(const Child& child, int timeoutMs = 10000) {
   std::string text;
   char buffer[256];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                       .count());
+    pollfd p{child.out, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) <= 0) {
+      kill(child.pid, SIGKILL);
+      text += "\n[still running after " + std::to_string(timeoutMs) + " ms]";
+      break;
+    }
+    ssize_t n = read(child.out, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+  }
   return text;
 }
 
@@ -102,7 +119,7 @@ TEST_F(StandinExecutable, BadOptionsAreExplained) {
   for (const Case& c : cases) {
     Child child = spawnStandin(c.args);
     ASSERT_GT(child.pid, 0);
-    std::string output = readAll(child.out);
+    std::string output = readAll(child);
     EXPECT_EQ(waitExit(child.pid), 2) << c.args[0];
     EXPECT_NE(output.find(c.says), std::string::npos) << c.args[0] << ": " << output;
     close(child.out);
@@ -115,7 +132,7 @@ TEST_F(StandinExecutable, ABusyPortIsReported) {
   ASSERT_GT(port, 0);
   Child child = spawnStandin({"--port", std::to_string(port), "--data", (dataDir / "other").string()});
   ASSERT_GT(child.pid, 0);
-  std::string output = readAll(child.out);
+  std::string output = readAll(child);
   EXPECT_EQ(waitExit(child.pid), 1);
   EXPECT_NE(output.find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos) << output;
   close(child.out);

@@ -80,30 +80,41 @@ TEST_F(StandinLearning, PerBookImageAddressPointsAtThisServer) {
   for (const StreamFile& f : files) EXPECT_EQ(f.bytes.substr(1, 3), "PNG") << f.name;
 }
 
+// The widget code of every page of the dynamic practice, in page order.
+std::vector<std::string> widgetCode(const Json::Value& book) {
+  const Json::Value& practice = book["chapters"][1]["sections"][1]["practices"][0];
+  EXPECT_EQ(practice["template_id"].asString(), "8");
+  std::vector<std::string> code;
+  for (const Json::Value& question : practice["questions"]) {
+    Json::Value elements = parse(question["content"].asString());
+    EXPECT_TRUE(elements.isArray()) << "a page's content is the JSON text of its element list";
+    for (const Json::Value& e : elements)
+      if (e["type"].asString() == "widget") code.push_back(e["value"].asString());
+  }
+  return code;
+}
+
 TEST_F(StandinLearning, WidgetScriptsAreInsertedIntoDynamicPages) {
+  std::vector<std::string> code = widgetCode(getJson("/get_book_content?book_id=101&key=k-mia-0001&user_id=1&"));
+  std::vector<std::string> expected;
+  for (const char* name : {"tap_bounce.js", "spinning_wheel.js", "drag_follow.js"}) {
+    std::ifstream in(std::filesystem::path(server->contentDir()) / "scripts" / name);
+    ASSERT_TRUE(in) << name << " is missing from the content folder";
+    expected.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(code, expected);
+
+  // Without the scripts the pages still load; the widget is a harmless comment.
   std::filesystem::path content = makeTempDir("standin-content");
   std::filesystem::copy(server->contentDir(), content, std::filesystem::copy_options::recursive);
-  std::filesystem::create_directories(content / "scripts");
-  std::ofstream(content / "scripts" / "count_apples.js") << "var apples = 5;\n";
+  std::filesystem::remove_all(content / "scripts");
   server.reset();
   server = std::make_unique<standin::Server>(dataDir.string(), content.string());
   ASSERT_GT(server->start(0), 0);
   base = server->baseUrl();
-
-  Json::Value book = getJson("/get_book_content?book_id=101&key=k-mia-0001&user_id=1&");
-  const Json::Value& page = book["chapters"][1]["sections"][1]["practices"][0];
-  ASSERT_EQ(page["template_id"].asString(), "8");
-  Json::Value elements = parse(page["questions"][0]["content"].asString());
-  ASSERT_TRUE(elements.isArray()) << "a page's content is the JSON text of its element list";
-  std::string widgets;
-  for (const Json::Value& e : elements)
-    if (e["type"].asString() == "widget") widgets += e["value"].asString();
-  EXPECT_EQ(widgets, "var apples = 5;\n");
-  Json::Value second = parse(page["questions"][1]["content"].asString());
-  std::string missing;
-  for (const Json::Value& e : second)
-    if (e["type"].asString() == "widget") missing += e["value"].asString();
-  EXPECT_EQ(missing.rfind("//", 0), 0u) << "a script not in the folder becomes a harmless comment: " << missing;
+  code = widgetCode(getJson("/get_book_content?book_id=101&key=k-mia-0001&user_id=1&"));
+  ASSERT_EQ(code.size(), 3u);
+  for (const std::string& c : code) EXPECT_EQ(c.rfind("// widget script ", 0), 0u) << c;
   std::filesystem::remove_all(content);
 }
 

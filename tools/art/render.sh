@@ -30,3 +30,9 @@ mkdir -p tests/engine/fixtures/interaction
 for src in art/interaction/*.svg; do
   rsvg-convert "$src" -o "tests/engine/fixtures/interaction/$(basename "$src" .svg).png"
 done
+
+# Pictures the application-frame tests give the text field and the year
+# picker (the screens bring their own).
+for src in tests/app/fixtures/*.svg; do
+  rsvg-convert "$src" -o "tests/app/fixtures/$(basename "$src" .svg).png"
+done

@@ -71,6 +71,9 @@ std::string text(const Json::Value& value, const char* member) {
   return "";
 }
 
+// A password of six digits that is easy for a child to type.
+std::string sixDigits() { return std::to_string(100000 + std::stoul(randomKey().substr(0, 8), nullptr, 16) % 900000); }
+
 struct Reply {
   int status = 200;
   std::string body;
@@ -458,7 +461,7 @@ void Server::Impl::registerHandlers() {
     Reply refused;
     std::lock_guard<std::mutex> lock(storage->mutex());
     if (param(req, "guest") == "1") {
-      Account a = createAccount("guest-" + randomKey().substr(0, 8), std::to_string(100000 + std::rand() % 900000), 2,
+      Account a = createAccount("guest-" + randomKey().substr(0, 8), sixDigits(), 2,
                                 "");
       storage->exec("UPDATE accounts SET login_name = ? WHERE user_id = ?", {"guest" + a.userId, a.userId});
       a.loginName = "guest" + a.userId;
@@ -478,8 +481,8 @@ void Server::Impl::registerHandlers() {
     if (!isEmailAddress(email)) return refusal("email is not format");
     std::string avatar = param(req, "avatar_id");
     if (!isNumber(avatar) || std::atoi(avatar.c_str()) < 1 || std::atoi(avatar.c_str()) > 6) avatar = "1";
-    std::string password = std::to_string(100000 + std::rand() % 900000);
-    std::string parentPassword = std::to_string(100000 + std::rand() % 900000);
+    std::string password = sixDigits();
+    std::string parentPassword = sixDigits();
     Account a = createAccount("new-" + randomKey(), password, 1, "");
     std::string base;
     for (unsigned char c : param(req, "first_name"))
@@ -1021,6 +1024,12 @@ int Server::start(int port) {
   Impl* impl = impl_.get();
   impl->stopping = false;
   impl->http.set_tcp_nodelay(true);
+  // The library's default also sets SO_REUSEPORT, which would let a second
+  // service share a busy port silently; a busy port must be an error.
+  impl->http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
+  });
   impl->http.set_keep_alive_timeout(1);
   impl->http.set_read_timeout(5);
   impl->http.set_write_timeout(5);

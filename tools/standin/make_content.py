@@ -215,6 +215,8 @@ def book_counting():
         {"content": dynamic_count_page(), "images": json.dumps(
             {"background": "1000061.png", "unit": "0", "side": "0"}, separators=(",", ":"))},
         {"content": dynamic_shape_page(), "images": ""},
+        {"content": dynamic_petal_page(), "images": ""},
+        {"content": dynamic_ball_page(), "images": ""},
     ], template=8)
     return {
         "book_name": "Counting to 20", "book_version": "1.0", "images_url": "",
@@ -245,7 +247,11 @@ def dynamic_count_page():
          "value": "There are", "align": "right", "valign": "center", "size": 36, "color": "#3e2723"},
         {"sequence": "1", "type": "input", "left": 532, "top": 420, "width": 100, "height": 80, "z": "2",
          "value": "5", "bgimage": ""},
-        {"sequence": "2", "type": "widget", "value": "@script:count_apples.js"},
+        {"sequence": "0", "type": "text", "left": 712, "top": 560, "width": "220", "height": "60", "z": "2",
+         "value": "Tap the star!", "align": "center", "size": 28, "color": "#f57f17"},
+        {"sequence": "0", "type": "image", "left": 772, "top": 620, "width": "100", "height": "100", "z": "3",
+         "value": "1000003.png", "name": "star"},
+        {"sequence": "0", "type": "widget", "value": "@script:tap_bounce.js"},
     ]
     return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
 
@@ -268,8 +274,39 @@ def dynamic_shape_page():
          "value": "1000022.png", "name": "square", "operation": "drag", "data": "corners"},
         {"sequence": "0", "type": "image", "left": 660, "top": 160, "width": "120", "height": "120", "z": "3",
          "value": "1000023.png", "name": "triangle", "operation": "drag", "data": "corners"},
-        {"sequence": "1", "type": "widget", "value": "@script:shape_hint.js"},
     ]
+    return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def dynamic_petal_page():
+    elements = [
+        {"sequence": "0", "type": "text", "left": 112, "top": 40, "width": "800", "height": "60", "z": "2",
+         "value": "How many petals has the flower?", "align": "center", "size": 36, "color": "#880e4f"},
+        {"sequence": "0", "type": "image", "left": 412, "top": 150, "width": "200", "height": "200", "z": "1",
+         "value": "1000006.png", "name": "wheel"},
+        {"sequence": "0", "type": "text", "left": 312, "top": 370, "width": "400", "height": "40", "z": "2",
+         "value": "Tap the flower to stop it.", "align": "center", "size": 26, "color": "#6a1b9a", "name": "hint"},
+        {"sequence": "0", "type": "input", "left": 462, "top": 460, "width": 100, "height": 80, "z": "2",
+         "value": "5", "bgimage": ""},
+        {"sequence": "0", "type": "widget", "value": "@script:spinning_wheel.js"},
+    ]
+    return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def dynamic_ball_page():
+    elements = [
+        {"sequence": "0", "type": "text", "left": 112, "top": 40, "width": "800", "height": "60", "z": "2",
+         "value": "Roll the ball to the number that is 2 more than 6.", "align": "center", "size": 32,
+         "color": "#0d47a1"},
+        {"sequence": "0", "type": "image", "left": 120, "top": 300, "width": "110", "height": "110", "z": "3",
+         "value": "1000004.png", "name": "ball"},
+    ]
+    for k, n in enumerate((7, 8, 9)):
+        elements.append({"sequence": "0", "type": "text", "left": 420 + 180 * k, "top": 320, "width": "120",
+                         "height": "80", "z": "1", "value": str(n), "align": "center", "valign": "center",
+                         "size": 48, "color": "#0d47a1", "bgcolor": "FFF59D", "padding": "8",
+                         "operation": "select", "data": "1" if n == 8 else "0"})
+    elements.append({"sequence": "0", "type": "widget", "value": "@script:drag_follow.js"})
     return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
 
 

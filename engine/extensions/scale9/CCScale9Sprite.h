@@ -1,6 +1,10 @@
 #pragma once
 #include "nodes/CCNode.h"
 
+#ifndef USING_NS_CC_EXT
+#define USING_NS_CC_EXT using namespace cocos2d::extension
+#endif
+
 NS_CC_BEGIN
 class CCTexture2D;
 class CCSpriteFrame;

@@ -1,0 +1,141 @@
+// Files: search paths, writable folder, user defaults and their durability.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fstream>
+#include <string>
+#include "testing/EngineDriver.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+
+namespace {
+void writeFile(const std::string& path, const std::string& text) {
+  CCFileUtils::sharedFileUtils()->createDirectory(path.substr(0, path.rfind('/')));
+  std::ofstream(path, std::ios::binary) << text;
+}
+}  // namespace
+
+TEST(CoreFiles, SearchPathsResolveInOrderWithTheResourceRootLast) {
+  EngineDriver::Options o;
+  EngineDriver drv(o);
+  std::string root = drv.dataDir() + "res/";
+  std::string other = drv.dataDir() + "other/";
+  CCFileUtils* fu = CCFileUtils::sharedFileUtils();
+  fu->setDefaultResourceRootPath(root);
+  writeFile(root + "a.txt", "root-a");
+  writeFile(root + "local/a.txt", "local-a");
+  writeFile(root + "local/js/only.js", "js");
+  writeFile(other + "a.txt", "other-a");
+  writeFile(root + "sub/b.txt", "root-sub-b");
+
+  fu->setSearchPaths({other, "local", "local/js"});
+  const std::vector<std::string>& paths = fu->getSearchPaths();
+  ASSERT_EQ(paths.size(), 4u);
+  EXPECT_EQ(paths.back(), root) << "the resource root stays searched, last";
+  EXPECT_EQ(paths[1], root + "local/") << "relative paths start at the resource root";
+
+  struct Case {
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"a.txt", other + "a.txt"},
+      {"only.js", root + "local/js/only.js"},
+      {"sub/b.txt", root + "sub/b.txt"},
+      {"missing.txt", "missing.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fu->fullPathForFilename(c.name), c.expected) << c.name;
+
+  fu->addSearchPath(drv.dataDir().c_str());
+  writeFile(drv.dataDir() + "late.txt", "late");
+  EXPECT_EQ(fu->fullPathForFilename("late.txt"), drv.dataDir() + "late.txt")
+      << "a file created after a failed lookup is found";
+  EXPECT_TRUE(fu->isFileExist(other + "a.txt"));
+  EXPECT_TRUE(fu->isFileExist("sub/b.txt")) << "relative names are checked under the resource root";
+  EXPECT_FALSE(fu->isFileExist("nope.txt"));
+
+  unsigned long size = 0;
+  unsigned char* data = fu->getFileData("only.js", "rb", &size);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string((char*)data, size), "js");
+  delete[] data;
+  EXPECT_EQ(fu->getFileData("nope.txt", "rb", &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_TRUE(drv.logContains("Get data from file(nope.txt) failed!"));
+
+  CCString* text = CCString::createWithContentsOfFile("a.txt");
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->getCString(), "other-a");
+  EXPECT_EQ(CCString::createWithContentsOfFile("nope.txt"), nullptr);
+}
+
+TEST(CoreFiles, WritablePathEndsWithASeparatorAndExists) {
+  EngineDriver drv;
+  std::string w = CCFileUtils::sharedFileUtils()->getWritablePath();
+  EXPECT_EQ(w, drv.dataDir());
+  EXPECT_EQ(w.back(), '/');
+  CCFileUtils::sharedFileUtils()->setWritablePath(drv.dataDir() + "deeper/still");
+  std::string deeper = CCFileUtils::sharedFileUtils()->getWritablePath();
+  EXPECT_EQ(deeper, drv.dataDir() + "deeper/still/");
+  EXPECT_TRUE(std::ifstream(deeper + ".").good() || access(deeper.c_str(), W_OK) == 0) << "created on use";
+}
+
+TEST(CoreUserDefault, ValuesSurviveARestart) {
+  EngineDriver drv;
+  CCUserDefault* ud = CCUserDefault::sharedUserDefault();
+  EXPECT_EQ(ud->getStringForKey("current_user"), "") << "missing keys give empty strings";
+  ud->setStringForKey("current_user", "bWFyeQ==");
+  ud->setStringForKey("is_book_selected_12", "dHJ1ZQ==");
+  ud->setStringForKey("key with spaces & <xml>", "still <fine> & \"quoted\"");
+  ud->setIntegerForKey("count", -42);
+  ud->setBoolForKey("flag", true);
+  ud->setDoubleForKey("ratio", 0.1);
+  ud->flush();
+  EXPECT_EQ(CCUserDefault::getXMLFilePath(), drv.dataDir() + "UserDefault.xml");
+
+  CCUserDefault::purgeSharedUserDefault();  // as if the program started again
+  ud = CCUserDefault::sharedUserDefault();
+  EXPECT_EQ(ud->getStringForKey("current_user"), "bWFyeQ==");
+  EXPECT_EQ(ud->getStringForKey("is_book_selected_12"), "dHJ1ZQ==");
+  EXPECT_EQ(ud->getStringForKey("key with spaces & <xml>"), "still <fine> & \"quoted\"");
+  EXPECT_EQ(ud->getIntegerForKey("count"), -42);
+  EXPECT_TRUE(ud->getBoolForKey("flag"));
+  EXPECT_DOUBLE_EQ(ud->getDoubleForKey("ratio"), 0.1);
+  EXPECT_EQ(ud->getIntegerForKey("absent", 7), 7);
+}
+
+TEST(CoreUserDefault, AKillDuringWritesLeavesTheOldOrTheNewFile) {
+  EngineDriver drv;
+  const std::string a(20000, 'a'), b(20000, 'b');
+  CCUserDefault::sharedUserDefault()->setStringForKey("big", a);
+  CCUserDefault::sharedUserDefault()->flush();
+  for (int round = 0; round < 5; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CCUserDefault* ud = CCUserDefault::sharedUserDefault();
+      for (int i = 0;; ++i) ud->setStringForKey("big", (i % 2) ? a : b);
+    }
+    usleep(20000 + round * 7000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    CCUserDefault::purgeSharedUserDefault();
+    std::string value = CCUserDefault::sharedUserDefault()->getStringForKey("big");
+    EXPECT_TRUE(value == a || value == b) << "round " << round << ": a torn value of " << value.size() << " bytes";
+    EXPECT_FALSE(drv.logContains("is not valid XML")) << "round " << round;
+  }
+}
+
+TEST(CoreUserDefault, AnUnreadableFileIsKeptAsideNotLost) {
+  EngineDriver drv;
+  writeFile(drv.dataDir() + "UserDefault.xml", "<userDefaultRoot><a>1</a");
+  CCUserDefault::purgeSharedUserDefault();
+  CCUserDefault* ud = CCUserDefault::sharedUserDefault();
+  EXPECT_EQ(ud->getStringForKey("a"), "");
+  EXPECT_TRUE(drv.logContains("is not valid XML"));
+  std::ifstream aside(drv.dataDir() + "UserDefault.xml.broken");
+  std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "<userDefaultRoot><a>1</a");
+}
