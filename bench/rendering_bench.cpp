@@ -1,5 +1,7 @@
-// Frame time during scene transitions at 1366x768 on the headless renderer,
-// and saving a 1024x768 render texture as PNG.
+// Frame time during scene transitions at 1366x768 on the headless renderer
+// (OpenGL through the offscreen driver when there is one), and saving a
+// 1024x768 render texture as PNG. Wall time is the figure: the GL work runs on
+// the driver's own threads.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -43,9 +45,7 @@ void syncRenderer() {
 }
 
 void runTransitionFrames(benchmark::State& state, const std::function<CCScene*(CCScene*)>& make) {
-  EngineDriver::Options options;
-  options.softwareRenderer = state.range(0) != 0;
-  EngineDriver driver(options);
+  EngineDriver driver;
   CCDirector::sharedDirector()->setAlwaysDraw(true);
   bool toA = false;
   auto start = [&]() {
@@ -73,17 +73,17 @@ void runTransitionFrames(benchmark::State& state, const std::function<CCScene*(C
 void BM_FramePageTurnTransition(benchmark::State& state) {
   runTransitionFrames(state, [](CCScene* s) { return CCTransitionPageTurn::create(0.5f, s, false); });
 }
-BENCHMARK(BM_FramePageTurnTransition)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePageTurnTransition)->Unit(benchmark::kMillisecond);
 
 void BM_FrameCrossFadeTransition(benchmark::State& state) {
   runTransitionFrames(state, [](CCScene* s) { return CCTransitionCrossFade::create(0.5f, s); });
 }
-BENCHMARK(BM_FrameCrossFadeTransition)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCrossFadeTransition)->Unit(benchmark::kMillisecond);
 
 void BM_FrameProgressInOutTransition(benchmark::State& state) {
   runTransitionFrames(state, [](CCScene* s) { return CCTransitionProgressInOut::create(0.5f, s); });
 }
-BENCHMARK(BM_FrameProgressInOutTransition)->Arg(0)->ArgName("software")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameProgressInOutTransition)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTexturePngSave(benchmark::State& state) {
   EngineDriver driver;

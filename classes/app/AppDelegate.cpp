@@ -105,7 +105,13 @@ const char* firstSceneName(FirstScene scene)
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The script engine must be torn down before the process ends, or its
+    // own teardown at exit finds a context still alive.
+    ScriptingCore* scripts = ScriptingCore::getInstance();
+    if (scripts->isStarted()) scripts->cleanup();
+}
 
 bool AppDelegate::applicationDidFinishLaunching()
 {

@@ -121,11 +121,34 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
     // Texture rows run top to bottom; the grid's y runs upwards.
     m_drawVerts[i] = {vertex2(v.x, v.y), ccc4(s, s, s, 255), tex2(o.x / W, 1.f - o.y / H)};
   }
-  // Front cells by layer first, then the back of the paper on top.
+  // Cells left in place are drawn first, merged into one rectangle per run
+  // down each column (a renderer draws an upright rectangle far faster than
+  // many small triangles); then the moved front cells by layer; then the back
+  // of the paper on top.
   for (auto& list : m_indices) list.clear();
+  auto plainCorner = [&](int i) {
+    const ccVertex3F& o = m_original[(size_t)i];
+    const ccVertex3F& v = m_vertices[(size_t)i];
+    return v.x == o.x && v.y == o.y && m_shade[(size_t)i] >= 1.f && !m_back[(size_t)i] && m_layer[(size_t)i] == 0;
+  };
+  std::vector<int>& strips = m_indices[2];
+  for (int x = 0; x < gx; ++x) {
+    int runStart = -1;
+    for (int y = 0; y <= gy; ++y) {
+      const bool plain = y < gy && plainCorner(x * (gy + 1) + y) && plainCorner((x + 1) * (gy + 1) + y) &&
+                         plainCorner((x + 1) * (gy + 1) + y + 1) && plainCorner(x * (gy + 1) + y + 1);
+      if (plain && runStart < 0) runStart = y;
+      if (!plain && runStart >= 0) {
+        // Corners of the run are grid corners: reuse them.
+        const int a = x * (gy + 1) + runStart, b = (x + 1) * (gy + 1) + runStart, c = (x + 1) * (gy + 1) + y,
+                  d = x * (gy + 1) + y;
+        strips.insert(strips.end(), {a, b, c, a, c, d});
+        runStart = -1;
+      }
+    }
+  }
   int maxLayer = 0;
   for (int l : m_layer) maxLayer = std::max(maxLayer, l);
-  std::vector<int> backCells;
   for (int layer = 0; layer <= maxLayer; ++layer) {
     for (int x = 0; x < gx; ++x) {
       for (int y = 0; y < gy; ++y) {
@@ -134,12 +157,15 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
         const int cellLayer = std::max(std::max(m_layer[(size_t)a], m_layer[(size_t)b]),
                                        std::max(m_layer[(size_t)c], m_layer[(size_t)d]));
         if (cellLayer != layer) continue;
+        if (plainCorner(a) && plainCorner(b) && plainCorner(c) && plainCorner(d)) continue;  // in a strip
         const bool back = m_back[(size_t)a] + m_back[(size_t)b] + m_back[(size_t)c] + m_back[(size_t)d] >= 2;
         std::vector<int>& list = back ? m_indices[1] : m_indices[0];
         list.insert(list.end(), {a, b, c, a, c, d});
       }
     }
   }
+  strips.insert(strips.end(), m_indices[0].begin(), m_indices[0].end());
+  m_indices[0].swap(strips);
   const ccBlendFunc blend = {CC_BLEND_SRC, CC_BLEND_DST};
   r->pushMatrix();
   r->loadIdentity();

@@ -5,6 +5,7 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
+#include <js/GCAPI.h>
 #include <js/Exception.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
@@ -26,6 +27,10 @@ using namespace cocos2d;
 namespace {
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps};
+
+// The script heap may hold 32 MB; dropped globals are collected once the
+// heap passes this.
+const uint32_t kCollectAboveBytes = 12u << 20;
 
 // Compiled self-hosted code from the first context, reused by every later one:
 // it cuts a reset from about 10 ms to under 4 ms.
@@ -98,8 +103,15 @@ void ScriptingCore::reset() {
   // This costs a fraction of a new context and its self-hosted code.
   dropRuntimeState();
   JS::LeaveRealm(m_cx, nullptr);
-  JS_MaybeGC(m_cx);
-  createGlobal();
+  // Every global lives in a zone of its own, and the collector's own triggers
+  // do not reach the zones of dropped globals soon enough: collect them here
+  // once they add up, long before the heap limit.
+  if (JS_GetGCParameter(m_cx, JSGC_BYTES) > kCollectAboveBytes) JS_GC(m_cx);
+  if (!createGlobal()) {
+    // Out of script memory: start over with a fresh context.
+    destroyRuntime();
+    createRuntime();
+  }
 }
 
 void ScriptingCore::cleanup() { destroyRuntime(); }
@@ -127,20 +139,27 @@ void ScriptingCore::createRuntime() {
     return;
   }
   m_cx = cx;
-  createGlobal();
+  if (!createGlobal()) {
+    JS_DestroyContext(cx);
+    m_cx = nullptr;
+  }
 }
 
-void ScriptingCore::createGlobal() {
+bool ScriptingCore::createGlobal() {
   JSContext* cx = m_cx;
   ++m_generation;
   JS::RealmOptions options;
   JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
                                                  JS::FireOnNewGlobalHook, options));
   if (!global) {
+    JS_ClearPendingException(cx);
+    JS_GC(cx);
+    global = JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options);
+  }
+  if (!global) {
+    JS_ClearPendingException(cx);
     CCLog("JS: cannot create the global object");
-    JS_DestroyContext(cx);
-    m_cx = nullptr;
-    return;
+    return false;
   }
   m_global = std::make_unique<JS::PersistentRootedObject>(cx, global);
   // The realm stays entered until the next reset: every evaluation and every
@@ -152,6 +171,7 @@ void ScriptingCore::createGlobal() {
     callback(cx, global);
     if (JS_IsExceptionPending(cx)) reportPendingException(cx);
   }
+  return true;
 }
 
 void ScriptingCore::dropRuntimeState() {

@@ -96,7 +96,7 @@ class ScriptingCore : public cocos2d::CCScriptEngineProtocol {
  private:
   ScriptingCore();
   void createRuntime();
-  void createGlobal();
+  bool createGlobal();
   void dropRuntimeState();
   void destroyRuntime();
   void buryTheDead();

@@ -326,7 +326,7 @@ const JSFunctionSpec kActionMethods[] = {
 struct ActionFactory {
   const char* name;
   JSNative create;
-  unsigned nargs;
+  uint16_t nargs;
 };
 
 const ActionFactory kFactories[] = {

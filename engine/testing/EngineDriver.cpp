@@ -66,11 +66,8 @@ void EngineDriver::start() {
   static int s_lastKind = -1;
   static bool s_lastSoftware = false;
   int kind = m_options.realWindow ? 0 : 1;
-  CCEGLView* existing = CCDirector::sharedDirector()->getOpenGLView();
-  if (existing && (s_lastKind != kind || s_lastSoftware != m_options.softwareRenderer)) {
+  if (s_lastKind != -1 && (s_lastKind != kind || s_lastSoftware != m_options.softwareRenderer))
     CCEGLView::purgeSharedOpenGLView();
-    existing = nullptr;
-  }
   s_lastKind = kind;
   s_lastSoftware = m_options.softwareRenderer;
   CCEGLView::setHeadlessMode(m_options.realWindow ? -1 : 1);

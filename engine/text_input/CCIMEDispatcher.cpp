@@ -1,5 +1,8 @@
 #include "text_input/CCIMEDispatcher.h"
 
+#include "base/CCDirector.h"
+#include "platform/CCEGLView.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -104,7 +107,10 @@ void CCIMEDispatcher::setKeyboardOpen(bool open) {
   if (m_keyboardSwitch) {
     m_keyboardSwitch(open);
   } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (open) SDL_StartTextInput(); else SDL_StopTextInput();
+    CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
+    if (view) view->setIMEKeyboardState(open);
+    else if (open) SDL_StartTextInput();
+    else SDL_StopTextInput();
   }
   // A desktop keyboard takes no room on screen: the rectangles stay empty.
   CCIMEKeyboardNotificationInfo info;

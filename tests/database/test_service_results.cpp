@@ -16,6 +16,9 @@ TEST_F(ServiceResults, InsertThenLookUp) {
   EXPECT_EQ(DBService::practice_info_getRowId("5", "2", "1", "3", "4"), "");
   EXPECT_TRUE(DBService::practice_info_getRecord("5", "2", "1", "3", "4").empty());
   EXPECT_EQ(DBService::practice_info_insert(result("4", "3", "07")), 1);
+  EXPECT_TRUE(ran("insert into practice_info (_ID, account_id, book_id, chapter_id, section_id, practice_id, star, "
+                  "time) values (null, 5, 2, 1, 3, 4, 3, 07)"))
+      << allStatements();
   EXPECT_TRUE(ran("select * from practice_info where account_id = '5' and book_id = '2' and chapter_id = '1' and "
                   "section_id = '3' and practice_id = '4';"))
       << allStatements();
@@ -31,6 +34,9 @@ TEST_F(ServiceResults, UpdateChangesTheFirstMatchingRowOnly) {
   DBService::practice_info_insert(result("4", "1", "01"));
   DBService::practice_info_insert(result("4", "2", "02"));
   EXPECT_EQ(DBService::practice_info_update(result("4", "5", "12")), 0);
+  EXPECT_TRUE(ran("update practice_info set account_id=5, book_id=2, chapter_id=1, section_id=3, practice_id=4, "
+                  "star=5, time=12 where _ID = 1"))
+      << allStatements();
   EXPECT_EQ(DBService::practice_info_getRecord("5", "2", "1", "3", "4").at("star"), "5");
   DBService service;
   service.open();

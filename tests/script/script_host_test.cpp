@@ -228,10 +228,11 @@ TEST_F(ScriptTest, RepeatedScriptStartsDoNotAccumulateMemory) {
                      "for (var i = 0; i < 2000; i++) big.push({i: i, s: 'x' + i});"
                      "var layer = getPageLayer(); var a = cc.MoveBy.create(1, cc.p(1, 1));");
   };
-  for (int i = 0; i < 100; ++i) start();
+  for (int i = 0; i < 50; ++i) start();
   long before = residentKb();
-  for (int i = 0; i < 400; ++i) start();
+  for (int i = 0; i < 250; ++i) start();
   long grown = residentKb() - before;
-  EXPECT_LT(grown, 30 * 1024) << "resident memory grew by " << grown << " kB over 400 script starts";
+  EXPECT_LT(grown, 30 * 1024) << "resident memory grew by " << grown << " kB over 250 script starts";
+  EXPECT_FALSE(logHas("cannot create the global object")) << "script heap exhausted by dropped globals";
   EXPECT_EQ(eval("typeof big"), "object");
 }

@@ -137,9 +137,10 @@ TEST_F(StandinAccounts, GuestBecomesAPupilThroughGuestUpdate) {
 }
 
 TEST_F(StandinAccounts, JoinAClass) {
-  Json::Value r = postJson("/update_class", "user_id=3&key=k-sam-0003&class_uid=MOON1A");
+  Json::Value r = postJson("/update_class", "user_id=3&key=k-sam-0003&class_uid=moon1a");
   EXPECT_EQ(r["status"].asInt(), 1);
-  EXPECT_EQ(r["class_name"].asString(), "Class 1A Moonbeams");
+  EXPECT_EQ(r["class_name"].asString(), "Class 1A Moonbeams") << "codes are typed in any letter case";
+  EXPECT_EQ(r["class_uid"].asString(), "MOON1A");
   EXPECT_EQ(server->account("sam").classId, "2");
   Json::Value unknown = postJson("/update_class", "user_id=3&key=k-sam-0003&class_uid=NOPE");
   EXPECT_EQ(unknown["status"].asInt(), 0);

@@ -1,3 +1,5 @@
+#include <functional>
+#include <map>
 #include <set>
 
 #include "StandinTestSupport.h"
@@ -103,23 +105,59 @@ TEST_F(StandinClassroom, DemonstrationsSaveListDelete) {
   EXPECT_EQ(postJson("/get_demo", mia)["message"].asString(), "missing parameter: question_id");
 }
 
-TEST_F(StandinClassroom, PaintingChainEndsWithNoMore) {
-  for (const char* type : {"drawing", "coloring", "shared", "user_drawing"}) {
-    Json::Value first = postJson("/get_drawing", mia + "&type=" + type);
-    ASSERT_EQ(first["status"].asString(), "1") << type;
-    ASSERT_GE(first["drawings"].size(), 1u) << type;
-    std::string maxid;
-    for (const Json::Value& d : first["drawings"]) {
-      for (const char* member : {"id", "type", "shared", "data", "updated"})
-        EXPECT_TRUE(d[member].isString()) << type << " " << member;
+// Fetches one type the way the program does: "/get_drawing" while nothing of
+// the type is stored, then "/get_newdrawing" with the id of the last row stored
+// under that type, until a reply's status is not "1". Returns the stored ids of
+// the type, or stops after 20 rounds (a chain that never ends).
+std::vector<std::string> fetchLikeTheProgram(StandinTest& t, const std::string& ids, const std::string& type,
+                                             int& rounds,
+                                             std::function<Json::Value(const std::string&, const std::string&)> post) {
+  std::map<std::string, std::string> stored;  // id -> type, as the program's table keeps them
+  std::vector<std::string> order;             // insertion order
+  for (rounds = 1; rounds <= 20; ++rounds) {
+    std::string latest = "0";
+    for (const std::string& id : order)
+      if (stored[id] == type) latest = id;
+    Json::Value reply = latest == "0" ? post("/get_drawing", ids + "&type=" + type)
+                                      : post("/get_newdrawing", ids + "&type=" + type + "&maxid=" + latest);
+    if (reply["status"].asString() != "1") break;
+    for (const Json::Value& d : reply["drawings"]) {
       EXPECT_TRUE(parse(d["data"].asString()).isObject()) << type << ": \"data\" is a painting as text";
-      maxid = d["id"].asString();
+      if (stored.emplace(d["id"].asString(), d["type"].asString()).second) order.push_back(d["id"].asString());
     }
-    Json::Value next = postJson("/get_newdrawing", mia + "&type=" + type + "&maxid=" + maxid);
-    EXPECT_EQ(next["status"].asString(), "0") << type;
-    EXPECT_EQ(next["message"].asString(), "no more") << type;
   }
+  std::vector<std::string> result;
+  for (const std::string& id : order)
+    if (stored[id] == type) result.push_back(id);
+  return result;
+}
+
+TEST_F(StandinClassroom, PaintingFetchChainsEnd) {
+  auto post = [this](const std::string& path, const std::string& body) { return postJson(path, body); };
+  const std::string leo = "user_id=2&key=k-leo-0002";
+  struct Case {
+    std::string who, ids, type;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"mia", mia, "drawing", {"1", "2"}},
+      {"mia", mia, "coloring", {"3"}},
+      {"mia", mia, "user_drawing", {"4"}},
+      {"mia", mia, "shared", {}},  // her only shared painting is her own
+      {"leo", leo, "shared", {"4"}},
+      {"leo", leo, "user_drawing", {}},
+  };
+  for (const Case& c : cases) {
+    int rounds = 0;
+    std::vector<std::string> got = fetchLikeTheProgram(*this, c.ids, c.type, rounds, post);
+    EXPECT_EQ(got, c.expected) << c.who << " " << c.type;
+    EXPECT_LE(rounds, 2) << c.who << " " << c.type << ": the chain must end";
+  }
+  Json::Value last = postJson("/get_newdrawing", mia + "&type=drawing&maxid=2");
+  EXPECT_EQ(last["status"].asString(), "0");
+  EXPECT_EQ(last["message"].asString(), "no more");
   EXPECT_EQ(postJson("/get_drawing", mia + "&type=poster")["message"].asString(), "type is not right");
+  EXPECT_EQ(postJson("/get_newdrawing", mia + "&type=drawing&maxid=x")["message"].asString(),
+            "maxid is not a number");
 }
 
 TEST_F(StandinClassroom, PaintingSaveUpdateDelete) {
@@ -138,7 +176,8 @@ TEST_F(StandinClassroom, PaintingSaveUpdateDelete) {
 
   EXPECT_EQ(postJson("/update_drawing", mia + "&id=" + id + "&shared=2&data=" + painting)["status"].asString(), "1");
   Json::Value shared = postJson("/get_newdrawing", "user_id=2&key=k-leo-0002&type=shared&maxid=4");
-  ASSERT_EQ(shared["drawings"].size(), 1u) << "a shared painting shows to everyone";
+  ASSERT_EQ(shared["drawings"].size(), 1u) << "a shared painting shows to the others";
+  EXPECT_EQ(shared["drawings"][0]["type"].asString(), "shared");
   EXPECT_EQ(postJson("/update_drawing", "user_id=2&key=k-leo-0002&id=" + id + "&data=" + painting)["status"]
                 .asString(),
             "0");
@@ -147,6 +186,23 @@ TEST_F(StandinClassroom, PaintingSaveUpdateDelete) {
   EXPECT_EQ(postJson("/delete_drawing", mia + "&id=" + id)["status"].asString(), "1");
   EXPECT_EQ(postJson("/delete_drawing", mia + "&id=" + id)["status"].asString(), "0");
   EXPECT_EQ(postJson("/save_drawing", mia + "&data=nope&type=user_drawing&shared=0")["status"].asString(), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandinClassroom, LargePaintingsArriveWhole) {
+  std::string points;
+  for (int i = 0; i < 40000; ++i) points += (i ? "," : "") + std::to_string(100 + i % 800);
+  std::string painting = R"({"drawlines":[{"B":9,"G":9,"R":9,"points":[)" + points +
+                         R"(],"size":3,"type":101}],"height":768,"width":1024})" + "\n";
+  ASSERT_GT(painting.size(), 150000u);
+  Json::Value saved = postJson("/save_drawing", mia + "&data=" + painting + "&type=user_drawing&shared=0");
+  ASSERT_EQ(saved["status"].asString(), "1") << saved.toStyledString();
+  Json::Value list = postJson("/get_newdrawing", mia + "&type=user_drawing&maxid=4");
+  ASSERT_EQ(list["drawings"].size(), 1u);
+  EXPECT_EQ(list["drawings"][0]["data"].asString(), painting);
 }
 
 }  // namespace

@@ -163,6 +163,14 @@ TEST_F(StandinLearning, HistoryUploadAddsCoinsAndMarksTasks) {
     EXPECT_EQ(bad["message"].asString(), c.message) << c.body;
   }
   EXPECT_EQ(server->coins("1"), 46) << "refused uploads grant nothing";
+
+  // An "&" the program left unencoded inside the document does not lose the upload.
+  std::string withAmpersand =
+      R"({"coins":"2","key":"k-mia-0001","practices":[{"practice_id":"10102","questions":[{"answer":"1|2&2|1",)"
+      R"("coin":"2","question_id":"1010201","score":"1","time":"5"}],"score":"1","time":"5"}],"submitted":0,)"
+      R"("type":"section","type_id":"1","user_id":"1"})";
+  EXPECT_EQ(postJson("/student_history", "data=" + withAmpersand + "\n")["status"].asString(), "1");
+  EXPECT_EQ(server->coins("1"), 48);
 }
 
 TEST_F(StandinLearning, CoinReportSetsTheBalance) {

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <fstream>
 
 #include "StandinTestSupport.h"
 
@@ -42,6 +43,17 @@ TEST_F(StandinPersistence, WhatIsStoredSurvivesARestart) {
   EXPECT_EQ(postJson("/get_drawing", mia + "&type=drawing")["drawings"].size(), 2u);
 }
 
+TEST_F(StandinPersistence, StopAndStartAgainOnTheSamePort) {
+  int port = server->port();
+  postJson("/save_demos", mia + "&question_id=1010105&demo={\"countSteps\":0,\"drawlines\":[]}\n");
+  server->stop();
+  EXPECT_EQ(server->port(), -1);
+  EXPECT_NE(get("/get_syllabus?" + miaQuery).code, CURLE_OK) << "nothing answers while stopped";
+  server->stop();  // a second stop is harmless
+  ASSERT_EQ(server->start(port), port);
+  EXPECT_EQ(postJson("/get_demo", mia + "&question_id=1010105")["demos"].size(), 1u);
+}
+
 TEST_F(StandinPersistence, AnUnwritableDataFolderIsAClearError) {
   std::filesystem::path file = dataDir / "plain-file";
   std::FILE* f = std::fopen(file.c_str(), "w");
@@ -53,6 +65,27 @@ TEST_F(StandinPersistence, AnUnwritableDataFolderIsAClearError) {
   } catch (const std::exception& error) {
     EXPECT_FALSE(std::string(error.what()).empty());
   }
+}
+
+TEST_F(StandinPersistence, ASeedThatFailsLeavesNothingHalfDone) {
+  server.reset();
+  std::filesystem::path fresh = dataDir / "fresh";
+  std::filesystem::path content = makeTempDir("standin-content");
+  std::filesystem::copy(NUMIKO_STANDIN_CONTENT, content, std::filesystem::copy_options::recursive);
+  {
+    // Two accounts with one login cannot both be stored.
+    std::ofstream out(content / "accounts.json");
+    out << R"([{"user_id":"1","login_name":"twin","password":"a","key":"k1","type":"1"},)"
+        << R"({"user_id":"2","login_name":"twin","password":"b","key":"k2","type":"1"}])";
+  }
+  EXPECT_THROW(standin::Server(fresh.string(), content.string()), std::exception);
+  std::filesystem::remove_all(content);
+
+  server = std::make_unique<standin::Server>(fresh.string());
+  ASSERT_GT(server->start(0), 0);
+  base = server->baseUrl();
+  EXPECT_EQ(server->account("mia").userId, "1") << "the next start seeds the whole world";
+  EXPECT_TRUE(server->account("twin").userId.empty());
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ class StandinTest : public ::testing::Test {
   }
   Json::Value postJson(const std::string& path, const std::string& body) {
     HttpResult r = post(path, body);
-    EXPECT_TRUE(r.ok()) << path << " " << body << ": curl " << r.code << ", HTTP " << r.status;
+    EXPECT_TRUE(r.ok()) << path << " " << body.substr(0, 200) << (body.size() > 200 ? "..." : "") << ": curl "
+                        << r.code << ", HTTP " << r.status;
     return parse(r.body);
   }
 

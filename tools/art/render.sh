@@ -36,3 +36,16 @@ done
 for src in tests/app/fixtures/*.svg; do
   rsvg-convert "$src" -o "tests/app/fixtures/$(basename "$src" .svg).png"
 done
+
+# Engine core tests: a 2 x 2 sprite sheet, a ball and a small landscape.
+mkdir -p tests/engine/fixtures/core
+for src in art/core/*.svg; do
+  rsvg-convert "$src" -o "tests/engine/fixtures/core/$(basename "$src" .svg).png"
+done
+
+# Learning road: syllabus and book choice (background, syllabus icons, page
+# dots, book slots, download progress bar, back button). Each picture keeps
+# its SVG's own size.
+for src in art/learning/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

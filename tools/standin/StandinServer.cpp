@@ -124,7 +124,7 @@ struct Server::Impl {
   std::unique_ptr<Storage> storage;
   Faults faults;
 
-  httplib::Server http;
+  std::unique_ptr<httplib::Server> http;  // a fresh one for every start()
   std::thread listener;
   std::atomic<int> boundPort{-1};
   std::atomic<bool> stopping{false};
@@ -151,7 +151,18 @@ struct Server::Impl {
     classes = loadJson(root / "classes.json", Json::Value(Json::arrayValue));
     assignments = loadJson(root / "assignments.json", Json::Value(Json::arrayValue));
     courseware = loadJson(root / "courseware.json", Json::Value(Json::objectValue));
-    if (storage->isNew()) seed(root);
+    // Seeding happens once per data folder, all or nothing.
+    if (storage->query("SELECT value FROM meta WHERE name = 'seeded'").empty()) {
+      storage->exec("BEGIN");
+      try {
+        seed(root);
+        storage->exec("INSERT INTO meta (name, value) VALUES ('seeded', ?)", {timestampNow()});
+        storage->exec("COMMIT");
+      } catch (...) {
+        storage->exec("ROLLBACK");
+        throw;
+      }
+    }
     registerHandlers();
   }
 
@@ -236,6 +247,15 @@ struct Server::Impl {
         return true;
       }
     }
+    return false;
+  }
+
+  // The "data" document of a form body. When the program left an "&" inside
+  // the document unencoded, the form split it; the whole rest of the body after
+  // "data=" is then the document.
+  static bool dataDocument(const LoggedRequest& req, Json::Value& doc) {
+    if (parseJson(param(req, "data"), doc) && doc.isObject()) return true;
+    if (req.body.rfind("data=", 0) == 0 && parseJson(req.body.substr(5), doc) && doc.isObject()) return true;
     return false;
   }
 
@@ -422,7 +442,7 @@ struct Server::Impl {
     return Json::Value(Json::objectValue);
   }
 
-  void handle(const httplib::Request& req, httplib::Response& res);
+  void handle(const httplib::Request& req, const std::string& body, httplib::Response& res);
 };
 
 void Server::Impl::registerHandlers() {
@@ -554,15 +574,20 @@ void Server::Impl::registerHandlers() {
     Row a;
     Reply refused;
     if (!authenticate(req.params, a, refused, true)) return refused;
-    std::string uid = param(req, "class_uid");
+    // Class codes are read off a sheet by children: letter case does not matter.
+    auto upper = [](std::string t) {
+      for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      return t;
+    };
+    std::string uid = upper(param(req, "class_uid"));
     for (const Json::Value& c : classes) {
-      if (!uid.empty() && text(c, "uid") == uid) {
+      if (!uid.empty() && upper(text(c, "uid")) == uid) {
         storage->exec("UPDATE accounts SET class_id = ? WHERE user_id = ?", {text(c, "class_id"), a["user_id"]});
         Json::Value v(Json::objectValue);
         v["status"] = 1;
         v["message"] = "";
         v["class_name"] = text(c, "name");
-        v["class_uid"] = uid;
+        v["class_uid"] = text(c, "uid");
         return json(v);
       }
     }
@@ -632,7 +657,7 @@ void Server::Impl::registerHandlers() {
     Reply refused;
     if (missing(req, {"data"}, refused)) return refused;
     Json::Value doc;
-    if (!parseJson(param(req, "data"), doc) || !doc.isObject()) return refusal("data is not valid JSON");
+    if (!dataDocument(req, doc)) return refusal("data is not valid JSON");
     std::map<std::string, std::string> ids{{"user_id", text(doc, "user_id")}, {"key", text(doc, "key")}};
     Row a;
     if (!authenticate(ids, a, refused)) return refused;
@@ -645,7 +670,7 @@ void Server::Impl::registerHandlers() {
         "INSERT INTO histories (user_id, type, type_id, assignment_id, submitted, coins, body, created) "
         "VALUES (?,?,?,?,?,?,?,?)",
         {a["user_id"], text(doc, "type"), text(doc, "type_id"), text(doc, "assignment_id"), text(doc, "submitted"),
-         std::to_string(gained), param(req, "data"), now});
+         std::to_string(gained), compact(doc), now});
     storage->exec("UPDATE accounts SET coins = coins + ? WHERE user_id = ?", {std::to_string(gained), a["user_id"]});
     std::string bronze = text(doc, "bronze");
     if (isNumber(bronze)) storage->exec("UPDATE accounts SET bronze = ? WHERE user_id = ?", {bronze, a["user_id"]});
@@ -772,7 +797,10 @@ void Server::Impl::registerHandlers() {
     std::string sql;
     std::vector<std::string> args;
     if (type == "shared") {
-      sql = "SELECT * FROM drawings WHERE shared = '2'";
+      // Others' shared paintings only: the pupil's own come with "user_drawing", and the
+      // program keeps one row per id, so listing them twice would stall its fetch loop.
+      sql = "SELECT id, 'shared' AS type, shared, data, updated FROM drawings WHERE shared = '2' AND user_id <> ?";
+      args.push_back(a["user_id"]);
     } else if (type == "user_drawing") {
       sql = "SELECT * FROM drawings WHERE type = 'user_drawing' AND user_id = ?";
       args.push_back(a["user_id"]);
@@ -790,8 +818,9 @@ void Server::Impl::registerHandlers() {
       args.push_back(maxid);
     }
     auto rows = storage->query(sql + " ORDER BY id", args);
-    // An empty answer to "anything newer?" ends the program's fetch loop.
-    if (newer && rows.empty()) return refusal("no more");
+    // The program asks again after every page until the status is not "1",
+    // so an empty page must say so or it would ask forever.
+    if (rows.empty()) return refusal("no more");
     Json::Value v = success();
     v["drawings"] = Json::Value(Json::arrayValue);
     for (auto& row : rows) {
@@ -876,7 +905,7 @@ Reply Server::Impl::loadfiles(const LoggedRequest& req) {
   Reply refused;
   if (missing(req, {"data"}, refused)) return refused;
   Json::Value doc;
-  if (!parseJson(param(req, "data"), doc) || !doc.isObject()) return refusal("data is not valid JSON");
+  if (!dataDocument(req, doc)) return refusal("data is not valid JSON");
   std::map<std::string, std::string> ids{{"user_id", text(doc, "user_id")}, {"key", text(doc, "key")}};
   Row a;
   if (!authenticate(ids, a, refused)) return refused;
@@ -894,18 +923,18 @@ Reply Server::Impl::loadfiles(const LoggedRequest& req) {
   return imageStream(wanted);
 }
 
-void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+void Server::Impl::handle(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   LoggedRequest entry;
   entry.method = req.method;
   entry.path = req.path;
   size_t q = req.target.find('?');
   if (q != std::string::npos) entry.query = req.target.substr(q + 1);
-  entry.body = req.body;
+  entry.body = body;
   entry.version = req.version;
   entry.contentType = req.get_header_value("Content-Type");
   entry.paramList = parsePairs(entry.query);
-  if (!req.body.empty() && entry.contentType.find("multipart/") == std::string::npos) {
-    auto bodyPairs = parsePairs(req.body);
+  if (!body.empty() && entry.contentType.find("multipart/") == std::string::npos) {
+    auto bodyPairs = parsePairs(body);
     entry.paramList.insert(entry.paramList.end(), bodyPairs.begin(), bodyPairs.end());
   }
   for (const auto& [name, value] : entry.paramList) entry.params.emplace(name, value);
@@ -1023,29 +1052,45 @@ int Server::start(int port) {
   if (impl_->boundPort >= 0) return impl_->boundPort;
   Impl* impl = impl_.get();
   impl->stopping = false;
-  impl->http.set_tcp_nodelay(true);
+  impl->http = std::make_unique<httplib::Server>();
+  httplib::Server& http = *impl->http;
+  http.set_tcp_nodelay(true);
   // The library's default also sets SO_REUSEPORT, which would let a second
   // service share a busy port silently; a busy port must be an error.
-  impl->http.set_socket_options([](socket_t sock) {
+  http.set_socket_options([](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
   });
-  impl->http.set_keep_alive_timeout(1);
-  impl->http.set_read_timeout(5);
-  impl->http.set_write_timeout(5);
-  auto dispatch = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
-  impl->http.Get(R"(/.*)", dispatch);
-  impl->http.Post(R"(/.*)", dispatch);
+  http.set_keep_alive_timeout(1);
+  http.set_read_timeout(5);
+  http.set_write_timeout(5);
+  http.Get(R"(/.*)", [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->handle(req, req.body, res);
+  });
+  // POST bodies are read here rather than by the library, which refuses form
+  // bodies above 8 KiB; paintings and practice histories are often larger.
+  http.Post(R"(/.*)", [impl](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&body](const char* data, size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    impl->handle(req, body, res);
+  });
   int bound = -1;
   if (port == 0) {
-    bound = impl->http.bind_to_any_port("127.0.0.1");
-  } else if (impl->http.bind_to_port("127.0.0.1", port)) {
+    bound = http.bind_to_any_port("127.0.0.1");
+  } else if (http.bind_to_port("127.0.0.1", port)) {
     bound = port;
   }
-  if (bound <= 0) return -1;
+  if (bound <= 0) {
+    impl->http.reset();
+    return -1;
+  }
   impl->boundPort = bound;
-  impl->listener = std::thread([impl] { impl->http.listen_after_bind(); });
-  for (int i = 0; i < 500 && !impl->http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  impl->listener = std::thread([&http] { http.listen_after_bind(); });
+  for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return bound;
 }
 
@@ -1058,11 +1103,12 @@ void Server::stop() {
   impl_->waitSignal.notify_all();
   if (impl_->listener.joinable()) {
     // The listening loop must have begun, or stop() would be lost and join() would wait forever.
-    for (int i = 0; i < 500 && !impl_->http.is_running(); ++i)
+    for (int i = 0; i < 500 && !impl_->http->is_running(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    impl_->http.stop();
+    impl_->http->stop();
     impl_->listener.join();
   }
+  impl_->http.reset();
   impl_->boundPort = -1;
 }
 

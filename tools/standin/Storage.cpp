@@ -38,7 +38,6 @@ struct Statement {
 Storage::Storage(const std::string& dataDir) {
   std::filesystem::create_directories(dataDir);
   std::string path = (std::filesystem::path(dataDir) / "standin.db").string();
-  created_ = !std::filesystem::exists(path);
   if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);

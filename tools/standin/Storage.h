@@ -25,14 +25,12 @@ class Storage {
   std::vector<Row> query(const std::string& sql, const std::vector<std::string>& params = {});
   // Runs a statement; returns the last inserted row id.
   long long exec(const std::string& sql, const std::vector<std::string>& params = {});
-  bool isNew() const { return created_; }
   std::mutex& mutex() { return mutex_; }  // held by callers that need several statements at once
 
  private:
   std::recursive_mutex dbMutex_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
-  bool created_ = false;
 };
 
 }  // namespace standin

@@ -1,0 +1,148 @@
+#include "BookDocument.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/Globals.h"
+#include "app/Utils.h"
+#include "cocos2d.h"
+
+using namespace cocos2d;
+
+namespace {
+const Json::Value& nullValue()
+{
+    static const Json::Value none;
+    return none;
+}
+}  // namespace
+
+std::string jsonText(const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::stringValue:
+        return value.asString();
+    case Json::intValue:
+        return std::to_string(value.asLargestInt());
+    case Json::uintValue:
+        return std::to_string(value.asLargestUInt());
+    case Json::realValue: {
+        const double d = value.asDouble();
+        if (d == double((long long)d)) return std::to_string((long long)d);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        return buf;
+    }
+    case Json::booleanValue:
+        return value.asBool() ? "1" : "0";
+    default:
+        return "";
+    }
+}
+
+int jsonInt(const Json::Value& value) { return std::atoi(jsonText(value).c_str()); }
+
+const Json::Value& jsonMember(const Json::Value& value, const char* key)
+{
+    if (!value.isObject()) return nullValue();
+    const Json::Value* found = value.find(key, key + std::strlen(key));
+    return found ? *found : nullValue();
+}
+
+const Json::Value& jsonElement(const Json::Value& value, int index)
+{
+    if (!value.isArray() || index < 0 || index >= int(value.size())) return nullValue();
+    return value[Json::ArrayIndex(index)];
+}
+
+int jsonCount(const Json::Value& value) { return value.isArray() ? int(value.size()) : 0; }
+
+namespace BookDocument {
+
+std::string pupilRelativePath(int syllabusId, int bookId)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "syllabus_%d/book_%d.json", syllabusId, bookId);
+    return buf;
+}
+
+std::string teacherRelativePath(int bookId)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "teacherbooks/book_%d.json", bookId);
+    return buf;
+}
+
+std::string relativePath(int syllabusId, int bookId)
+{
+    return isTeacherEdition ? teacherRelativePath(bookId) : pupilRelativePath(syllabusId, bookId);
+}
+
+std::string currentRelativePath()
+{
+    if (isTeacherEdition) return "teacherbooks/book_" + currentBookId + ".json";
+    return "syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json";
+}
+
+std::string fullPath(const std::string& relative) { return CCFileUtils::sharedFileUtils()->getWritablePath() + relative; }
+
+bool exists(const std::string& relative)
+{
+    FILE* f = std::fopen(fullPath(relative).c_str(), "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool save(const std::string& text, const std::string& relative)
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::string full = fullPath(relative);
+    const size_t slash = full.rfind('/');
+    if (slash != std::string::npos) Utils::makeDirectory(full.substr(0, slash + 1));
+    // Text up to the first zero byte, as a C string writer would store it.
+    const std::string content(text.c_str());
+    return files->writeFileAtomically(full, content, true);
+}
+
+LoadResult load(const std::string& relative, Json::Value& out, std::string* errors)
+{
+    std::string text;
+    if (!CCFileUtils::sharedFileUtils()->readFile(fullPath(relative), text)) return LoadResult::Missing;
+    Json::Reader reader;
+    Json::Value parsed;
+    if (!reader.parse(text, parsed, true)) {
+        if (errors) *errors = reader.getFormattedErrorMessages();
+        return LoadResult::Unparsable;
+    }
+    out = parsed;
+    return LoadResult::Loaded;
+}
+
+const Json::Value& chapterAt(const Json::Value& book, int chapter)
+{
+    return jsonElement(jsonMember(book, "chapters"), chapter - 1);
+}
+
+const Json::Value& sectionAt(const Json::Value& book, int chapter, int section)
+{
+    return jsonElement(jsonMember(chapterAt(book, chapter), "sections"), section - 1);
+}
+
+const Json::Value& practiceAt(const Json::Value& book, int chapter, int section, int practice)
+{
+    return jsonElement(jsonMember(sectionAt(book, chapter, section), "practices"), practice - 1);
+}
+
+const Json::Value& questionAt(const Json::Value& practice, int question)
+{
+    return jsonElement(jsonMember(practice, "questions"), question - 1);
+}
+
+int chapterCount(const Json::Value& book) { return jsonCount(jsonMember(book, "chapters")); }
+int sectionCount(const Json::Value& chapter) { return jsonCount(jsonMember(chapter, "sections")); }
+int practiceCount(const Json::Value& section) { return jsonCount(jsonMember(section, "practices")); }
+int questionCount(const Json::Value& practice) { return jsonCount(jsonMember(practice, "questions")); }
+
+}  // namespace BookDocument

@@ -1,0 +1,62 @@
+// The book file: the "/get_book_content" reply stored as received, one per
+// book, under the writable folder ("syllabus_<sid>/book_<bid>.json" in the
+// pupil edition, "teacherbooks/book_<bid>.json" in the teacher edition),
+// and safe reading of its members.
+#pragma once
+
+#include <string>
+
+#include <json/json.h>
+
+// A member's text whatever its JSON type: strings as they are, integers and
+// reals as decimal text, booleans as "1"/"0", null, arrays and objects as "".
+// Books send every scalar as a string, but a number must not stop the program.
+std::string jsonText(const Json::Value& value);
+// jsonText read with atoi: 0 for a missing member or text that is no number.
+int jsonInt(const Json::Value& value);
+// value[key] for an object, null for anything else (never throws).
+const Json::Value& jsonMember(const Json::Value& value, const char* key);
+// value[index] for an array, null for anything else or an index past the end.
+const Json::Value& jsonElement(const Json::Value& value, int index);
+// Size of an array member, 0 for anything else.
+int jsonCount(const Json::Value& value);
+
+namespace BookDocument {
+
+// Relative path of a book file in the running edition (isTeacherEdition).
+std::string relativePath(int syllabusId, int bookId);
+// The same from the text globals currentSyllabusId and currentBookId.
+std::string currentRelativePath();
+// The pupil layout whatever the edition: "syllabus_%d/book_%d.json".
+std::string pupilRelativePath(int syllabusId, int bookId);
+// "teacherbooks/book_%d.json".
+std::string teacherRelativePath(int bookId);
+// Writable path + relativePath.
+std::string fullPath(const std::string& relativePath);
+
+// True when the file opens for reading (what makes a book downloaded).
+bool exists(const std::string& relativePath);
+
+// Writes text up to its first zero byte to writable path + relativePath,
+// creating the book's folder first; written to a temporary file and renamed
+// so an interrupted write never leaves half a book. False when it fails.
+bool save(const std::string& text, const std::string& relativePath);
+
+enum class LoadResult { Loaded, Missing, Unparsable };
+// Reads and parses a book file (comments collected). On Missing or
+// Unparsable `out` is left as it was; `errors` gets the reader's messages.
+LoadResult load(const std::string& relativePath, Json::Value& out, std::string* errors = nullptr);
+
+// bookDocument["chapters"][c-1]["sections"][s-1]["practices"][p-1] with
+// 1-based numbers; null when any index is outside its array.
+const Json::Value& chapterAt(const Json::Value& book, int chapter);
+const Json::Value& sectionAt(const Json::Value& book, int chapter, int section);
+const Json::Value& practiceAt(const Json::Value& book, int chapter, int section, int practice);
+const Json::Value& questionAt(const Json::Value& practice, int question);
+
+int chapterCount(const Json::Value& book);
+int sectionCount(const Json::Value& chapter);
+int practiceCount(const Json::Value& section);
+int questionCount(const Json::Value& practice);
+
+}  // namespace BookDocument

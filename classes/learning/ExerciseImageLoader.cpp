@@ -1,0 +1,275 @@
+#include "ExerciseImageLoader.h"
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include <curl/curl.h>
+
+#include "app/Globals.h"
+#include "app/Utils.h"
+#include "cocos2d.h"
+
+using namespace cocos2d;
+
+std::string exerciseImageFolder;
+
+namespace {
+
+// XORed over the first bytes of every stored picture in the masked layout.
+const unsigned char kExerciseImageMask[40] = {
+    0x5c, 0x9d, 0x0e, 0x6b, 0x7a, 0x13, 0xc4, 0x8d, 0x2e, 0x5f, 0x60, 0x71, 0xb9, 0xc8,
+    0xd7, 0xe6, 0xf5, 0xa4, 0xb3, 0xc2, 0xd1, 0xe0, 0xf9, 0xa8, 0xb7, 0xc6, 0xd5, 0xe4,
+    0xf3, 0xa2, 0xb1, 0xc0, 0xd9, 0xe8, 0xf7, 0xa6, 0xb5, 0xc4, 0xd3, 0xe2,
+};
+
+// Pictures are stored masked under ".bin" names where the program runs in
+// the Windows layout (which this desktop build reports).
+bool usesMaskedStorage() { return deviceType == "windows"; }
+
+std::string storedName(const std::string& name, bool masked)
+{
+    if (!masked || name.size() < 4) return name;
+    return name.substr(0, name.size() - 4) + ".bin";
+}
+
+bool fileExists(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// JSON string text: quotes, backslashes and control characters escaped.
+std::string jsonEscape(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// The body travels as a form field: only the bytes a form decoder would
+// misread are percent-encoded, so ordinary bodies go out byte for byte.
+std::string formSafe(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '%' || c == '&' || c == '+' || c <= 0x20 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int ExerciseImageLoader::abortWhenStopped(void* loader, long long, long long, long long, long long)
+{
+    return static_cast<ExerciseImageLoader*>(loader)->stopRequested.load() ? 1 : 0;
+}
+
+ExerciseImageLoader::ExerciseImageLoader()
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::string folder = files->getWritablePath();
+    for (const char* level : {"resource/", "server/", "exerciseImgs/"}) {
+        folder += level;
+        Utils::makeDirectory(folder);
+    }
+    imageFolder = folder;
+    exerciseImageFolder = folder;
+    maskFiles = usesMaskedStorage();
+    registerImageUnmasking();
+
+    std::string stored = Utils::base_string_decode("ExerciseImgNames");
+    Json::Reader reader;
+    if (stored.empty() || !reader.parse(stored, fetchedNames) || !fetchedNames.isObject())
+        fetchedNames = Json::Value(Json::objectValue);
+
+    parser.setFileHandler([this](const std::string& name, std::string bytes) { storeFile(name, std::move(bytes)); });
+}
+
+ExerciseImageLoader::~ExerciseImageLoader()
+{
+    stop();
+    joinWorker();
+    Json::StyledWriter writer;
+    Utils::base_string_encode("ExerciseImgNames", writer.write(fetchedNames));
+    CCUserDefault::sharedUserDefault()->flush();
+}
+
+void ExerciseImageLoader::registerImageUnmasking()
+{
+    if (!usesMaskedStorage()) return;
+    CCImage::setBinImageMask(std::string(reinterpret_cast<const char*>(kExerciseImageMask), sizeof kExerciseImageMask));
+}
+
+const unsigned char* ExerciseImageLoader::mask() { return kExerciseImageMask; }
+
+void ExerciseImageLoader::loadImagesByBook(std::string text, std::string url)
+{
+    CCLog("loadImagesByBook ...");
+    // A download still running is ended first: each run starts afresh.
+    stop();
+    joinWorker();
+
+    finished = false;
+    incomplete = true;
+    stopRequested = false;
+    totalCount = -1;
+    doneCount = 0;
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        parser.reset();
+    }
+    overrideUrl = url;
+    sourceText = text;
+    userId = currentUserId;
+    key = sessionKey;
+    loadfilesUrl = URL_LOADFILES;
+    maskFiles = usesMaskedStorage();
+    worker = std::thread(&ExerciseImageLoader::downloadThread, this);
+}
+
+void ExerciseImageLoader::stop() { stopRequested = true; }
+
+void ExerciseImageLoader::joinWorker()
+{
+    if (worker.joinable()) worker.join();
+}
+
+int ExerciseImageLoader::getState() const
+{
+    if (!finished) return -1;
+    return incomplete ? 0 : 1;
+}
+
+int ExerciseImageLoader::getTotalCount() const { return totalCount.load(); }
+int ExerciseImageLoader::getDoneCount() const { return doneCount.load(); }
+
+float ExerciseImageLoader::getProgress() const
+{
+    const int total = totalCount.load();
+    if (total == 0) return 1.f;
+    if (total < 0) return 0.f;
+    const float r = float(doneCount.load()) / float(total);
+    return r > 1.f ? 1.f : r;
+}
+
+std::string ExerciseImageLoader::buildRequest(std::string text, std::string userIdText, std::string keyText)
+{
+    static const std::regex pattern("([0-9]{7})(.png)|s[0-9]+_[0-9]+_[0-9]+.png", std::regex::ECMAScript);
+    const bool masked = usesMaskedStorage();
+    std::string list;
+    std::set<std::string> listed;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+        const std::string name = it->str();
+        if (listed.count(name)) continue;
+        if (fileExists(exerciseImageFolder + storedName(name, masked))) continue;
+        listed.insert(name);
+        list += name + ",";
+    }
+    if (list.size() < 2) return "";
+    list.pop_back();
+    return "data={\"user_id\":\"" + jsonEscape(userIdText) + "\",\"key\":\"" + jsonEscape(keyText) +
+           "\",\"files\":\"" + jsonEscape(list) + "\"}";
+}
+
+size_t ExerciseImageLoader::onData(void* data, size_t size, size_t count, void* loaderPointer)
+{
+    ExerciseImageLoader* loader = static_cast<ExerciseImageLoader*>(loaderPointer);
+    const size_t bytes = size * count;
+    if (loader->stopRequested) return 0;
+    std::lock_guard<std::mutex> lock(loader->bufferMutex);
+    const bool ok = loader->parser.feed(static_cast<const char*>(data), bytes);
+    loader->totalCount = loader->parser.totalCount();
+    if (loader->parser.endMarkSeen()) loader->incomplete = false;
+    if (!ok || loader->stopRequested) return 0;
+    return bytes;
+}
+
+void ExerciseImageLoader::storeFile(const std::string& name, std::string bytes)
+{
+    // Called by the parser with bufferMutex held.
+    if (!fetchedNames.isMember(name)) fetchedNames[name] = "000000";
+    if (maskFiles) {
+        const size_t n = bytes.size() < sizeof kExerciseImageMask ? bytes.size() : sizeof kExerciseImageMask;
+        for (size_t i = 0; i < n; ++i) bytes[i] = char(bytes[i] ^ kExerciseImageMask[i]);
+    }
+    const std::string path = imageFolder + storedName(name, maskFiles);
+    // Written beside the target and renamed, so an interrupted write never
+    // leaves a broken picture that would count as stored.
+    const std::string temporary = path + ".part";
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+            written = bool(out);
+        }
+    }
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+    doneCount = parser.doneCount();
+}
+
+void ExerciseImageLoader::downloadThread()
+{
+    CCLog("start loadImages ...");
+    std::string body;
+    if (overrideUrl.empty()) {
+        body = buildRequest(sourceText, userId, key);
+        if (body.empty()) {
+            incomplete = false;
+            finished = true;
+            return;
+        }
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        finished = true;
+        return;
+    }
+    const std::string url = overrideUrl.empty() ? loadfilesUrl : overrideUrl;
+    const std::string wire = formSafe(body);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (overrideUrl.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, wire.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(wire.size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 15L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &ExerciseImageLoader::onData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    // Lets stop() end a stalled transfer at once instead of at the time-out.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &abortWhenStopped);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    finished = true;
+}

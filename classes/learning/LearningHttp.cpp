@@ -1,0 +1,34 @@
+#include "LearningHttp.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+void sendLearningGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector)
+{
+    CCHttpRequest* request = new CCHttpRequest();
+    request->setUrl(url.c_str());
+    request->setRequestType(CCHttpRequest::kHttpGet);
+    if (target) request->setResponseCallback(target, selector);
+    request->setTag(tag);
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+}
+
+std::string responseBody(CCHttpResponse* response)
+{
+    std::vector<char>* data = response ? response->getResponseData() : nullptr;
+    if (!data || data->empty()) return "";
+    return std::string(data->begin(), data->end());
+}
+
+bool parseReply(const std::string& body, Json::Value& reply)
+{
+    Json::Reader reader;
+    Json::Value parsed;
+    if (!reader.parse(body, parsed, false) || !parsed.isObject()) {
+        reply = Json::Value(Json::objectValue);
+        return false;
+    }
+    reply = parsed;
+    return true;
+}

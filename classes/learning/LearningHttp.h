@@ -1,0 +1,20 @@
+// Small helpers the learning screens share for their web requests.
+#pragma once
+
+#include <string>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+// Sends a GET through the engine's client; a null target sends it without a
+// reply callback (fire-and-forget).
+void sendLearningGet(const std::string& url, const char* tag, cocos2d::CCObject* target,
+                     cocos2d::extension::SEL_HttpResponse selector);
+
+// The response's bytes as text.
+std::string responseBody(cocos2d::extension::CCHttpResponse* response);
+
+// Parses a reply body; false (and an empty object) when it is not a JSON object.
+bool parseReply(const std::string& body, Json::Value& reply);
