@@ -73,10 +73,10 @@ bool ImageStreamParser::feed(const char* data, size_t size)
                 if (!isSafeFileName(fileName)) return false;
                 inHeader = true;
                 lengthStart = c + 15;
+            } else if (!endSeen && buffer.find(kEndMark) != std::string::npos) {
+                // Searched only between files, never in a file's bytes.
+                endSeen = true;
             }
-            // Only the stream's own text is searched for the end mark, never
-            // a file's bytes.
-            if (!endSeen && buffer.find(kEndMark) != std::string::npos) endSeen = true;
         }
 
         if (inHeader && !lengthKnown) {

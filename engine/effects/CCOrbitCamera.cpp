@@ -78,7 +78,12 @@ void CCOrbitCamera::update(float time) {
   const CCPoint scale(m_baseScale.x * f.x, m_baseScale.y * f.y);
   m_pTarget->setScaleX(scale.x);
   m_pTarget->setScaleY(scale.y);
-  flipRecords()[m_pTarget] = FlipRecord{m_baseScale, CCPoint(m_pTarget->getScaleX(), m_pTarget->getScaleY())};
+  if (time >= 1.f && std::fabs(f.x - 1.f) < 1e-5f && std::fabs(f.y - 1.f) < 1e-5f) {
+    // Face-on again with its own scale: nothing left to remember.
+    flipRecords().erase(m_pTarget);
+  } else {
+    flipRecords()[m_pTarget] = FlipRecord{m_baseScale, CCPoint(m_pTarget->getScaleX(), m_pTarget->getScaleY())};
+  }
 }
 
 CCObject* CCOrbitCamera::copyWithZone(CCZone* pZone) {

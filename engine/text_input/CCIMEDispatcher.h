@@ -28,9 +28,9 @@ class CCIMEDispatcher {
   bool hasAttachedDelegate() const { return m_pAttached != nullptr; }
 
   // Replaces the way text input is opened and closed (by default the view's
-  // setIMEKeyboardState, i.e. SDL's text input, when SDL video is up). Called with true when a delegate attaches
-  // and with false when the last one detaches; the show/hide notifications
-  // follow the call.
+  // setIMEKeyboardState, i.e. SDL's text input, when SDL video is up).
+  // Called with true when a delegate attaches and with false when the last
+  // one detaches; the show/hide notifications follow the call.
   typedef std::function<void(bool open)> KeyboardSwitch;
   void setKeyboardSwitch(KeyboardSwitch fn) { m_keyboardSwitch = std::move(fn); }
 

@@ -164,7 +164,8 @@ protected:
         CCNode* menu = EngineDriver::findIf(pad, [](CCNode* n) { return dynamic_cast<CCMenu*>(n) != nullptr; });
         return menu ? menu->getChildByTag(number) : nullptr;
     }
-    std::string shown() { return EngineDriver::labelText(field->getLabel()); }
+    // What the label draws (the text field reports the entered text instead).
+    std::string shown() { return field->getLabel()->CCLabelTTF::getString(); }
     void openKeypad()
     {
         field->setInputMode(2);
@@ -312,4 +313,26 @@ TEST_F(TextFieldScene, SecondFieldTakesTheOpenKeypadsPlace)
     driver.tap(key(4));
     EXPECT_EQ(second->getString(), "5");
     EXPECT_EQ(field->getString(), "");
+}
+
+TEST_F(TextFieldScene, CaretBlinksWhileEditingAndGoesWithInput)
+{
+    driver.tap(EngineDriver::worldCenter(field));
+    int shownTicks = 0, hiddenTicks = 0;
+    for (int i = 0; i < 6; ++i) {
+        driver.advanceSeconds(0.2f);
+        CCNode* caret = field->getChildByTag(MyTextFieldTTF::CARET_TAG);
+        if (caret) {
+            ++shownTicks;
+            EXPECT_EQ(EngineDriver::labelText(caret), "|");
+        } else {
+            ++hiddenTicks;
+        }
+    }
+    EXPECT_GT(shownTicks, 0);
+    EXPECT_GT(hiddenTicks, 0);
+    driver.tap(ccp(100, 100));
+    driver.advanceSeconds(1.0f);
+    EXPECT_EQ(field->getChildByTag(MyTextFieldTTF::CARET_TAG), nullptr);
+    EXPECT_EQ(shown(), "答案") << "the placeholder returns when input closes";
 }

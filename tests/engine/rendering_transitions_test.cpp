@@ -11,6 +11,7 @@
 #include "transitions/CCTransition.h"
 #include "transitions/CCTransitionPageTurn.h"
 #include "transitions/CCTransitionProgress.h"
+#include "effects/CCPageTurn3D.h"
 
 using namespace cocos2d;
 using namespace rendering_test;
@@ -265,4 +266,48 @@ TEST(RenderingTransitions, APageTurnBendsThePageRatherThanFading) {
   EXPECT_GT(oldPixels, 20) << "old page at the bottom edge";
   EXPECT_GT(newPixels, 20) << "uncovered new scene at the bottom edge";
   frame->release();
+}
+
+namespace {
+class TurnWatcher : public CCObject {
+ public:
+  int done = 0;
+  void onTurned() { ++done; }
+};
+}  // namespace
+
+TEST(RenderingPageTurn3D, APageTurnsAwayAndTheReverseLaysItBackDown) {
+  // As the chapter book does: a page sprite turns in a sequence, then a
+  // callback runs; the other page comes back with the reverse.
+  numiko::testing::EngineDriver driver;
+  CCScene* scene = colourScene(kNewColour);
+  CCSprite* page = solidSprite(800, 600, ccc4(kOldColour.r, kOldColour.g, kOldColour.b, 255));
+  page->setPosition(CCPoint(600, 384));
+  scene->addChild(page, 100);
+  driver.run(scene);
+  TurnWatcher watcher;
+  const CCPoint middle(600, 384);
+  ASSERT_TRUE(near(driver.pixelAt(middle), colourOf('A'), 4)) << hex(driver.pixelAt(middle));
+
+  CCPageTurn3D* turn = CCPageTurn3D::create(0.5f, CCSize(64, 120));
+  turn->retain();  // kept to make its reverse later
+  page->runAction(CCSequence::create(turn, CCCallFunc::create(&watcher, callfunc_selector(TurnWatcher::onTurned)),
+                                     nullptr));
+  driver.advance(12);
+  EXPECT_EQ(watcher.done, 0);
+  EXPECT_NE(page->getGrid(), nullptr) << "turning through a grid";
+  driver.advanceSeconds(0.4f);
+  EXPECT_EQ(watcher.done, 1) << "the callback after the turn";
+  EXPECT_TRUE(near(driver.pixelAt(middle), colourOf('B'), 4))
+      << "the turned page must be gone: " << hex(driver.pixelAt(middle));
+
+  page->runAction(CCSequence::create(turn->reverse(),
+                                     CCCallFunc::create(&watcher, callfunc_selector(TurnWatcher::onTurned)), nullptr));
+  driver.advance(2);
+  EXPECT_TRUE(near(driver.pixelAt(middle), colourOf('B'), 4)) << "the page starts turned away";
+  driver.advanceSeconds(0.6f);
+  EXPECT_EQ(watcher.done, 2);
+  EXPECT_EQ(page->getGrid(), nullptr) << "a page laid flat needs no grid";
+  EXPECT_TRUE(near(driver.pixelAt(middle), colourOf('A'), 4)) << hex(driver.pixelAt(middle));
+  turn->release();
 }

@@ -232,7 +232,9 @@ TEST_F(ScriptTest, RepeatedScriptStartsDoNotAccumulateMemory) {
   long before = residentKb();
   for (int i = 0; i < 250; ++i) start();
   long grown = residentKb() - before;
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory aside
   EXPECT_LT(grown, 30 * 1024) << "resident memory grew by " << grown << " kB over 250 script starts";
+#endif
   EXPECT_FALSE(logHas("cannot create the global object")) << "script heap exhausted by dropped globals";
   EXPECT_EQ(eval("typeof big"), "object");
 }

@@ -1,0 +1,184 @@
+// The exercise-image loader against the stand-in service: request bodies,
+// the stream in one-byte writes, cut and malformed streams, stop and
+// destruction while running, masked storage and its display.
+#include <chrono>
+#include <memory>
+
+#include "learning/ExerciseImageLoader.h"
+#include "road1_support.h"
+
+using namespace cocos2d;
+using road1::Road1Test;
+
+namespace {
+
+std::string unmask(std::string bytes)
+{
+    const unsigned char* mask = ExerciseImageLoader::mask();
+    for (size_t i = 0; i < bytes.size() && i < 40; ++i) bytes[i] = char(bytes[i] ^ mask[i]);
+    return bytes;
+}
+
+int finalState(ExerciseImageLoader& loader, float seconds = 15.f)
+{
+    road1::waitUntil([&] { return loader.getState() != -1; }, seconds);
+    return loader.getState();
+}
+
+const char* const kTwoImages = "{\"images\":\"1000001.png\",\"content\":\"x|1000002.png|y\"}";
+
+}  // namespace
+
+class Road1ImageLoader : public Road1Test {};
+
+TEST_F(Road1ImageLoader, RequestBodyListsEachWantedNameOnceInOrder)
+{
+    ExerciseImageLoader loader;
+    std::ofstream(imageFolder() + "7654321.bin") << "stored";
+    struct Case {
+        std::string text, userId, key, expected;
+    };
+    const std::vector<Case> cases = {
+        {"1234567.png a 1234567.png b s1_2_3.png", "1", "k",
+         "data={\"user_id\":\"1\",\"key\":\"k\",\"files\":\"1234567.png,s1_2_3.png\"}"},
+        {"only 7654321.png which is stored", "1", "k", ""},
+        {"abc1234567xpng", "7", "key", "data={\"user_id\":\"7\",\"key\":\"key\",\"files\":\"1234567xpng\"}"},
+        {"s1_2_1234567.png then 1234567.png", "1", "k",
+         "data={\"user_id\":\"1\",\"key\":\"k\",\"files\":\"s1_2_1234567.png,1234567.png\"}"},
+        {"no pictures here", "1", "k", ""},
+        {"1234567.png", "1", "a\"b\\c", "data={\"user_id\":\"1\",\"key\":\"a\\\"b\\\\c\",\"files\":\"1234567.png\"}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loader.buildRequest(c.text, c.userId, c.key), c.expected) << "text: " << c.text;
+}
+
+TEST_F(Road1ImageLoader, OneByteWritesStoreBothFilesMaskedAndEndComplete)
+{
+    server->faults().loadfilesOneByteWrites(true);
+    ExerciseImageLoader loader;
+    loader.loadImagesByBook(kTwoImages, "");
+    ASSERT_EQ(finalState(loader), 1);
+    EXPECT_FLOAT_EQ(loader.getProgress(), 1.f);
+    EXPECT_EQ(loader.getTotalCount(), 2);
+    EXPECT_EQ(loader.getDoneCount(), 2);
+    for (const char* name : {"1000001", "1000002"}) {
+        const std::string stored = road1::readBytes(imageFolder() + name + ".bin");
+        const std::string original = road1::contentImage(std::string(name) + ".png");
+        ASSERT_FALSE(original.empty()) << name;
+        EXPECT_NE(stored, original) << name << ": stored unmasked";
+        EXPECT_EQ(unmask(stored), original) << name << ": masked bytes do not give the picture back";
+        EXPECT_FALSE(road1::fileExists(imageFolder() + name + ".png")) << name;
+    }
+    auto requests = server->requests("/loadfiles");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].version, "HTTP/1.0");
+    EXPECT_EQ(requests[0].body,
+              "data={\"user_id\":\"1\",\"key\":\"k-mia-0001\",\"files\":\"1000001.png,1000002.png\"}");
+}
+
+TEST_F(Road1ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
+{
+    server->faults().loadfilesCutAfter(1);
+    ExerciseImageLoader loader;
+    loader.loadImagesByBook(kTwoImages, "");
+    EXPECT_EQ(finalState(loader), 0);
+    EXPECT_FLOAT_EQ(loader.getProgress(), 0.5f);
+    EXPECT_TRUE(road1::fileExists(imageFolder() + "1000001.bin"));
+    EXPECT_FALSE(road1::fileExists(imageFolder() + "1000002.bin"));
+
+    // A second run reports -1 until its own worker ends and asks only for
+    // what is still missing.
+    server->faults().clearAll();
+    server->faults().loadfilesBytesPerSecond(20000);
+    server->clearRequests();
+    loader.loadImagesByBook(kTwoImages, "");
+    EXPECT_EQ(loader.getState(), -1);
+    EXPECT_EQ(finalState(loader), 1);
+    auto requests = server->requests("/loadfiles");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].body.find("\"files\":\"1000002.png\""), std::string::npos) << requests[0].body;
+}
+
+TEST_F(Road1ImageLoader, StreamsWithoutFilesOrWithoutWork)
+{
+    {
+        // Names the server does not have: "Total:0" and the end mark.
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook("9999999.png", "");
+        EXPECT_EQ(finalState(loader), 1);
+        EXPECT_EQ(loader.getTotalCount(), 0);
+        EXPECT_FLOAT_EQ(loader.getProgress(), 1.f);
+    }
+    {
+        // Everything stored already: no request at all.
+        std::ofstream(imageFolder() + "1000003.bin") << "stored";
+        server->clearRequests();
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook("1000003.png", "");
+        EXPECT_EQ(finalState(loader), 1);
+        EXPECT_TRUE(server->requests("/loadfiles").empty());
+    }
+    {
+        // A header without "File:" stops the transfer; nothing is written.
+        server->faults().loadfilesHeaderWithoutFile(true);
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook("1000004.png", "");
+        EXPECT_EQ(finalState(loader), 0);
+        EXPECT_FALSE(road1::fileExists(imageFolder() + "1000004.bin"));
+    }
+}
+
+TEST_F(Road1ImageLoader, StopAndDestructionEndARunningTransferPromptly)
+{
+    // About 3 KB per picture at 500 bytes a second: several seconds each.
+    server->faults().loadfilesBytesPerSecond(500);
+    {
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook(kTwoImages, "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(loader.getState(), -1);
+        const auto start = std::chrono::steady_clock::now();
+        loader.stop();
+        EXPECT_EQ(finalState(loader, 5.f), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "stop took too long";
+    }
+    auto loader = std::make_unique<ExerciseImageLoader>();
+    loader->loadImagesByBook(kTwoImages, "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(loader->getState(), -1);
+    const auto start = std::chrono::steady_clock::now();
+    loader.reset();  // must stop and wait for its worker, never leave it running
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "destruction took too long";
+}
+
+TEST_F(Road1ImageLoader, BookImageAddressIsFetchedWithGet)
+{
+    ExerciseImageLoader loader;
+    loader.loadImagesByBook("ignored when an address is given", server->baseUrl() + "/book_images?book_id=202");
+    EXPECT_EQ(finalState(loader), 1);
+    auto requests = server->requests("/book_images");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_GT(loader.getDoneCount(), 0);
+}
+
+TEST_F(Road1ImageLoader, MaskedPicturesShowUnderTheirPngNamesAndNamesAreKept)
+{
+    CCFileUtils::sharedFileUtils()->addSearchPath(imageFolder().c_str());
+    {
+        ExerciseImageLoader loader;
+        EXPECT_EQ(CCSprite::create("1000005.png"), nullptr) << "not downloaded yet";
+        loader.loadImagesByBook("1000005.png", "");
+        ASSERT_EQ(finalState(loader), 1);
+        CCSprite* sprite = CCSprite::create("1000005.png");
+        ASSERT_NE(sprite, nullptr) << "the masked 1000005.bin was not found under its .png name";
+        EXPECT_GT(sprite->getContentSize().width, 0);
+    }
+    Json::Value names;
+    Json::Reader().parse(Utils::base_string_decode("ExerciseImgNames"), names);
+    EXPECT_EQ(names["1000005.png"].asString(), "000000") << Utils::base_string_decode("ExerciseImgNames");
+    ExerciseImageLoader again;  // reads the list back
+    again.loadImagesByBook("1000006.png", "");
+    ASSERT_EQ(finalState(again), 1);
+}
