@@ -36,20 +36,6 @@ void removeNodeFromParent(CCNode* node)
     if (node) node->removeFromParentAndCleanup(true);
 }
 
-// Runs a delay and then removes the node from its parent.
-class RemoveAfterDelay : public CCObject {
-public:
-    static void start(CCNode* node, float delay)
-    {
-        RemoveAfterDelay* remover = new RemoveAfterDelay();
-        remover->autorelease();
-        node->runAction(CCSequence::create(
-            CCDelayTime::create(delay),
-            CCCallFuncN::create(remover, callfuncN_selector(RemoveAfterDelay::remove)), NULL));
-    }
-    void remove(CCNode* node) { removeNodeFromParent(node); }
-};
-
 }  // namespace
 
 int utf8CharCount(const std::string& text)
@@ -434,6 +420,11 @@ void MyTextField::onEnter()
 
 void MyTextField::onExit()
 {
+    // A field that leaves the screen ends its input and takes its keypad
+    // along: the keys call this field's label.
+    if (keypad) closeKeypad(0);
+    if (label->editing) label->detachWithIME();
+    active = false;
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
 }
@@ -471,7 +462,7 @@ void MyTextField::closeKeypad(float delay)
     own->retain();
     setKeypad(nullptr);
     if (delay > 0 && own->getParent()) {
-        RemoveAfterDelay::start(own, delay);
+        own->runAction(CCSequence::create(CCDelayTime::create(delay), CCRemoveSelf::create(), NULL));
     } else {
         removeNodeFromParent(own);
     }

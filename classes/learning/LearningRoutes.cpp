@@ -1,9 +1,6 @@
 #include "LearningRoutes.h"
 
-#if __has_include("learning/ChapterScene.h")
-#include "learning/ChapterScene.h"
-#define NUMIKO_HAVE_CHAPTER_SCENE 1
-#endif
+#include "ChapterScene.h"
 #if __has_include("accounts/Main.h")
 #include "accounts/Main.h"
 #define NUMIKO_HAVE_MAIN_SCENE 1
@@ -13,15 +10,7 @@ using namespace cocos2d;
 
 namespace LearningRoutes {
 
-CCScene* chapterScene(int page)
-{
-#ifdef NUMIKO_HAVE_CHAPTER_SCENE
-    return ChapterScene::scene(page);
-#else
-    CCLog("LearningRoutes: the chapter list is not available (page %d)", page);
-    return nullptr;
-#endif
-}
+CCScene* chapterScene(int page) { return ChapterScene::scene(page); }
 
 CCScene* mainScene()
 {

@@ -157,7 +157,9 @@ void CCCallFunc::update(float) {
 }
 
 void CCCallFunc::execute() {
-  if (m_pSelectorTarget && m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+  CCObject* target = m_pSelectorTarget;
+  SEL_CallFunc selector = m_pCallFunc;
+  if (target && selector) (target->*selector)();
 }
 
 CCObject* CCCallFunc::copyWithZone(CCZone* pZone) {
@@ -180,7 +182,9 @@ bool CCCallFuncN::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncN select
 }
 
 void CCCallFuncN::execute() {
-  if (m_pSelectorTarget && m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+  CCObject* target = m_pSelectorTarget;
+  SEL_CallFuncN selector = m_pCallFuncN;
+  if (target && selector) (target->*selector)(m_pTarget);
 }
 
 CCObject* CCCallFuncN::copyWithZone(CCZone* pZone) {
@@ -203,7 +207,9 @@ bool CCCallFuncND::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncND sele
 }
 
 void CCCallFuncND::execute() {
-  if (m_pSelectorTarget && m_pCallFuncND) (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+  CCObject* target = m_pSelectorTarget;
+  SEL_CallFuncND selector = m_pCallFuncND;
+  if (target && selector) (target->*selector)(m_pTarget, m_pData);
 }
 
 CCObject* CCCallFuncND::copyWithZone(CCZone* pZone) {
@@ -235,7 +241,9 @@ void CCCallFuncO::setObject(CCObject* pObj) {
 }
 
 void CCCallFuncO::execute() {
-  if (m_pSelectorTarget && m_pCallFuncO) (m_pSelectorTarget->*m_pCallFuncO)(m_pObject);
+  CCObject* target = m_pSelectorTarget;
+  SEL_CallFuncO selector = m_pCallFuncO;
+  if (target && selector) (target->*selector)(m_pObject);
 }
 
 CCObject* CCCallFuncO::copyWithZone(CCZone* pZone) {

@@ -52,7 +52,12 @@ bool CCRenderer::init(SDL_Window* window, bool preferSoftware) {
         m_pRenderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     }
   }
-  if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!m_pRenderer) {
+    // Otherwise SDL backs the window surface with an OpenGL renderer, which
+    // loads Mesa and costs the start-up time the software renderer saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m_pRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!m_pRenderer) {
     CCLog("cocos2d: cannot create a renderer: %s", SDL_GetError());
     return false;

@@ -49,7 +49,15 @@ bool durationArg(JSContext* cx, const JS::CallArgs& args, float* out) {
 
 CCFiniteTimeAction* finiteAction(JSContext* cx, JS::HandleValue v) {
   CCFiniteTimeAction* action = nativeAs<CCFiniteTimeAction>(v);
-  if (!action) JS_ReportErrorASCII(cx, "an action with a duration was expected");
+  if (!action) {
+    JS_ReportErrorASCII(cx, "an action with a duration was expected");
+    return nullptr;
+  }
+  // An endless action inside another would never let it finish.
+  if (dynamic_cast<CCRepeatForever*>(action)) {
+    JS_ReportErrorASCII(cx, "RepeatForever cannot be part of another action");
+    return nullptr;
+  }
   return action;
 }
 
@@ -203,7 +211,7 @@ bool repeat_create(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool repeatForever_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   auto* inner = nativeAs<CCActionInterval>(args.get(0));
-  if (!inner) {
+  if (!inner || dynamic_cast<CCRepeatForever*>(inner)) {
     JS_ReportErrorASCII(cx, "RepeatForever needs an action with a duration");
     return false;
   }

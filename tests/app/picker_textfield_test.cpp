@@ -336,3 +336,25 @@ TEST_F(TextFieldScene, CaretBlinksWhileEditingAndGoesWithInput)
     EXPECT_EQ(field->getChildByTag(MyTextFieldTTF::CARET_TAG), nullptr);
     EXPECT_EQ(shown(), "答案") << "the placeholder returns when input closes";
 }
+
+TEST_F(TextFieldScene, FieldLeavingTheScreenTakesItsKeypadAndInput)
+{
+    openKeypad();
+    ASSERT_NE(keypad(), nullptr);
+    field->retain();
+    field->removeFromParentAndCleanup(true);
+    driver.advance();
+    EXPECT_EQ(keypad(), nullptr);
+    EXPECT_FALSE(field->isEditing());
+    field->release();
+
+    MyTextField* typed = MyTextField::create("fixture_field.png", CCSizeMake(300, 60));
+    typed->setPosition(ccp(683, 300));
+    page->addChild(typed);
+    driver.tap(EngineDriver::worldCenter(typed));
+    driver.typeText("ab");
+    typed->removeFromParentAndCleanup(true);
+    driver.typeText("cd");  // goes nowhere
+    driver.advance();
+    EXPECT_FALSE(CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate());
+}

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 
 #include "AppTestSupport.h"
+#include "app/PlatformHooks.h"
 #include "app/Utils.h"
+
+#include <unistd.h>
 
 USING_NS_CC;
 
@@ -28,10 +31,12 @@ TEST_F(LoadingSprite, TransparentBackgroundWithASteppingSpinner)
     loading->setPosition(screenCenter);
     scene->addChild(loading, 1, 4444);
     driver.run(scene);
-    driver.advance();
-    const float first = spinner->getRotation();
-    EXPECT_FLOAT_EQ(first, 45);  // the first eighth at once
-    driver.advanceSeconds(0.33f);
+    // The first eighth comes as soon as the action runs, then one every 0.3 s.
+    for (int frame = 0; frame < 3 && spinner->getRotation() == 0; ++frame) driver.advance();
+    EXPECT_FLOAT_EQ(spinner->getRotation(), 45);
+    driver.advanceSeconds(0.28f);
+    EXPECT_FLOAT_EQ(spinner->getRotation(), 45);
+    driver.advanceSeconds(0.04f);
     EXPECT_FLOAT_EQ(spinner->getRotation(), 90);
     driver.advanceSeconds(0.3f);
     EXPECT_FLOAT_EQ(spinner->getRotation(), 135);
@@ -55,4 +60,31 @@ TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
     EXPECT_NE(text.find("First scene: help pages"), std::string::npos) << text;
     EXPECT_NE(text.find("frame 1366.00 x 768.00"), std::string::npos) << text;
+}
+
+TEST(Program, OpenUrlHandsTheAddressToTheDesktopOpenerAsOneArgument)
+{
+    // A stand-in "xdg-open" first on the PATH records what it was given.
+    const std::string bin = makeTempDir("numiko-app-opener");
+    const std::string record = bin + "/opened.txt";
+    writeTextFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+
+    const std::string url = "http://127.0.0.1:9/login/?a=1&b=x y;echo hi";
+    openUrl(url.c_str());
+    std::string opened;
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        usleep(50 * 1000);
+        FILE* in = fopen(record.c_str(), "r");
+        if (in) {
+            char buffer[256] = {0};
+            if (fgets(buffer, sizeof buffer, in)) opened = buffer;
+            fclose(in);
+        }
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(opened, "1|" + url);
 }

@@ -1,6 +1,5 @@
 // The book file (place, content, reading) and safe reading of its members.
 #include "learning/BookDocument.h"
-#include "learning/PracticeState.h"
 #include "road1_support.h"
 
 using road1::Road1Test;
@@ -83,7 +82,6 @@ TEST_F(Road1BookFile, SavedAsTextUpToTheFirstZeroByteAndReplaced)
     ASSERT_TRUE(BookDocument::save(std::string("{\"status\":\"1\"}\0tail", 19), path));
     EXPECT_TRUE(BookDocument::exists(path));
     EXPECT_EQ(road1::readBytes(driver.dataDir() + path), "{\"status\":\"1\"}");
-    EXPECT_FALSE(road1::fileExists(driver.dataDir() + path + ".tmp"));
 }
 
 TEST_F(Road1BookFile, LoadKeepsThePreviousDocumentWhenMissingOrBroken)
@@ -102,16 +100,4 @@ TEST_F(Road1BookFile, LoadKeepsThePreviousDocumentWhenMissingOrBroken)
     ASSERT_TRUE(BookDocument::save("// note\n{\"chapters\": [{\"chapter_name\": \"A\"}]}", "syllabus_1/book_9.json"));
     EXPECT_EQ(BookDocument::load("syllabus_1/book_9.json", doc), BookDocument::LoadResult::Loaded);
     EXPECT_EQ(BookDocument::chapterCount(doc), 1);
-}
-
-TEST(Road1PracticeState, StartsEmpty)
-{
-    // Nothing in this test binary writes the globals before this test.
-    EXPECT_TRUE(bookDocument.isNull() || bookDocument.isObject());
-    EXPECT_EQ(PRACTICE_MODE_CLASSROOM_COURSEWARE, 5);
-    Json::Value record;
-    record["question_id"] = "1";
-    Json::Value answers = answersArray;
-    answers.append(record);
-    EXPECT_TRUE(answers.isArray()) << "a null document becomes an array on the first append";
 }

@@ -107,3 +107,45 @@ protected:
 };
 
 }  // namespace road1
+
+namespace road1 {
+
+// The layer of class T in the running scene, or null.
+template <class T>
+T* runningLayer(numiko::testing::EngineDriver& driver)
+{
+    cocos2d::CCNode* found = numiko::testing::EngineDriver::findIf(
+        driver.scene(), [](cocos2d::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; });
+    return dynamic_cast<T*>(found);
+}
+
+// True when a shown label holding this text is on screen (message boxes
+// put a line break before theirs).
+inline bool showsText(numiko::testing::EngineDriver& driver, const std::string& text)
+{
+    return numiko::testing::EngineDriver::findIf(driver.scene(), [&](cocos2d::CCNode* n) {
+               const std::string shown = numiko::testing::EngineDriver::labelText(n);
+               return !text.empty() && shown.find(text) != std::string::npos &&
+                      numiko::testing::EngineDriver::isShown(n);
+           }) != nullptr;
+}
+
+// A "/get_syllabus" reply with count syllabuses named "S1".. with ids 1..
+inline std::string syllabusReply(int count)
+{
+    Json::Value reply;
+    reply["status"] = "1";
+    reply["message"] = "";
+    reply["syllabus"] = Json::Value(Json::arrayValue);
+    for (int i = 1; i <= count; ++i) {
+        Json::Value item;
+        item["id"] = std::to_string(i);
+        item["name"] = "S" + std::to_string(i);
+        item["icon"] = "syllabus_icon_jsb.png";
+        item["type"] = "user";
+        reply["syllabus"].append(item);
+    }
+    return Json::FastWriter().write(reply);
+}
+
+}  // namespace road1

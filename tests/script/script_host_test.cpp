@@ -93,6 +93,9 @@ TEST_F(ScriptTest, ErrorsAreLoggedWithFileAndLineAndTheNextEvaluationWorks) {
       {"\n\n\n\nthrow 'plain string';", "widget.js:5:", "plain string"},
       {"cc.Node.create().runAction(5);", "widget.js:1:", "runAction needs an action"},
       {"cc.p('x')", "widget.js:1:", "a point"},
+      {"var f = cc.RepeatForever.create(cc.RotateBy.create(1, 90));\ncc.Sequence.create(f, cc.DelayTime.create(1));",
+       "widget.js:2:", "RepeatForever cannot be part of another action"},
+      {"cc.Sequence.create()", "widget.js:1:", "at least one action"},
   };
   for (const Case& c : cases) {
     driver->clearLog();

@@ -214,3 +214,60 @@ TEST_F(PageScriptTest, NodeBindingsReadAndWriteTheNativeNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageScriptTest, ActionFactoriesDriveTheNativeNode) {
+  startWith("");
+  struct Case {
+    const char* action;  // run on a fresh 40x40 colour layer at (0, 0)
+    const char* probe;   // read after 0.3 s
+    const char* expected;
+  } cases[] = {
+      {"cc.MoveTo.create(0.2, 50, 60)", "[n.getPositionX(), n.getPositionY()].join()", "50,60"},
+      {"cc.MoveBy.create(0.2, cc.p(10, -5))", "[n.getPositionX(), n.getPositionY()].join()", "10,-5"},
+      {"cc.MoveBy.create(0.2, cc.p(10, 0)).reverse()", "n.getPositionX()", "-10"},
+      {"cc.RotateTo.create(0.2, 90)", "n.getRotation()", "90"},
+      {"cc.RotateBy.create(0.2, 45)", "n.getRotation()", "45"},
+      {"cc.ScaleTo.create(0.2, 2)", "n.getScale()", "2"},
+      {"cc.ScaleBy.create(0.2, 3, 2)", "[n.getScaleX(), n.getScaleY()].join()", "3,2"},
+      {"cc.FadeOut.create(0.2)", "n.getOpacity()", "0"},
+      {"cc.FadeTo.create(0.2, 100)", "n.getOpacity()", "100"},
+      {"cc.Sequence.create([cc.MoveBy.create(0.1, 10, 0), cc.MoveBy.create(0.1, 0, 10)])",
+       "[n.getPositionX(), n.getPositionY()].join()", "10,10"},
+      {"cc.Spawn.create(cc.MoveBy.create(0.2, 10, 0), cc.RotateBy.create(0.1, 30), null)",
+       "[n.getPositionX(), n.getRotation()].join()", "10,30"},
+      {"cc.Repeat.create(cc.MoveBy.create(0.05, 5, 0), 4)", "n.getPositionX()", "20"},
+      {"cc.Sequence.create(cc.DelayTime.create(0.1), cc.RemoveSelf.create())",
+       "getPageLayer().getChildrenCount() + ',' + n.getParent()", "4,undefined"},
+  };
+  for (const Case& c : cases) {
+    std::string setup = std::string("var n = cc.LayerColor.create(cc.c3b(1, 2, 3), 40, 40);"
+                                    "getPageLayer().addChild(n); n.runAction(") +
+                        c.action + "); 'ok'";
+    ASSERT_EQ(eval(setup), "ok") << c.action << "\n" << logText();
+    driver->advanceSeconds(0.3f);
+    std::string got = eval(c.probe);
+    // Round away float noise before comparing.
+    std::string rounded = eval(std::string("(") + c.probe + ").toString().split(',').map("
+                               "function (v) { var f = parseFloat(v); return isNaN(f) ? v : "
+                               "String(Math.round(f * 1000) / 1000); }).join()");
+    EXPECT_EQ(rounded, c.expected) << c.action << " then " << c.probe << " gave " << got;
+    eval("if (n.getParent()) n.removeFromParent();");
+  }
+}
+
+TEST_F(PageScriptTest, SpritesComeFromPicturesAndMissingPicturesGiveNull) {
+  startWith("");
+  EXPECT_EQ(eval("var s = cc.Sprite.create('pub_loading.png'); s instanceof cc.Sprite"), "true")
+      << logText();
+  EXPECT_EQ(eval("getPageLayer().addChild(s, 2, 555); s.getContentSize().width > 0"), "true");
+  EXPECT_EQ(eval("s.setTexture('no_such_picture.png')"), "false");
+  EXPECT_EQ(eval("s.setTexture('pub_loading_bg.png')"), "true");
+  EXPECT_EQ(numiko::testing::EngineDriver::textureFile(page->getChildByTag(555)).find("pub_loading_bg.png") !=
+                std::string::npos,
+            true);
+  EXPECT_EQ(eval("cc.Sprite.create('no_such_picture.png')"), "null");
+}
+
+}  // namespace

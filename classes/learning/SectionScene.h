@@ -1,0 +1,80 @@
+// The list of one chapter: its sections and their practices (icon, name,
+// target, best stars, start button), scrolling under a fixed frame. Tapping
+// a practice makes it the running practice and opens its template or game.
+#pragma once
+
+#include <string>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+
+class SectionScene : public cocos2d::CCLayer {
+public:
+    // Node tags.
+    static const int kTagStartButtonBase = 1000;
+    static const int kTagIconBase = 3000;
+    static const int kTagAdvert = 5000;
+    static const int kTagClassPopup = 5321;
+
+    SectionScene();
+    ~SectionScene() override;
+
+    // `chapter` is not read: the list shows `chapterDocument`.
+    static cocos2d::CCScene* scene(const Json::Value& chapter);
+    static SectionScene* create();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void visit() override;
+    void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+
+    // Item index of a practice row: section * kPracticeStride + practice
+    // (both 0-based). The stride is wide enough for any section, so an
+    // eleventh practice addresses itself, not the next section.
+    static const int kPracticeStride = 1000;
+    static int itemIndex(int section, int practice) { return section * kPracticeStride + practice; }
+
+    // Records the practice of an item and opens it.
+    void launchPractice(int index);
+    // Opens a mini-game for the running practice; false when no game has that id.
+    static bool launchGame(int gameId);
+    // The scene of a practice: game id (non-zero wins) or template id, for
+    // question 1; null when that target is not part of this program.
+    static cocos2d::CCScene* practiceTargetScene(int templateId, int gameId);
+    static cocos2d::CCScene* templateScene(int templateId);
+    static cocos2d::CCScene* gameScene(int gameId, const Json::Value& questions);
+
+    void onBack(cocos2d::CCObject* sender);
+    void showClassModePopup();
+    void onClassModePopupItem(cocos2d::CCObject* sender);
+
+    cocos2d::CCNode* createStarRow(int stars);
+    int getPracticeStars(const std::string& section, const std::string& practice);
+    cocos2d::CCNode* createMedalBoard();
+    void settleScroll();
+
+    void buildPracticeList();
+    void buildFrame();
+
+    float getListBottomY() const { return listBottomY; }
+    // Highest layer y the list may scroll to.
+    float scrollLimit() const;
+    int getThemeId() const { return themeId; }
+
+protected:
+    cocos2d::CCNode* findItemAt(const cocos2d::CCPoint& layerPoint);
+    void moveTo(float y, float seconds);
+
+    std::string chapterName;
+    int themeId = 1;
+    float listBottomY = 0;
+    float touchPrevY = 0;
+    float touchLastY = 0;
+    bool touchMoved = false;
+    cocos2d::CCNode* selectedItem = nullptr;
+    bool ignoringTouch = false;
+};
