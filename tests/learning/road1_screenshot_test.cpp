@@ -18,6 +18,7 @@ unsigned blue(unsigned rgba) { return (rgba >> 8) & 0xff; }
 
 class Road1Screenshots : public Road1Test {
 protected:
+    Road1Screenshots() : Road1Test(std::getenv("ROAD1_GL") == nullptr) {}
     void save(const std::string& name)
     {
         const std::string path = driver.dataDir() + name;

@@ -62,7 +62,7 @@ inline bool waitUntil(const std::function<bool()>& done, float seconds = 10.f)
 
 class Road1Test : public ::testing::Test {
 protected:
-    Road1Test() : driver(options())
+    explicit Road1Test(bool software = true) : driver(options(software))
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);
@@ -91,10 +91,10 @@ protected:
         configureEndpointsFromEnvironment();
     }
 
-    static numiko::testing::EngineDriver::Options options()
+    static numiko::testing::EngineDriver::Options options(bool software)
     {
         numiko::testing::EngineDriver::Options o;
-        o.softwareRenderer = true;
+        o.softwareRenderer = software;
         return o;
     }
 

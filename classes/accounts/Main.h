@@ -1,0 +1,86 @@
+// The pupil edition's start screen: the textbook, the users who signed in on
+// this machine as avatars, the start, login and parents buttons. Built anew on
+// every visit; the user list and the current user are re-read each time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+class ExerciseImageLoader;
+
+// Entries of the "setting" user list as last loaded by the menu.
+extern int localUserCount;
+// True at program start; the first menu build of the run clears it.
+extern bool startHintPending;
+
+class Main : public cocos2d::CCLayer {
+public:
+    // Node tags.
+    static const int kTagLayer = 101;        // the menu layer in its scene
+    static const int kTagButtonMenu = 333;
+    static const int kTagBookCover = 334;
+    static const int kTagMask = 555;         // version block, start hint, download dialog
+    static const int kTagHintPicture = 666;
+    static const int kTagAvatarBase = 1000;  // + slot 0, 1, 2
+
+    Main();
+    ~Main() override;
+
+    static cocos2d::CCScene* scene();
+    static Main* create();
+
+    bool init() override;
+    void onEnter() override;
+
+    void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+
+    // Makes list entry index (1-based) the current user.
+    void selectUser(int index);
+
+    void onLoginButton(cocos2d::CCObject* sender);
+    void onParentsButton(cocos2d::CCObject* sender);
+    void onStartButton(cocos2d::CCObject* sender);
+    void onStartHintGoOn(cocos2d::CCObject* sender);
+
+    bool checkAppVersion();
+    void loadUsers();
+    void buildUserAvatars();
+    void layoutUserAvatars();
+    void showStartHint();
+
+    // Repair of a book download that failed earlier: fetches the book again,
+    // then its images under a progress bar, and opens the chapter list.
+    void startBookRedownload();
+    void onBookReply(cocos2d::extension::CCHttpClient* client,
+                     cocos2d::extension::CCHttpResponse* response);
+    void pollImageDownload(float dt);
+
+    // Read access for tests and the headless driver.
+    cocos2d::CCArray* getAvatars() const { return avatars; }
+    cocos2d::CCLabelTTF* getNameLabel() const { return nameLabel; }
+    const std::vector<std::string>& getUserNames() const { return userNames; }
+    ExerciseImageLoader* getImageLoader() const { return imageLoader; }
+
+private:
+    void closeRedownload(bool failed, const std::string& messageKey);
+
+    std::string bookText;
+    ExerciseImageLoader* imageLoader = nullptr;
+    cocos2d::CCPoint touchStartPoint;
+    bool touchOnAvatar = false;
+    bool touchMoved = false;
+    int touchedSlot = 0;
+    int touchedUserId = -1;
+    std::vector<std::string> userNames;
+    std::vector<int> userIds;
+    std::vector<int> userImageIds;
+    cocos2d::CCLabelTTF* nameLabel = nullptr;
+    cocos2d::CCArray* avatars = nullptr;
+    cocos2d::CCProgressTimer* progressBar = nullptr;
+    bool redownloading = false;
+};
