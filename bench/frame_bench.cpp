@@ -87,8 +87,10 @@ void BM_FrameIdle(benchmark::State& state) {
   buildBusyScene();
   drv.advance(3);
   unsigned int drawn = CCDirector::sharedDirector()->getDrawnFrames();
+  unsigned int frames = CCDirector::sharedDirector()->getTotalFrames();
   for (auto _ : state) CCDirector::sharedDirector()->stepFrame(0.02f);
   state.counters["frames_drawn"] = CCDirector::sharedDirector()->getDrawnFrames() - drawn;
+  state.counters["frames_run"] = CCDirector::sharedDirector()->getTotalFrames() - frames;
 }
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,7 @@ std::string paragraph() {
 
 void BM_FrameInteractionActions(benchmark::State& state) {
   EngineDriver::Options options;
-  options.softwareRenderer = state.range(0) != 0;
+  options.softwareRenderer = state.range(0) == 1;
   EngineDriver driver(options);
   CCScene* scene = CCScene::create();
   driver.run(scene);
@@ -59,11 +59,17 @@ void BM_FrameInteractionActions(benchmark::State& state) {
     box->runAction(CCRepeatForever::create(CCSequence::create(CCScaleTo::create(0.4f, 1.3f), CCEaseOut::create(CCScaleTo::create(0.4f, 1), 2), nullptr)));
   }
   driver.advance(2);
-  for (auto _ : state) driver.advance(1);
+  // mode 2: only the scheduler tick (the actions' own cost, no drawing).
+  CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+  for (auto _ : state) {
+    if (state.range(0) == 2) scheduler->update(EngineDriver::kFrameDt);
+    else driver.advance(1);
+  }
   state.counters["actions"] = 200;
   state.counters["labels"] = 50;
 }
-BENCHMARK(BM_FrameInteractionActions)->Arg(0)->Arg(1)->ArgName("software")->Unit(benchmark::kMillisecond);
+// mode 0: default renderer; 1: software renderer; 2: scheduler tick only.
+BENCHMARK(BM_FrameInteractionActions)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 void BM_LabelCreateParagraph(benchmark::State& state) {
   EngineDriver driver;

@@ -56,9 +56,11 @@ public:
     // Repair of a book download that failed earlier: fetches the book again,
     // then its images under a progress bar, and opens the chapter list.
     void startBookRedownload();
-    void onBookReply(cocos2d::extension::CCHttpClient* client,
-                     cocos2d::extension::CCHttpResponse* response);
-    void pollImageDownload(float dt);
+    void onBookRedownloadReply(cocos2d::extension::CCHttpClient* client,
+                               cocos2d::extension::CCHttpResponse* response);
+    void pollBookRedownload(float dt);
+    void finishBookRedownload();
+    void closeRedownloadDialog();
 
     // Read access for tests and the headless driver.
     cocos2d::CCArray* getAvatars() const { return avatars; }
@@ -67,8 +69,6 @@ public:
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
 
 private:
-    void closeRedownload(bool failed, const std::string& messageKey);
-
     std::string bookText;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCPoint touchStartPoint;
@@ -81,6 +81,4 @@ private:
     std::vector<int> userImageIds;
     cocos2d::CCLabelTTF* nameLabel = nullptr;
     cocos2d::CCArray* avatars = nullptr;
-    cocos2d::CCProgressTimer* progressBar = nullptr;
-    bool redownloading = false;
 };

@@ -10,11 +10,8 @@
 #include "script/ScriptingCore.h"
 #include "script/jsb_cocos2dx.h"
 
-#if __has_include("accounts/HelpScene.h") && __has_include("accounts/Main.h")
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
-#define NUMIKO_HAS_START_SCREENS 1
-#endif
 #if __has_include("accounts/CheckUpdate.h")
 #include "accounts/CheckUpdate.h"
 #define NUMIKO_HAS_UPDATE_CHECKER 1
@@ -31,21 +28,15 @@ const double kWideRatio = static_cast<double>(1366.0f / 768.0f);
 
 CCScene* defaultFirstScene(FirstScene which)
 {
-#ifdef NUMIKO_HAS_START_SCREENS
     switch (which) {
     case FirstScene::TeacherCover:
         return HelpScene::scene("teacherCover");
     case FirstScene::MainMenu:
         return Main::scene();
     case FirstScene::HelpPages:
-        return HelpScene::scene("");
+        break;
     }
-#endif
-    // Without the start screens in this build: a plain scene in the
-    // program's background colour.
-    CCScene* scene = CCScene::create();
-    scene->addChild(CCLayerColor::create(ccc4(250, 236, 200, 255)));
-    return scene;
+    return HelpScene::scene("");
 }
 
 CCNode* defaultUpdateChecker()

@@ -104,6 +104,12 @@ std::string MyTextFieldTTF::shownText()
     return isPassword ? std::string(::utf8CharCount(input), '*') : input;
 }
 
+void MyTextFieldTTF::showEnteredText()
+{
+    const std::string shown = isPassword ? std::string(::utf8CharCount(text), '*') : text;
+    CCTextFieldTTF::setString(shown.c_str());
+}
+
 bool MyTextFieldTTF::attachWithIME()
 {
     schedule(schedule_selector(MyTextFieldTTF::updateCursor), cursorBlinkInterval);
@@ -377,13 +383,17 @@ void MyTextField::updateTextPosition(float)
 
 void MyTextField::setInputMode(int mode) { label->inputMode = mode; }
 void MyTextField::setCursorBlinkInterval(float seconds) { label->cursorBlinkInterval = seconds; }
-void MyTextField::setPasswordMode(bool on) { label->isPassword = on; }
+void MyTextField::setPasswordMode(bool on)
+{
+    label->isPassword = on;
+    label->showEnteredText();
+}
 void MyTextField::setMaxLength(int length) { label->maxLength = length; }
 
 void MyTextField::setString(std::string value)
 {
     label->text = value;
-    label->CCTextFieldTTF::setString(value.c_str());
+    label->showEnteredText();
 }
 
 std::string MyTextField::getString()

@@ -47,6 +47,9 @@ public:
     void showKeypad();
     void onKeypadKey(cocos2d::CCObject* sender);
 
+    // Puts the entered text (masked in password mode) into the text field.
+    void showEnteredText();
+
     const std::string& getText() const { return text; }
     void setText(const std::string& value) { text = value; }
     bool isEditing() const { return editing; }

@@ -123,6 +123,15 @@ void BookSelection::removeLoading()
 
 void BookSelection::showMessage(const std::string& text) { MEMessageBox::create(text, this, 257, 0); }
 
+namespace {
+// The server's refusal text, or ours when it sent none (or no JSON at all).
+std::string refusalText(const Json::Value& reply, const char* fallbackKey)
+{
+    const std::string message = jsonText(jsonMember(reply, "message"));
+    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : message;
+}
+}  // namespace
+
 void BookSelection::setMenuEnabled(int tag, bool enabled)
 {
     CCMenu* menu = dynamic_cast<CCMenu*>(getChildByTag(tag));
@@ -174,7 +183,7 @@ void BookSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* respon
             serverRefused = true;
             removeLoading();
             restoreControls();
-            showMessage(jsonText(jsonMember(reply, "message")));
+            showMessage(refusalText(reply, "TBDFC"));
         }
     } else if (tag == kTagBooksInfo) {
         removeLoading();
@@ -186,7 +195,7 @@ void BookSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* respon
             showBooks(reply);
         } else {
             downloadFailed = true;
-            showMessage(jsonText(jsonMember(reply, "message")));
+            showMessage(refusalText(reply, "TBDFR"));
         }
     }
     recordDownloadError();

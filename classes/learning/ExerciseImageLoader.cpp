@@ -15,14 +15,14 @@ using namespace cocos2d;
 
 std::string exerciseImageFolder;
 
-namespace {
-
 // XORed over the first bytes of every stored picture in the masked layout.
-const unsigned char kExerciseImageMask[40] = {
+const unsigned char exerciseImageMask[40] = {
     0x5c, 0x9d, 0x0e, 0x6b, 0x7a, 0x13, 0xc4, 0x8d, 0x2e, 0x5f, 0x60, 0x71, 0xb9, 0xc8,
     0xd7, 0xe6, 0xf5, 0xa4, 0xb3, 0xc2, 0xd1, 0xe0, 0xf9, 0xa8, 0xb7, 0xc6, 0xd5, 0xe4,
     0xf3, 0xa2, 0xb1, 0xc0, 0xd9, 0xe8, 0xf7, 0xa6, 0xb5, 0xc4, 0xd3, 0xe2,
 };
+
+namespace {
 
 // Pictures are stored masked under ".bin" names where the program runs in
 // the Windows layout (which this desktop build reports).
@@ -118,10 +118,10 @@ ExerciseImageLoader::~ExerciseImageLoader()
 void ExerciseImageLoader::registerImageUnmasking()
 {
     if (!usesMaskedStorage()) return;
-    CCImage::setBinImageMask(std::string(reinterpret_cast<const char*>(kExerciseImageMask), sizeof kExerciseImageMask));
+    CCImage::setBinImageMask(std::string(reinterpret_cast<const char*>(exerciseImageMask), sizeof exerciseImageMask));
 }
 
-const unsigned char* ExerciseImageLoader::mask() { return kExerciseImageMask; }
+const unsigned char* ExerciseImageLoader::mask() { return exerciseImageMask; }
 
 void ExerciseImageLoader::loadImagesByBook(std::string text, std::string url)
 {
@@ -210,8 +210,8 @@ void ExerciseImageLoader::storeFile(const std::string& name, std::string bytes)
     // Called by the parser with bufferMutex held.
     if (!fetchedNames.isMember(name)) fetchedNames[name] = "000000";
     if (maskFiles) {
-        const size_t n = bytes.size() < sizeof kExerciseImageMask ? bytes.size() : sizeof kExerciseImageMask;
-        for (size_t i = 0; i < n; ++i) bytes[i] = char(bytes[i] ^ kExerciseImageMask[i]);
+        const size_t n = bytes.size() < sizeof exerciseImageMask ? bytes.size() : sizeof exerciseImageMask;
+        for (size_t i = 0; i < n; ++i) bytes[i] = char(bytes[i] ^ exerciseImageMask[i]);
     }
     const std::string path = imageFolder + storedName(name, maskFiles);
     // Written beside the target and renamed, so an interrupted write never

@@ -17,6 +17,9 @@
 // The writable path + "resource/server/exerciseImgs/"; every loader's
 // constructor sets it. The request step looks for stored files here.
 extern std::string exerciseImageFolder;
+// The 40 bytes XORed over the start of every stored picture in the masked
+// (".bin") layout.
+extern const unsigned char exerciseImageMask[40];
 
 class ExerciseImageLoader {
 public:

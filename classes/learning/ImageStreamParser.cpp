@@ -27,9 +27,9 @@ bool readTerminatedNumber(const std::string& text, size_t pos, long long& value)
 
 void ImageStreamParser::reset()
 {
-    buffer.clear();
-    fileName.clear();
-    inHeader = false;
+    receiveBuffer.clear();
+    currentFileName.clear();
+    inFileHeader = false;
     lengthKnown = false;
     contentLength = 0;
     lengthStart = 0;
@@ -51,62 +51,62 @@ bool ImageStreamParser::isSafeFileName(const std::string& name)
 
 bool ImageStreamParser::feed(const char* data, size_t size)
 {
-    if (size) buffer.append(data, size);
+    if (size) receiveBuffer.append(data, size);
 
     // The count is read once its digits are complete, so a "Total:" line cut
     // between two blocks is not read too early.
     if (total < 0 && done == 0 && !lengthKnown) {
-        size_t t = buffer.find(kTotal);
+        size_t t = receiveBuffer.find(kTotal);
         long long value = 0;
-        if (t != std::string::npos && readTerminatedNumber(buffer, t + 6, value))
+        if (t != std::string::npos && readTerminatedNumber(receiveBuffer, t + 6, value))
             total = value < 0 ? 0 : (value > 1000000 ? 1000000 : int(value));
     }
 
     for (;;) {
-        if (!inHeader && !lengthKnown) {
-            size_t c = buffer.find(kContentLength);
+        if (!inFileHeader && !lengthKnown) {
+            size_t c = receiveBuffer.find(kContentLength);
             if (c != std::string::npos) {
-                size_t f = buffer.find(kFile);
-                size_t p = buffer.find(kPath);
+                size_t f = receiveBuffer.find(kFile);
+                size_t p = receiveBuffer.find(kPath);
                 if (f == std::string::npos || p == std::string::npos || p < f + 6) return false;
-                fileName = buffer.substr(f + 5, p - 1 - (f + 5));
-                if (!isSafeFileName(fileName)) return false;
-                inHeader = true;
+                currentFileName = receiveBuffer.substr(f + 5, p - 1 - (f + 5));
+                if (!isSafeFileName(currentFileName)) return false;
+                inFileHeader = true;
                 lengthStart = c + 15;
-            } else if (!endSeen && buffer.find(kEndMark) != std::string::npos) {
+            } else if (!endSeen && receiveBuffer.find(kEndMark) != std::string::npos) {
                 // Searched only between files, never in a file's bytes.
                 endSeen = true;
             }
         }
 
-        if (inHeader && !lengthKnown) {
-            size_t e = buffer.find(kHeaderEnd, lengthStart);
+        if (inFileHeader && !lengthKnown) {
+            size_t e = receiveBuffer.find(kHeaderEnd, lengthStart);
             if (e == std::string::npos) return true;
-            long long length = std::atoll(buffer.substr(lengthStart, e - lengthStart).c_str());
+            long long length = std::atoll(receiveBuffer.substr(lengthStart, e - lengthStart).c_str());
             if (length < 0) return false;
             if (total < 0) {
                 // The header ended before the count did: read it from what is
                 // dropped with the header.
-                size_t t = buffer.find(kTotal);
-                if (t != std::string::npos && t < e) total = std::atoi(buffer.c_str() + t + 6);
+                size_t t = receiveBuffer.find(kTotal);
+                if (t != std::string::npos && t < e) total = std::atoi(receiveBuffer.c_str() + t + 6);
             }
             contentLength = size_t(length);
-            buffer.erase(0, e + 4);
+            receiveBuffer.erase(0, e + 4);
             lengthStart = 0;
-            inHeader = false;
+            inFileHeader = false;
             lengthKnown = true;
         }
 
-        if (!lengthKnown || buffer.size() < contentLength) return true;
+        if (!lengthKnown || receiveBuffer.size() < contentLength) return true;
 
-        std::string bytes = buffer.substr(0, contentLength);
-        buffer.erase(0, contentLength);
+        std::string bytes = receiveBuffer.substr(0, contentLength);
+        receiveBuffer.erase(0, contentLength);
         ++done;
         std::string name;
-        name.swap(fileName);
+        name.swap(currentFileName);
         contentLength = 0;
         lengthKnown = false;
         if (onFile) onFile(name, std::move(bytes));
-        if (buffer.empty()) return true;
+        if (receiveBuffer.empty()) return true;
     }
 }

@@ -31,16 +31,16 @@ public:
     int doneCount() const { return done; }
     bool endMarkSeen() const { return endSeen; }
     // Bytes held back, waiting for more of the stream.
-    size_t buffered() const { return buffer.size(); }
+    size_t buffered() const { return receiveBuffer.size(); }
 
     // True when a received name is safe to join to the downloads folder.
     static bool isSafeFileName(const std::string& name);
 
 private:
     FileHandler onFile;
-    std::string buffer;
-    std::string fileName;
-    bool inHeader = false;
+    std::string receiveBuffer;
+    std::string currentFileName;
+    bool inFileHeader = false;
     bool lengthKnown = false;
     size_t contentLength = 0;
     size_t lengthStart = 0;

@@ -208,7 +208,7 @@ void SectionScene::buildPracticeList()
 
             CCNode* starRow = createStarRow(getPracticeStars(intToString(s + 1), intToString(p + 1)));
             starRow->setPosition(ccp(x0 + 630, y + 42));
-            addChild(starRow, 1);
+            addChild(starRow, 1, kTagStarRowBase + n);
 
             if (p != practiceCount - 1 && !jsonText(jsonMember(jsonElement(practices, p + 1), "practice_name")).empty()) {
                 CCSprite* cut = CCSprite::create("section_cutline.png");

@@ -13,6 +13,7 @@ class SectionScene : public cocos2d::CCLayer {
 public:
     // Node tags.
     static const int kTagStartButtonBase = 1000;
+    static const int kTagStarRowBase = 2000;
     static const int kTagIconBase = 3000;
     static const int kTagAdvert = 5000;
     static const int kTagClassPopup = 5321;

@@ -108,7 +108,10 @@ void SyllabusSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* re
     Json::Value reply;
     parseReply(body, reply);
     if (Utils::getReplyStatus(body) != 1) {
-        MEMessageBox::create(jsonText(jsonMember(reply, "message")), this, 257, 0);
+        // A refusal without text (or a reply that is no JSON) still says something.
+        std::string message = jsonText(jsonMember(reply, "message"));
+        if (message.empty()) message = LanguagePack::getStringForKey("NCFCATA");
+        MEMessageBox::create(message, this, 257, 0);
         return;
     }
     // A second reply (the screen entered twice) replaces the grid.

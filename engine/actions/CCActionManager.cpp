@@ -174,7 +174,8 @@ unsigned int CCActionManager::totalActionCount() const {
 void CCActionManager::update(float dt) {
   bool wasLocked = m_bLocked;
   m_bLocked = true;
-  if (!m_elements.empty()) CCDirector::markDirty();
+  // Running actions change what is shown; paused ones do not.
+  if (totalActionCount() > 0) CCDirector::markDirty();
   for (size_t i = 0; i < m_elements.size(); ++i) {
     Element* e = m_elements[i];
     if (e->dead) continue;

@@ -56,7 +56,9 @@ void CCMenuItem::unselected() { m_bSelected = false; }
 
 void CCMenuItem::activate() {
   if (!m_bEnabled) return;
-  if (m_pListener && m_pfnSelector) (m_pListener->*m_pfnSelector)(this);
+  CCObject* listener = m_pListener;
+  SEL_MenuHandler selector = m_pfnSelector;
+  if (listener && selector) (listener->*selector)(this);
 }
 
 // ---- CCMenuItemSprite ----

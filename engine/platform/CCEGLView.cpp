@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #include "base/CCDirector.h"
 #include "base/CCSet.h"
@@ -54,6 +55,13 @@ CCEGLView::CCEGLView() {
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     CCLog("cocos2d: SDL video could not start: %s", SDL_GetError());
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!m_bHeadless && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    // The display could not be reached: carry on without a window.
+    CCLog("cocos2d: no usable display; running without a window");
+    m_bHeadless = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   CCDirector::sharedDirector()->setOpenGLView(this);
 }

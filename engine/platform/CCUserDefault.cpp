@@ -1,6 +1,8 @@
 #include "platform/CCUserDefault.h"
 #include <pugixml.hpp>
+#include <dirent.h>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -53,6 +55,14 @@ bool CCUserDefault::isXMLFileExist() { return CCFileUtils::sharedFileUtils()->is
 
 bool CCUserDefault::load() {
   m_values.clear();
+  // Temporary files of writes that a crash interrupted.
+  std::string dir = s_filePath.substr(0, s_filePath.rfind('/') + 1);
+  std::string prefix = std::string(kFileName) + ".tmp";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) std::remove((dir + e->d_name).c_str());
+    closedir(d);
+  }
   std::string data;
   if (!CCFileUtils::sharedFileUtils()->readFile(s_filePath, data)) return true;  // first run
   pugi::xml_document doc;

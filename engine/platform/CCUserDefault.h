@@ -6,8 +6,9 @@
 NS_CC_BEGIN
 
 // Key/value settings kept in "UserDefault.xml" in the writable folder.
-// Every set marks the store changed; flush writes it atomically (a temporary
-// file renamed into place), so a crash leaves the old or the new file.
+// Every set rewrites the file through a temporary file renamed into place,
+// so a crash or kill leaves the old or the new file, never a torn one; flush
+// also syncs it to disk.
 class CCUserDefault {
  public:
   ~CCUserDefault();

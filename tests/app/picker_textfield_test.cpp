@@ -214,6 +214,13 @@ TEST_F(TextFieldScene, PasswordShowsOneStarPerCharacter)
     driver.advanceSeconds(0.9f);
     EXPECT_EQ(shown(), "****");
     EXPECT_EQ(field->getString(), "abc数");
+
+    // Text set by the screen is masked at once, and unmasked when the mode ends.
+    field->setString("pw12");
+    EXPECT_EQ(shown(), "****");
+    EXPECT_EQ(field->getString(), "pw12");
+    field->setPasswordMode(false);
+    EXPECT_EQ(shown(), "pw12");
 }
 
 TEST_F(TextFieldScene, DeletingRemovesAWholeCharacter)

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include "testing/EngineDriver.h"
@@ -126,6 +127,10 @@ TEST(CoreUserDefault, AKillDuringWritesLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(value == a || value == b) << "round " << round << ": a torn value of " << value.size() << " bytes";
     EXPECT_FALSE(drv.logContains("is not valid XML")) << "round " << round;
   }
+  int leftovers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(drv.dataDir()))
+    if (e.path().filename().string().rfind("UserDefault.xml.tmp", 0) == 0) ++leftovers;
+  EXPECT_EQ(leftovers, 0) << "temporary files of interrupted writes are removed on the next start";
 }
 
 TEST(CoreUserDefault, AnUnreadableFileIsKeptAsideNotLost) {

@@ -14,27 +14,36 @@ using namespace cocos2d;
 using numiko::testing::EngineDriver;
 
 namespace {
-// Starts "Xvfb -displayfd" and returns its display name, or "".
+// Starts an Xvfb server on a free display number of its own and waits for its
+// socket; display stays "" when that fails.
 struct XvfbServer {
   pid_t pid = -1;
   std::string display;
   XvfbServer() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
+    std::srand((unsigned)getpid());
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) start(200 + std::rand() % 700);
+  }
+  void start(int number) {
+    std::string n = std::to_string(number);
+    if (access(("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0) return;
     pid = fork();
     if (pid == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+      execl("/usr/bin/Xvfb", "Xvfb", (":" + n).c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
             (char*)nullptr);
       _exit(127);
     }
-    close(fds[1]);
-    char buf[32] = {0};
-    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);  // the display number, once ready
-    close(fds[0]);
-    if (n > 0) display = ":" + std::string(buf, (size_t)n - (buf[n - 1] == '\n' ? 1 : 0));
+    for (int i = 0; i < 100; ++i) {  // up to 5 s
+      if (waitpid(pid, nullptr, WNOHANG) != 0) break;  // it gave up
+      if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0) {
+        display = ":" + n;
+        return;
+      }
+      usleep(50000);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
   }
   ~XvfbServer() {
     if (pid > 0) {

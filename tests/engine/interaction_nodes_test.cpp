@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <string>
 
 #include "cocos-ext.h"
@@ -182,7 +183,15 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
     menu->addChild(item);
   }
   scene->addChild(menu);
+
+  // A ribbon following a point across the top of the screen.
+  CCMotionStreak* streak = CCMotionStreak::create(2, 3, 14, ccc3(255, 120, 180), fixture("star.png").c_str());
+  scene->addChild(streak);
   driver.advance();
+  for (int i = 0; i <= 30; ++i) {
+    streak->setPosition(ccp(60 + i * 40, 700 + 30 * std::sin(i * 0.4f)));
+    driver.advance();
+  }
   driver.touchDown(ccp(win.width / 2 + 110, win.height / 2 - 200));  // the second button shows pressed
   driver.advance();
 

@@ -293,6 +293,16 @@ TEST_F(InteractionTouch, BlockerAboveMenuAndHandlerPriorityChanges) {
   driver.advance();
   driver.tap(ccp(400, 300));
   EXPECT_EQ(join(log), "pressed ");
+
+  // A priority set before the menu enters is the one it registers with.
+  log.clear();
+  CCLayer* later = CCLayer::create();
+  CCMenu* popup = addMenu(later, ccp(800, 300));
+  popup->setTouchPriority(-300);
+  scene->addChild(later);
+  driver.advance();
+  driver.tap(ccp(800, 300));
+  EXPECT_EQ(join(log), "pressed ");
 }
 
 TEST_F(InteractionTouch, NewerMenuAtTheSamePriorityWins) {

@@ -193,6 +193,8 @@ TEST_F(Road1Books, EveryFailedDownloadIsShownAndRecorded)
         {"server refuses", [&] { server->faults().statusZero("/get_book_content", "This book is resting"); },
          "This book is resting"},
         {"images incomplete", [&] { server->faults().loadfilesCutAfter(1); }, LanguagePack::getStringForKey("TBDFR")},
+        {"content is not JSON", [&] { server->faults().nonJson("/get_book_content"); },
+         LanguagePack::getStringForKey("TBDFC")},
     };
     for (const Case& c : cases) {
         server->faults().clearAll();

@@ -2,7 +2,12 @@
 // the stream in one-byte writes, cut and malformed streams, stop and
 // destruction while running, masked storage and its display.
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <atomic>
+#include <cstdlib>
+
+#include <httplib.h>
 
 #include "learning/ExerciseImageLoader.h"
 #include "road1_support.h"
@@ -181,4 +186,65 @@ TEST_F(Road1ImageLoader, MaskedPicturesShowUnderTheirPngNamesAndNamesAreKept)
     ExerciseImageLoader again;  // reads the list back
     again.loadImagesByBook("1000006.png", "");
     ASSERT_EQ(finalState(again), 1);
+}
+
+TEST_F(Road1ImageLoader, ShortFilesAreMaskedWholeWithTheFixedMask)
+{
+    std::string hex;
+    char buf[3];
+    for (int i = 0; i < 40; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", exerciseImageMask[i]);
+        hex += buf;
+    }
+    EXPECT_EQ(hex, "5c9d0e6b7a13c48d2e5f6071b9c8d7e6f5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e2");
+
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) thirty.push_back(char(i + 1));
+    server->addExerciseFile("1234567.png", thirty);
+    ExerciseImageLoader loader;
+    loader.loadImagesByBook("1234567.png", "");
+    ASSERT_EQ(finalState(loader), 1);
+    const std::string stored = road1::readBytes(imageFolder() + "1234567.bin");
+    ASSERT_EQ(stored.size(), 30u);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ((unsigned char)stored[i], (unsigned char)(thirty[i] ^ exerciseImageMask[i])) << "byte " << i;
+}
+
+TEST_F(Road1ImageLoader, UnverifiedHostsGetNoRequest)
+{
+    const std::string dir = driver.dataDir() + "tls";
+    std::filesystem::create_directories(dir);
+    const std::string key = dir + "/key.pem", cert = dir + "/cert.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                             " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl could not make a test certificate";
+
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    std::atomic<bool> served{false};
+    tls.Post("/loadfiles", [&](const httplib::Request&, httplib::Response& res) {
+        served = true;
+        res.set_content("Total:0\n\n:-)/r/n/r/n(-:", "application/octet-stream");
+    });
+    tls.Get("/loadfiles", [&](const httplib::Request&, httplib::Response& res) {
+        served = true;
+        res.set_content("Total:0\n\n:-)/r/n/r/n(-:", "application/octet-stream");
+    });
+    const int tlsPort = tls.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(tlsPort, 0);
+    std::thread listener([&] { tls.listen_after_bind(); });
+
+    const std::string base = "https://127.0.0.1:" + std::to_string(tlsPort);
+    configureEndpoints(base, base);
+    {
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook("1234567.png", "");
+        EXPECT_EQ(finalState(loader), 0) << "a self-signed host was trusted";
+        ExerciseImageLoader byAddress;
+        byAddress.loadImagesByBook("", base + "/loadfiles");
+        EXPECT_EQ(finalState(byAddress), 0) << "a self-signed book address was trusted";
+    }
+    EXPECT_FALSE(served) << "a request reached an unverified host";
+    tls.stop();
+    listener.join();
 }

@@ -18,7 +18,9 @@ unsigned blue(unsigned rgba) { return (rgba >> 8) & 0xff; }
 
 class Road1Screenshots : public Road1Test {
 protected:
-    Road1Screenshots() : Road1Test(std::getenv("ROAD1_GL") == nullptr) {}
+    // The driver's usual renderer (OpenGL where available): the software
+    // renderer draws textures wider than 1024 pixels wrongly.
+    Road1Screenshots() : Road1Test(false) {}
     void save(const std::string& name)
     {
         const std::string path = driver.dataDir() + name;
@@ -45,9 +47,9 @@ TEST_F(Road1Screenshots, SyllabusGrid)
 
     // The first icon (blue school book) stands at the top middle, the user
     // syllabus (orange) at the top right, the current-page dot is orange.
-    const unsigned school = driver.pixelAt(ccp(0.52f * screenWidth + 40, 0.75f * screenHeight));
+    const unsigned school = driver.pixelAt(ccp(0.52f * screenWidth + 70, 0.75f * screenHeight));
     EXPECT_GT(blue(school), red(school) + 40) << std::hex << school;
-    const unsigned user = driver.pixelAt(ccp(0.80f * screenWidth + 40, 0.75f * screenHeight));
+    const unsigned user = driver.pixelAt(ccp(0.80f * screenWidth + 70, 0.75f * screenHeight));
     EXPECT_GT(red(user), blue(user) + 60) << std::hex << user;
     CCNode* dot = road1::runningLayer<SyllabusSelection>(driver)->getChildByTag(119);
     ASSERT_NE(dot, nullptr);

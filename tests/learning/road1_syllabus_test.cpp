@@ -1,6 +1,8 @@
 // The syllabus choice against the stand-in service: grid, paging, choosing,
 // failures and the back button.
+#include "accounts/Main.h"
 #include "app/LanguagePack.h"
+#include "learning/ChapterScene.h"
 #include "learning/BookSelection.h"
 #include "learning/SyllabusSelection.h"
 #include "road1_support.h"
@@ -138,6 +140,7 @@ TEST_F(Road1Syllabus, FailedRepliesExplainThemselves)
         {"HTTP 500", [&] { server->faults().http500("/get_syllabus"); }, LanguagePack::getStringForKey("NCFCATA")},
         {"status 0", [&] { server->faults().statusZero("/get_syllabus", "No syllabus for you"); },
          "No syllabus for you"},
+        {"not JSON", [&] { server->faults().nonJson("/get_syllabus"); }, LanguagePack::getStringForKey("NCFCATA")},
     };
     for (const Case& c : cases) {
         server->faults().clearAll();
@@ -160,4 +163,46 @@ TEST_F(Road1Syllabus, BackIsRefusedUntilAFirstBookIsChosen)
     driver.advance(2);
     EXPECT_EQ(driver.scene(), before) << "the screen was left";
     EXPECT_TRUE(road1::showsText(driver, LanguagePack::getStringForKey("SelTB")));
+}
+
+TEST_F(Road1Syllabus, BackGoesToTheChapterListOrTheMainMenu)
+{
+    struct Case {
+        const char* what;
+        bool teacher;
+        bool bookSelected;
+        bool teacherBookFile;
+        const char* expected;  // "chapter", "main" or "stay"
+    };
+    const Case cases[] = {
+        {"pupil with a book", false, true, false, "chapter"},
+        {"pupil without a book", false, false, false, "main"},
+        {"teacher with the book file", true, false, true, "chapter"},
+        {"teacher without it (no teacher main screen)", true, false, false, "stay"},
+    };
+    for (const Case& c : cases) {
+        isTeacherEdition = c.teacher;
+        currentBookId = "101";
+        Utils::base_bool_encode("is_book_selected_1", c.bookSelected);
+        std::filesystem::remove_all(driver.dataDir() + "teacherbooks");
+        if (c.teacherBookFile) {
+            std::filesystem::create_directories(driver.dataDir() + "teacherbooks");
+            std::ofstream(driver.dataDir() + "teacherbooks/book_101.json") << "{\"chapters\":[]}";
+        }
+        ASSERT_NE(openGrid(), nullptr) << c.what;
+        CCScene* before = driver.scene();
+        road1::runningLayer<SyllabusSelection>(driver)->onBack(nullptr);
+        driver.advance(1);
+        if (std::string(c.expected) == "stay") {
+            EXPECT_EQ(driver.scene(), before) << c.what;
+            continue;
+        }
+        EXPECT_NE(dynamic_cast<CCTransitionMoveInB*>(driver.scene()), nullptr) << c.what << ": not moving in from below";
+        driver.advanceSeconds(0.6f);
+        if (std::string(c.expected) == "chapter")
+            EXPECT_NE(road1::runningLayer<ChapterScene>(driver), nullptr) << c.what;
+        else
+            EXPECT_NE(road1::runningLayer<Main>(driver), nullptr) << c.what;
+    }
+    isTeacherEdition = false;
 }

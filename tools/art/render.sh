@@ -46,6 +46,29 @@ done
 # Learning road: syllabus and book choice (background, syllabus icons, page
 # dots, book slots, download progress bar, back button). Each picture keeps
 # its SVG's own size.
-for src in art/learning/*.svg; do
+for name in syllabus_bg syllabus_icon_xxb syllabus_icon_jsb ph_market_dot_normal ph_market_dot_selected \
+            book_bar book_undownload book_unprogress book_progressing back back-act; do
+  rsvg-convert "art/learning/$name.svg" -o "resource/$name.png"
+done
+
+# Learning road II: chapter book, section list and practice summary. The SVG
+# sources are written by a script (themes, page tabs, buttons share shapes);
+# each picture keeps its SVG's own size.
+python3 art/learning/road2_make_art.py
+for src in art/learning/chapter_*.svg art/learning/page*.svg art/learning/section_*.svg \
+           art/learning/practice_icon_1.svg art/learning/global_medal_list_label.svg art/learning/teacher_*.svg \
+           art/learning/windows_ad*.svg art/learning/Summary_*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# The summary's coin jingle (two short bright notes), the desktop's ".wav".
+sox -n -r 22050 -c 1 -b 16 resource/Summary_coinSound.wav synth 0.12 sine 1568 fade 0 0.12 0.08 : \
+  synth 0.12 sine 2093 fade 0 0.12 0.08 : synth 0.06 sine 0
+
+# Start screens: main menu, avatars, help pages, teacher cover, registration
+# and login panels, download dialog. The SVG sources are written by a script
+# (the buttons, avatars and pages share shapes); each picture keeps its SVG's
+# own size.
+python3 art/accounts/make_art.py
+for src in art/accounts/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done

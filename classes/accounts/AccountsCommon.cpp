@@ -1,0 +1,218 @@
+#include "accounts/AccountsCommon.h"
+
+#include <cstdlib>
+
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+namespace accounts {
+
+Json::Value placeholderUserEntry()
+{
+    Json::Value entry(Json::objectValue);
+    entry["id"] = 1;
+    entry["user_id"] = 0;
+    entry["name"] = "";
+    entry["password"] = "";
+    entry["key"] = "";
+    entry["book_id"] = 0;
+    entry["syllabus"] = 1;
+    entry["syllabus_name"] = "";
+    entry["first_name"] = "";
+    entry["last_name"] = "";
+    entry["image_id"] = 1;
+    for (const char* key : {"e-mail", "nick_name", "class_uid", "birth_year", "bronze_counts", "coins_counts",
+                            "class_name"})
+        entry[key] = "";
+    return entry;
+}
+
+std::vector<AvatarPlace> avatarPlaces(int userCount, int current, float width, float height)
+{
+    std::vector<AvatarPlace> places;
+    if (userCount <= 0 || current < 1 || current > userCount) return places;
+    const float y = height / 2;
+    if (userCount == 1) {
+        AvatarPlace p;
+        p.listIndex = 0;
+        p.x = width / 2;
+        p.y = y;
+        p.tag = 1001;
+        places.push_back(p);
+    } else if (userCount == 2) {
+        for (int i = 0; i < 2; ++i) {
+            AvatarPlace p;
+            p.listIndex = i;
+            p.x = i == 0 ? 0.4f * width : 0.6f * width;
+            p.y = y;
+            p.tag = 1000 + i;
+            p.selectedPicture = (i + 1 == current);
+            places.push_back(p);
+        }
+    } else {
+        const int before = current == 1 ? userCount : current - 1;
+        const int after = current == userCount ? 1 : current + 1;
+        const int positions[3] = {before, current, after};
+        for (int slot = 0; slot < 3; ++slot) {
+            AvatarPlace p;
+            p.listIndex = positions[slot] - 1;
+            p.x = width / 2 + (slot - 1) * 150.f;
+            p.y = y;
+            p.tag = 1000 + slot;
+            p.z = slot == 1 ? 3 : 2;
+            p.scale = slot == 1 ? 1.f : 0.75f;
+            places.push_back(p);
+        }
+    }
+    return places;
+}
+
+float avatarRestingScale(int slot, int avatarCount)
+{
+    return ((slot == 0 || slot == 2) && avatarCount != 2) ? 0.75f : 1.f;
+}
+
+int loginListPosition(const Json::Value& list, int userId)
+{
+    if (!list.isArray()) return 0;
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const int stored = entryInt(list[i], "user_id", -1);
+        if (stored == 0 || stored == userId) return static_cast<int>(i);
+    }
+    return static_cast<int>(list.size());
+}
+
+int registerListPosition(const Json::Value& list)
+{
+    if (!list.isArray()) return 0;
+    int index = 0;
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i)
+        if (entryInt(list[i], "user_id", 0) != 0) index = static_cast<int>(i) + 1;
+    return index;
+}
+
+float barPercentageAfter(float shown, float progress)
+{
+    const float p = 100.f * progress;
+    return shown < p ? p : shown;
+}
+
+std::string replyText(const Json::Value& reply, const char* key)
+{
+    if (!reply.isObject() || !reply.isMember(key)) return "";
+    const Json::Value& v = reply[key];
+    if (v.isString()) return v.asString();
+    if (v.isBool()) return v.asBool() ? "1" : "0";
+    if (v.isInt64()) return std::to_string(v.asInt64());
+    if (v.isUInt64()) return std::to_string(v.asUInt64());
+    if (v.isDouble()) return Json::valueToString(v.asDouble());
+    return "";
+}
+
+int textToInt(const std::string& text)
+{
+    return std::atoi(text.c_str());
+}
+
+int entryInt(const Json::Value& entry, const char* key, int fallback)
+{
+    if (!entry.isObject() || !entry.isMember(key)) return fallback;
+    const Json::Value& v = entry[key];
+    if (v.isInt()) return v.asInt();
+    if (v.isUInt() && v.asUInt() <= 0x7fffffffu) return static_cast<int>(v.asUInt());
+    if (v.isString()) return std::atoi(v.asCString());
+    if (v.isDouble()) return static_cast<int>(v.asDouble());
+    return fallback;
+}
+
+std::string entryText(const Json::Value& entry, const char* key)
+{
+    if (!entry.isObject() || !entry.isMember(key) || !entry[key].isString()) return "";
+    return entry[key].asString();
+}
+
+void sendGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector)
+{
+    CCHttpRequest* request = new CCHttpRequest();
+    request->setUrl(url.c_str());
+    request->setRequestType(CCHttpRequest::kHttpGet);
+    if (target) request->setResponseCallback(target, selector);
+    if (tag) request->setTag(tag);
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+}
+
+std::string urlForLog(const std::string& url)
+{
+    const std::string::size_type q = url.find('?');
+    return q == std::string::npos ? url : url.substr(0, q) + "?…";
+}
+
+std::string responseText(CCHttpResponse* response)
+{
+    std::vector<char>* data = response ? response->getResponseData() : nullptr;
+    if (!data || data->empty()) return "";
+    return std::string(data->begin(), data->end());
+}
+
+Json::Value parseObject(const std::string& body)
+{
+    Json::Reader reader;
+    Json::Value root;
+    if (!reader.parse(body, root, false) || !root.isObject()) return Json::Value(Json::objectValue);
+    return root;
+}
+
+void showMessageKey(const std::string& key, CCNode* parent)
+{
+    MEMessageBox::create(LanguagePack::getStringForKey(key), parent, 257, 0);
+}
+
+void showMessageText(const std::string& text, CCNode* parent)
+{
+    MEMessageBox::create(text, parent, 257, 0);
+}
+
+CCProgressTimer* addDownloadBar(CCNode* parent, int backgroundTag, int timerTag)
+{
+    CCSprite* background = CCSprite::create("Check_download_progress_bg.png");
+    background->setPosition(ccp(0.5f * screenWidth, 0.4f * screenHeight));
+    parent->addChild(background, 7, backgroundTag);
+
+    CCProgressTimer* bar = CCProgressTimer::create(CCSprite::create("Check_download_progressing.png"));
+    bar->setType(kCCProgressTimerTypeBar);
+    bar->setMidpoint(ccp(0, 0));
+    bar->setBarChangeRate(ccp(1, 0));
+    bar->setPercentage(0);
+    bar->setPosition(background->getPosition());
+    parent->addChild(bar, 7, timerTag);
+    bar->runAction(CCProgressTo::create(300, 90));
+    return bar;
+}
+
+void applyBarProgress(CCProgressTimer* bar, float progress)
+{
+    if (!bar) return;
+    const float shown = bar->getPercentage();
+    const float next = barPercentageAfter(shown, progress);
+    if (next > shown) {
+        bar->stopAllActions();
+        bar->setPercentage(next);
+    }
+}
+
+void setSpritePicture(CCSprite* sprite, const std::string& file)
+{
+    if (!sprite) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file.c_str());
+    if (!texture) return;
+    sprite->setTexture(texture);
+    const CCSize size = texture->getContentSize();
+    sprite->setTextureRect(CCRect(0, 0, size.width, size.height));
+}
+
+}  // namespace accounts

@@ -1,0 +1,211 @@
+#include "accounts/HelpScene.h"
+
+#include "accounts/AccountsCommon.h"
+#include "accounts/Main.h"
+#include "app/Globals.h"
+#include "app/Utils.h"
+
+#if __has_include("classroom/TeacherMain.h") && __has_include("classroom/TeacherLogin.h")
+#include "classroom/TeacherLogin.h"
+#include "classroom/TeacherMain.h"
+#define NUMIKO_HAS_TEACHER_SCREENS 1
+#endif
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+namespace {
+
+const float kPageWidth = 1366.f;
+
+// The teacher's screens come with the classroom; without them the teacher
+// edition stays on its cover.
+CCScene* teacherHomeScene()
+{
+#ifdef NUMIKO_HAS_TEACHER_SCREENS
+    return TeacherMain::scene();
+#else
+    CCLog("HelpScene: the teacher's home screen is not part of this build");
+    return nullptr;
+#endif
+}
+
+CCScene* teacherLoginScene()
+{
+#ifdef NUMIKO_HAS_TEACHER_SCREENS
+    return TeacherLogin::scene();
+#else
+    CCLog("HelpScene: the teacher sign-in screen is not part of this build");
+    return nullptr;
+#endif
+}
+
+CCMenu* goOnMenu(CCObject* target, SEL_MenuHandler handler)
+{
+    CCMenuItemImage* goOn = CCMenuItemImage::create("helpscene_bt_goon.png", "helpscene_bt_goon_sel.png", target, handler);
+    goOn->setPosition(ccp(screenWidth * 0.9f + sideMarginX, 75));
+    CCMenu* menu = CCMenu::create(goOn, nullptr);
+    menu->setPosition(ccp(0, 0));
+    return menu;
+}
+
+}  // namespace
+
+HelpScene::~HelpScene() = default;
+
+CCScene* HelpScene::scene(const std::string& kind)
+{
+    CCScene* scene = CCScene::create();
+    HelpScene* layer = HelpScene::create();
+    if (!layer) return scene;
+    scene->addChild(layer);
+    if (kind == "teacherCover")
+        layer->showTeacherCover();
+    else
+        layer->showHelpPages();
+    return scene;
+}
+
+HelpScene* HelpScene::create()
+{
+    HelpScene* layer = new HelpScene();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool HelpScene::init()
+{
+    return CCLayer::init();
+}
+
+void HelpScene::showHelpPages()
+{
+    const float w = screenWidth, h = screenHeight, s = wideScreenScale;
+    const char* prefix = isTeacherEdition ? "teacher_help_" : "helpscene_info_";
+    pageCount = isTeacherEdition ? 4 : 5;
+    for (int i = 0; i < pageCount; ++i) {
+        CCSprite* page = CCSprite::create(CCString::createWithFormat("%s%d.png", prefix, i + 1)->getCString());
+        page->setPosition(ccp(w / 2 + i * kPageWidth * s, h / 2));
+        page->setScaleX(s);
+        addChild(page);
+        if (i == pageCount - 1) page->addChild(goOnMenu(this, menu_selector(HelpScene::onFinish)));
+    }
+    setTouchEnabled(true);
+    currentPage = 1;
+
+    CCNode* scene = getParent();
+    if (!scene) return;
+    dotPositions.clear();
+    for (int j = 0; j < pageCount; ++j) {
+        CCSprite* dot = CCSprite::create("ph_market_dot_normal.png");
+        const float dw = dot->getContentSize().width;
+        const CCPoint at = ccp(w / 2 + (j - (pageCount - 1) / 2.f) * 3 * dw, 80);
+        dot->setPosition(at);
+        dotPositions.push_back(at);
+        scene->addChild(dot, 0, kTagDotBase + j);
+    }
+    selectedDot = CCSprite::create("ph_market_dot_selected.png");
+    selectedDot->setPosition(ccp(w / 2 - (pageCount - 1) / 2.f * 3 * selectedDot->getContentSize().width, 80));
+    scene->addChild(selectedDot, 1);
+
+    CCMenuItemImage* next = CCMenuItemImage::create("helpscene_bt_nextpage.png", "helpscene_bt_nextpage_sel.png", this,
+                                                    menu_selector(HelpScene::onNextPage));
+    next->setPosition(ccp(w * 0.9f, 75));
+    CCMenu* menu = CCMenu::create(next, nullptr);
+    menu->setPosition(ccp(0, 0));
+    scene->addChild(menu, 1, kTagNextMenu);
+}
+
+void HelpScene::showTeacherCover()
+{
+    CCSprite* cover = CCSprite::create("teacher_help_1.png");
+    cover->setPosition(screenCenter);
+    cover->setScaleX(wideScreenScale);
+    addChild(cover);
+    cover->addChild(goOnMenu(this, menu_selector(HelpScene::onTeacherGoOn)));
+}
+
+void HelpScene::ccTouchesBegan(CCSet* touches, CCEvent*)
+{
+    CCTouch* touch = static_cast<CCTouch*>(touches->anyObject());
+    if (touch) touchStartX = touch->getLocation().x;
+}
+
+void HelpScene::ccTouchesMoved(CCSet*, CCEvent*) {}
+
+void HelpScene::ccTouchesEnded(CCSet* touches, CCEvent*)
+{
+    CCTouch* touch = static_cast<CCTouch*>(touches->anyObject());
+    if (!touch) return;
+    touchEndX = touch->getLocation().x;
+    const float d = touchEndX - touchStartX;
+    if (d < -5) {
+        ++currentPage;
+        turnPage(true);
+    } else if (d > 5) {
+        --currentPage;
+        turnPage(false);
+    }
+}
+
+void HelpScene::onNextPage(CCObject*)
+{
+    ++currentPage;
+    turnPage(true);
+}
+
+void HelpScene::turnPage(bool forward)
+{
+    if (currentPage > pageCount || currentPage < 1) {
+        currentPage = forward ? pageCount : 1;
+        return;
+    }
+    CCNode* scene = getParent();
+    if (scene) {
+        CCNode* next = scene->getChildByTag(kTagNextMenu);
+        if (next) next->setVisible(currentPage != pageCount);
+    }
+    const float step = kPageWidth * wideScreenScale;
+    runAction(CCMoveBy::create(0.5f, ccp(forward ? -step : step, 0)));
+    if (selectedDot && currentPage - 1 < static_cast<int>(dotPositions.size()))
+        selectedDot->setPosition(dotPositions[currentPage - 1]);
+}
+
+void HelpScene::onFinish(CCObject*)
+{
+    if (isTeacherEdition) {
+        CCScene* home = teacherHomeScene();
+        if (home) CCDirector::sharedDirector()->replaceScene(CCTransitionProgressOutIn::create(0.5f, home));
+        return;
+    }
+    Utils::base_bool_encode("IS_READED_HELPINFO", true);
+    CCUserDefault::sharedUserDefault()->flush();
+    CCDirector::sharedDirector()->replaceScene(CCTransitionProgressOutIn::create(0.5f, Main::scene()));
+}
+
+void HelpScene::onTeacherGoOn(CCObject*)
+{
+    if (Utils::base_int_decode("teacher_autologin", 0) == 1) {
+        currentUserId = Utils::base_string_decode("teacher_user_id");
+        sessionKey = Utils::base_string_decode("teacher_key");
+        currentBookId = Utils::base_string_decode("book");
+        std::map<std::string, std::string> params;
+        params["device_type"] = deviceType;
+        params["password"] = Utils::base_string_decode("teacher_pwd");
+        params["type"] = "3";
+        params["username"] = Utils::base_string_decode("teacher_usr");
+        accounts::sendGet(Utils::buildGetUrl(URL_USER_LOGIN, params), nullptr, this,
+                          httpresponse_selector(HelpScene::onTeacherLoginFinished));
+        CCScene* home = teacherHomeScene();
+        if (home) CCDirector::sharedDirector()->replaceScene(home);
+        return;
+    }
+    CCScene* login = teacherLoginScene();
+    if (login) CCDirector::sharedDirector()->replaceScene(login);
+}
+
+void HelpScene::onTeacherLoginFinished(CCHttpClient*, CCHttpResponse*) {}

@@ -1,0 +1,81 @@
+// The modal login panel on the main menu: user name and password, a
+// forgotten-password form, and after a successful login the download of the
+// pupil's book with a progress bar, ending in the chapter list.
+#pragma once
+
+#include <string>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+#include <json/json.h>
+
+class MyTextField;
+class ExerciseImageLoader;
+
+class Login : public cocos2d::CCLayer {
+public:
+    static const int kTagMenu = 1818;
+    static const int kTagUsernameCaption = 3030;
+    static const int kTagPasswordCaption = 3040;
+    static const int kTagUsernameField = 3050;
+    static const int kTagPasswordField = 3060;
+    static const int kTagFormFirst = 3070;
+    static const int kTagWaiting = 4444;
+    static const int kTagBarBackground = 1717;
+    static const int kTagBar = 1919;
+
+    ~Login() override;
+    static Login* create();
+
+    // Builds the content; whoever opens the panel calls it, then adds the
+    // panel to its own parent at z 6.
+    void setupPanel();
+
+    void onEnter() override;
+    void onExit() override;
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    void onLoginButton(cocos2d::CCObject* sender);
+    void onRegisterButton(cocos2d::CCObject* sender);
+    void onCloseButton(cocos2d::CCObject* sender);
+    void onForgotPasswordButton(cocos2d::CCObject* sender);
+    void onForgotPasswordSubmit(cocos2d::CCObject* sender);
+    void closeForgotPasswordForm(cocos2d::CCObject* sender);
+
+    void sendLogin();
+    void onServerReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void sendPasswordRequest();
+    void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void restoreAfterRequest(int tag);
+
+    // Book download after login.
+    void requestBook();
+    void showBookProgress();
+    void pollBookDownload(float dt);
+    void finishBookDownload();
+
+    MyTextField* getUsernameField() const { return usernameField; }
+    MyTextField* getPasswordField() const { return passwordField; }
+    MyTextField* getParentEmailField() const { return parentEmailField; }
+    int getForgotMenuTag() const { return forgotMenuTag; }
+    ExerciseImageLoader* getImageLoader() const { return imageLoader; }
+
+private:
+    void applyLoginReply(const Json::Value& reply);
+    void onBookReply(const std::string& body);
+
+    MyTextField* usernameField = nullptr;
+    MyTextField* passwordField = nullptr;
+    MyTextField* parentEmailField = nullptr;
+    std::string typedUsername;
+    std::string typedPassword;
+    std::string parentEmailText;
+    int forgotMenuTag = 0;
+    int emailLabelTag = 0;
+    float panelWidth = 0;
+    std::string bookText;
+    std::string bookPath;
+    ExerciseImageLoader* imageLoader = nullptr;
+    bool touchRegistered = false;
+};

@@ -1,0 +1,333 @@
+// The practice summary over a question scene: stored stars, coins, the
+// history report at the stand-in service, assignment bookkeeping, routing.
+#include "road2_support.h"
+
+#include "app/MEMessageBox.h"
+#include "cocos-ext.h"
+
+using namespace cocos2d;
+using road2::EngineDriver;
+
+namespace {
+
+class SummaryTest : public road2::Road2Test {
+protected:
+    // A plain scene standing for the last question's scene, with the summary on it.
+    Summary* openSummary(int typeId = 1, int practiceId = 10101)
+    {
+        CCScene* question = CCScene::create();
+        CCLayer* layer = CCLayer::create();
+        question->addChild(layer);
+        driver.run(question);
+        Summary* summary = Summary::show(layer, typeId, practiceId, {0, 0, 0});
+        driver.advance(1);
+        return summary;
+    }
+
+    std::vector<standin::LoggedRequest> uploads() { return server->requests("/student_history"); }
+
+    bool waitForUploads(size_t n) { return road2::stepUntil(driver, [&] { return uploads().size() >= n; }); }
+
+    DBService::Row storedRow()
+    {
+        return DBService::practice_info_getRecord(currentUserId, currentBookId, std::to_string(currentChapter),
+                                                  std::to_string(currentSection), std::to_string(currentPractice));
+    }
+
+    bool messageShown()
+    {
+        return EngineDriver::findIf(driver.scene(), [](CCNode* n) { return dynamic_cast<MEMessageBox*>(n); });
+    }
+
+    void seedAssignment(const std::string& type, const std::vector<std::pair<std::string, std::string>>& practices,
+                        const std::string& submitted = "0", const std::string& overdue = "0")
+    {
+        Utils::base_int_encode("global_task_id", 555);
+        DBService::syn_assignment_insert({{"user_id", currentUserId},
+                                          {"assignment_id", "555"},
+                                          {"assignment_name", "Week 3"},
+                                          {"assignment_type", type},
+                                          {"assignment_submitted", submitted},
+                                          {"overdue", overdue}});
+        for (const auto& p : practices)
+            DBService::syn_courseware_practice_insert({{"user_id", currentUserId},
+                                                       {"courseware_id", "555"},
+                                                       {"practice_id", p.first},
+                                                       {"status", p.second},
+                                                       {"type", "assignment"}});
+    }
+
+    std::string practiceStatus(const std::string& practiceId)
+    {
+        for (const auto& row : DBService::syn_courseware_practice_getRows(currentUserId, "555", "assignment"))
+            if (row.at("practice_id") == practiceId) return row.at("status");
+        return "?";
+    }
+};
+
+}  // namespace
+
+TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
+{
+    answersArray = road2::answers(10, 9, 5);  // 9 × 15 coins
+    Summary* summary = openSummary(1, 10101);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->getStars(), 4);
+    EXPECT_EQ(summary->getCoins(), 135 + 20);
+
+    const DBService::Row row = storedRow();
+    ASSERT_FALSE(row.empty()) << "no result row was inserted";
+    EXPECT_EQ(row.at("star"), "4");
+    EXPECT_EQ(std::atoi(row.at("time").c_str()), 7);
+
+    ASSERT_TRUE(waitForUploads(1));
+    const standin::LoggedRequest req = uploads().front();
+    EXPECT_EQ(req.method, "POST");
+    // Byte for byte: "data=" and the percent-encoded one-line document.
+    Json::Value expected;
+    expected["bronze"] = "3";
+    expected["coins"] = "155";
+    expected["key"] = "k-mia-0001";
+    Json::Value practice;
+    practice["practice_id"] = "10101";
+    practice["questions"] = answersArray;
+    practice["score"] = "9";
+    practice["time"] = "50";
+    expected["practices"].append(practice);
+    expected["submitted"] = 0;
+    expected["type"] = "section";
+    expected["type_id"] = "1";
+    expected["user_id"] = "1";
+    const std::string json = Json::FastWriter().write(expected);
+    EXPECT_EQ(req.body, "data=" + urlEncodeValue(json));
+    EXPECT_EQ(req.params.at("data"), json) << "the server decodes the document it was sent";
+
+    ASSERT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "195"; })) << "balance " << coinBalance;
+    EXPECT_EQ(Utils::readUserList()[0]["coins_counts"].asString(), "195");
+    EXPECT_EQ(server->coins("1"), 40 + 155);
+}
+
+TEST_F(SummaryTest, AnswersWithFormCharactersReachTheServerIntact)
+{
+    answersArray = road2::answers(2, 2, 1);
+    answersArray[0]["answer"] = "3+4 & 50% = ?";
+    openSummary();
+    ASSERT_TRUE(waitForUploads(1));
+    Json::Value doc;
+    ASSERT_TRUE(Json::Reader().parse(uploads().front().params.at("data"), doc));
+    EXPECT_EQ(doc["practices"][0]["questions"][0]["answer"].asString(), "3+4 & 50% = ?");
+    EXPECT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "103"; })) << "balance " << coinBalance;
+}
+
+TEST_F(SummaryTest, RefusedReportGrantsNoCoinsAndSaysSo)
+{
+    server->faults().statusZero("/student_history", "refused");
+    answersArray = road2::answers(3, 3, 0);
+    Summary* summary = openSummary();
+    EXPECT_EQ(summary->getCoins(), 60 + 25);
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(); })) << "no upload_failed message";
+    EXPECT_EQ(coinBalance, "40");
+    EXPECT_EQ(Utils::readUserList()[0]["coins_counts"].asString(), "40");
+}
+
+TEST_F(SummaryTest, FailedRequestGrantsNothing)
+{
+    server->faults().http500("/student_history");
+    answersArray = road2::answers(1, 1, 0);
+    openSummary();
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(); }));
+    EXPECT_EQ(coinBalance, "40");
+}
+
+TEST_F(SummaryTest, SameDayFiveStarsGrantsNothingShowsNoRainAndKeepsTheRow)
+{
+    storeStars(1, 1, 1, 5, "7");  // the day reads back without a leading zero
+    answersArray = road2::answers(4, 4, 2);
+    Summary* summary = openSummary();
+    EXPECT_EQ(summary->getStars(), 5);
+    EXPECT_EQ(summary->getCoins(), 0);
+    EXPECT_EQ(summary->getAnimatedCoins(), 0);
+    driver.advanceSeconds(4.f);
+    EXPECT_EQ(EngineDriver::labelText(summary->getChildByTag(Summary::kTagCoinLabel)), "0");
+    EXPECT_EQ(summary->getChildByTag(Summary::kTagStarBase), nullptr) << "a star was shown";
+    EXPECT_EQ(storedRow().at("time"), "7") << "the row was rewritten";
+}
+
+TEST_F(SummaryTest, StoredResultRowRules)
+{
+    struct Case { int stored; const char* day; int right; const char* star; bool grants; const char* what; };
+    const Case cases[] = {
+        {2, "07", 4, "4", true, "better replaces"},
+        {3, "07", 3, "3", true, "equal keeps, grants"},
+        {4, "07", 1, "4", true, "worse keeps, grants"},
+        {5, "06", 5, "5", true, "five again on another day rewrites"},
+    };
+    int practice = 1;
+    for (const Case& c : cases) {
+        currentPractice = practice++;
+        storeStars(1, 1, currentPractice, c.stored, c.day);
+        answersArray = road2::answers(5, c.right, 3);
+        Summary* summary = openSummary();
+        EXPECT_EQ(storedRow().at("star"), c.star) << c.what;
+        EXPECT_EQ(summary->getCoins() > 0, c.grants) << c.what;
+    }
+    EXPECT_EQ(std::atoi(storedRow().at("time").c_str()), 7) << "the five-star rewrite stores today";
+}
+
+TEST_F(SummaryTest, CoinRainEndsAtTheGrantedCoinsThenStarsAppear)
+{
+    answersArray = road2::answers(3, 2, 15);  // 2 × 5 coins, 3 stars
+    Summary* summary = openSummary();
+    ASSERT_EQ(summary->getStars(), 3);
+    ASSERT_EQ(summary->getCoins(), 10 + 15);
+    driver.advanceSeconds(6.f);  // three moves of at most 1.4 s and a 0.5 s pause, then 3 × 0.5 s of stars
+    EXPECT_EQ(EngineDriver::labelText(summary->getChildByTag(Summary::kTagCoinLabel)), "25");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(summary->getChildByTag(Summary::kTagStarBase + i) != nullptr, i < 3) << "star " << i;
+}
+
+TEST_F(SummaryTest, EmptyPracticeGivesNoStarsAndNoCrash)
+{
+    Summary* summary = openSummary();
+    EXPECT_EQ(summary->getStars(), 0);
+    EXPECT_EQ(summary->getCoins(), 0);
+    EXPECT_EQ(storedRow().at("star"), "0");
+}
+
+TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
+{
+    answersArray = road2::answers(1, 1, 0);
+    Summary* summary = openSummary();
+    ASSERT_NE(summary->getDoAgainButton(), nullptr);
+    // Do again with a template that is not built: the records are cleared, the summary stays.
+    practiceDocument = road2::practice("P", 1, 0);
+    ASSERT_TRUE(driver.tap(summary->getDoAgainButton()));
+    EXPECT_EQ(answersArray.size(), 0u) << "do again did not run";
+    EXPECT_NE(road2::runningLayer<Summary>(driver), nullptr);
+}
+
+TEST_F(SummaryTest, BackInBookModeOpensTheSectionList)
+{
+    chapterDocument = road2::chapter("Shapes", {2});
+    answersArray = road2::answers(2, 1, 0);
+    Summary* summary = openSummary();
+    ASSERT_TRUE(driver.tap(summary->getBackButton()));
+    driver.advanceSeconds(0.8f);
+    EXPECT_NE(road2::runningLayer<SectionScene>(driver), nullptr) << "the section list is not shown";
+    EXPECT_EQ(answersArray.size(), 0u);
+}
+
+TEST_F(SummaryTest, NothingIsReportedFromACoursewarePage)
+{
+    isCoursewarePage = true;
+    answersArray = road2::answers(2, 2, 0);
+    openSummary();
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(uploads().empty());
+}
+
+TEST_F(SummaryTest, StayingCoursewareShowsTheVerdictAndGrantsNothing)
+{
+    PracticeMode = PRACTICE_MODE_STAYING_COURSEWARE;
+    answersArray = road2::answers(5, 5, 0);
+    Summary* summary = openSummary(9, 10101);
+    EXPECT_EQ(summary->getCoins(), 0);
+    EXPECT_TRUE(storedRow().empty()) << "a result row was stored";
+    CCNode* verdict = summary->getChildByTag(Summary::kTagVerdict);
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(EngineDriver::textureFile(verdict).find("Summary_practiceOk.png") != std::string::npos, true);
+    EXPECT_EQ(summary->getChildByTag(Summary::kTagCoinCounter), nullptr);
+    ASSERT_TRUE(waitForUploads(1));
+    Json::Value doc;
+    Json::Reader().parse(uploads().front().params.at("data"), doc);
+    EXPECT_EQ(doc["type"].asString(), "task");
+}
+
+TEST_F(SummaryTest, AssignmentPracticeMarkedWithFourStarsCompletesTheAssignment)
+{
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    seedAssignment("practice", {{"10101", "0"}, {"10102", "1"}});
+    answersArray = road2::answers(10, 9, 1);
+    Summary* summary = openSummary(555, 10101);
+    EXPECT_FALSE(summary->getIsTest());
+    EXPECT_NE(summary->getDoAgainButton(), nullptr) << "a practice assignment offers do again";
+    EXPECT_EQ(practiceStatus("10101"), "1");
+    const DBService::Rows assignment = DBService::syn_assignment_getAssignments(currentUserId, "", "555");
+    ASSERT_EQ(assignment.size(), 1u);
+    EXPECT_EQ(assignment[0].at("assignment_submitted"), "1");
+    ASSERT_TRUE(waitForUploads(1));
+    Json::Value doc;
+    Json::Reader().parse(uploads().front().params.at("data"), doc);
+    EXPECT_EQ(doc["submitted"].asInt(), 1);
+    EXPECT_EQ(doc["assignment_id"].asString(), "555");
+    EXPECT_EQ(doc["coins"].asString(), "0");
+}
+
+TEST_F(SummaryTest, AssignmentPracticeWithThreeStarsStaysOpenButIsReported)
+{
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    seedAssignment("practice", {{"10101", "0"}});
+    answersArray = road2::answers(10, 7, 1);
+    openSummary(555, 10101);
+    EXPECT_EQ(practiceStatus("10101"), "0");
+    ASSERT_TRUE(waitForUploads(1));
+    Json::Value doc;
+    Json::Reader().parse(uploads().front().params.at("data"), doc);
+    EXPECT_EQ(doc["submitted"].asInt(), 0);
+}
+
+TEST_F(SummaryTest, TestAssignmentIsMarkedWhateverTheStarsAndOffersNoDoAgain)
+{
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    seedAssignment("test", {{"10101", "0"}, {"10102", "0"}});
+    answersArray = road2::answers(10, 2, 1);
+    Summary* summary = openSummary(555, 10101);
+    EXPECT_TRUE(summary->getIsTest());
+    EXPECT_EQ(summary->getDoAgainButton(), nullptr);
+    EXPECT_EQ(practiceStatus("10101"), "1");
+    EXPECT_EQ(DBService::syn_assignment_getAssignments(currentUserId, "", "555")[0].at("assignment_submitted"), "0");
+    CCNode* verdict = summary->getChildByTag(Summary::kTagVerdict);
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_NE(EngineDriver::textureFile(verdict).find("Summary_testNo.png"), std::string::npos);
+    ASSERT_TRUE(waitForUploads(1));
+}
+
+TEST_F(SummaryTest, OverdueOrSubmittedTestOrMissingAssignmentReportsNothing)
+{
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    answersArray = road2::answers(2, 2, 1);
+    // Missing from the database: no crash, buttons, nothing reported.
+    Utils::base_int_encode("global_task_id", 999);
+    Summary* summary = openSummary(999, 10101);
+    EXPECT_NE(summary->getBackButton(), nullptr);
+
+    seedAssignment("practice", {{"10101", "0"}}, "0", "1");  // overdue
+    openSummary(555, 10101);
+    EXPECT_EQ(practiceStatus("10101"), "0");
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(uploads().empty()) << "an overdue or unknown assignment was reported";
+}
+
+TEST_F(SummaryTest, SubmittedTestIsMarkedOverdueWithoutReport)
+{
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    seedAssignment("test", {{"10101", "1"}}, "1");
+    answersArray = road2::answers(2, 2, 1);
+    openSummary(555, 10101);
+    EXPECT_EQ(DBService::syn_assignment_getAssignments(currentUserId, "", "555")[0].at("overdue"), "1");
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(uploads().empty());
+}
+
+TEST_F(SummaryTest, UserListIndexOutsideTheListKeepsTheListIntact)
+{
+    Utils::base_int_encode("current_user", 5);
+    answersArray = road2::answers(1, 1, 0);
+    openSummary();
+    ASSERT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "85"; })) << "balance " << coinBalance;
+    const Json::Value list = Utils::readUserList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["coins_counts"].asString(), "40");
+}
