@@ -95,6 +95,7 @@ void BM_FrameIdle(benchmark::State& state) {
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond);
 
 // The real loop for 3 s on an unchanged screen: share of one core used.
+// The loop is the application's own (events, frame, wait for the next one).
 void BM_FrameIdleLoopCpu(benchmark::State& state) {
   EngineDriver drv(frameOptions(false));
   buildBusyScene();
@@ -102,25 +103,28 @@ void BM_FrameIdleLoopCpu(benchmark::State& state) {
   CCDirector* d = CCDirector::sharedDirector();
   d->setFixedDeltaTime(0);
   double percent = 0;
+  unsigned int frames = 0;
   for (auto _ : state) {
     rusage before, after;
     getrusage(RUSAGE_SELF, &before);
-    Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 start = SDL_GetPerformanceCounter();
     const double freq = (double)SDL_GetPerformanceFrequency();
-    for (int frame = 0; frame < 150; ++frame) {
+    const unsigned int frames0 = d->getTotalFrames();
+    while ((SDL_GetPerformanceCounter() - start) / freq < 3.0) {
       Uint64 t0 = SDL_GetPerformanceCounter();
       CCEGLView::sharedOpenGLView()->pollEvents();
       d->mainLoop();
-      double spent = (SDL_GetPerformanceCounter() - t0) / freq;
-      if (spent < 0.02) SDL_Delay((Uint32)((0.02 - spent) * 1000));
+      CCApplication::waitForNextFrame(t0);
     }
     getrusage(RUSAGE_SELF, &after);
     double wall = (SDL_GetPerformanceCounter() - start) / freq;
     auto secs = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
     percent = 100.0 * cpu / wall;
+    frames = d->getTotalFrames() - frames0;
   }
   state.counters["cpu_percent"] = percent;
+  state.counters["frames_run"] = frames;
 }
 BENCHMARK(BM_FrameIdleLoopCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -275,7 +275,11 @@ void Register::onRegisterReply(CCHttpClient*, CCHttpResponse* response)
     }
     const std::string body = accounts::responseText(response);
     const Json::Value reply = accounts::parseObject(body);
-    CCLog("**\n%s", Json::StyledWriter().write(reply).c_str());
+    // The reply carries the new account's passwords; they stay out of the log.
+    Json::Value shown = reply;
+    for (const char* secret : {"password", "parent_password"})
+        if (shown.isMember(secret)) shown[secret] = "***";
+    CCLog("**\n%s", Json::StyledWriter().write(shown).c_str());
     if (!Utils::isJsonValid(body)) {
         endWaiting(kTagWaiting);
         accounts::showMessageKey("regFaiAga", this);

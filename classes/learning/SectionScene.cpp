@@ -15,6 +15,7 @@
 #include "app/PlatformHooks.h"
 #include "app/Utils.h"
 #include "database/DBService.h"
+#include "database/DBServiceDetail.h"
 
 using namespace cocos2d;
 
@@ -145,6 +146,7 @@ void SectionScene::buildPracticeList()
 
     std::string iconFile = "practice_icon_1.png";
     int n = 0;
+    if (!isTeacherEdition) loadChapterStars();
     const int sectionCount = jsonCount(sections);
     for (int s = 0; s < sectionCount; ++s) {
         const Json::Value& section = jsonElement(sections, s);
@@ -241,8 +243,34 @@ CCNode* SectionScene::createStarRow(int stars)
     return row;
 }
 
+void SectionScene::loadChapterStars()
+{
+    chapterStars.clear();
+    db::service::Operation op(&DBService::practiceInfoTable);
+    if (!op.table) return;
+    using db::service::quoted;
+    op.table->query("select * from practice_info where account_id = " + quoted(currentUserId) +
+                    " and book_id = " + quoted(currentBookId) + " and chapter_id = " +
+                    quoted(intToString(currentChapter)) + ";");
+    for (int i = 0; i < op.table->recordCount(); ++i) {
+        db::Record* record = op.table->getRecord(i);
+        const db::Value* section = record->getValue(std::string("section_id"));
+        const db::Value* practice = record->getValue(std::string("practice_id"));
+        const db::Value* star = record->getValue(std::string("star"));
+        if (!section || !practice || !star) continue;
+        // The first row of a practice counts, as a single lookup would find it.
+        chapterStars.emplace(std::make_pair(section->asString(), practice->asString()),
+                             std::atoi(star->asString().c_str()));
+    }
+    chapterStarsLoaded = true;
+}
+
 int SectionScene::getPracticeStars(const std::string& section, const std::string& practice)
 {
+    if (chapterStarsLoaded) {
+        auto it = chapterStars.find({section, practice});
+        return it == chapterStars.end() ? 0 : it->second;
+    }
     const DBService::Row row = DBService::practice_info_getRecord(currentUserId, currentBookId,
                                                                   intToString(currentChapter), section, practice);
     if (row.empty()) return 0;

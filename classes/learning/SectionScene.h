@@ -3,7 +3,9 @@
 // a practice makes it the running practice and opens its template or game.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include <json/json.h>
 
@@ -68,6 +70,9 @@ public:
 
 protected:
     cocos2d::CCNode* findItemAt(const cocos2d::CCPoint& layerPoint);
+    // Reads the stored stars of every practice of the chapter at once, so
+    // building the list opens the database once instead of once per row.
+    void loadChapterStars();
     void moveTo(float y, float seconds);
 
     std::string chapterName;
@@ -78,4 +83,6 @@ protected:
     bool touchMoved = false;
     cocos2d::CCNode* selectedItem = nullptr;
     bool ignoringTouch = false;
+    std::map<std::pair<std::string, std::string>, int> chapterStars;  // (section, practice) texts → stars
+    bool chapterStarsLoaded = false;
 };

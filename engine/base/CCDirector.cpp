@@ -317,6 +317,16 @@ void CCDirector::renderFrame() {
   }
 }
 
+double CCDirector::getIdleWait() const {
+  if (m_bPurgeDirectorInNextLoop) return 0.0;
+  // Stopped animation (in the background) and a paused director tick nothing.
+  if (m_bInvalid) return -1.0;
+  if (s_bDirty || m_bAlwaysDraw || m_pNextScene || !m_frameHooks.empty()) return 0.0;
+  if (m_bPaused) return -1.0;
+  if (m_pActionManager && m_pActionManager->totalActionCount() > 0) return 0.0;
+  return m_pScheduler ? m_pScheduler->secondsUntilNextRun(m_pActionManager) : -1.0;
+}
+
 void CCDirector::stepFrame(float dt) {
   if (m_bPurgeDirectorInNextLoop) return;
   m_fDeltaTime = dt;

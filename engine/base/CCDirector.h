@@ -129,6 +129,12 @@ class CCDirector : public CCObject {
   void renderFrame();
   // Runs one frame with the given dt (headless drivers).
   void stepFrame(float dt);
+  // Seconds until the loop must run a frame again (real time): 0 when the
+  // next frame has work (something changed, actions run, a per-frame update
+  // or timer is scheduled, a scene switch or frame hooks are pending), the
+  // time until the soonest timer is due otherwise, and -1 when nothing is
+  // scheduled at all. The application loop blocks on input while it is idle.
+  double getIdleWait() const;
   // Hooks called at the start of every frame, before the scheduler (input
   // replay, event polling). Not retained.
   typedef void (*FrameHook)(void* userData);

@@ -238,6 +238,28 @@ unsigned int CCScheduler::timerCount() const {
   return n;
 }
 
+double CCScheduler::secondsUntilNextRun(const CCObject* ignoredUpdate) const {
+  for (const UpdateEntry* u : m_updates)
+    if (!u->paused && !u->markedForDeletion && u->target != ignoredUpdate) return 0.0;
+  double soonest = -1.0;
+  for (const TimerEntry* e : m_timerTargets) {
+    if (e->paused || e->markedForDeletion) continue;
+    for (const CCTimer* t : e->timers) {
+      if (!t) continue;
+      // A new timer starts its clock on the next tick.
+      if (t->m_fElapsed == -1.f) return 0.0;
+      float due = t->m_bUseDelay ? t->m_fDelay : t->m_fInterval;
+      if (due <= 0.f) return 0.0;
+      double left = std::max(0.0, (double)due - (double)t->m_fElapsed);
+      if (soonest < 0 || left < soonest) soonest = left;
+    }
+  }
+  if (soonest > 0 && m_fTimeScale > 0.f && m_fTimeScale != 1.f) soonest /= m_fTimeScale;
+  // A time scale of zero freezes the timers: nothing will come due.
+  if (soonest > 0 && m_fTimeScale <= 0.f) soonest = -1.0;
+  return soonest;
+}
+
 void CCScheduler::purge() {
   std::vector<CCObject*> toRelease;
   for (auto it = m_updates.begin(); it != m_updates.end();) {

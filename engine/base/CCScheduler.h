@@ -74,6 +74,12 @@ class CCScheduler : public CCObject {
   // scheduled (the idle rule looks at it) and counts for tests.
   unsigned int timerCount() const;
   unsigned int updateCount() const { return (unsigned int)m_updates.size(); }
+  // Not in the 2.x API: seconds of frame time until the next tick has
+  // something to call. 0 when a per-frame update (other than ignoredUpdate's)
+  // or a per-frame timer is scheduled, or a timer has not started its clock;
+  // the time left until the soonest timer fires otherwise; -1 when nothing
+  // is scheduled. Paused targets do not count. The idle loop sleeps on it.
+  double secondsUntilNextRun(const CCObject* ignoredUpdate = nullptr) const;
 
  private:
   struct TimerEntry {

@@ -1,5 +1,6 @@
 #include "platform/CCApplication.h"
 #include <SDL.h>
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,29 @@ const std::string& CCApplication::getResourceRootPath() {
   return m_resourceRootPath;
 }
 
+void CCApplication::waitForNextFrame(unsigned long long frameStart) {
+  CCDirector* director = CCDirector::sharedDirector();
+  const double freq = (double)SDL_GetPerformanceFrequency();
+  double interval = director->getAnimationInterval();
+  double spent = (double)(SDL_GetPerformanceCounter() - frameStart) / freq;
+  double idle = director->getIdleWait();
+  CCEGLView* view = director->getOpenGLView();
+  if (view && (idle < 0 || idle > interval)) {
+    // Nothing to draw or call before `idle` seconds (or ever): do not wake
+    // 50 times a second for nothing. A long wait is cut in pieces only by
+    // the view's own limit.
+    const double kMaxWait = 0.5;
+    double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
+    view->waitEvents(wait);
+    // The time spent waiting goes to a tick of its own (due timers fire in
+    // it), so that what the coming input starts begins with a short step
+    // instead of the whole wait.
+    if (!director->isEnded()) director->mainLoop();
+    return;
+  }
+  if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
+}
+
 int CCApplication::run() {
   sm_pSharedApplication = this;
   numiko::InputReplay replay;
@@ -75,6 +99,7 @@ int CCApplication::run() {
     std::string error;
     if (!replay.load(inputFile, error)) {
       CCLog("NUMIKO_INPUT %s: %s", inputFile.c_str(), error.c_str());
+      CCRenderer::sharedRenderer()->sync();
       return 2;
     }
     replaying = true;
@@ -89,6 +114,9 @@ int CCApplication::run() {
 
   if (!applicationDidFinishLaunching()) {
     CCLog("cocos2d: the application did not finish launching");
+    // The renderer may still be starting on its thread: let it finish
+    // before the process ends.
+    CCRenderer::sharedRenderer()->sync();
     CCDirector::purgeSharedDirector();
     return 1;
   }
@@ -117,10 +145,15 @@ int CCApplication::run() {
     ++frame;
     if (runFrames > 0 && frame >= runFrames) break;
     if (director->isEnded()) break;
-    // Sleep for what is left of the frame: an idle loop costs next to nothing.
-    double interval = director->getAnimationInterval();
-    double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
-    if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
+    if (runFrames > 0 || replaying) {
+      // Counted and replayed runs keep one frame per interval, so that they
+      // repeat exactly.
+      double interval = director->getAnimationInterval();
+      double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
+      if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
+    } else {
+      waitForNextFrame(start);
+    }
   }
   CCDirector::purgeSharedDirector();
   CCPoolManager::sharedPoolManager()->finalize();

@@ -24,6 +24,12 @@ class CCApplication : public CCApplicationProtocol {
   const std::string& getResourceRootPath();
   void setStartupScriptFilename(const std::string& startupScriptFile) { m_startupScriptFilename = startupScriptFile; }
   const std::string& getStartupScriptFilename() { return m_startupScriptFilename; }
+  // Not in the 2.x API: the loop's wait after a frame that began at
+  // frameStart (an SDL performance counter value). Sleeps for what is left
+  // of the animation interval; when the director is idle (nothing changed,
+  // nothing due this frame) it blocks until input arrives or the soonest
+  // timer is due, then lets the idle time pass in a tick of its own.
+  static void waitForNextFrame(unsigned long long frameStart);
 
  protected:
   static CCApplication* sm_pSharedApplication;

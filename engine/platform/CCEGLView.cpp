@@ -1,6 +1,7 @@
 #include "platform/CCEGLView.h"
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -83,7 +84,13 @@ void CCEGLView::end() {
 
 void CCEGLView::swapBuffers() {}
 
+SDL_Window* CCEGLView::getSDLWindow() const {
+  CCRenderer::sharedRenderer()->sync();
+  return m_pWindow;
+}
+
 void CCEGLView::setIMEKeyboardState(bool bOpen) {
+  CCRenderer::sharedRenderer()->sync();
   if (bOpen)
     SDL_StartTextInput();
   else
@@ -92,6 +99,7 @@ void CCEGLView::setIMEKeyboardState(bool bOpen) {
 
 void CCEGLView::setViewName(const char* name) {
   m_szViewName = name ? name : "";
+  CCRenderer::sharedRenderer()->sync();
   if (m_pWindow) SDL_SetWindowTitle(m_pWindow, m_szViewName.c_str());
 }
 
@@ -110,6 +118,7 @@ void CCEGLView::setFrameSize(float width, float height) {
       CCRenderer::sharedRenderer()->setPresentToWindow(!m_bHeadless);
     }
   } else if (!m_bHeadless) {
+    CCRenderer::sharedRenderer()->sync();
     SDL_SetWindowSize(m_pWindow, (int)width, (int)height);
   }
   if (m_obDesignResolutionSize.width <= 0) m_obDesignResolutionSize = m_obScreenSize;
@@ -238,7 +247,22 @@ void CCEGLView::injectTouchDesign(int type, int id, const CCPoint& designPoint) 
   handleTouches(type, 1, ids, xs, ys);
 }
 
+void CCEGLView::waitEvents(double seconds) {
+  if (seconds <= 0) return;
+  CCRenderer::sharedRenderer()->sync();
+  int ms = (int)std::ceil(seconds * 1000.0);
+  if (m_bHeadless || !m_pWindow) {
+    SDL_Delay((Uint32)std::min(ms, 250));
+  } else {
+    // Sleeps in the display connection's poll; SDL_PushEvent from any
+    // thread wakes it.
+    SDL_WaitEventTimeout(nullptr, ms);
+  }
+}
+
 bool CCEGLView::pollEvents() {
+  // The window may be in the middle of being made again for OpenGL.
+  CCRenderer::sharedRenderer()->sync();
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {

@@ -65,7 +65,8 @@ class CCEGLView {
   // Design points (bottom-left) to frame pixels (top-left) and back.
   CCPoint designToFrame(const CCPoint& designPoint) const;
   CCPoint frameToDesign(const CCPoint& framePoint) const;
-  SDL_Window* getSDLWindow() const { return m_pWindow; }
+  // Waits for a renderer still being made (it may be recreating the window).
+  SDL_Window* getSDLWindow() const;
   bool isHeadless() const { return m_bHeadless; }
   // Chosen before the first sharedOpenGLView(): -1 follows the environment
   // (NUMIKO_HEADLESS, or no display), 0 asks for a window, 1 for headless.
@@ -77,6 +78,10 @@ class CCEGLView {
   // keypad dispatchers, minimise/restore to the application, quit to the
   // director. Returns false once the window was closed.
   bool pollEvents();
+  // Blocks until an event is waiting or the seconds have passed (without a
+  // window there is no input: it just sleeps, at most a quarter second so
+  // that a quit signal is seen soon). The event stays for pollEvents.
+  void waitEvents(double seconds);
 
  protected:
   CCEGLView();

@@ -40,52 +40,98 @@ CCRenderer* CCRenderer::sharedRenderer() {
   return s;
 }
 
+namespace {
+// Whether arbitrary blend functions work (the eraser needs ZERO,
+// ONE_MINUS_SRC_ALPHA).
+bool probeCustomBlend(SDL_Renderer* renderer) {
+  bool ok = false;
+  SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (probe) {
+    SDL_BlendMode mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    ok = SDL_SetTextureBlendMode(probe, mode) == 0;
+    SDL_DestroyTexture(probe);
+  }
+  SDL_ClearError();
+  return ok;
+}
+}  // namespace
+
 bool CCRenderer::init(SDL_Window* window, bool preferSoftware) {
   shutdown();
   m_pWindow = window;
   if (!window) return false;
   if (!preferSoftware) {
     int n = SDL_GetNumRenderDrivers();
-    for (int i = 0; i < n && !m_pRenderer; ++i) {
+    int index = -1;
+    for (int i = 0; i < n && index < 0; ++i) {
       SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
-        m_pRenderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
+    }
+    if (index >= 0) {
+      // Made on a worker thread; the GL context is released there and
+      // becomes current on this thread at its first use (SDL activates the
+      // renderer's context whenever the calling thread has another).
+      m_bPending = true;
+      m_pPendingRenderer = nullptr;
+      m_bPendingCustomBlend = false;
+      m_initThread = std::thread([this, window, index]() {
+        SDL_Renderer* r = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (r) {
+          m_bPendingCustomBlend = probeCustomBlend(r);
+          SDL_GL_MakeCurrent(window, nullptr);
+        }
+        m_pPendingRenderer = r;
+      });
+      return true;
     }
   }
-  if (!m_pRenderer) {
-    // Otherwise SDL backs the window surface with an OpenGL renderer, which
-    // loads Mesa and costs the start-up time the software renderer saves.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_pRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  return createSoftware();
+}
+
+void CCRenderer::finishInit() {
+  if (!m_bPending) return;
+  // Cleared first: what follows may ask for the renderer again.
+  m_bPending = false;
+  if (m_initThread.joinable()) m_initThread.join();
+  m_pRenderer = m_pPendingRenderer;
+  m_pPendingRenderer = nullptr;
+  if (m_pRenderer) {
+    m_bCustomBlend = m_bPendingCustomBlend;
+    setUpCreated();
+  } else {
+    createSoftware();
   }
+}
+
+bool CCRenderer::createSoftware() {
+  // Otherwise SDL backs the window surface with an OpenGL renderer, which
+  // loads Mesa and costs the start-up time the software renderer saves.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!m_pRenderer) {
     CCLog("cocos2d: cannot create a renderer: %s", SDL_GetError());
     return false;
   }
+  m_bCustomBlend = probeCustomBlend(m_pRenderer);
+  setUpCreated();
+  return true;
+}
+
+void CCRenderer::setUpCreated() {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(m_pRenderer, &info);
   m_name = info.name;
   ++m_uGeneration;
-  // Probe whether arbitrary blend functions are available (the eraser needs
-  // ZERO, ONE_MINUS_SRC_ALPHA).
-  m_bCustomBlend = false;
   m_blendModes.clear();
-  SDL_Texture* probe = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-  if (probe) {
-    SDL_BlendMode mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    m_bCustomBlend = SDL_SetTextureBlendMode(probe, mode) == 0;
-    SDL_DestroyTexture(probe);
-  }
-  SDL_ClearError();
   m_matrix = CCAffineTransformIdentity;
   m_stack.clear();
   m_targets.clear();
-  return true;
 }
 
 void CCRenderer::shutdown() {
+  sync();
   if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
   m_pFrameTexture = nullptr;
   m_frameTexW = m_frameTexH = 0;
@@ -107,6 +153,7 @@ void CCRenderer::ensureFrameTexture(int w, int h) {
 }
 
 void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor) {
+  sync();
   if (!m_pRenderer) return;
   if (frameWidth < 1) frameWidth = 1;
   if (frameHeight < 1) frameHeight = 1;
@@ -130,6 +177,7 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
 }
 
 void CCRenderer::endFrame(bool present) {
+  sync();
   if (!m_pRenderer) return;
   m_bInFrame = false;
   m_targets.clear();
@@ -146,6 +194,7 @@ void CCRenderer::endFrame(bool present) {
 }
 
 CCImage* CCRenderer::readFrame() {
+  sync();
   if (!m_pRenderer || !m_pFrameTexture) return nullptr;
   SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
   std::vector<unsigned char> pixels((size_t)m_frameTexW * m_frameTexH * 4);
@@ -161,6 +210,7 @@ CCImage* CCRenderer::readFrame() {
 }
 
 void CCRenderer::restoreState() {
+  sync();
   if (!m_pRenderer) return;
   SDL_SetRenderTarget(m_pRenderer, m_bInFrame || !m_targets.empty() ? current().sdl : nullptr);
   applyClip();
@@ -186,6 +236,7 @@ void CCRenderer::loadIdentity() { m_matrix = CCAffineTransformIdentity; }
 void CCRenderer::multMatrix(const CCAffineTransform& t) { m_matrix = CCAffineTransformConcat(t, m_matrix); }
 
 void CCRenderer::pushRenderTarget(CCTexture2D* target) {
+  sync();
   if (!m_pRenderer || !target || !target->getSDLTexture()) return;
   Target t{};
   t.texture = target;
@@ -207,6 +258,7 @@ void CCRenderer::popRenderTarget() {
 }
 
 void CCRenderer::clear(const ccColor4F& color) {
+  sync();
   if (!m_pRenderer) return;
   ccColor4B c = fromF(color);
   SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
@@ -222,6 +274,7 @@ void CCRenderer::clear(const ccColor4F& color) {
 }
 
 void CCRenderer::applyClip() {
+  sync();
   if (!m_pRenderer) return;
   const Target& t = current();
   if (t.clips.empty()) {
@@ -300,6 +353,7 @@ int CCRenderer::sdlBlendFor(const ccBlendFunc& b) {
 
 void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const int* indices, int indexCount,
                         const ccBlendFunc& blend) {
+  sync();
   if (!m_pRenderer || n <= 0) return;
   g_vertices.resize((size_t)n);
   const CCAffineTransform& m = m_matrix;
@@ -366,6 +420,7 @@ void CCRenderer::drawSolidRect(const CCPoint& o, const CCPoint& d, const ccColor
 }
 
 void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, const ccColor4F& color) {
+  sync();
   if (!m_pRenderer) return;
   // Built in pixel space so the width is in pixels whatever the scale.
   const CCAffineTransform& m = m_matrix;
@@ -410,6 +465,7 @@ void CCRenderer::drawPolyLine(const CCPoint* points, int count, bool closed, flo
 }
 
 void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color) {
+  sync();
   if (!m_pRenderer) return;
   const CCAffineTransform& m = m_matrix;
   const Target& t = current();

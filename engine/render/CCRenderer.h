@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <thread>
 #include <vector>
 #include "base/CCAffineTransform.h"
 #include "base/ccTypes.h"
@@ -29,16 +30,39 @@ class CCRenderer {
   static CCRenderer* sharedRenderer();
   // Creates the SDL renderer on the window: "opengl" when the driver offers
   // it, "software" otherwise (or when preferSoftware). False on failure.
+  //
+  // Loading Mesa and making the OpenGL context takes a good part of a
+  // second, so the OpenGL renderer is made on a worker thread while the
+  // launch goes on (scripts, pictures); it then returns true at once. The
+  // first call that needs the renderer (any drawing, getSDLRenderer,
+  // isReady, the window's events) waits for it, and falls back to the
+  // software renderer if OpenGL could not start.
   bool init(SDL_Window* window, bool preferSoftware);
-  bool isReady() const { return m_pRenderer != nullptr; }
+  bool isReady() const {
+    sync();
+    return m_pRenderer != nullptr;
+  }
   void shutdown();
+  // Waits until a renderer being made on the worker thread is there.
+  void sync() const {
+    if (m_bPending) const_cast<CCRenderer*>(this)->finishInit();
+  }
 
-  SDL_Renderer* getSDLRenderer() const { return m_pRenderer; }
+  SDL_Renderer* getSDLRenderer() const {
+    sync();
+    return m_pRenderer;
+  }
   // "opengl" or "software".
-  const std::string& getName() const { return m_name; }
+  const std::string& getName() const {
+    sync();
+    return m_name;
+  }
   // Arbitrary ccBlendFunc pairs work (opengl); otherwise only the usual ones
   // (alpha blend, additive, none) are exact and others fall back to alpha.
-  bool supportsCustomBlend() const { return m_bCustomBlend; }
+  bool supportsCustomBlend() const {
+    sync();
+    return m_bCustomBlend;
+  }
 
   // ---- frame ----
   // Starts drawing into the frame (the window, or the offscreen frame when
@@ -97,7 +121,10 @@ class CCRenderer {
 
   // Increases whenever the SDL renderer is created again; textures made
   // for an older one are not drawn.
-  unsigned int getGeneration() const { return m_uGeneration; }
+  unsigned int getGeneration() const {
+    sync();
+    return m_uGeneration;
+  }
   // Whether frames go to a real window (else only to the offscreen frame).
   void setPresentToWindow(bool v) { m_bPresentToWindow = v; }
 
@@ -116,6 +143,9 @@ class CCRenderer {
 
  private:
   CCRenderer() = default;
+  void finishInit();
+  bool createSoftware();
+  void setUpCreated();
   struct Target {
     CCTexture2D* texture;
     SDL_Texture* sdl;
@@ -134,6 +164,12 @@ class CCRenderer {
   const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
 
   SDL_Renderer* m_pRenderer = nullptr;
+  // The OpenGL renderer being made on m_initThread (m_pPendingRenderer is
+  // written by that thread and read after joining it).
+  bool m_bPending = false;
+  std::thread m_initThread;
+  SDL_Renderer* m_pPendingRenderer = nullptr;
+  bool m_bPendingCustomBlend = false;
   SDL_Window* m_pWindow = nullptr;
   std::string m_name;
   bool m_bCustomBlend = false;

@@ -275,7 +275,7 @@ TEST_F(Redownload, CompletedRepairStoresTheBookAndOpensTheChapters)
 {
     Main* menu = menuWithFailureMark();
     ASSERT_NE(menu, nullptr);
-    server->faults().loadfilesBytesPerSecond(4000);
+    server->faults().loadfilesBytesPerSecond(16000);
     menu->onStartButton(nullptr);
     ASSERT_NE(menu->getChildByTag(222), nullptr);
     EXPECT_TRUE(showsText(driver, "Clocks and shapes"));

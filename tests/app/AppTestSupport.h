@@ -62,3 +62,13 @@ protected:
 void writeTextFile(const std::string& path, const std::string& text);
 // A fresh empty folder under the system's temporary folder.
 std::string makeTempDir(const std::string& prefix);
+
+// A temporary folder removed with everything in it when the test ends.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix) : path(makeTempDir(prefix)) {}
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string path;
+};

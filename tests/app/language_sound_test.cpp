@@ -16,11 +16,12 @@ class Language : public ::testing::Test {
 protected:
     void usePack(const std::string* json)
     {
-        resourceDir = makeTempDir("numiko-app-lang");
-        if (json) writeTextFile(resourceDir + "/language.json", *json);
+        driver.reset();
+        resourceDir.reset(new TempDir("numiko-app-lang"));
+        if (json) writeTextFile(resourceDir->path + "/language.json", *json);
         numiko::testing::EngineDriver::Options options;
         options.softwareRenderer = true;
-        options.resourceDir = resourceDir;
+        options.resourceDir = resourceDir->path;
         driver.reset(new numiko::testing::EngineDriver(options));
         LanguagePack::reset();
     }
@@ -30,7 +31,7 @@ protected:
         driver.reset();
     }
 
-    std::string resourceDir;
+    std::unique_ptr<TempDir> resourceDir;
     std::unique_ptr<numiko::testing::EngineDriver> driver;
 };
 

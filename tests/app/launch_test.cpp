@@ -142,11 +142,11 @@ class Launch : public ::testing::Test {
 protected:
     void launch(const std::string* versionText, bool helpRead)
     {
-        resourceDir = makeTempDir("numiko-app-res");
-        if (versionText) writeTextFile(resourceDir + "/version.json", *versionText);
+        resourceDir.reset(new TempDir("numiko-app-res"));
+        if (versionText) writeTextFile(resourceDir->path + "/version.json", *versionText);
         numiko::testing::EngineDriver::Options options;
         options.softwareRenderer = true;
-        options.resourceDir = resourceDir;
+        options.resourceDir = resourceDir->path;
         driver.reset(new numiko::testing::EngineDriver(options));
         Utils::base_bool_encode("IS_READED_HELPINFO", helpRead);
         AppDelegate::firstSceneFactory = recordingSceneFactory;
@@ -164,7 +164,7 @@ protected:
     }
 
     ScreenMetricsGuard guard;
-    std::string resourceDir;
+    std::unique_ptr<TempDir> resourceDir;
     std::unique_ptr<numiko::testing::EngineDriver> driver;
     std::unique_ptr<AppDelegate> app;
 };

@@ -365,3 +365,29 @@ TEST_F(TextFieldScene, FieldLeavingTheScreenTakesItsKeypadAndInput)
     driver.advance();
     EXPECT_FALSE(CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate());
 }
+
+TEST_F(TextFieldScene, ScreenMovesUpWhileAKeyboardWouldCoverTheField)
+{
+    CCNode* root = driver.scene();
+    CCIMEKeyboardNotificationInfo info;
+    info.end = CCRect(0, 0, 1366, 700);  // top at 700, above the field's bottom (600 − 36)
+    info.duration = 0.2f;
+
+    // Not editing: nothing moves.
+    CCIMEDispatcher::sharedDispatcher()->dispatchKeyboardWillShow(info);
+    driver.advanceSeconds(0.3f);
+    EXPECT_FLOAT_EQ(root->getPositionY(), 0);
+
+    driver.tap(EngineDriver::worldCenter(field));
+    CCIMEDispatcher::sharedDispatcher()->dispatchKeyboardWillShow(info);
+    driver.advanceSeconds(0.3f);
+    EXPECT_NEAR(root->getPositionY(), 136, 0.01);
+    CCIMEDispatcher::sharedDispatcher()->dispatchKeyboardWillShow(info);  // already moved far enough
+    driver.advanceSeconds(0.3f);
+    EXPECT_NEAR(root->getPositionY(), 136, 0.01);
+    CCIMEDispatcher::sharedDispatcher()->dispatchKeyboardWillHide(info);
+    driver.advanceSeconds(0.3f);
+    EXPECT_NEAR(root->getPositionY(), 0, 0.01);
+    EXPECT_TRUE(driver.logContains("CCEditBox::keyboardWillShow"));
+    EXPECT_TRUE(driver.logContains("CCEditBox::keyboardWillHide"));
+}

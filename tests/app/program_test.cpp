@@ -48,8 +48,8 @@ TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
     const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
     struct stat st;
     if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
-    const std::string data = makeTempDir("numiko-app-run");
-    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=25 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" + data +
+    TempDir data("numiko-app-run");
+    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=25 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" + data.path +
                                 "' '" + program + "' 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -65,7 +65,8 @@ TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
 TEST(Program, OpenUrlHandsTheAddressToTheDesktopOpenerAsOneArgument)
 {
     // A stand-in "xdg-open" first on the PATH records what it was given.
-    const std::string bin = makeTempDir("numiko-app-opener");
+    TempDir folder("numiko-app-opener");
+    const std::string& bin = folder.path;
     const std::string record = bin + "/opened.txt";
     writeTextFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record + "'\n");
     chmod((bin + "/xdg-open").c_str(), 0755);

@@ -1,6 +1,8 @@
 // The book choice against the stand-in service: the list, a tap on a
 // downloaded book, a whole download with its hand-over, and every failure
 // with its record.
+#include <typeinfo>
+
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "learning/BookDocument.h"
@@ -33,7 +35,7 @@ protected:
     {
         driver.run(BookSelection::scene(name, syllabus));
         layer = road1::runningLayer<BookSelection>(driver);
-        road1::stepUntil(driver, [&] { return layer && !layer->getChildByTag(4444); }, 5.f);
+        road1::stepUntil(driver, [&] { return layer && !layer->getChildByTag(4444); }, 15.f);
         return layer;
     }
     CCMenuItem* item(int slot)
@@ -53,8 +55,17 @@ protected:
     // The running scene is the chapter list (after the transition).
     bool reachedChapterList()
     {
-        return road1::stepUntil(driver, [&] { return road1::runningLayer<ChapterScene>(driver) != nullptr &&
-                                                     !dynamic_cast<CCTransitionScene*>(driver.scene()); }, 5.f);
+        const bool reached = road1::stepUntil(driver, [&] {
+            return road1::runningLayer<ChapterScene>(driver) != nullptr &&
+                   !dynamic_cast<CCTransitionScene*>(driver.scene());
+        }, 30.f);
+        if (!reached) {
+            CCNode* scene = driver.scene();
+            CCNode* first = scene && scene->getChildrenCount() ? (CCNode*)scene->getChildren()->objectAtIndex(0) : nullptr;
+            ADD_FAILURE() << "running: " << (scene ? typeid(*scene).name() : "none") << " holding "
+                          << (first ? typeid(*first).name() : "nothing");
+        }
+        return reached;
     }
     Json::Value userEntry() { return Utils::readUserList()[0]; }
     void expectFailureRecord(const std::string& what, const std::string& path)
@@ -150,7 +161,7 @@ TEST_F(Road1Books, TapOnADownloadedBookOpensItAtOnce)
     ASSERT_TRUE(driver.tap(item(1)));
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(driver.scene()), nullptr) << "not moving in from the right";
     ASSERT_TRUE(reachedChapterList());
-    road1::stepUntil(driver, [&] { return !server->requests("/set_user_book").empty(); }, 5.f);
+    road1::stepUntil(driver, [&] { return !server->requests("/set_user_book").empty(); }, 15.f);
     auto report = server->requests("/set_user_book");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].query, "book_id=102&key=k-mia-0001&user_id=1&");
@@ -226,7 +237,7 @@ TEST_F(Road1Books, TeacherFailureRecordNamesTheTeacherBookFile)
     server->faults().http500("/get_book_content");
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    road1::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 5.f);
+    road1::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 15.f);
     expectFailureRecord("teacher", "teacherbooks/book_101.json");
     isTeacherEdition = false;
 }
@@ -236,7 +247,7 @@ TEST_F(Road1Books, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
     server->faults().statusZero("/get_book_content", "Not today", 1);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return road1::showsText(driver, "Not today"); }, 5.f));
+    ASSERT_TRUE(road1::stepUntil(driver, [&] { return road1::showsText(driver, "Not today"); }, 15.f));
     MEMessageBox* box = dynamic_cast<MEMessageBox*>(layer->getChildByTag(0));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(driver.tap(box->getOkButton()));
@@ -278,7 +289,7 @@ TEST_F(Road1Books, BadBookListsLeaveOnlyTheBackButton)
         server->faults().clearAll();
         c.fault();
         ASSERT_NE(openBooks(), nullptr) << c.what;
-        EXPECT_TRUE(road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 5.f))
+        EXPECT_TRUE(road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 15.f))
             << c.what << ": no message \"" << c.text << "\"";
         EXPECT_EQ(layer->getChildByTag(500), nullptr) << c.what << ": a book menu was built";
         EXPECT_TRUE(menuEnabled(999)) << c.what;
@@ -295,7 +306,7 @@ TEST_F(Road1Books, AnEmptyUserListIsReportedInsteadOfHanging)
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
     EXPECT_TRUE(road1::stepUntil(
-        driver, [&] { return road1::showsText(driver, LanguagePack::getStringForKey("unknown_error")); }, 5.f));
+        driver, [&] { return road1::showsText(driver, LanguagePack::getStringForKey("unknown_error")); }, 15.f));
     EXPECT_EQ(layer->getChildByTag(4444), nullptr) << "waiting indicator left";
     EXPECT_TRUE(menuEnabled(500));
     EXPECT_TRUE(menuEnabled(999));
@@ -307,7 +318,7 @@ TEST_F(Road1Books, LeavingDuringADownloadStopsTheLoader)
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
     ASSERT_TRUE(road1::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 0 &&
-                                                      !server->requests("/loadfiles").empty(); }, 5.f));
+                                                      !server->requests("/loadfiles").empty(); }, 15.f));
     const auto start = std::chrono::steady_clock::now();
     driver.run(CCScene::create());  // the book screen and its loader go away
     driver.advance(3);

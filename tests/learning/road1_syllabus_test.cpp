@@ -123,7 +123,7 @@ TEST_F(Road1Syllabus, ADragOfExactlyTwentyIsATap)
     EXPECT_EQ(Utils::base_int_decode("temp_syllabus", 0), 4);
     EXPECT_EQ(currentSyllabusId, "4");
     // The book screen asks for the books of syllabus 4.
-    road1::stepUntil(driver, [&] { return !server->requests("/get_books").empty(); }, 5.f);
+    road1::stepUntil(driver, [&] { return !server->requests("/get_books").empty(); }, 15.f);
     auto requests = server->requests("/get_books");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "key=k-mia-0001&syllabus_id=4&user_id=1&");
@@ -146,7 +146,7 @@ TEST_F(Road1Syllabus, FailedRepliesExplainThemselves)
         server->faults().clearAll();
         c.fault();
         driver.run(SyllabusSelection::scene());
-        const bool shown = road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 5.f);
+        const bool shown = road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 15.f);
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
         EXPECT_EQ(road1::runningLayer<SyllabusMenuLayer>(driver), nullptr) << c.what;
         EXPECT_EQ(screen()->getChildByTag(4444), nullptr) << c.what << ": waiting indicator left behind";

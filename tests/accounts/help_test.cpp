@@ -1,0 +1,120 @@
+// The help pages and the teacher cover: paging bounds, swipes against taps,
+// the next-page button and the marker, leaving for the main menu, and the
+// cover's routing.
+#include "accounts/HelpScene.h"
+#include "accounts_support.h"
+
+using namespace cocos2d;
+using namespace startscreens;
+
+class Help : public StartTest {
+protected:
+    HelpScene* open(const std::string& kind = "")
+    {
+        driver.run(HelpScene::scene(kind));
+        driver.advance(2);
+        return runningLayer<HelpScene>(driver);
+    }
+    void swipe(float dx)
+    {
+        driver.touchDown(ccp(683, 384));
+        driver.touchMove(ccp(683 + dx / 2, 384));
+        driver.touchUp(ccp(683 + dx, 384));
+        driver.advanceSeconds(0.6f);
+    }
+};
+
+TEST_F(Help, PupilPagesAreFiveWithDots)
+{
+    HelpScene* help = open();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getPageCount(), 5);
+    EXPECT_EQ(help->getChildrenCount(), 5u);
+    for (int j = 0; j < 5; ++j) ASSERT_NE(driver.scene()->getChildByTag(HelpScene::kTagDotBase + j), nullptr) << j;
+    EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase + 5), nullptr);
+    EXPECT_NE(EngineDriver::textureFile(help->getChildrenCount() ? childrenOf(help)[4] : nullptr)
+                  .find("helpscene_info_5.png"),
+              std::string::npos);
+    EXPECT_TRUE(help->getSelectedDot()->getPosition().equals(help->getDotPositions()[0]));
+}
+
+TEST_F(Help, TeacherEditionHasFourPages)
+{
+    isTeacherEdition = true;
+    HelpScene* help = open();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getPageCount(), 4);
+    EXPECT_NE(EngineDriver::textureFile(childrenOf(help)[0]).find("teacher_help_1.png"), std::string::npos);
+    EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase + 4), nullptr);
+}
+
+TEST_F(Help, PagingBoundsSwipesAndTheNextButton)
+{
+    HelpScene* help = open();
+    ASSERT_NE(help, nullptr);
+    const float step = 1366 * wideScreenScale;
+    CCNode* next = driver.scene()->getChildByTag(HelpScene::kTagNextMenu);
+    ASSERT_NE(next, nullptr);
+
+    struct Step {
+        const char* what;
+        float dx;  // 0: the next-page button
+        int page;
+    };
+    const Step steps[] = {
+        {"swipe back on the first page", 120, 1}, {"exactly 5 units is a tap", -5, 1}, {"6 units forward", -6, 2},
+        {"next button", 0, 3},                    {"swipe forward", -200, 4},          {"next to the last", 0, 5},
+        {"swipe forward on the last page", -200, 5}, {"swipe back", 200, 4},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.dx == 0) {
+            help->onNextPage(nullptr);
+            driver.advanceSeconds(0.6f);
+        } else {
+            swipe(s.dx);
+        }
+        EXPECT_EQ(help->getCurrentPage(), s.page);
+        EXPECT_NEAR(help->getPositionX(), -(s.page - 1) * step, 0.5f);
+        EXPECT_EQ(next->isVisible(), s.page != 5);
+        EXPECT_TRUE(help->getSelectedDot()->getPosition().equals(help->getDotPositions()[s.page - 1]));
+    }
+}
+
+TEST_F(Help, GoOnStoresThatTheHelpWasReadAndOpensTheMenu)
+{
+    HelpScene* help = open();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(Utils::base_bool_decode("IS_READED_HELPINFO", false));
+    help->onFinish(nullptr);
+    EXPECT_TRUE(Utils::base_bool_decode("IS_READED_HELPINFO", false));
+    EXPECT_NE(waitFor<Main>(), nullptr);
+}
+
+TEST_F(Help, TeacherCoverRouting)
+{
+    isTeacherEdition = true;
+    HelpScene* cover = open("teacherCover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagNextMenu), nullptr);
+    EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase), nullptr);
+    EXPECT_NE(EngineDriver::textureFile(childrenOf(cover)[0]).find("teacher_help_1.png"), std::string::npos);
+
+    // Remembered sign-in: the ids are restored and the sign-in request goes out at once.
+    Utils::base_int_encode("teacher_autologin", 1);
+    Utils::base_string_encode("teacher_user_id", "10");
+    Utils::base_string_encode("teacher_key", "k-lin-0010");
+    Utils::base_string_encode("book", "301");
+    Utils::base_string_encode("teacher_pwd", "teach 1&");
+    Utils::base_string_encode("teacher_usr", "mslin");
+    cover->onTeacherGoOn(nullptr);
+    EXPECT_EQ(currentUserId, "10");
+    EXPECT_EQ(sessionKey, "k-lin-0010");
+    EXPECT_EQ(currentBookId, "301");
+    ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/user_login").empty(); }, 5));
+    EXPECT_EQ(server->requests("/user_login")[0].query,
+              "device_type=windows&password=teach%201%26&type=3&username=mslin&");
+    // Without the teacher's screens in this build the cover stays.
+    driver.advanceSeconds(1);
+    EXPECT_NE(runningLayer<HelpScene>(driver), nullptr);
+}

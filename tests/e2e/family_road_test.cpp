@@ -1,0 +1,152 @@
+// The road a family meets, driven through the real program: a fresh
+// writable folder, the help pages, registration typed into the panel, the
+// syllabus and book choice, the chapter list; then a second start that
+// opens the main menu with the new pupil and goes straight to the book.
+// Screenshots of each screen go to the test's folder (and to
+// $NUMIKO_E2E_SHOTS when set, for looking at them).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "StandinServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
+                                "' '" + program + "' 2>&1";
+    ProgramRun run;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    run.status = pclose(out);
+    return run;
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+bool isPng(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {};
+    in.read(head, 8);
+    return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
+}
+
+// Keeps a copy of the screenshots where a person can look at them.
+void keepShots(const std::string& folder)
+{
+    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+    if (!keep || !*keep) return;
+    fs::create_directories(keep);
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+class FamilyRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+        if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+        char pattern[] = "/tmp/numiko-e2e-XXXXXX";
+        root = mkdtemp(pattern);
+        data = root + "/data";
+        shots = root + "/shots";
+        fs::create_directories(shots);
+        server = std::make_unique<standin::Server>(root + "/standin");
+        server->start(0);
+    }
+    void TearDown() override
+    {
+        server.reset();
+        if (!root.empty()) fs::remove_all(root);
+    }
+    std::string root, data, shots;
+    std::unique_ptr<standin::Server> server;
+};
+
+}  // namespace
+
+TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
+{
+    // Design points (1366 x 768, origin bottom left): the help pages' next
+    // and go-on buttons share (1229, 75); the registration fields stand at
+    // x 519 (last name 499, first name 415, e-mail 330), OK at (437, 154);
+    // the first syllabus at (710, 576) and the first book at (396, 614).
+    std::ostringstream in;
+    in << "5 shot " << shots << "/01-help-page-1.png\n";
+    for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
+    in << "140 shot " << shots << "/02-help-page-5.png\n"
+       << "150 down 1229 75\n151 up 1229 75\n"
+       << "200 shot " << shots << "/03-registration.png\n"
+       << "205 down 519 499\n206 up 519 499\n210 text Van Dijk\n"
+       << "215 down 519 415\n216 up 519 415\n220 text 李 Lin\n"
+       << "225 down 519 330\n226 up 519 330\n230 text lin.family@example.org\n"
+       << "235 shot " << shots << "/04-registration-filled.png\n"
+       << "240 down 437 154\n241 up 437 154\n"
+       << "330 shot " << shots << "/05-syllabus-choice.png\n"
+       << "340 down 710 576\n341 up 710 576\n"
+       << "430 shot " << shots << "/06-book-choice.png\n"
+       << "440 down 396 614\n441 up 396 614\n"
+       << "640 shot " << shots << "/07-chapter-list.png\n";
+    writeText(root + "/road.txt", in.str());
+    const ProgramRun first = runProgram(data, server->baseUrl(), root + "/road.txt", 650);
+    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
+    EXPECT_NE(first.output.find("First scene: help pages"), std::string::npos);
+
+    auto reg = server->requests("/user_register");
+    ASSERT_EQ(reg.size(), 1u) << first.output;
+    EXPECT_EQ(reg[0].params["last_name"], "Van Dijk");
+    EXPECT_EQ(reg[0].params["first_name"], "李 Lin");
+    EXPECT_EQ(reg[0].params["email_add"], "lin.family@example.org");
+    // Passwords in logged replies are masked.
+    for (size_t at = first.output.find("password\" : \""); at != std::string::npos;
+         at = first.output.find("password\" : \"", at + 1))
+        EXPECT_EQ(first.output.compare(at + 14, 3, "***"), 0) << "a password reached the log: "
+                                                               << first.output.substr(at, 40);
+    ASSERT_FALSE(server->requests("/get_syllabus").empty());
+    ASSERT_FALSE(server->requests("/get_books").empty());
+    ASSERT_FALSE(server->requests("/get_book_content").empty());
+    EXPECT_TRUE(fs::exists(data + "/syllabus_1/book_101.json")) << "the book was not stored\n" << first.output;
+
+    // The next day: the main menu with the new pupil, then start opens the book.
+    std::ostringstream again;
+    again << "20 shot " << shots << "/08-main-menu-hint.png\n"
+          << "25 down " << 0.9 * 1366 << " 75\n26 up " << 0.9 * 1366 << " 75\n"
+          << "40 shot " << shots << "/09-main-menu.png\n"
+          << "45 down 929 100\n46 up 929 100\n"
+          << "110 shot " << shots << "/10-chapter-list-again.png\n";
+    writeText(root + "/again.txt", again.str());
+    const ProgramRun second = runProgram(data, server->baseUrl(), root + "/again.txt", 120);
+    ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.output;
+    EXPECT_NE(second.output.find("First scene: main menu"), std::string::npos) << second.output;
+    EXPECT_EQ(server->requests("/user_register").size(), 1u) << "the second start registered again";
+
+    for (const char* shot : {"01-help-page-1", "02-help-page-5", "03-registration", "04-registration-filled",
+                             "05-syllabus-choice", "06-book-choice", "07-chapter-list", "08-main-menu-hint",
+                             "09-main-menu", "10-chapter-list-again"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    keepShots(shots);
+}
