@@ -114,7 +114,7 @@ def main_menu():
     sky = ("<defs><linearGradient id='sky' x1='0' y1='0' x2='0' y2='1'>"
            "<stop offset='0' stop-color='#8fd3ff'/><stop offset='1' stop-color='#e6f6ff'/></linearGradient></defs>"
            "<rect width='1366' height='768' fill='url(#sky)'/>"
-           "<circle cx='1210' cy='120' r='60' fill='#ffe066'/>"
+           "<circle cx='1250' cy='210' r='55' fill='#ffe066'/>"
            "<g fill='white' opacity='0.9'><ellipse cx='200' cy='110' rx='90' ry='32'/><ellipse cx='260' cy='95' rx='60' ry='30'/>"
            "<ellipse cx='820' cy='80' rx='80' ry='26'/><ellipse cx='870' cy='68' rx='50' ry='24'/></g>"
            "<path d='M0 600 Q340 520 683 590 T1366 570 V768 H0 Z' fill='#9be07a'/>"
@@ -161,8 +161,7 @@ def main_menu():
 def dialogs():
     write("Check_dialog_bg", 600, 320,
           "<rect x='6' y='10' width='588' height='304' rx='36' fill='#c9b27a'/>"
-          "<rect x='6' y='4' width='588' height='304' rx='36' fill='#fff6e0' stroke='#f5a742' stroke-width='6'/>"
-          "<circle cx='60' cy='60' r='18' fill='#ffe066'/><circle cx='540' cy='60' r='12' fill='#9be07a'/>")
+          "<rect x='6' y='4' width='588' height='304' rx='36' fill='#fff6e0' stroke='#f5a742' stroke-width='6'/>")
     write("Check_download_progress_bg", 520, 40,
           "<rect x='2' y='2' width='516' height='36' rx='18' fill='#e8dcc0' stroke='#c9b27a' stroke-width='3'/>")
     write("Check_download_progressing", 520, 40,
@@ -268,7 +267,7 @@ def help_pages():
           "Then press the green Start button",
           "to open your book where you left it.",
           "The Parents button shows these pages again."],
-         "Press the arrow to go on.")
+         "Press Go on, then Start.")
     teacher = [("Welcome, teacher", "#ffe9a8", ["Numiko runs your class's maths lessons:",
                                                  "show a page to everybody, hand out",
                                                  "practices and see who has answered."]),
@@ -317,8 +316,7 @@ def panels():
     board("parent_loginBG", 720, 520, "Sign in", "#3aa0ef")
     write("login_getpwd_bg", 640, 300,
           f"<rect x='6' y='6' width='628' height='288' rx='32' fill='{CREAM}' stroke='#ff7aa2' stroke-width='7'/>"
-          + text(320, 62, "Forgot the password?", 32, INK)
-          + text(320, 250, "We will e-mail it to the parent.", 22, "#5a4f7a"))
+          + text(320, 62, "Forgot the password?", 32, INK))
     write("login_textfield", 120, 60,
           "<rect x='3' y='3' width='114' height='54' rx='14' fill='white' stroke='#c9b27a' stroke-width='4'/>")
     write("login_close", 64, 64,

@@ -337,7 +337,10 @@ void Main::showStartHint()
     goOn->setPosition(ccp(0.9f * screenWidth + sideMarginX, 75));
     CCMenu* menu = CCMenu::create(goOn, nullptr);
     menu->setPosition(ccp(0, 0));
-    menu->setTouchPriority(-133);
+    // One step ahead of the mask's -133: the mask registers after its
+    // children, and at equal priority the later registration is served
+    // first, which would leave the go-on button unreachable.
+    menu->setTouchPriority(-134);
     picture->addChild(menu);
 }
 

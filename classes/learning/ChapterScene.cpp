@@ -107,7 +107,10 @@ void ChapterScene::showPageMark(int page)
 bool ChapterScene::init()
 {
     if (!CCLayer::init()) return false;
-    imageLoader = new ExerciseImageLoader();
+    // The image loader is made when the teacher's refresh first needs it: a
+    // loader stores its list of fetched names when it goes, and a chapter
+    // list that never refreshed must not write that list over a newer one.
+    imageLoader = nullptr;
     bookText = "";
     const float W = screenWidth;
     const float H = screenHeight;
@@ -445,6 +448,9 @@ void ChapterScene::onUpdateBook(CCObject*)
 
 void ChapterScene::onBookContentReply(CCHttpClient*, CCHttpResponse* response)
 {
+    // The teacher left the chapter list meanwhile: nothing to show the
+    // result on, and no download to start for a screen that is gone.
+    if (!isRunning()) return;
     if (!response || !response->isSucceed()) {
         showMessage("TBDFR");
         removeWaiting();
@@ -457,13 +463,14 @@ void ChapterScene::onBookContentReply(CCHttpClient*, CCHttpResponse* response)
         return;
     }
     bookText = body;
+    if (!imageLoader) imageLoader = new ExerciseImageLoader();
     imageLoader->loadImagesByBook(body, "");
     schedule(schedule_selector(ChapterScene::pollImageDownload));
 }
 
 void ChapterScene::pollImageDownload(float)
 {
-    const int state = imageLoader->getState();
+    const int state = imageLoader ? imageLoader->getState() : 0;
     if (state == -1) return;
     unschedule(schedule_selector(ChapterScene::pollImageDownload));
     if (state == 0) {

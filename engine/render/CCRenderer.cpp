@@ -369,6 +369,14 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
     o.tex_coord.y = v[i].texCoords.v;
   }
   SDL_BlendMode mode = (SDL_BlendMode)sdlBlendFor(blend);
+  if (!tex && mode == SDL_BLENDMODE_BLEND) {
+    // Opaque colour blends to itself: without blending the GL rasteriser
+    // does not read the target back, which makes full-screen colour layers
+    // (backgrounds, fades at full strength) much cheaper.
+    bool opaque = true;
+    for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
+    if (opaque) mode = SDL_BLENDMODE_NONE;
+  }
   if (tex)
     SDL_SetTextureBlendMode(tex, mode);
   else

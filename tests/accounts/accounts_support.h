@@ -121,7 +121,7 @@ inline Json::Value userEntry(int id, int userId, const std::string& name, int im
 
 class StartTest : public ::testing::Test {
 protected:
-    StartTest() : driver(options())
+    explicit StartTest(bool software = true) : driver(options(software))
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);
@@ -136,10 +136,10 @@ protected:
         server.reset();
         configureEndpointsFromEnvironment();
     }
-    static EngineDriver::Options options()
+    static EngineDriver::Options options(bool software)
     {
         EngineDriver::Options o;
-        o.softwareRenderer = true;
+        o.softwareRenderer = software;
         return o;
     }
 

@@ -183,3 +183,23 @@ TEST_F(MainMenu, ParentsButtonOpensTheHelpPages)
     menu->onParentsButton(nullptr);
     EXPECT_NE(waitFor<HelpScene>(), nullptr);
 }
+
+TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
+{
+    Json::Value list(Json::arrayValue);
+    list.append(userEntry(1, 1, "mia", 2));
+    storeUsers(list, 1);
+    Main* menu = openMenu();
+    ASSERT_NE(menu->getChildByTag(Main::kTagMask), nullptr) << "no start hint";
+    // A tap beside the button keeps the hint; the button removes it.
+    driver.tap(ccp(683, 384));
+    driver.advance(2);
+    ASSERT_NE(menu->getChildByTag(Main::kTagMask), nullptr);
+    driver.tap(ccp(0.9f * screenWidth + sideMarginX, 75));
+    driver.advance(2);
+    EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "the go-on button did not close the hint";
+    EXPECT_FALSE(startHintPending);
+    // The hint comes once per run.
+    menu = openMenu();
+    EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr);
+}

@@ -124,7 +124,7 @@ TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
     // Passwords in logged replies are masked.
     for (size_t at = first.output.find("password\" : \""); at != std::string::npos;
          at = first.output.find("password\" : \"", at + 1))
-        EXPECT_EQ(first.output.compare(at + 14, 3, "***"), 0) << "a password reached the log: "
+        EXPECT_EQ(first.output.compare(at + 13, 3, "***"), 0) << "a password reached the log: "
                                                                << first.output.substr(at, 40);
     ASSERT_FALSE(server->requests("/get_syllabus").empty());
     ASSERT_FALSE(server->requests("/get_books").empty());

@@ -1,5 +1,6 @@
 // Director: scene stack, notification node, transition contract, idle rule.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <string>
 #include <vector>
 #include "testing/EngineDriver.h"
@@ -162,4 +163,58 @@ TEST_F(CoreDirector, IdleFramesAreNotDrawn) {
   box->runAction(CCActionInterval::create(0.1f));
   drv.advance(10);
   EXPECT_GE(CCDirector::sharedDirector()->getDrawnFrames(), drawn + 6) << "running actions redraw every frame";
+}
+
+namespace {
+class Ticker : public CCObject {
+ public:
+  void tick(float) { ++ticks; }
+  int ticks = 0;
+};
+}  // namespace
+
+// The loop's idle rule: how long it may block, and that a blocked loop still
+// fires the timer that woke it.
+TEST_F(CoreDirector, IdleWaitFollowsChangesActionsAndTimers) {
+  CCDirector* d = CCDirector::sharedDirector();
+  CCScene* scene = CCScene::create();
+  CCLayerColor* box = CCLayerColor::create(ccc4(255, 0, 0, 255), 10, 10);
+  scene->addChild(box);
+  drv.run(scene);
+  drv.advance(2);
+  EXPECT_DOUBLE_EQ(d->getIdleWait(), -1.0) << "a still scene with nothing scheduled";
+
+  box->setPosition(ccp(3, 3));
+  EXPECT_DOUBLE_EQ(d->getIdleWait(), 0.0) << "a change must be drawn";
+  drv.advance(1);
+  box->runAction(CCActionInterval::create(0.1f));
+  drv.advance(1);
+  EXPECT_DOUBLE_EQ(d->getIdleWait(), 0.0) << "a running action";
+  drv.advance(10);
+  EXPECT_DOUBLE_EQ(d->getIdleWait(), -1.0) << "the action is over";
+
+  Ticker* t = new Ticker();
+  d->getScheduler()->scheduleSelector(schedule_selector(Ticker::tick), t, 0.5f, false);
+  EXPECT_DOUBLE_EQ(d->getIdleWait(), 0.0) << "a new timer starts its clock next frame";
+  drv.advance(2);
+  EXPECT_NEAR(d->getIdleWait(), 0.48, 1e-4) << "0.5 s timer, one 0.02 s frame after its start";
+  d->pause();
+  EXPECT_DOUBLE_EQ(d->getIdleWait(), -1.0) << "a paused director ticks nothing";
+  d->resume();
+  drv.advance(1);
+  d->getScheduler()->unscheduleAllForTarget(t);
+
+  // The real loop: one wait blocks until the timer is due and fires it.
+  d->getScheduler()->scheduleSelector(schedule_selector(Ticker::tick), t, 0.06f, false);
+  drv.advance(2);  // clock started, 0.02 s passed
+  d->setFixedDeltaTime(0);
+  d->mainLoop();  // measured time from here on
+  int before = t->ticks;
+  unsigned int frames = d->getTotalFrames();
+  CCApplication::waitForNextFrame(SDL_GetPerformanceCounter());
+  EXPECT_EQ(t->ticks, before + 1) << "the timer that ended the wait fired";
+  EXPECT_LE(d->getTotalFrames() - frames, 1u) << "no frames ran while waiting";
+  d->setFixedDeltaTime(0.02f);
+  d->getScheduler()->unscheduleAllForTarget(t);
+  t->release();
 }

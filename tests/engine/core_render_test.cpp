@@ -59,8 +59,8 @@ TEST(CoreRender, SceneMatchesTheStoredPicture) {
   drv.run(buildScene());
   CCImage* frame = drv.captureFrame();
   ASSERT_NE(frame, nullptr);
-  // Kept outside the test's folder when it differs, for a look.
-  const std::string actualPath = "/tmp/core_scene_actual.png";
+  // Kept in the build folder when it differs, for a look.
+  const std::string actualPath = std::string(NUMIKO_BINARY_DIR) + "/core_scene_actual.png";
   CCImage expected;
   std::string goldenPath = kFixtures + "/core_golden_scene.png";
   bool haveGolden = expected.initWithImageFile(goldenPath.c_str());

@@ -124,3 +124,48 @@ TEST(CoreScheduler, DirectorPauseStopsTheClock) {
   s->unscheduleAllForTarget(c);
   c->release();
 }
+
+// How long the idle loop may sleep: 0 when the next tick calls something,
+// the time left until the soonest timer, -1 when nothing is scheduled.
+TEST(CoreScheduler, SecondsUntilNextRunFollowsTheSoonestTimer) {
+  EngineDriver drv;
+  drv.run(CCScene::create());
+  CCScheduler* s = new CCScheduler();
+  Counter* a = new Counter("a");
+  Counter* b = new Counter("b");
+  EXPECT_DOUBLE_EQ(s->secondsUntilNextRun(), -1.0) << "empty scheduler";
+
+  s->scheduleSelector(schedule_selector(Counter::tick), a, 1.0f, false);
+  EXPECT_DOUBLE_EQ(s->secondsUntilNextRun(), 0.0) << "a new timer starts its clock on the next tick";
+  s->update(0.02f);  // starts the clock
+  s->update(0.3f);
+  EXPECT_NEAR(s->secondsUntilNextRun(), 0.7, 1e-4) << "1 s timer after 0.3 s";
+
+  s->scheduleSelector(schedule_selector(Counter::tick), b, 0.5f, kCCRepeatForever, 0.2f, false);
+  s->update(0.02f);
+  EXPECT_NEAR(s->secondsUntilNextRun(), 0.2, 1e-4) << "a delay comes before the first interval";
+  s->update(0.25f);
+  EXPECT_EQ(b->ticks, 1);
+  EXPECT_NEAR(s->secondsUntilNextRun(), 0.43, 1e-3) << "a is due in 0.43 s, b's next interval in 0.45 s";
+
+  s->setTimeScale(2.f);
+  EXPECT_NEAR(s->secondsUntilNextRun(), 0.215, 1e-3) << "time scale 2 halves the real wait";
+  s->setTimeScale(1.f);
+
+  s->pauseTarget(a);
+  s->pauseTarget(b);
+  EXPECT_DOUBLE_EQ(s->secondsUntilNextRun(), -1.0) << "paused timers never come due";
+  s->resumeTarget(a);
+  s->resumeTarget(b);
+
+  s->unscheduleAll();
+  s->scheduleUpdateForTarget(a, 0, false);
+  EXPECT_DOUBLE_EQ(s->secondsUntilNextRun(), 0.0) << "a per-frame update";
+  EXPECT_DOUBLE_EQ(s->secondsUntilNextRun(a), -1.0) << "the ignored update does not count";
+  s->pauseTarget(a);
+  EXPECT_DOUBLE_EQ(s->secondsUntilNextRun(), -1.0) << "paused update";
+  s->unscheduleAll();
+  s->release();
+  a->release();
+  b->release();
+}

@@ -2,6 +2,7 @@
 // server started for the test (when installed), else headless.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,32 +15,38 @@ using namespace cocos2d;
 using numiko::testing::EngineDriver;
 
 namespace {
-// Starts an Xvfb server on a free display number of its own and waits for its
-// socket; display stays "" when that fails.
+// Starts an Xvfb server on a display number it picks itself (so that runs in
+// parallel never race for one) and waits until it says it is ready; display
+// stays "" when that fails.
 struct XvfbServer {
   pid_t pid = -1;
   std::string display;
   XvfbServer() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    std::srand((unsigned)getpid());
-    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) start(200 + std::rand() % 700);
-  }
-  void start(int number) {
-    std::string n = std::to_string(number);
-    if (access(("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0) return;
+    int ready[2];
+    if (pipe(ready) != 0) return;
     pid = fork();
     if (pid == 0) {
-      execl("/usr/bin/Xvfb", "Xvfb", (":" + n).c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
-            (char*)nullptr);
+      close(ready[0]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", std::to_string(ready[1]).c_str(), "-screen", "0", "1366x768x24",
+            "-nolisten", "tcp", (char*)nullptr);
       _exit(127);
     }
-    for (int i = 0; i < 100; ++i) {  // up to 5 s
-      if (waitpid(pid, nullptr, WNOHANG) != 0) break;  // it gave up
-      if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0) {
-        display = ":" + n;
-        return;
-      }
-      usleep(50000);
+    close(ready[1]);
+    if (pid < 0) {
+      close(ready[0]);
+      return;
+    }
+    // The server writes its display number once it accepts clients; a loaded
+    // machine may take a while.
+    std::string number;
+    pollfd p{ready[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 30000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (!number.empty() && waitpid(pid, nullptr, WNOHANG) == 0) {
+      display = ":" + number;
+      return;
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);

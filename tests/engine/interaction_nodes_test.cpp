@@ -2,9 +2,8 @@
 // a scene made of menus, panels, labels and a progress bar.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "cocos-ext.h"
@@ -195,8 +194,11 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
   driver.touchDown(ccp(win.width / 2 + 110, win.height / 2 - 200));  // the second button shows pressed
   driver.advance();
 
-  mkdir("/tmp/numiko-shots", 0755);
-  ASSERT_TRUE(driver.saveFrame("/tmp/numiko-shots/interaction_scene.png"));
+  // Saved in the test's own folder; with NUMIKO_SHOTS_DIR set a copy is kept
+  // there for a look.
+  ASSERT_TRUE(driver.saveFrame(driver.dataDir() + "/interaction_scene.png"));
+  const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
+  if (keep && *keep) driver.saveFrame(std::string(keep) + "/interaction_scene.png");
 
   // Probes: the bar is filled at 30 % and empty at 90 %; the panel's centre
   // is its pale fill; the title's text is drawn.

@@ -102,20 +102,32 @@ void send(const std::string& url, const std::string& tag, CCObject* target,
     request->release();
 }
 
-// A port on 127.0.0.1 where nobody listens.
-int closedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+// A port on 127.0.0.1 where nobody listens: the socket stays bound (without
+// listening) while the object lives, so connections are refused and no other
+// process can take the port in the meantime.
+class DeadPort {
+ public:
+    DeadPort()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~DeadPort() { close(fd_); }
+    DeadPort(const DeadPort&) = delete;
+    DeadPort& operator=(const DeadPort&) = delete;
+    int port() const { return port_; }
+
+ private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -238,7 +250,7 @@ TEST_F(HttpClientTest, FailuresAreNeverReportedAsSuccess)
         std::string url;
         int code;  // expected status; 0 = no reply at all
     };
-    const int deadPort = closedPort();
+    const DeadPort deadPort;
     std::vector<Case> cases = {
         {"404", [&] { server_->faults().refuse("/get_books", 1); }, base_ + "/get_books", 404},
         {"500", [&] { server_->faults().http500("/get_books", 1); }, base_ + "/get_books", 500},
@@ -246,7 +258,7 @@ TEST_F(HttpClientTest, FailuresAreNeverReportedAsSuccess)
          base_ + "/get_books", 201},
         {"closed mid-reply", [&] { server_->faults().closeConnection("/get_books", 1); },
          base_ + "/get_books", -1},
-        {"refused", [] {}, "http://127.0.0.1:" + std::to_string(deadPort) + "/get_books", 0},
+        {"refused", [] {}, "http://127.0.0.1:" + std::to_string(deadPort.port()) + "/get_books", 0},
         {"time-out", [&] { server_->faults().slow("/get_books", 3000, 1); }, base_ + "/get_books", 0},
         {"bad url", [] {}, "not a url at all", 0},
     };

@@ -111,16 +111,22 @@ TEST_F(XhrTest, PostDeliversStatusHeadersAndBodyOnTheMainThread) {
 }
 
 TEST_F(XhrTest, RefusedConnectionFiresOnErrorWithStatusZero) {
-  int port;
-  {
-    OneShotServer closed("");
-    port = closed.port();
-  }
+  // A socket bound without listening: connections to its port are refused,
+  // and no other process can take the port while the test runs.
+  int dead = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  getsockname(dead, reinterpret_cast<sockaddr*>(&addr), &len);
+  const int port = ntohs(addr.sin_port);
   ASSERT_EQ(eval("var xhr = new XMLHttpRequest();"
                  "xhr.onerror = function () { __sendDataToCpp('failed ' + xhr.status + ' ' + xhr.readyState); };"
                  "xhr.open('GET', 'http://127.0.0.1:" + std::to_string(port) + "/'); xhr.send(); 1"),
             "1");
   EXPECT_TRUE(waitForLog("Data from js: failed 0 4")) << logText();
+  close(dead);
 }
 
 TEST_F(XhrTest, BadUseIsAScriptErrorAndAResetDropsPendingReplies) {
