@@ -95,11 +95,13 @@ void BM_FrameIdle(benchmark::State& state) {
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond);
 
 // The real loop for 3 s on an unchanged screen: share of one core used.
-// The loop is the application's own (events, frame, wait for the next one).
-void BM_FrameIdleLoopCpu(benchmark::State& state) {
+// The loop is the application's own (events, frame, wait for the next one);
+// paced, it runs one frame per 0.02 s as counted runs do.
+void idleLoopCpu(benchmark::State& state, bool paced) {
   EngineDriver drv(frameOptions(false));
   buildBusyScene();
   drv.advance(3);
+  syncRenderer();  // the drawing of the frames above is not idle time
   CCDirector* d = CCDirector::sharedDirector();
   d->setFixedDeltaTime(0);
   double percent = 0;
@@ -114,7 +116,12 @@ void BM_FrameIdleLoopCpu(benchmark::State& state) {
       Uint64 t0 = SDL_GetPerformanceCounter();
       CCEGLView::sharedOpenGLView()->pollEvents();
       d->mainLoop();
-      CCApplication::waitForNextFrame(t0);
+      if (paced) {
+        double spent = (SDL_GetPerformanceCounter() - t0) / freq;
+        if (spent < 0.02) SDL_Delay((Uint32)((0.02 - spent) * 1000));
+      } else {
+        CCApplication::waitForNextFrame(t0);
+      }
     }
     getrusage(RUSAGE_SELF, &after);
     double wall = (SDL_GetPerformanceCounter() - start) / freq;
@@ -126,7 +133,10 @@ void BM_FrameIdleLoopCpu(benchmark::State& state) {
   state.counters["cpu_percent"] = percent;
   state.counters["frames_run"] = frames;
 }
+void BM_FrameIdleLoopCpu(benchmark::State& state) { idleLoopCpu(state, false); }
+void BM_FrameIdleLoopCpuPaced(benchmark::State& state) { idleLoopCpu(state, true); }
 BENCHMARK(BM_FrameIdleLoopCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FrameIdleLoopCpuPaced)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Cold start, measured in a fresh process each time: from the start of the
 // process's engine set-up to the first presented frame.

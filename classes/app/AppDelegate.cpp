@@ -12,6 +12,7 @@
 
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
+#include "learning/ExerciseImageLoader.h"
 #if __has_include("accounts/CheckUpdate.h")
 #include "accounts/CheckUpdate.h"
 #define NUMIKO_HAS_UPDATE_CHECKER 1
@@ -131,6 +132,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     files->addSearchPath((base + "server/exerciseImgs").c_str());
     files->addSearchPath((base + "local").c_str());
     if (deviceType == "windows") files->addSearchPath((base + "local/js").c_str());
+    // Downloaded exercise pictures are stored masked; let every screen find
+    // them under their ".png" names from the first frame on.
+    ExerciseImageLoader::registerImageUnmasking();
 
     switch (getCurrentLanguage()) {
     case kLanguageEnglish:

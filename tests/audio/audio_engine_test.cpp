@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +26,10 @@ std::string makeTempDir()
 {
     char pattern[] = "/tmp/numiko-audio-XXXXXX";
     const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
+    // Never fall back to a shared folder: it is removed after the tests.
+    if (!dir)
+        throw std::runtime_error("cannot make a temporary folder");
+    return dir;
 }
 
 void put16(std::string& out, uint16_t v) { out += char(v & 0xFF); out += char(v >> 8); }
@@ -76,6 +81,11 @@ class AudioTest : public ::testing::Test {
         dir_ = makeTempDir();
         shortTone_ = writeTone(dir_, "sound_short.wav", 120, 660);
         longTone_ = writeTone(dir_, "sound_long.wav", 400, 440);
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
     void TearDown() override { SimpleAudioEngine::end(); }
 

@@ -169,6 +169,22 @@ TEST_F(SectionTest, DragDoesNotLaunchAndTheHeaderBandIsIgnored)
     driver.drag(ccp(400, top), ccp(400, top + 30), 3);
     driver.advanceSeconds(0.2f);
     EXPECT_FLOAT_EQ(list->getPositionY(), y) << "a drag in the header band scrolled";
+    // A tap there does not launch the row the earlier drag left selected.
+    driver.tap(ccp(400, top));
+    EXPECT_EQ(currentPractice, 0) << "a header tap launched a practice";
+}
+
+TEST_F(SectionTest, WindowsAdvertAlternatesUnderTheList)
+{
+    open(road2::chapter("Shapes", {1}));
+    CCNode* advert = driver.find(std::to_string(SectionScene::kTagAdvert));
+    ASSERT_NE(advert, nullptr);
+    const std::string first = EngineDriver::textureFile(advert);
+    driver.advanceSeconds(2.1f);
+    EXPECT_NE(EngineDriver::textureFile(advert), first) << "the advert does not change after 2 s";
+    deviceType = "other";
+    open(road2::chapter("Shapes", {1}));
+    EXPECT_EQ(driver.find(std::to_string(SectionScene::kTagAdvert)), nullptr);
 }
 
 TEST_F(SectionTest, ScrollSettlesInsideTheLimitsAndFlingGlides)

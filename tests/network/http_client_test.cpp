@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,7 +68,10 @@ std::string makeTempDir()
 {
     char pattern[] = "/tmp/numiko-net-XXXXXX";
     const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
+    // Never fall back to a shared folder: it is removed after the tests.
+    if (!dir)
+        throw std::runtime_error("cannot make a temporary folder");
+    return dir;
 }
 
 void stepFrame()
@@ -133,7 +138,8 @@ class HttpClientTest : public ::testing::Test {
  protected:
     void SetUp() override
     {
-        server_.reset(new standin::Server(makeTempDir()));
+        dir_ = makeTempDir();
+        server_.reset(new standin::Server(dir_));
         ASSERT_GT(server_->start(0), 0);
         base_ = server_->baseUrl();
         Receiver::alive = 0;
@@ -143,8 +149,12 @@ class HttpClientTest : public ::testing::Test {
         // Deliver or drop whatever is left before the server goes.
         CCHttpClient::destroyInstance();
         server_->stop();
+        server_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 
+    std::string dir_;
     std::unique_ptr<standin::Server> server_;
     std::string base_;
 };

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -74,6 +75,8 @@ TEST(HttpClientTls, SelfSignedCertificateIsRefused)
     receiver->release();
     server.stop();
     listener.join();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace
