@@ -217,7 +217,6 @@ void Main::selectUser(int index)
     Utils::base_int_encode("syllabus", syllabus);
     Utils::base_string_encode("syllabus_name", accounts::entryText(e, "syllabus_name"));
     Utils::base_int_encode("book", bookId);
-    CCUserDefault::sharedUserDefault()->flush();
     currentAvatarId = accounts::entryInt(e, "image_id", 1);
     myUid = accounts::entryText(e, "my_uid");
     nickName = accounts::entryText(e, "nick_name");
@@ -227,12 +226,13 @@ void Main::selectUser(int index)
     bronzeCount = accounts::entryText(e, "bronze_counts");
     coinBalance = accounts::entryText(e, "coins_counts");
     Utils::base_string_encode("syllabus_name", accounts::entryText(e, "syllabus_name"));
-    CCUserDefault::sharedUserDefault()->flush();
 
     lastChapterPage = 1;
     currentUserIndex = index;
     Utils::base_int_encode("current_user", index);
     Utils::base_int_encode("default_user_index", index);
+    // One write of the settings file for the whole selection: the menu is
+    // built at every start and each write rewrites the file.
     CCUserDefault::sharedUserDefault()->flush();
 }
 

@@ -20,7 +20,12 @@ void registerAppScriptFunctions(JSContext* cx, JS::HandleObject global)
 bool js_sendDataToCpp(JSContext* cx, unsigned argc, JS::Value* vp)
 {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    JS::RootedString text(cx, JS::ToString(cx, args.get(0)));
+    // The text is required: a call without it is a script error, not "undefined".
+    if (args.length() < 1) {
+        JS_ReportErrorUTF8(cx, "__sendDataToCpp requires more than 0 arguments");
+        return false;
+    }
+    JS::RootedString text(cx, JS::ToString(cx, args[0]));
     if (!text) return false;
     JS::UniqueChars bytes = JS_EncodeStringToUTF8(cx, text);
     if (!bytes) return false;

@@ -118,7 +118,9 @@ bool MyTextFieldTTF::attachWithIME()
         showKeypad();
         return true;
     }
-    return CCTextFieldTTF::attachWithIME();
+    const bool attached = CCTextFieldTTF::attachWithIME();
+    if (deviceType == "android") moveUpForKeyboard();
+    return attached;
 }
 
 bool MyTextFieldTTF::detachWithIME()
@@ -132,7 +134,9 @@ bool MyTextFieldTTF::detachWithIME()
     CCTextFieldTTF::setString(input.c_str());
     if (text.empty()) setPlaceHolder(placeholder.c_str());
     if (inputMode == 2) return true;
-    return CCTextFieldTTF::detachWithIME();
+    const bool detached = CCTextFieldTTF::detachWithIME();
+    if (deviceType == "android") moveDownForKeyboard();
+    return detached;
 }
 
 void MyTextFieldTTF::updateCursor(float dt)
@@ -261,7 +265,7 @@ void MyTextFieldTTF::onKeypadKey(CCObject* sender)
     release();
 }
 
-void MyTextFieldTTF::moveUpFor(float keyboardTop, float duration)
+void MyTextFieldTTF::moveUpFor(float keyboardTop, float duration, bool notified)
 {
     MyTextField* field = owner;
     if (!field || !(field->active || field->moveWithKeyboard)) {
@@ -273,7 +277,7 @@ void MyTextFieldTTF::moveUpFor(float keyboardTop, float duration)
     while (moveRoot->getParent()) moveRoot = moveRoot->getParent();
     moveDuration = duration;
     if (keyboardTop > fieldBottom) {
-        CCLog("CCEditBox::keyboardWillShow");
+        if (notified) CCLog("CCEditBox::keyboardWillShow");
         if (movedBy < keyboardTop - fieldBottom) {
             moveRoot->runAction(CCMoveBy::create(duration, ccp(0, (keyboardTop - fieldBottom) - movedBy)));
             movedBy = keyboardTop - fieldBottom;
@@ -281,21 +285,31 @@ void MyTextFieldTTF::moveUpFor(float keyboardTop, float duration)
     }
 }
 
-void MyTextFieldTTF::moveDown(float duration)
+void MyTextFieldTTF::moveDown(float duration, bool notified)
 {
-    CCLog("CCEditBox::keyboardWillHide");
+    if (notified) CCLog("CCEditBox::keyboardWillHide");
     if (moveRoot && movedBy != 0) moveRoot->runAction(CCMoveBy::create(duration, ccp(0, -movedBy)));
     movedBy = 0;
 }
 
 void MyTextFieldTTF::keyboardWillShow(CCIMEKeyboardNotificationInfo& info)
 {
-    moveUpFor(info.end.origin.y + info.end.size.height, info.duration);
+    moveUpFor(info.end.origin.y + info.end.size.height, info.duration, true);
 }
 
 void MyTextFieldTTF::keyboardWillHide(CCIMEKeyboardNotificationInfo& info)
 {
-    moveDown(info.duration);
+    moveDown(info.duration, true);
+}
+
+void MyTextFieldTTF::moveUpForKeyboard()
+{
+    moveUpFor(CCDirector::sharedDirector()->getWinSize().height * 0.58f, 0.25f, false);
+}
+
+void MyTextFieldTTF::moveDownForKeyboard()
+{
+    moveDown(moveDuration, false);
 }
 
 // ---------------------------------------------------------------- MyTextField

@@ -40,6 +40,10 @@ public:
     void keyboardWillHide(cocos2d::CCIMEKeyboardNotificationInfo& info) override;
     void keyboardDidShow(cocos2d::CCIMEKeyboardNotificationInfo& info) override {}
     void keyboardDidHide(cocos2d::CCIMEKeyboardNotificationInfo& info) override {}
+    // Platforms whose soft keyboard sends no notification: assume it covers
+    // the lower 58 % of the window and move the screen over 0.25 s.
+    void moveUpForKeyboard();
+    void moveDownForKeyboard();
 
     // Caret blink; called with 0 after an insertion to refresh the text.
     void updateCursor(float dt);
@@ -74,8 +78,8 @@ public:
 private:
     // What the label shows: the input string, masked in password mode.
     std::string shownText();
-    void moveUpFor(float keyboardTop, float duration);
-    void moveDown(float duration);
+    void moveUpFor(float keyboardTop, float duration, bool notified);
+    void moveDown(float duration, bool notified);
 };
 
 class MyTextField : public cocos2d::CCLayer {

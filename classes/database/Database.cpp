@@ -13,7 +13,7 @@
 namespace db {
 
 void reportError(const std::string& message) {
-  writeLogLine("SQLite Error: " + message + " \n");
+  writeOutputLine("SQLite Error: " + message + " \n");
 }
 
 Database::Database() = default;

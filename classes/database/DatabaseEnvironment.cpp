@@ -1,5 +1,7 @@
 #include "database/DatabaseEnvironment.h"
 
+#include <cstdio>
+
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -24,6 +26,12 @@ void setLogObserver(LogObserver observer) { logObserverSlot() = std::move(observ
 void writeLogLine(const std::string& line) {
   if (logObserverSlot()) logObserverSlot()(line);
   cocos2d::CCLog("%s", line.c_str());
+}
+
+void writeOutputLine(const std::string& line) {
+  if (logObserverSlot()) logObserverSlot()(line);
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 void setStatementObserver(StatementObserver observer) { observerSlot() = std::move(observer); }

@@ -12,8 +12,11 @@ std::string writableFolder();
 
 // Writes one line to the engine log (printf-style text already composed).
 void writeLogLine(const std::string& line);
+// Writes one line, as composed, to standard output: where the wrapper's error
+// lines go.
+void writeOutputLine(const std::string& line);
 
-// Tests: receives every line written by writeLogLine as well.
+// Tests: receives every line written by writeLogLine or writeOutputLine as well.
 using LogObserver = std::function<void(const std::string& line)>;
 void setLogObserver(LogObserver observer);
 

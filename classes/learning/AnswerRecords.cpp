@@ -44,7 +44,7 @@ std::string intToString(int value)
 void recordQuestionResult(std::string answer, int questionId, bool right)
 {
     const int seconds = questionStopwatch();
-    Json::Value record(Json::objectValue);
+    AnswerRecord record(Json::objectValue);
     record["question_id"] = intToString(questionId);
     record["answer"] = answer;
     record["score"] = right ? "1" : "0";

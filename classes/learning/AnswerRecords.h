@@ -6,6 +6,12 @@
 #include <functional>
 #include <string>
 
+#include <json/json.h>
+
+// One answered question: {"question_id", "answer", "score", "time", "coin"},
+// every value decimal text.
+using AnswerRecord = Json::Value;
+
 // Alternates: when stopped, starts and returns 0; when running, returns the
 // whole seconds since the start and stops.
 int questionStopwatch();

@@ -23,6 +23,7 @@ using namespace cocos2d;
 using namespace cocos2d::extension;
 
 int lastChapterPage = 1;
+int& currentChapterPage = lastChapterPage;
 
 namespace {
 

@@ -17,6 +17,8 @@ class ExerciseImageLoader;
 // The chapter page last turned to; 1 at program start. The settings screen
 // returns to it, the main menu resets it when the user changes.
 extern int lastChapterPage;
+// The same page under the name the start and settings screens use.
+extern int& currentChapterPage;
 
 class ChapterScene : public cocos2d::CCLayer {
 public:

@@ -232,14 +232,13 @@ void ExerciseImageLoader::storeFile(const std::string& name, std::string bytes)
 void ExerciseImageLoader::downloadThread()
 {
     CCLog("start loadImages ...");
-    std::string body;
-    if (overrideUrl.empty()) {
-        body = buildRequest(sourceText, userId, key);
-        if (body.empty()) {
-            incomplete = false;
-            finished = true;
-            return;
-        }
+    // Nothing wanted means no transfer, whichever address would serve it.
+    const std::string body = buildRequest(sourceText, userId, key);
+    if (body.empty()) {
+        totalCount = 0;  // nothing to fetch: the progress is full
+        incomplete = false;
+        finished = true;
+        return;
     }
     CURL* curl = curl_easy_init();
     if (!curl) {

@@ -32,8 +32,8 @@ public:
 
     // Scans text for image names and downloads, on a worker thread, those not
     // stored yet: from url with a GET when url is not empty, else by POST to
-    // URL_LOADFILES. Returns at once; a download still running is stopped
-    // first.
+    // URL_LOADFILES; when every named image is stored there is no transfer.
+    // Returns at once; a download still running is stopped first.
     void loadImagesByBook(std::string text, std::string url);
     // Makes a running transfer abort promptly.
     void stop();

@@ -130,9 +130,9 @@ CCScene* missing(const char* what, int id)
 }
 }  // namespace
 
-bool isKnownTemplate(int templateId) { return templateId >= 1 && templateId <= 8; }
+bool isKnownTemplate(int templateId) { return templateId >= TEMPLATE_INPUT_TEXT && templateId <= TEMPLATE_DYNAMIC; }
 
-bool isKnownGame(int gameId) { return gameId >= 1 && gameId <= 16 && gameId != 3; }
+bool isKnownGame(int gameId) { return gameId >= GAME_PARKING && gameId <= GAME_MEMORY && gameId != 3; }
 
 CCScene* templateScene(int templateId, int questionIndex)
 {
@@ -159,8 +159,8 @@ CCScene* templateScene(int templateId, int questionIndex)
     case 7: return SelectVerticalImageLayer::scene(questionIndex);
 #endif
 #ifdef HAVE_TEM_DYNAMIC
-    // The dynamic template starts at its first page.
-    case 8: return Tem_Dynamic::scene(questionIndex - 1);
+    // Pages of the dynamic template are numbered from 1, like questions.
+    case 8: return Tem_Dynamic::scene(questionIndex);
 #endif
     default: break;
     }

@@ -293,7 +293,7 @@ CCNode* SectionScene::createMedalBoard()
     add(coinBalance.empty() ? "0" : coinBalance, 125);
     int bronze = std::atoi(bronzeCount.c_str());
     if (bronze < 0) bronze = 0;
-    add(intToString(bronze / 100 % 10), 265);
+    add(intToString(bronze / 100), 265);  // all the hundreds, so 1234 reads as 12|3|4
     add(intToString(bronze / 10 % 10), 371);
     add(intToString(bronze % 10), 480);
     return board;

@@ -216,7 +216,7 @@ void Summary::buildHistory()
     coins = computeStarsAndCoins();
     animatedCoins = coins;
 
-    Json::Value doc(Json::objectValue);
+    StudentHistoryBody doc(Json::objectValue);
     doc["coins"] = intToString(coins);
     doc["user_id"] = currentUserId;
     doc["key"] = sessionKey;

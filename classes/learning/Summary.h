@@ -15,6 +15,9 @@
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
+// The answer-history document reported to the server after a practice.
+using StudentHistoryBody = Json::Value;
+
 namespace SummaryRules {
 
 // floor(right / n × 5); 0 for an empty practice.
@@ -104,7 +107,7 @@ protected:
     int arrivedCoins = 0;
     int stars = 0;
     int starIndex = 0;
-    Json::Value history;
+    StudentHistoryBody history;
     unsigned coinSoundId = 0;
     bool coinSoundPlaying = false;
     int coins = 0;

@@ -86,6 +86,10 @@ void EngineDriver::start() {
 }
 
 EngineDriver::~EngineDriver() {
+  // The OpenGL renderer may still be starting on its worker thread when a
+  // test ends without drawing; a process that exits meanwhile crashes inside
+  // Mesa, so wait for it here.
+  CCRenderer::sharedRenderer()->sync();
   CCDirector::purgeSharedDirector();
   CCUserDefault::purgeSharedUserDefault();
   CCPoolManager::sharedPoolManager()->finalize();

@@ -391,3 +391,25 @@ TEST_F(TextFieldScene, ScreenMovesUpWhileAKeyboardWouldCoverTheField)
     EXPECT_TRUE(driver.logContains("CCEditBox::keyboardWillShow"));
     EXPECT_TRUE(driver.logContains("CCEditBox::keyboardWillHide"));
 }
+
+TEST_F(TextFieldScene, OnAndroidTheScreenMovesForAnAssumedKeyboard)
+{
+    // No keyboard notification there: the keyboard is taken to cover the
+    // lower 58 % of the window, and the screen moves over 0.25 s.
+    const std::string savedDevice = deviceType;
+    deviceType = "android";
+    field->setPosition(ccp(683, 300));
+    CCNode* root = driver.scene();
+    const float keyboardTop = CCDirector::sharedDirector()->getWinSize().height * 0.58f;
+    const float expected = keyboardTop - (300 - 60 * 0.6f);
+
+    driver.tap(EngineDriver::worldCenter(field));
+    driver.advanceSeconds(0.3f);
+    EXPECT_NEAR(root->getPositionY(), expected, 0.01) << "keyboard top " << keyboardTop;
+
+    driver.tap(ccp(100, 100));  // outside: input closes, the screen comes back
+    driver.advanceSeconds(0.3f);
+    EXPECT_NEAR(root->getPositionY(), 0, 0.01);
+    EXPECT_FALSE(driver.logContains("CCEditBox::keyboardWillShow")) << "only the notification path logs";
+    deviceType = savedDevice;
+}

@@ -52,6 +52,9 @@ TEST_F(ScriptNatives, SendDataToCppLogsTheText)
     EXPECT_EQ(eval("__sendDataToCpp.length"), "0");
     // A value that cannot become text raises an exception in the script.
     EXPECT_EQ(eval("try { __sendDataToCpp(Symbol('s')); 'no error' } catch (e) { 'thrown' }"), "thrown");
+    // The text is required, as the script engine's "S" conversion demands.
+    EXPECT_EQ(eval("try { __sendDataToCpp(); 'no error' } catch (e) { 'thrown' }"), "thrown");
+    EXPECT_FALSE(driver.logContains("Data from js: undefined"));
 }
 
 TEST_F(ScriptNatives, CurrentSceneIsNullUntilAPageIsOpen)

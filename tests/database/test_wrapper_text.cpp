@@ -113,7 +113,11 @@ TEST_F(WrapperConnection, OpenCloseStates) {
 
 TEST_F(WrapperConnection, OpenInMissingFolderReportsSqliteText) {
   Database db;
-  EXPECT_FALSE(db.open(folder + "missing/dir/x.db"));
+  testing::internal::CaptureStdout();
+  const bool opened = db.open(folder + "missing/dir/x.db");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "SQLite Error: Database::open: unable to open database file \n")
+      << "error lines go to standard output, exactly as composed";
+  EXPECT_FALSE(opened);
   EXPECT_FALSE(db.isOpen());
   EXPECT_EQ(db.errMsg(), "unable to open database file");
   ASSERT_EQ(log.size(), 1u) << allLog();

@@ -122,6 +122,7 @@ TEST_F(Road1ImageLoader, StreamsWithoutFilesOrWithoutWork)
         ExerciseImageLoader loader;
         loader.loadImagesByBook("1000003.png", "");
         EXPECT_EQ(finalState(loader), 1);
+        EXPECT_FLOAT_EQ(loader.getProgress(), 1.f);
         EXPECT_TRUE(server->requests("/loadfiles").empty());
     }
     {
@@ -160,7 +161,17 @@ TEST_F(Road1ImageLoader, StopAndDestructionEndARunningTransferPromptly)
 TEST_F(Road1ImageLoader, BookImageAddressIsFetchedWithGet)
 {
     ExerciseImageLoader loader;
-    loader.loadImagesByBook("ignored when an address is given", server->baseUrl() + "/book_images?book_id=202");
+    const std::string address = server->baseUrl() + "/book_images?book_id=202";
+    // A book whose pictures are all stored (or that names none) costs no transfer.
+    for (const char* text : {"no pictures here", "only 7654321.png which is stored"}) {
+        std::ofstream(imageFolder() + "7654321.bin") << "stored";
+        loader.loadImagesByBook(text, address);
+        EXPECT_EQ(finalState(loader), 1) << "text: " << text;
+        EXPECT_EQ(loader.getProgress(), 1.f) << "text: " << text;
+        EXPECT_TRUE(server->requests("/book_images").empty()) << "text: " << text;
+    }
+    // A wanted picture: the address alone decides what comes back.
+    loader.loadImagesByBook(kTwoImages, address);
     EXPECT_EQ(finalState(loader), 1);
     auto requests = server->requests("/book_images");
     ASSERT_EQ(requests.size(), 1u);
@@ -241,7 +252,7 @@ TEST_F(Road1ImageLoader, UnverifiedHostsGetNoRequest)
         loader.loadImagesByBook("1234567.png", "");
         EXPECT_EQ(finalState(loader), 0) << "a self-signed host was trusted";
         ExerciseImageLoader byAddress;
-        byAddress.loadImagesByBook("", base + "/loadfiles");
+        byAddress.loadImagesByBook("1234567.png", base + "/loadfiles");
         EXPECT_EQ(finalState(byAddress), 0) << "a self-signed book address was trusted";
     }
     EXPECT_FALSE(served) << "a request reached an unverified host";

@@ -1,6 +1,8 @@
 // The section list: rows from the chapter and the stored stars, launching
 // (index decoding, dispatch), scrolling limits, fling and settle, the
 // restored position and the way back.
+#include <map>
+
 #include "road2_support.h"
 
 #include "learning/PracticeTargets.h"
@@ -70,6 +72,36 @@ TEST_F(SectionTest, RowsAndStarsComeFromTheChapterAndTheDatabase)
     for (const char* text : {"40", "0", "3"})
         EXPECT_TRUE(EngineDriver::findIf(driver.scene(), [&](CCNode* n) { return EngineDriver::labelText(n) == text; }))
             << text;
+}
+
+TEST_F(SectionTest, MedalBoardShowsCoinsAndEveryMedalDigit)
+{
+    SectionScene* list = open(road2::chapter("Shapes", {1}, 1));
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        const char* coins;
+        const char* bronze;
+        std::vector<std::string> expected;  // texts at x 125, 265, 371, 480
+    };
+    const std::vector<Case> cases = {
+        {"40", "3", {"40", "0", "0", "3"}},
+        {"", "257", {"0", "2", "5", "7"}},
+        // The hundreds place takes every remaining digit, so no medals are lost.
+        {"7", "1234", {"7", "12", "3", "4"}},
+    };
+    for (const Case& c : cases) {
+        coinBalance = c.coins;
+        bronzeCount = c.bronze;
+        CCNode* board = list->createMedalBoard();
+        ASSERT_NE(board->getChildren(), nullptr);
+        std::map<int, std::string> byX;
+        for (unsigned i = 0; i < board->getChildren()->count(); ++i) {
+            CCNode* label = static_cast<CCNode*>(board->getChildren()->objectAtIndex(i));
+            byX[int(label->getPositionX())] = EngineDriver::labelText(label);
+        }
+        const std::vector<std::string> shown = {byX[125], byX[265], byX[371], byX[480]};
+        EXPECT_EQ(shown, c.expected) << "coins \"" << c.coins << "\", bronze " << c.bronze;
+    }
 }
 
 TEST_F(SectionTest, TeacherEditionShowsNoStars)
