@@ -277,9 +277,9 @@ def help_pages():
                ("Lessons and tasks", "#d9ecff", ["Pick a book, then a chapter,",
                                                   "and send its practices as homework",
                                                   "or use them live in the classroom."]),
-               ("Let's start", "#e2dbff", ["Sign in with your teacher account.",
-                                            "This computer remembers you",
-                                            "when you tick 'stay signed in'."])]
+               ("Let's start", "#e2dbff", ["Sign in with your teacher account;",
+                                            "the next start on this computer",
+                                            "signs you in again by itself."])]
     board = panel_art(90, 200, 420, 300, "<rect x='30' y='30' width='360' height='220' rx='16' fill='#2f6b4f'/>"
                       + text(210, 160, "3 × 4 = 12", 48, "white"))
     for i, (title, colour, lines) in enumerate(teacher, start=1):

@@ -31,3 +31,15 @@ enum PracticeModes {
     PRACTICE_MODE_COLLECTED_COURSEWARE = 4,
     PRACTICE_MODE_CLASSROOM_COURSEWARE = 5,
 };
+
+// Values of a practice's "template_id": the question template that runs it.
+enum TemplateId {
+    TEMPLATE_INPUT_TEXT = 1,             // InputTextLayer
+    TEMPLATE_DRAG_TEXT = 2,              // DragTextLayer
+    TEMPLATE_SELECT_TEXT = 3,            // SelectTextLayer
+    TEMPLATE_DRAG_IMAGE = 4,             // DragImageLayer
+    TEMPLATE_SELECT_IMAGE = 5,           // SelectImageLayer
+    TEMPLATE_SELECT_VERTICAL_TEXT = 6,   // SelectVerticalTextLayer
+    TEMPLATE_SELECT_VERTICAL_IMAGE = 7,  // SelectVerticalImageLayer
+    TEMPLATE_DYNAMIC = 8,                // Tem_Dynamic
+};

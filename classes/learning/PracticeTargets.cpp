@@ -1,5 +1,7 @@
 #include "PracticeTargets.h"
 
+#include "PracticeState.h"
+
 using namespace cocos2d;
 
 // Each target is compiled in once its screen is part of the program.
@@ -132,7 +134,7 @@ CCScene* missing(const char* what, int id)
 
 bool isKnownTemplate(int templateId) { return templateId >= TEMPLATE_INPUT_TEXT && templateId <= TEMPLATE_DYNAMIC; }
 
-bool isKnownGame(int gameId) { return gameId >= GAME_PARKING && gameId <= GAME_MEMORY && gameId != 3; }
+bool isKnownGame(int gameId) { return gameId >= 1 && gameId <= 16 && gameId != 3; }
 
 CCScene* templateScene(int templateId, int questionIndex)
 {

@@ -9,39 +9,6 @@
 
 #include "cocos2d.h"
 
-// A practice's "template_id": the question template that runs it.
-enum TemplateId {
-    TEMPLATE_INPUT_TEXT = 1,              // InputTextLayer
-    TEMPLATE_DRAG_TEXT = 2,               // DragTextLayer
-    TEMPLATE_SELECT_TEXT = 3,             // SelectTextLayer
-    TEMPLATE_DRAG_IMAGE = 4,              // DragImageLayer
-    TEMPLATE_SELECT_IMAGE = 5,            // SelectImageLayer
-    TEMPLATE_SELECT_VERTICAL_TEXT = 6,    // SelectVerticalTextLayer
-    TEMPLATE_SELECT_VERTICAL_IMAGE = 7,   // SelectVerticalImageLayer
-    TEMPLATE_DYNAMIC = 8,                 // Tem_Dynamic
-};
-
-// A practice's "game_id": 0 (or empty) for none, else the mini-game that
-// runs it; id 3 has no game.
-enum GameId {
-    GAME_NONE = 0,
-    GAME_PARKING = 1,
-    GAME_SHOOT_BALLOON = 2,
-    GAME_SUPERMARKET = 4,
-    GAME_PIRATE_SHIP = 5,
-    GAME_GREEDY_CAT = 6,
-    GAME_WOODPECKER = 7,
-    GAME_CATCH_RABBIT = 8,
-    GAME_CROSS_RIVER = 9,
-    GAME_DIG_CARROTS = 10,
-    GAME_CLEAR_BALL = 11,
-    GAME_MONSTER = 12,
-    GAME_TRAIN = 13,
-    GAME_LOTUS_LEAF = 14,
-    GAME_PUZZLE = 15,
-    GAME_MEMORY = 16,
-};
-
 namespace PracticeTargets {
 
 // Scene of question template 1..8 for the given question (1-based).

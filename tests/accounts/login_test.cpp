@@ -340,3 +340,19 @@ TEST_F(Redownload, FailuresCloseTheDialogAndKeepTheMark)
         server->faults().clearAll();
     }
 }
+
+TEST_F(LoginPanel, AReplyThatArrivesAfterTheCloseChangesNothing)
+{
+    Login* login = openLogin(false);
+    ASSERT_NE(login, nullptr);
+    const Json::Value before = Utils::readUserList();
+    server->faults().slow("/user_login", 400);
+    signIn(login, "mia", "apple1");
+    login->onCloseButton(nullptr);
+    driver.advance(1);
+    ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/user_login").empty(); }, 5));
+    driver.advanceSeconds(1.5f);
+    EXPECT_EQ(Utils::readUserList(), before) << "a closed panel stored the account";
+    EXPECT_TRUE(server->requests("/get_book_content").empty());
+    EXPECT_EQ(runningLayer<Main>(driver), menu);
+}
