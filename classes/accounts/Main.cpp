@@ -35,6 +35,19 @@ std::string selectedAvatarFile(int imageId)
     return CCString::createWithFormat("main_image%d_select.png", imageId)->getCString();
 }
 
+// The settings file is rewritten on every store, and the menu stores the
+// same values at every start: store only what changed.
+void storeInt(const char* key, int value)
+{
+    if (Utils::base_int_decode(key, 0) != value || Utils::base_int_decode(key, 1) != value)
+        Utils::base_int_encode(key, value);
+}
+
+void storeText(const char* key, const std::string& value)
+{
+    if (Utils::base_string_decode(key) != value) Utils::base_string_encode(key, value);
+}
+
 int spriteUserId(CCNode* node)
 {
     return node ? static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData())) : -1;
@@ -170,7 +183,7 @@ void Main::loadUsers()
         if (currentUserIndex > localUserCount) currentUserIndex = -1;
 
         currentSyllabusId = std::to_string(Utils::base_int_decode("syllabus", 1));
-        Utils::base_int_encode("global_task_id", std::atoi(currentUserId.c_str()));
+        storeInt("global_task_id", std::atoi(currentUserId.c_str()));
         CCUserDefault::sharedUserDefault()->flush();
 
         nameLabel = CCLabelTTF::create("", "Arial", 25);
@@ -214,9 +227,9 @@ void Main::selectUser(int index)
     currentBookId = std::to_string(bookId);
     const int syllabus = accounts::entryInt(e, "syllabus");
     currentSyllabusId = std::to_string(syllabus);
-    Utils::base_int_encode("syllabus", syllabus);
-    Utils::base_string_encode("syllabus_name", accounts::entryText(e, "syllabus_name"));
-    Utils::base_int_encode("book", bookId);
+    storeInt("syllabus", syllabus);
+    storeText("syllabus_name", accounts::entryText(e, "syllabus_name"));
+    storeInt("book", bookId);
     currentAvatarId = accounts::entryInt(e, "image_id", 1);
     myUid = accounts::entryText(e, "my_uid");
     nickName = accounts::entryText(e, "nick_name");
@@ -225,12 +238,12 @@ void Main::selectUser(int index)
     birthYear = accounts::entryText(e, "birth_year");
     bronzeCount = accounts::entryText(e, "bronze_counts");
     coinBalance = accounts::entryText(e, "coins_counts");
-    Utils::base_string_encode("syllabus_name", accounts::entryText(e, "syllabus_name"));
+    storeText("syllabus_name", accounts::entryText(e, "syllabus_name"));
 
     lastChapterPage = 1;
     currentUserIndex = index;
-    Utils::base_int_encode("current_user", index);
-    Utils::base_int_encode("default_user_index", index);
+    storeInt("current_user", index);
+    storeInt("default_user_index", index);
     // One write of the settings file for the whole selection: the menu is
     // built at every start and each write rewrites the file.
     CCUserDefault::sharedUserDefault()->flush();

@@ -76,8 +76,8 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart) {
   CCEGLView* view = director->getOpenGLView();
   if (view && (idle < 0 || idle > interval)) {
     // Nothing to draw or call before `idle` seconds (or ever): do not wake
-    // 50 times a second for nothing. A long wait is cut in pieces only by
-    // the view's own limit.
+    // 50 times a second for nothing. Waits of half a second at most keep the
+    // loop's own housekeeping (the autorelease pool) going.
     const double kMaxWait = 0.5;
     double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
     view->waitEvents(wait);

@@ -57,41 +57,34 @@ bool probeCustomBlend(SDL_Renderer* renderer) {
   return ok;
 }
 
-// Draws the kinds of triangles every frame uses (plain colour, pictures,
-// render targets; blended and not) once into a small target. Mesa's
-// llvmpipe compiles a shader for each such state at its first draw; done
-// here, on the renderer's own start-up thread, that work is off the first
-// frame.
+// Draws the kinds of triangles nearly every frame uses (plain colour, opaque
+// and blended; a blended picture) once into a small target. Mesa's llvmpipe
+// compiles a shader for each such state at its first draw; done here, on the
+// renderer's own start-up thread, that work is off the first frame.
 void warmUpRenderer(SDL_Renderer* r) {
   SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
   SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
-  SDL_Texture* source = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2, 2);
-  if (target && picture && source) {
+  if (target && picture) {
     const Uint32 pixels[4] = {0xffffffffu, 0x80ffffffu, 0xff000000u, 0x00000000u};
     SDL_UpdateTexture(picture, nullptr, pixels, 8);
     SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(r, target);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
     SDL_Color white{255, 255, 255, 255}, half{255, 255, 255, 128};
     SDL_Vertex v[4] = {{{0, 0}, white, {0, 0}}, {{0, 8}, half, {0, 1}}, {{8, 0}, white, {1, 0}}, {{8, 8}, half, {1, 1}}};
     static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    const SDL_BlendMode modes[2] = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE};
-    for (SDL_BlendMode mode : modes) {
-      SDL_SetRenderDrawBlendMode(r, mode);
-      SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
-      SDL_SetTextureBlendMode(picture, mode);
-      SDL_RenderGeometry(r, picture, v, 4, idx, 6);
-      SDL_SetTextureBlendMode(source, mode);
-      SDL_RenderGeometry(r, source, v, 4, idx, 6);
-    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
+    SDL_RenderGeometry(r, picture, v, 4, idx, 6);
     Uint32 px;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
     SDL_SetRenderTarget(r, nullptr);
   }
-  if (source) SDL_DestroyTexture(source);
   if (picture) SDL_DestroyTexture(picture);
   if (target) SDL_DestroyTexture(target);
   SDL_ClearError();
