@@ -6,7 +6,8 @@ Run from anywhere; render.sh turns the SVGs into PNGs in resource/."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FONT = "font-family='DejaVu Sans' font-weight='bold'"
+# WenQuanYi Micro Hei carries both the Chinese and the Latin letters.
+FONT = "font-family='WenQuanYi Micro Hei' font-weight='bold'"
 INK = "#3b2f5c"
 CREAM = "#fff6e0"
 
@@ -143,7 +144,7 @@ def main_menu():
         body = (f"<circle cx='95' cy='101' r='86' fill='#1f8a4c'/>"
                 f"<circle cx='95' cy='{95+dy}' r='86' fill='{'#26a65b' if pressed else '#34c46f'}' stroke='white' stroke-width='6'/>"
                 f"<path d='M78 {48+dy} L134 {88+dy} L78 {128+dy} Z' fill='white'/>"
-                + text(95, 160 + dy, "Start", 30, "white"))
+                + text(95, 162 + dy, "开始", 32, "white"))
         write(name, 190, 196, body)
     person = ("<circle cx='36' cy='DY1' r='12' fill='white'/>"
               "<path d='M18 DY2 q18 -22 36 0 z' fill='white'/>")
@@ -151,9 +152,9 @@ def main_menu():
         dy = 4 if pressed else 0
         suffix = "-act" if pressed else ""
         icon = person.replace("DY1", str(34 + dy)).replace("DY2", str(64 + dy))
-        button("login" + suffix, 200, 84, "Sign in", "#3aa0ef", "#1f6fae", pressed, 28, icon, 20)
+        button("login" + suffix, 200, 84, "登录", "#3aa0ef", "#1f6fae", pressed, 30, icon, 20)
         heart = (f"<path d='M36 {60+dy} l-16 -16 a10 10 0 0 1 16 -12 a10 10 0 0 1 16 12 z' fill='white'/>")
-        button("parents" + suffix, 200, 84, "Parents", "#ff7aa2", "#c94a72", pressed, 28, heart, 20)
+        button("parents" + suffix, 200, 84, "家长", "#ff7aa2", "#c94a72", pressed, 30, heart, 20)
 
 
 # ---- dialogs and the download bar -------------------------------------------------------
@@ -180,10 +181,10 @@ def page(name, title, colour, art, lines, foot=""):
             + text(683, 115, title, 56, INK) + art)
     y = 300
     for line in lines:
-        body += text(545, y, line, 27, INK, "start")
+        body += text(545, y, line, 30, INK, "start")
         y += 58
     if foot:
-        body += text(683, 645, foot, 24, "#5a4f7a")
+        body += text(545, 640, foot, 24, "#5a4f7a", "start")
     write(name, 1366, 768, body)
 
 
@@ -201,59 +202,59 @@ def help_pages():
                      "<path d='M30 60 Q30 30 200 40 V290 Q30 280 30 300 Z' fill='#ef7a3a'/>"
                      "<path d='M370 60 Q370 30 200 40 V290 Q370 280 370 300 Z' fill='#3aa0ef'/>"
                      + text(115, 180, "1+2", 48, "white") + text(285, 180, "3", 64, "white"))
-    page("helpscene_info_1", "Welcome to Numiko!", "#ffe9a8", book + animals,
-         ["Numiko is a maths book that plays along.",
-          "Children count, add, take away, tell the time",
-          "and learn shapes, one small step at a time.",
-          "Every page has pictures, games and a friendly",
-          "voice to help. Swipe or press Next to read on."],
-         "For children from about 5 to 9 years, with a grown-up nearby at first.")
+    page("helpscene_info_1", "欢迎来到 Numiko！", "#ffe9a8", book + animals,
+         ["Numiko 是一本会陪你玩的数学书。",
+          "在这里可以数数、算加法和减法、认识钟表，",
+          "还能认识各种图形，一小步一小步地学。",
+          "每一页都有图画和小游戏。",
+          "向左滑一滑，或者按“下一页”接着看。"],
+         "适合 5 到 9 岁左右的小朋友。刚开始时，请家长陪在孩子身边。")
     form = panel_art(90, 190, 420, 420,
                      "".join(f"<rect x='30' y='{40 + 80 * i}' width='250' height='52' rx='12' fill='#f3f3f3' "
                              f"stroke='#c9b27a' stroke-width='3'/>" + text(45, 76 + 80 * i, t, 24, '#9a8f7a', 'start')
-                             for i, t in enumerate(["Last name", "First name", "Parent's e-mail"]))
+                             for i, t in enumerate(["姓氏", "名字", "家长邮箱"]))
                      + f"<g transform='translate(300 90) scale(0.6)'><circle cx='70' cy='70' r='66' fill='{RINGS[3]}'/>"
                      f"<g transform='translate(70 70) scale(0.82) translate(-70 -74)'>{face('frog')}</g></g>"
                      + "<rect x='30' y='300' width='160' height='60' rx='30' fill='#34c46f'/>"
-                     + text(110, 340, "OK", 30, "white")
+                     + text(110, 341, "确定", 30, "white")
                      + "<rect x='210' y='300' width='170' height='60' rx='30' fill='#f5a742'/>"
-                     + text(295, 340, "Guest", 30, "white"))
-    page("helpscene_info_2", "Make your own place", "#d7f5c4", form,
-         ["A grown-up types the child's last and first name",
-          "and a parent's e-mail, picks the birth year,",
-          "and the child chooses a favourite animal.",
-          "Just trying? Press Guest: no details needed.",
-          "Already have an account? Press Sign in."],
-         "The e-mail lets us send a forgotten password to the parent.")
+                     + text(295, 341, "小客人", 30, "white"))
+    page("helpscene_info_2", "注册一个新玩家", "#d7f5c4", form,
+         ["请家长帮忙填上孩子的姓氏和名字，",
+          "再填上家长的邮箱，选好出生年份，",
+          "然后让孩子挑一只最喜欢的小动物。",
+          "只想先试一试？按“小客人”，什么都不用填。",
+          "已经有账号了？按“登录”就可以。"],
+         "填了家长邮箱，忘记密码时我们会把密码发到这个邮箱。")
     shelf = panel_art(90, 190, 420, 420,
                       "".join(f"<rect x='{40 + 120 * i}' y='60' width='100' height='140' rx='12' fill='{c}'/>"
                               + text(90 + 120 * i, 150, n, 44, "white")
                               for i, (c, n) in enumerate([("#ef7a3a", "1"), ("#3aa0ef", "2"), ("#8c7ad9", "3")]))
                       + "<rect x='40' y='240' width='340' height='26' rx='13' fill='#e8dcc0'/>"
                       + "<rect x='40' y='240' width='220' height='26' rx='13' fill='#34c46f'/>"
-                      + text(210, 330, "Chapter 1  ›  Section 1", 26, INK))
-    page("helpscene_info_3", "Pick a book", "#d9ecff", shelf,
-         ["Choose the school's course, then a book.",
-          "The book comes down with its pictures:",
-          "the green bar shows how far it has got.",
-          "A book has chapters, a chapter has sections,",
-          "and every section has short practices."],
-         "You can change the book later in the settings.")
+                      + text(210, 332, "第 1 章  ›  第 1 节", 28, INK))
+    page("helpscene_info_3", "选一本课本", "#d9ecff", shelf,
+         ["先选学校用的教材，再选一本课本。",
+          "课本会和它的图片一起下载下来，",
+          "绿色的进度条告诉你已经下载了多少。",
+          "一本课本有好几章，每章有几个小节，",
+          "每个小节里都有简短的练习。"],
+         "以后想换课本，可以在“设置”里换。")
     coins = "".join(f"<circle cx='{160 + 70 * i}' cy='{560 - 20 * (i % 2)}' r='30' fill='#ffd23f' stroke='#e0a800' "
-                    f"stroke-width='5'/>" + text(160 + 70 * i, 572 - 20 * (i % 2), "¢", 30, "#b07d00")
+                    f"stroke-width='5'/>" + text(160 + 70 * i, 572 - 20 * (i % 2), "★", 30, "#b07d00")
                     for i in range(5))
     quiz = panel_art(90, 190, 420, 300,
                      text(210, 110, "2 + 3 = ?", 54, INK)
                      + "".join(f"<rect x='{30 + 125 * i}' y='170' width='105' height='80' rx='18' fill='{c}'/>"
                                + text(82 + 125 * i, 225, n, 44, "white")
                                for i, (c, n) in enumerate([("#ff7aa2", "4"), ("#34c46f", "5"), ("#3aa0ef", "6")])))
-    page("helpscene_info_4", "Practise, play and collect", "#ffe1ec", quiz + coins,
-         ["Answer the questions by tapping or typing.",
-          "Right answers earn coins and medals,",
-          "and some practices are little games:",
-          "parking cars, popping balloons, feeding a cat.",
-          "Mistakes are fine: just try again."],
-         "Parents: results go to the class when the child belongs to one.")
+    page("helpscene_info_4", "练一练，玩一玩，攒一攒", "#ffe1ec", quiz + coins,
+         ["点一点或者输入数字，来回答问题。",
+          "答对了，就能得到金币和奖牌。",
+          "有些练习还是好玩的小游戏：",
+          "停小汽车、打气球、喂小猫……",
+          "做错了也没关系，再试一次就好！"],
+         "家长请注意：孩子加入班级后，练习结果会发给班级的老师。")
     menu = panel_art(90, 190, 420, 420,
                      "".join(f"<g transform='translate({40 + 120 * i} {70 + (0 if i == 1 else 20)}) "
                              f"scale({0.8 if i == 1 else 0.6})'><circle cx='70' cy='70' r='66' fill='{RINGS[i]}'/>"
@@ -261,25 +262,25 @@ def help_pages():
                              for i, k in enumerate(["owl", "cat", "bear"]))
                      + "<circle cx='210' cy='310' r='70' fill='#34c46f' stroke='white' stroke-width='6'/>"
                      + "<path d='M192 270 L240 310 L192 350 Z' fill='white'/>")
-    page("helpscene_info_5", "Ready? Press Start!", "#e2dbff", menu,
-         ["Tap your animal to say who is playing;",
-          "each child on this computer has their own.",
-          "Then press the green Start button",
-          "to open your book where you left it.",
-          "The Parents button shows these pages again."],
-         "Press Go on, then Start.")
-    teacher = [("Welcome, teacher", "#ffe9a8", ["Numiko runs your class's maths lessons:",
-                                                 "show a page to everybody, hand out",
-                                                 "practices and see who has answered."]),
-               ("Your class", "#d7f5c4", ["Pupils join with the class code.",
-                                           "Their results arrive as they work,",
-                                           "so you can help where it is needed."]),
-               ("Lessons and tasks", "#d9ecff", ["Pick a book, then a chapter,",
-                                                  "and send its practices as homework",
-                                                  "or use them live in the classroom."]),
-               ("Let's start", "#e2dbff", ["Sign in with your teacher account;",
-                                            "the next start on this computer",
-                                            "signs you in again by itself."])]
+    page("helpscene_info_5", "准备好了吗？按“开始”！", "#e2dbff", menu,
+         ["先点一下你的小动物，告诉我们是谁在玩；",
+          "这台电脑上每个孩子都有自己的小动物。",
+          "然后按绿色的“开始”按钮，",
+          "就能打开你的课本啦。",
+          "按“家长”按钮，可以再看一遍这些说明。"],
+         "按“继续”，然后按“开始”。")
+    teacher = [("老师，您好！", "#ffe9a8", ["Numiko 帮您上好班级的数学课：",
+                                           "把一页内容展示给全班同学，",
+                                           "布置练习，看看谁已经答完了。"]),
+               ("您的班级", "#d7f5c4", ["学生用班级代码加入您的班级。",
+                                         "他们一边做题，结果一边传过来，",
+                                         "您可以及时帮助需要帮助的学生。"]),
+               ("课程和作业", "#d9ecff", ["选一本课本，再选一章，",
+                                           "把里面的练习布置成作业，",
+                                           "或者在课堂上直接和学生一起用。"]),
+               ("开始吧", "#e2dbff", ["请用您的教师账号登录；",
+                                       "以后在这台电脑上打开程序时，",
+                                       "会自动帮您登录。"])]
     board = panel_art(90, 200, 420, 300, "<rect x='30' y='30' width='360' height='220' rx='16' fill='#2f6b4f'/>"
                       + text(210, 160, "3 × 4 = 12", 48, "white"))
     for i, (title, colour, lines) in enumerate(teacher, start=1):
@@ -287,9 +288,9 @@ def help_pages():
     for pressed in (False, True):
         dy = 4 if pressed else 0
         arrow = f"<path d='M150 {30+dy} l22 17 l-22 17 z' fill='white'/>"
-        button("helpscene_bt_goon" + ("_sel" if pressed else ""), 200, 84, "Go on", "#34c46f", "#1f8a4c",
-               pressed, 30, arrow, -18)
-        button("helpscene_bt_nextpage" + ("_sel" if pressed else ""), 200, 84, "Next", "#3aa0ef", "#1f6fae",
+        button("helpscene_bt_goon" + ("_sel" if pressed else ""), 200, 84, "继续", "#34c46f", "#1f8a4c",
+               pressed, 32, arrow, -18)
+        button("helpscene_bt_nextpage" + ("_sel" if pressed else ""), 200, 84, "下一页", "#3aa0ef", "#1f6fae",
                pressed, 30, arrow, -18)
 
 
@@ -311,12 +312,12 @@ def panels():
               f"<rect x='8' y='6' width='{w-16}' height='{h-20}' rx='40' fill='{CREAM}' stroke='{colour}' stroke-width='8'/>"
               f"<rect x='{w/2-170}' y='24' width='340' height='64' rx='32' fill='{colour}'/>"
               + text(w / 2, 68, title, 34, "white"))
-    board("firstlogin_register_bg", 820, 590, "New player", "#34c46f")
-    board("firstlogin_login_bg", 720, 520, "Sign in", "#3aa0ef")
-    board("parent_loginBG", 720, 520, "Sign in", "#3aa0ef")
+    board("firstlogin_register_bg", 820, 590, "新玩家注册", "#34c46f")
+    board("firstlogin_login_bg", 720, 520, "登录", "#3aa0ef")
+    board("parent_loginBG", 720, 520, "登录", "#3aa0ef")
     write("login_getpwd_bg", 640, 300,
           f"<rect x='6' y='6' width='628' height='288' rx='32' fill='{CREAM}' stroke='#ff7aa2' stroke-width='7'/>"
-          + text(320, 62, "Forgot the password?", 32, INK))
+          + text(320, 62, "忘记密码了？", 32, INK))
     write("login_textfield", 120, 60,
           "<rect x='3' y='3' width='114' height='54' rx='14' fill='white' stroke='#c9b27a' stroke-width='4'/>")
     write("login_close", 64, 64,
@@ -325,27 +326,27 @@ def panels():
 
     def caption(name, label, w):
         write(name, w, 40, text(4, 28, label, 22, "#9a8f7a", "start"))
-    caption("register_last", "Last name", 150)
-    caption("register_first", "First name", 150)
-    caption("register_email", "Parent's e-mail", 190)
-    caption("login_username", "User name", 150)
-    caption("login_pswd", "Password", 140)
+    caption("register_last", "姓氏", 150)
+    caption("register_first", "名字", 150)
+    caption("register_email", "家长邮箱", 190)
+    caption("login_username", "用户名", 150)
+    caption("login_pswd", "密码", 140)
 
     for pressed in (False, True):
         sel = "_focus" if pressed else ""
-        button("login_enter" + sel, 190, 80, "OK", "#34c46f", "#1f8a4c", pressed, 32)
-        button("registe_reged" + sel, 190, 80, "Sign in", "#3aa0ef", "#1f6fae", pressed, 28)
-        button("login_login" + sel, 190, 80, "Sign in", "#34c46f", "#1f8a4c", pressed, 28)
-        button("login_to_register" + sel, 190, 80, "New player", "#f5a742", "#c47a12", pressed, 24)
-        button("firstlogin_forgotpwd" + sel, 230, 60, "Forgot password?", "#b9a6ff", "#7d68c9", pressed, 20)
+        button("login_enter" + sel, 190, 80, "确定", "#34c46f", "#1f8a4c", pressed, 32)
+        button("registe_reged" + sel, 190, 80, "登录", "#3aa0ef", "#1f6fae", pressed, 30)
+        button("login_login" + sel, 190, 80, "登录", "#34c46f", "#1f8a4c", pressed, 30)
+        button("login_to_register" + sel, 190, 80, "新玩家", "#f5a742", "#c47a12", pressed, 30)
+        button("firstlogin_forgotpwd" + sel, 230, 60, "忘记密码？", "#b9a6ff", "#7d68c9", pressed, 22)
         dy = 4 if pressed else 0
         write("registe_right" + sel, 70, 80,
               f"<path d='M12 {10+dy} L62 {40+dy} L12 {70+dy} Z' fill='{'#c47a12' if pressed else '#f5a742'}' "
               "stroke='white' stroke-width='5' stroke-linejoin='round'/>")
     for pressed in (False, True):
-        button("login_getpwd_submit" + ("_sel" if pressed else ""), 190, 80, "Send", "#ff7aa2", "#c94a72", pressed, 30)
-    button("Button_Guest_N", 190, 80, "Guest", "#f5a742", "#c47a12", False, 30)
-    button("Button_Guest_S", 190, 80, "Guest", "#f5a742", "#c47a12", True, 30)
+        button("login_getpwd_submit" + ("_sel" if pressed else ""), 190, 80, "发送", "#ff7aa2", "#c94a72", pressed, 30)
+    button("Button_Guest_N", 190, 80, "小客人", "#f5a742", "#c47a12", False, 30)
+    button("Button_Guest_S", 190, 80, "小客人", "#f5a742", "#c47a12", True, 30)
     write("firstlogin_year_bg", 260, 70,
           "<rect x='3' y='3' width='254' height='64' rx='16' fill='white' stroke='#c9b27a' stroke-width='4'/>")
     write("firstlogin_year_shade", 260, 70,

@@ -240,7 +240,7 @@ void Main::selectUser(int index)
     coinBalance = accounts::entryText(e, "coins_counts");
     storeText("syllabus_name", accounts::entryText(e, "syllabus_name"));
 
-    lastChapterPage = 1;
+    currentChapterPage = 1;
     currentUserIndex = index;
     storeInt("current_user", index);
     storeInt("default_user_index", index);
@@ -350,10 +350,9 @@ void Main::showStartHint()
     goOn->setPosition(ccp(0.9f * screenWidth + sideMarginX, 75));
     CCMenu* menu = CCMenu::create(goOn, nullptr);
     menu->setPosition(ccp(0, 0));
-    // One step ahead of the mask's -133: the mask registers after its
-    // children, and at equal priority the later registration is served
-    // first, which would leave the go-on button unreachable.
-    menu->setTouchPriority(-134);
+    // The mask's own priority: the menu registers after the mask and is
+    // therefore asked first.
+    menu->setTouchPriority(-133);
     picture->addChild(menu);
 }
 

@@ -9,8 +9,11 @@ bool TouchBlockerLayer::initWithOpacity(GLubyte opacity)
 
 void TouchBlockerLayer::onEnter()
 {
-    CCLayerColor::onEnter();
+    // Register before the children enter, as any layer does: a menu on the
+    // blocker at the same priority then registers later and is asked first,
+    // so the blocker's own buttons stay usable.
     CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, TOUCH_PRIORITY, true);
+    CCLayerColor::onEnter();
 }
 
 void TouchBlockerLayer::onExit()

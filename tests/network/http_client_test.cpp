@@ -225,6 +225,9 @@ std::string ReplyNode::tag;
 TEST_F(HttpClientTest, NodeRemovedFromItsSceneStillGetsItsReply)
 {
     server_->faults().slow("/student_history", 200);
+    ReplyNode::replied = false;  // from a repeated run in the same process
+    ReplyNode::hadParent = true;
+    ReplyNode::tag.clear();
     auto* scene = new CCNode();
     scene->init();
     auto* summary = new ReplyNode();
