@@ -84,12 +84,31 @@ void CCNode::setZOrder(int z) {
   if (m_pParent) m_pParent->reorderChild(this, z);
 }
 
-void CCNode::setScaleX(float v) { m_fScaleX = v; setDirtyTransform(); }
-void CCNode::setScaleY(float v) { m_fScaleY = v; setDirtyTransform(); }
-void CCNode::setScale(float scale) { m_fScaleX = m_fScaleY = scale; setDirtyTransform(); }
-void CCNode::setScale(float sx, float sy) { m_fScaleX = sx; m_fScaleY = sy; setDirtyTransform(); }
+void CCNode::setScaleX(float v) {
+  if (v == m_fScaleX) return;
+  m_fScaleX = v;
+  setDirtyTransform();
+}
+void CCNode::setScaleY(float v) {
+  if (v == m_fScaleY) return;
+  m_fScaleY = v;
+  setDirtyTransform();
+}
+void CCNode::setScale(float scale) { setScale(scale, scale); }
+void CCNode::setScale(float sx, float sy) {
+  if (sx == m_fScaleX && sy == m_fScaleY) return;
+  m_fScaleX = sx;
+  m_fScaleY = sy;
+  setDirtyTransform();
+}
 float CCNode::getScale() { return m_fScaleX; }
-void CCNode::setPosition(const CCPoint& p) { m_obPosition = p; setDirtyTransform(); }
+// Setters that change nothing leave the frame clean: screens that re-apply
+// the same layout every frame must not cost a redraw at 50 fps.
+void CCNode::setPosition(const CCPoint& p) {
+  if (p.x == m_obPosition.x && p.y == m_obPosition.y) return;
+  m_obPosition = p;
+  setDirtyTransform();
+}
 void CCNode::setPosition(float x, float y) { setPosition(CCPoint(x, y)); }
 void CCNode::getPosition(float* x, float* y) {
   if (x) *x = m_obPosition.x;
@@ -97,8 +116,16 @@ void CCNode::getPosition(float* x, float* y) {
 }
 void CCNode::setPositionX(float x) { setPosition(CCPoint(x, m_obPosition.y)); }
 void CCNode::setPositionY(float y) { setPosition(CCPoint(m_obPosition.x, y)); }
-void CCNode::setSkewX(float v) { m_fSkewX = v; setDirtyTransform(); }
-void CCNode::setSkewY(float v) { m_fSkewY = v; setDirtyTransform(); }
+void CCNode::setSkewX(float v) {
+  if (v == m_fSkewX) return;
+  m_fSkewX = v;
+  setDirtyTransform();
+}
+void CCNode::setSkewY(float v) {
+  if (v == m_fSkewY) return;
+  m_fSkewY = v;
+  setDirtyTransform();
+}
 
 void CCNode::setAnchorPoint(const CCPoint& point) {
   if (point.equals(m_obAnchorPoint)) return;
@@ -119,9 +146,21 @@ void CCNode::setVisible(bool visible) {
   m_bVisible = visible;
 }
 
-void CCNode::setRotation(float r) { m_fRotationX = m_fRotationY = r; setDirtyTransform(); }
-void CCNode::setRotationX(float r) { m_fRotationX = r; setDirtyTransform(); }
-void CCNode::setRotationY(float r) { m_fRotationY = r; setDirtyTransform(); }
+void CCNode::setRotation(float r) {
+  if (r == m_fRotationX && r == m_fRotationY) return;
+  m_fRotationX = m_fRotationY = r;
+  setDirtyTransform();
+}
+void CCNode::setRotationX(float r) {
+  if (r == m_fRotationX) return;
+  m_fRotationX = r;
+  setDirtyTransform();
+}
+void CCNode::setRotationY(float r) {
+  if (r == m_fRotationY) return;
+  m_fRotationY = r;
+  setDirtyTransform();
+}
 
 void CCNode::ignoreAnchorPointForPosition(bool ignore) {
   if (ignore != m_bIgnoreAnchorPointForPosition) {
