@@ -100,6 +100,18 @@ TEST_F(Help, TeacherCoverRouting)
     EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase), nullptr);
     EXPECT_NE(EngineDriver::textureFile(childrenOf(cover)[0]).find("teacher_help_1.png"), std::string::npos);
 
+    // No remembered sign-in (absent, or any value but 1): no sign-in request;
+    // the way leads to the teacher sign-in screen instead.
+    for (int stored : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << "teacher_autologin " << stored);
+        Utils::base_int_encode("teacher_autologin", stored);
+        Utils::base_string_encode("teacher_usr", "mslin");
+        cover->onTeacherGoOn(nullptr);
+        driver.advanceSeconds(0.3f);
+        EXPECT_TRUE(server->requests("/user_login").empty());
+        EXPECT_EQ(currentUserId, "");
+    }
+
     // Remembered sign-in: the ids are restored and the sign-in request goes out at once.
     Utils::base_int_encode("teacher_autologin", 1);
     Utils::base_string_encode("teacher_user_id", "10");
