@@ -129,45 +129,19 @@ CCLayerRGBA* CCLayerRGBA::create() {
 }
 
 void CCLayerRGBA::setOpacity(GLubyte opacity) {
-  _displayedOpacity = _realOpacity = opacity;
-  CCDirector::markDirty();
-  if (_cascadeOpacityEnabled) {
-    GLubyte parentOpacity = 255;
-    CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-    updateDisplayedOpacity(parentOpacity);
-  }
+  rgba_cascade::setOpacity(this, _realOpacity, _displayedOpacity, _cascadeOpacityEnabled, opacity);
 }
 
 void CCLayerRGBA::updateDisplayedOpacity(GLubyte parentOpacity) {
-  _displayedOpacity = (GLubyte)(_realOpacity * parentOpacity / 255.0);
-  CCDirector::markDirty();
-  if (_cascadeOpacityEnabled && m_pChildren) {
-    for (CCObject* o : m_pChildren->getVector())
-      if (auto* item = dynamic_cast<CCRGBAProtocol*>(o)) item->updateDisplayedOpacity(_displayedOpacity);
-  }
+  rgba_cascade::updateDisplayedOpacity(this, _realOpacity, _displayedOpacity, _cascadeOpacityEnabled, parentOpacity);
 }
 
 void CCLayerRGBA::setColor(const ccColor3B& color) {
-  _displayedColor = _realColor = color;
-  CCDirector::markDirty();
-  if (_cascadeColorEnabled) {
-    ccColor3B parentColor = ccWHITE;
-    CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-    updateDisplayedColor(parentColor);
-  }
+  rgba_cascade::setColor(this, _realColor, _displayedColor, _cascadeColorEnabled, color);
 }
 
 void CCLayerRGBA::updateDisplayedColor(const ccColor3B& parentColor) {
-  _displayedColor.r = (GLubyte)(_realColor.r * parentColor.r / 255.0);
-  _displayedColor.g = (GLubyte)(_realColor.g * parentColor.g / 255.0);
-  _displayedColor.b = (GLubyte)(_realColor.b * parentColor.b / 255.0);
-  CCDirector::markDirty();
-  if (_cascadeColorEnabled && m_pChildren) {
-    for (CCObject* o : m_pChildren->getVector())
-      if (auto* item = dynamic_cast<CCRGBAProtocol*>(o)) item->updateDisplayedColor(_displayedColor);
-  }
+  rgba_cascade::updateDisplayedColor(this, _realColor, _displayedColor, _cascadeColorEnabled, parentColor);
 }
 
 // ---- CCLayerColor ----

@@ -553,6 +553,51 @@ CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
 
 CCNodeRGBA::CCNodeRGBA() {}
 
+namespace rgba_cascade {
+
+void setOpacity(CCNode* node, GLubyte& real, GLubyte& displayed, bool cascade, GLubyte opacity) {
+  displayed = real = opacity;
+  CCDirector::markDirty();
+  if (!cascade) return;
+  GLubyte parentOpacity = 255;
+  CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(node->getParent());
+  if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
+  if (auto* self = dynamic_cast<CCRGBAProtocol*>(node)) self->updateDisplayedOpacity(parentOpacity);
+}
+
+void updateDisplayedOpacity(CCNode* node, GLubyte real, GLubyte& displayed, bool cascade, GLubyte parentOpacity) {
+  displayed = (GLubyte)(real * parentOpacity / 255.0);
+  CCDirector::markDirty();
+  CCArray* children = node->getChildren();
+  if (!cascade || !children) return;
+  for (CCObject* o : children->getVector())
+    if (auto* item = dynamic_cast<CCRGBAProtocol*>(o)) item->updateDisplayedOpacity(displayed);
+}
+
+void setColor(CCNode* node, ccColor3B& real, ccColor3B& displayed, bool cascade, const ccColor3B& color) {
+  displayed = real = color;
+  CCDirector::markDirty();
+  if (!cascade) return;
+  ccColor3B parentColor = ccWHITE;
+  CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(node->getParent());
+  if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
+  if (auto* self = dynamic_cast<CCRGBAProtocol*>(node)) self->updateDisplayedColor(parentColor);
+}
+
+void updateDisplayedColor(CCNode* node, const ccColor3B& real, ccColor3B& displayed, bool cascade,
+                          const ccColor3B& parentColor) {
+  displayed.r = (GLubyte)(real.r * parentColor.r / 255.0);
+  displayed.g = (GLubyte)(real.g * parentColor.g / 255.0);
+  displayed.b = (GLubyte)(real.b * parentColor.b / 255.0);
+  CCDirector::markDirty();
+  CCArray* children = node->getChildren();
+  if (!cascade || !children) return;
+  for (CCObject* o : children->getVector())
+    if (auto* item = dynamic_cast<CCRGBAProtocol*>(o)) item->updateDisplayedColor(displayed);
+}
+
+}  // namespace rgba_cascade
+
 bool CCNodeRGBA::init() {
   if (!CCNode::init()) return false;
   _displayedOpacity = _realOpacity = 255;
@@ -572,45 +617,19 @@ CCNodeRGBA* CCNodeRGBA::create() {
 }
 
 void CCNodeRGBA::setOpacity(GLubyte opacity) {
-  _displayedOpacity = _realOpacity = opacity;
-  CCDirector::markDirty();
-  if (_cascadeOpacityEnabled) {
-    GLubyte parentOpacity = 255;
-    CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-    updateDisplayedOpacity(parentOpacity);
-  }
+  rgba_cascade::setOpacity(this, _realOpacity, _displayedOpacity, _cascadeOpacityEnabled, opacity);
 }
 
 void CCNodeRGBA::updateDisplayedOpacity(GLubyte parentOpacity) {
-  _displayedOpacity = (GLubyte)(_realOpacity * parentOpacity / 255.0);
-  CCDirector::markDirty();
-  if (_cascadeOpacityEnabled && m_pChildren) {
-    for (CCObject* o : m_pChildren->getVector())
-      if (auto* item = dynamic_cast<CCRGBAProtocol*>(o)) item->updateDisplayedOpacity(_displayedOpacity);
-  }
+  rgba_cascade::updateDisplayedOpacity(this, _realOpacity, _displayedOpacity, _cascadeOpacityEnabled, parentOpacity);
 }
 
 void CCNodeRGBA::setColor(const ccColor3B& color) {
-  _displayedColor = _realColor = color;
-  CCDirector::markDirty();
-  if (_cascadeColorEnabled) {
-    ccColor3B parentColor = ccWHITE;
-    CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-    updateDisplayedColor(parentColor);
-  }
+  rgba_cascade::setColor(this, _realColor, _displayedColor, _cascadeColorEnabled, color);
 }
 
 void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor) {
-  _displayedColor.r = (GLubyte)(_realColor.r * parentColor.r / 255.0);
-  _displayedColor.g = (GLubyte)(_realColor.g * parentColor.g / 255.0);
-  _displayedColor.b = (GLubyte)(_realColor.b * parentColor.b / 255.0);
-  CCDirector::markDirty();
-  if (_cascadeColorEnabled && m_pChildren) {
-    for (CCObject* o : m_pChildren->getVector())
-      if (auto* item = dynamic_cast<CCRGBAProtocol*>(o)) item->updateDisplayedColor(_displayedColor);
-  }
+  rgba_cascade::updateDisplayedColor(this, _realColor, _displayedColor, _cascadeColorEnabled, parentColor);
 }
 
 NS_CC_END

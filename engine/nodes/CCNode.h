@@ -225,6 +225,16 @@ class CCNode : public CCObject {
   unsigned int m_uOrderOfArrival = 0;
 };
 
+// The colour and opacity cascade shared by CCNodeRGBA and CCLayerRGBA: each
+// keeps its own fields and hands them to these.
+namespace rgba_cascade {
+void setOpacity(CCNode* node, GLubyte& real, GLubyte& displayed, bool cascade, GLubyte opacity);
+void updateDisplayedOpacity(CCNode* node, GLubyte real, GLubyte& displayed, bool cascade, GLubyte parentOpacity);
+void setColor(CCNode* node, ccColor3B& real, ccColor3B& displayed, bool cascade, const ccColor3B& color);
+void updateDisplayedColor(CCNode* node, const ccColor3B& real, ccColor3B& displayed, bool cascade,
+                          const ccColor3B& parentColor);
+}  // namespace rgba_cascade
+
 // A node with colour and opacity that can cascade to its children.
 class CCNodeRGBA : public CCNode, public CCRGBAProtocol {
  public:
