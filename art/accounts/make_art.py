@@ -184,7 +184,7 @@ def page(name, title, colour, art, lines, foot=""):
         body += text(545, y, line, 30, INK, "start")
         y += 58
     if foot:
-        body += text(545, 640, foot, 24, "#5a4f7a", "start")
+        body += text(545, 612, foot, 24, "#5a4f7a", "start")
     write(name, 1366, 768, body)
 
 

@@ -11,33 +11,137 @@
 
 NS_CC_BEGIN
 
+namespace {
+// A packed ABGR8888 surface whose pixels are not cleared: every caller
+// overwrites all of them at once, and clearing a large picture first costs as
+// much as the copy itself.
+SDL_Surface* newUnclearedRGBA(int w, int h) {
+  if (w <= 0 || h <= 0 || (size_t)w * (size_t)h > (size_t)0x7fffffff / 4) return nullptr;
+  void* pixels = SDL_malloc((size_t)w * h * 4);
+  if (!pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  // The surface owns the buffer from now on: SDL_FreeSurface releases it.
+  s->flags &= ~SDL_PREALLOC;
+  return s;
+}
+
+bool isPackedRGBA(const SDL_Surface* s) {
+  return s->format->format == SDL_PIXELFORMAT_ABGR8888 && s->pitch == s->w * 4 && !SDL_MUSTLOCK(s);
+}
+
+// Direct-colour formats that convert pixel by pixel with no palette or key.
+bool convertsDirectly(SDL_Surface* s) {
+  if (SDL_HasColorKey(s) || SDL_MUSTLOCK(s) || s->format->palette) return false;
+  switch (s->format->format) {
+    case SDL_PIXELFORMAT_RGB24:
+    case SDL_PIXELFORMAT_BGR24:
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGBA8888:
+    case SDL_PIXELFORMAT_BGRA8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool surfaceHasAlpha(SDL_Surface* s) {
+  return SDL_ISPIXELFORMAT_ALPHA(s->format->format) || s->format->Amask != 0 || SDL_HasColorKey(s);
+}
+
+// A packed RGBA copy of any surface, made with one pass over the pixels.
+SDL_Surface* toPackedRGBA(SDL_Surface* src) {
+  if (convertsDirectly(src)) {
+    SDL_Surface* dst = newUnclearedRGBA(src->w, src->h);
+    if (!dst) return nullptr;
+    if (SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ABGR8888,
+                          dst->pixels, dst->pitch) == 0)
+      return dst;
+    SDL_FreeSurface(dst);
+  }
+  // Palettes, colour keys and unusual formats: SDL's own conversion.
+  SDL_Surface* dst = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (dst && !isPackedRGBA(dst)) {
+    SDL_Surface* packed = newUnclearedRGBA(dst->w, dst->h);
+    if (packed) {
+      SDL_LockSurface(dst);
+      for (int y = 0; y < dst->h; ++y)
+        std::memcpy((unsigned char*)packed->pixels + (size_t)y * packed->pitch,
+                    (unsigned char*)dst->pixels + (size_t)y * dst->pitch, (size_t)dst->w * 4);
+      SDL_UnlockSurface(dst);
+    }
+    SDL_FreeSurface(dst);
+    dst = packed;
+  }
+  return dst;
+}
+}  // namespace
+
 CCImage::CCImage() {}
-CCImage::~CCImage() {}
+CCImage::~CCImage() {
+  if (m_pSurface) SDL_FreeSurface(m_pSurface);
+}
+
+unsigned char* CCImage::getData() {
+  if (!m_pSurface) return nullptr;
+  if (m_pSurface->refcount > 1) {
+    // A texture still shares these pixels (it uploads them at its first
+    // draw): the caller may write through this pointer, so the image takes a
+    // copy of its own first.
+    SDL_Surface* own = newUnclearedRGBA(m_nWidth, m_nHeight);
+    if (!own) return nullptr;
+    std::memcpy(own->pixels, m_pSurface->pixels, (size_t)m_nWidth * m_nHeight * 4);
+    SDL_FreeSurface(m_pSurface);
+    m_pSurface = own;
+  }
+  return (unsigned char*)m_pSurface->pixels;
+}
+
+int CCImage::getDataLen() const { return m_pSurface ? m_nWidth * m_nHeight * 4 : 0; }
+
+void CCImage::adopt(SDL_Surface* rgba, bool hasAlpha) {
+  if (m_pSurface) SDL_FreeSurface(m_pSurface);
+  m_pSurface = rgba;
+  m_nWidth = rgba->w;
+  m_nHeight = rgba->h;
+  m_bHasAlpha = hasAlpha;
+}
+
+bool CCImage::initWithDecodedSurface(SDL_Surface* decoded) {
+  if (!decoded) return false;
+  bool alpha = surfaceHasAlpha(decoded);
+  if (isPackedRGBA(decoded)) {
+    // The decoder's own buffer is already what the image holds: keep it.
+    adopt(decoded, alpha);
+    return true;
+  }
+  SDL_Surface* rgba = toPackedRGBA(decoded);
+  SDL_FreeSurface(decoded);
+  if (!rgba) return false;
+  adopt(rgba, alpha);
+  return true;
+}
 
 bool CCImage::initWithSDLSurface(SDL_Surface* surface) {
   if (!surface) return false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_Surface* rgba = toPackedRGBA(surface);
   if (!rgba) return false;
-  m_nWidth = rgba->w;
-  m_nHeight = rgba->h;
-  m_data.resize((size_t)m_nWidth * m_nHeight * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < m_nHeight; ++y)
-    std::memcpy(m_data.data() + (size_t)y * m_nWidth * 4, (unsigned char*)rgba->pixels + (size_t)y * rgba->pitch,
-                (size_t)m_nWidth * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  m_bHasAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->Amask != 0 ||
-                SDL_HasColorKey(surface);
+  adopt(rgba, surfaceHasAlpha(surface));
   return true;
 }
 
 bool CCImage::initWithSize(int width, int height) {
   if (width <= 0 || height <= 0) return false;
-  m_nWidth = width;
-  m_nHeight = height;
-  m_data.assign((size_t)width * height * 4, 0);
-  m_bHasAlpha = true;
+  SDL_Surface* s = newUnclearedRGBA(width, height);
+  if (!s) return false;
+  std::memset(s->pixels, 0, (size_t)width * height * 4);
+  adopt(s, true);
   return true;
 }
 
@@ -66,11 +170,7 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
 
 bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat) {
   if (!fullpath) return false;
-  SDL_Surface* s = IMG_Load(fullpath);
-  if (!s) return false;
-  bool ok = initWithSDLSurface(s);
-  SDL_FreeSurface(s);
-  return ok;
+  return initWithDecodedSurface(IMG_Load(fullpath));
 }
 
 bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
@@ -78,41 +178,33 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, in
   if (!pData || nDataLen <= 0) return false;
   if (eFmt == kFmtRawData) {
     if (nWidth <= 0 || nHeight <= 0 || nDataLen < nWidth * nHeight * 4) return false;
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
-    m_data.assign((unsigned char*)pData, (unsigned char*)pData + (size_t)nWidth * nHeight * 4);
-    m_bHasAlpha = true;
+    SDL_Surface* s = newUnclearedRGBA(nWidth, nHeight);
+    if (!s) return false;
+    std::memcpy(s->pixels, pData, (size_t)nWidth * nHeight * 4);
+    adopt(s, true);
     return true;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(pData, nDataLen);
   if (!rw) return false;
-  SDL_Surface* s = IMG_Load_RW(rw, 1);
-  if (!s) return false;
-  bool ok = initWithSDLSurface(s);
-  SDL_FreeSurface(s);
-  return ok;
+  return initWithDecodedSurface(IMG_Load_RW(rw, 1));
 }
 
 SDL_Surface* CCImage::createSDLSurface() const {
-  if (m_data.empty()) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m_nWidth, m_nHeight, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!m_pSurface) return nullptr;
+  SDL_Surface* s = newUnclearedRGBA(m_nWidth, m_nHeight);
   if (!s) return nullptr;
-  SDL_LockSurface(s);
-  for (int y = 0; y < m_nHeight; ++y)
-    std::memcpy((unsigned char*)s->pixels + (size_t)y * s->pitch, m_data.data() + (size_t)y * m_nWidth * 4,
-                (size_t)m_nWidth * 4);
-  SDL_UnlockSurface(s);
+  std::memcpy(s->pixels, m_pSurface->pixels, (size_t)m_nWidth * m_nHeight * 4);
   return s;
 }
 
 unsigned int CCImage::pixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return 0;
-  const unsigned char* p = m_data.data() + ((size_t)y * m_nWidth + x) * 4;
+  if (!m_pSurface || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return 0;
+  const unsigned char* p = (const unsigned char*)m_pSurface->pixels + ((size_t)y * m_nWidth + x) * 4;
   return ((unsigned int)p[0] << 24) | ((unsigned int)p[1] << 16) | ((unsigned int)p[2] << 8) | p[3];
 }
 
 bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
-  if (!pszFilePath || m_data.empty()) return false;
+  if (!pszFilePath || !m_pSurface) return false;
   std::string path(pszFilePath);
   std::string lower = path;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return (char)std::tolower(c); });
@@ -123,20 +215,20 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
     CCLog("cocos2d: CCImage::saveToFile: only .png and .jpg are supported: %s", pszFilePath);
     return false;
   }
-  SDL_Surface* s = createSDLSurface();
-  if (!s) return false;
+  // Saved straight from the image's pixels; only dropping alpha makes a copy.
+  SDL_Surface* s = m_pSurface;
+  SDL_Surface* rgb = nullptr;
   if (jpeg || bIsToRGB) {
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(s);
+    rgb = SDL_ConvertSurfaceFormat(m_pSurface, SDL_PIXELFORMAT_RGB24, 0);
+    if (!rgb) return false;
     s = rgb;
-    if (!s) return false;
   }
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) CCFileUtils::sharedFileUtils()->createDirectory(path.substr(0, slash));
   // Written beside the target, then renamed: a reader never sees half a file.
   std::string tmp = path + ".tmp" + std::to_string((long)::getpid()) + (jpeg ? ".jpg" : ".png");
   int rc = jpeg ? IMG_SaveJPG(s, tmp.c_str(), 90) : IMG_SavePNG(s, tmp.c_str());
-  SDL_FreeSurface(s);
+  if (rgb) SDL_FreeSurface(rgb);
   if (rc != 0 || std::rename(tmp.c_str(), path.c_str()) != 0) {
     CCLog("cocos2d: CCImage::saveToFile failed for %s: %s", pszFilePath, SDL_GetError());
     std::remove(tmp.c_str());

@@ -7,11 +7,16 @@ struct SDL_Surface;
 
 NS_CC_BEGIN
 
-// Pixels in memory, always 8-bit RGBA (rows top to bottom, straight alpha).
+// Pixels in memory, always 8-bit RGBA (rows top to bottom, straight alpha,
+// rows packed: width * 4 bytes each). The pixels live in one SDL surface, so
+// a decoded picture is kept as the decoder made it when it is already RGBA
+// and textures upload straight from it.
 class CCImage : public CCObject {
  public:
   CCImage();
   ~CCImage() override;
+  CCImage(const CCImage&) = delete;
+  CCImage& operator=(const CCImage&) = delete;
 
   typedef enum {
     kFmtJpg = 0,
@@ -45,8 +50,8 @@ class CCImage : public CCObject {
   // Not in the 2.x API: a blank (transparent) image.
   bool initWithSize(int width, int height);
 
-  unsigned char* getData() { return m_data.empty() ? nullptr : m_data.data(); }
-  int getDataLen() const { return (int)m_data.size(); }
+  unsigned char* getData();
+  int getDataLen() const;
   bool hasAlpha() const { return m_bHasAlpha; }
   bool isPremultipliedAlpha() const { return false; }
   unsigned short getWidth() const { return (unsigned short)m_nWidth; }
@@ -67,11 +72,21 @@ class CCImage : public CCObject {
 
   // Not in the 2.x API: a new SDL surface (ABGR8888 = RGBA bytes) owning a copy.
   SDL_Surface* createSDLSurface() const;
+  // Not in the 2.x API: the image's own pixels as an ABGR8888 surface (no
+  // copy), or null when empty; read-only (write through getData, which
+  // unshares them first). A texture made from the image keeps a reference
+  // (SDL's surface refcount) until its first draw uploads it.
+  SDL_Surface* getSDLSurface() const { return m_pSurface; }
   // Not in the 2.x API: the pixel at (x, y), y from the top, as 0xRRGGBBAA.
   unsigned int pixelAt(int x, int y) const;
 
  private:
-  std::vector<unsigned char> m_data;
+  // Takes ownership of an ABGR8888 surface with packed rows.
+  void adopt(SDL_Surface* rgba, bool hasAlpha);
+  // Decodes a surface of any format into the image (adopted when it already
+  // is packed RGBA, converted once otherwise). Takes ownership of decoded.
+  bool initWithDecodedSurface(SDL_Surface* decoded);
+  SDL_Surface* m_pSurface = nullptr;
   int m_nWidth = 0;
   int m_nHeight = 0;
   bool m_bHasAlpha = true;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "platform/CCCommon.h"
 #include "render/CCRenderer.h"
@@ -14,6 +15,7 @@ static GLuint s_nextTextureName = 1;
 CCTexture2D::CCTexture2D() : m_uName(s_nextTextureName++) {}
 
 CCTexture2D::~CCTexture2D() {
+  if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
   // Textures of a renderer that has gone were destroyed with it.
   if (m_pTexture && m_uGeneration == CCRenderer::sharedRenderer()->getGeneration()) SDL_DestroyTexture(m_pTexture);
 }
@@ -26,79 +28,105 @@ const char* CCTexture2D::description() {
 }
 
 SDL_Texture* CCTexture2D::getSDLTexture() const {
+  if (m_pPendingPixels) upload();
   if (m_uGeneration != CCRenderer::sharedRenderer()->getGeneration()) return nullptr;
   return m_pTexture;
 }
 
-bool CCTexture2D::adoptSurface(SDL_Surface* surface) {
+void CCTexture2D::upload() const {
   CCRenderer* r = CCRenderer::sharedRenderer();
-  if (!surface) return false;
-  m_uPixelsWide = (unsigned int)surface->w;
-  m_uPixelsHigh = (unsigned int)surface->h;
-  m_tContentSize = CCSize((float)surface->w, (float)surface->h);
-  if (!r->isReady()) {
-    // No renderer (unit tests without a view): keep the size only.
-    return true;
-  }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r->getSDLRenderer(), surface);
+  if (!r->isReady()) return;  // kept until there is a renderer
+  SDL_Surface* pixels = m_pPendingPixels;
+  m_pPendingPixels = nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r->getSDLRenderer(), pixels);
   if (!t) {
-    CCLog("cocos2d: cannot create a texture %dx%d: %s", surface->w, surface->h, SDL_GetError());
-    return false;
+    CCLog("cocos2d: cannot create a texture %dx%d: %s", pixels->w, pixels->h, SDL_GetError());
+    SDL_FreeSurface(pixels);
+    return;
   }
+  SDL_FreeSurface(pixels);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
   m_pTexture = t;
   m_uGeneration = r->getGeneration();
+}
+
+bool CCTexture2D::adoptSurface(SDL_Surface* surface) {
+  if (!surface) return false;
+  m_uPixelsWide = (unsigned int)surface->w;
+  m_uPixelsHigh = (unsigned int)surface->h;
+  m_tContentSize = CCSize((float)surface->w, (float)surface->h);
+  // Not uploaded yet: the renderer may still be starting on its thread, and
+  // waiting for it here would hold up the whole launch. The pixels are shared
+  // with the image they came from, never copied.
+  if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
+  ++surface->refcount;
+  m_pPendingPixels = surface;
+  m_bRenderTarget = false;
   return true;
 }
 
 bool CCTexture2D::initWithSDLSurface(SDL_Surface* surface) {
   if (!surface) return false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  if (!rgba) return false;
-  bool ok = adoptSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return ok;
+  // Converted (or copied) once: the caller may change or reuse its surface
+  // before this texture is first drawn.
+  CCImage image;
+  if (!image.initWithSDLSurface(surface)) return false;
+  return adoptSurface(image.getSDLSurface());
 }
 
 bool CCTexture2D::initWithImage(CCImage* image) {
-  if (!image || !image->getData()) return false;
-  SDL_Surface* s = image->createSDLSurface();
-  bool ok = adoptSurface(s);
-  if (s) SDL_FreeSurface(s);
-  return ok;
+  if (!image || !image->getSDLSurface()) return false;
+  // Uploaded straight from the image's pixels: no copy on the way.
+  return adoptSurface(image->getSDLSurface());
 }
 
 bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat fmt, unsigned int w, unsigned int h,
                                const CCSize& contentSize) {
   if (!data || w == 0 || h == 0) return false;
-  std::vector<unsigned char> rgba((size_t)w * h * 4);
+  CCImage image;
   const unsigned char* src = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < (size_t)w * h; ++i) {
-    unsigned char* d = &rgba[i * 4];
-    switch (fmt) {
-      case kCCTexture2DPixelFormat_RGB888:
-        d[0] = src[i * 3]; d[1] = src[i * 3 + 1]; d[2] = src[i * 3 + 2]; d[3] = 255;
-        break;
-      case kCCTexture2DPixelFormat_A8:
-        d[0] = d[1] = d[2] = 255; d[3] = src[i];
-        break;
-      case kCCTexture2DPixelFormat_I8:
-        d[0] = d[1] = d[2] = src[i]; d[3] = 255;
-        break;
-      case kCCTexture2DPixelFormat_AI88:
-        d[0] = d[1] = d[2] = src[i * 2]; d[3] = src[i * 2 + 1];
-        break;
-      default:
-        std::memcpy(d, src + i * 4, 4);
-        break;
+  const size_t n = (size_t)w * h;
+  Uint32 packed16 = 0;
+  if (fmt == kCCTexture2DPixelFormat_RGB565) packed16 = SDL_PIXELFORMAT_RGB565;
+  if (fmt == kCCTexture2DPixelFormat_RGBA4444) packed16 = SDL_PIXELFORMAT_RGBA4444;
+  if (fmt == kCCTexture2DPixelFormat_RGB5A1) packed16 = SDL_PIXELFORMAT_RGBA5551;
+  if (fmt == kCCTexture2DPixelFormat_RGBA8888) {
+    if (!image.initWithImageData(const_cast<void*>(data), (int)(n * 4), CCImage::kFmtRawData, (int)w, (int)h, 8))
+      return false;
+  } else if (packed16 || fmt == kCCTexture2DPixelFormat_RGB888 || fmt == kCCTexture2DPixelFormat_A8 ||
+             fmt == kCCTexture2DPixelFormat_I8 || fmt == kCCTexture2DPixelFormat_AI88) {
+    if (!image.initWithSize((int)w, (int)h)) return false;
+    unsigned char* rgba = image.getData();
+    if (packed16) {
+      // Two bytes a pixel: read as such, never four.
+      if (SDL_ConvertPixels((int)w, (int)h, packed16, data, (int)w * 2, SDL_PIXELFORMAT_ABGR8888, rgba, (int)w * 4))
+        return false;
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        unsigned char* d = &rgba[i * 4];
+        switch (fmt) {
+          case kCCTexture2DPixelFormat_RGB888:
+            d[0] = src[i * 3]; d[1] = src[i * 3 + 1]; d[2] = src[i * 3 + 2]; d[3] = 255;
+            break;
+          case kCCTexture2DPixelFormat_A8:
+            d[0] = d[1] = d[2] = 255; d[3] = src[i];
+            break;
+          case kCCTexture2DPixelFormat_I8:
+            d[0] = d[1] = d[2] = src[i]; d[3] = 255;
+            break;
+          default:  // AI88
+            d[0] = d[1] = d[2] = src[i * 2]; d[3] = src[i * 2 + 1];
+            break;
+        }
+      }
     }
+  } else {
+    CCLog("cocos2d: CCTexture2D: unsupported pixel format %d", (int)fmt);
+    return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), (int)w, (int)h, 32, (int)w * 4,
-                                                      SDL_PIXELFORMAT_ABGR8888);
-  bool ok = adoptSurface(s);
-  if (s) SDL_FreeSurface(s);
+  bool ok = adoptSurface(image.getSDLSurface());
   if (ok) m_tContentSize = contentSize;
   return ok;
 }
@@ -114,6 +142,8 @@ bool CCTexture2D::initAsRenderTarget(unsigned int w, unsigned int h) {
   }
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
+  m_pPendingPixels = nullptr;
   // Start transparent.
   SDL_SetRenderTarget(r->getSDLRenderer(), t);
   SDL_SetRenderDrawColor(r->getSDLRenderer(), 0, 0, 0, 0);

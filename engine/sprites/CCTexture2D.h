@@ -61,7 +61,9 @@ class CCTexture2D : public CCObject {
   static CCTexture2DPixelFormat defaultAlphaPixelFormat() { return kCCTexture2DPixelFormat_RGBA8888; }
 
   // ---- Not in the 2.x API ----
-  // Null when there is no renderer (or it was created again since).
+  // Null when there is no renderer (or it was created again since). Pictures
+  // are uploaded here, at their first use, so that scenes can be built while
+  // the renderer is still starting.
   SDL_Texture* getSDLTexture() const;
   bool isRenderTarget() const { return m_bRenderTarget; }
   // The file this texture was loaded from (the cache key), or "".
@@ -71,14 +73,17 @@ class CCTexture2D : public CCObject {
   CCImage* newImage();
 
  private:
+  // Keeps a reference to a packed RGBA surface until the first use uploads it.
   bool adoptSurface(SDL_Surface* surface);
-  SDL_Texture* m_pTexture = nullptr;
+  void upload() const;
+  mutable SDL_Surface* m_pPendingPixels = nullptr;
+  mutable SDL_Texture* m_pTexture = nullptr;
   unsigned int m_uPixelsWide = 0;
   unsigned int m_uPixelsHigh = 0;
   GLuint m_uName = 0;
   CCSize m_tContentSize;
   bool m_bRenderTarget = false;
-  unsigned int m_uGeneration = 0;
+  mutable unsigned int m_uGeneration = 0;
   std::string m_sFilePath;
 };
 

@@ -58,7 +58,7 @@ TEST_F(StartScreenShots, EveryScreen)
     // First run: the registration panel over the meadow.
     Main* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    shoot("accounts-register-first-run", ccp(683, 640), green);
+    shoot("accounts-register-first-run", ccp(683 - 130, 640), green);  // the title band beside its text
 
     // Its login panel, then the forgotten-password form.
     childOfType<Register>(menu)->onLoginButton(nullptr);
@@ -83,7 +83,7 @@ TEST_F(StartScreenShots, EveryScreen)
 
     // The ordinary registration and login panels.
     menu->onLoginButton(nullptr);
-    shoot("accounts-register", ccp(683, 640), green);
+    shoot("accounts-register", ccp(683 - 130, 640), green);
     childOfType<Register>(menu)->onLoginButton(nullptr);
     driver.advance(1);
     login = childOfType<Login>(menu);

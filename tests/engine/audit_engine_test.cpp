@@ -108,6 +108,7 @@ TEST(AuditDirector, StoppedAnimationRunsNoFramesUntilStartedAgain) {
   t->scheduleUpdate();
   scene->addChild(t);
   drv.run(scene);
+  drv.advance(2);
   CCDirector* d = CCDirector::sharedDirector();
   const int before = t->ticks;
   ASSERT_GT(before, 0) << "the node updates while the director animates";
