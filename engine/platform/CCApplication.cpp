@@ -155,6 +155,9 @@ int CCApplication::run() {
       waitForNextFrame(start);
     }
   }
+  // A run that ended before anything was drawn may still have the renderer
+  // starting on its thread; the process must not exit under it.
+  CCRenderer::sharedRenderer()->sync();
   CCDirector::purgeSharedDirector();
   CCPoolManager::sharedPoolManager()->finalize();
   return 0;
