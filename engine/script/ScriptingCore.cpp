@@ -6,6 +6,7 @@
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/GCAPI.h>
+#include <js/HelperThreadAPI.h>
 #include <js/Exception.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
@@ -15,8 +16,12 @@
 #include <js/SourceText.h>
 #include <js/CallAndConstruct.h>
 
+#include <pthread.h>
+
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "script/js_bindings_core.h"
 #include "platform/CCCommon.h"
@@ -49,6 +54,76 @@ bool buildId(JS::BuildIdCharVector* id) {
   return id->append(kId, sizeof(kId) - 1);
 }
 
+// The script engine's background work (parallel marking and sweeping,
+// off-thread compiles) runs on a small pool of our own instead of one helper
+// thread per core: the engine would otherwise start a thread for every core at
+// start-up, each with its own stack and malloc arena, though the pages' short
+// scripts rarely give them work. Threads start at the first task, at most
+// kHelperThreads of them, and then wait for more.
+class ScriptHelperPool {
+ public:
+  static constexpr size_t kHelperThreads = 2;
+  static constexpr size_t kStackBytes = 2u << 20;
+
+  static ScriptHelperPool& instance() {
+    // Never destroyed: its threads may still be waiting while the process
+    // exits.
+    static ScriptHelperPool* pool = new ScriptHelperPool();
+    return *pool;
+  }
+
+  static void dispatch(JS::DispatchReason) { instance().addTask(); }
+
+  size_t threadCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_threads;
+  }
+
+ private:
+  void addTask() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_pending;
+    if (m_idle == 0 && m_threads < kHelperThreads && startThread()) ++m_threads;
+    m_wake.notify_one();
+  }
+
+  bool startThread() {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, kStackBytes);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const bool ok = pthread_create(&thread, &attr, &ScriptHelperPool::threadMain, this) == 0;
+    pthread_attr_destroy(&attr);
+    if (ok) pthread_setname_np(thread, "JS Helper");
+    return ok;
+  }
+
+  static void* threadMain(void* self) {
+    static_cast<ScriptHelperPool*>(self)->work();
+    return nullptr;
+  }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      ++m_idle;
+      m_wake.wait(lock, [this] { return m_pending > 0; });
+      --m_idle;
+      --m_pending;
+      lock.unlock();
+      JS::RunHelperThreadTask();
+      lock.lock();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  size_t m_pending = 0;
+  size_t m_idle = 0;
+  size_t m_threads = 0;
+};
+
 void initLibraryOnce() {
   // The library may be initialised only once per process; shutting it down
   // and initialising it again crashes, so it stays up until exit.
@@ -60,6 +135,10 @@ void initLibraryOnce() {
     CCLog("JS: the script engine could not be initialised");
     return;
   }
+  // Before the first context: the engine then starts no helper threads of
+  // its own.
+  JS::SetHelperThreadTaskCallback(&ScriptHelperPool::dispatch, ScriptHelperPool::kHelperThreads,
+                                  ScriptHelperPool::kStackBytes);
   // Shutting the library down under a live context is not allowed; a
   // program that exits without cleanup() simply leaves it to the system.
   std::atexit([] {

@@ -17,15 +17,18 @@ namespace {
 // much as the copy itself.
 SDL_Surface* newUnclearedRGBA(int w, int h) {
   if (w <= 0 || h <= 0 || (size_t)w * (size_t)h > (size_t)0x7fffffff / 4) return nullptr;
-  void* pixels = SDL_malloc((size_t)w * h * 4);
+  // Allocated the way SDL allocates its own surfaces (SIMD-aligned, with the
+  // slack its vector blitters rely on).
+  void* pixels = SDL_SIMDAlloc((size_t)w * h * 4);
   if (!pixels) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!s) {
-    SDL_free(pixels);
+    SDL_SIMDFree(pixels);
     return nullptr;
   }
   // The surface owns the buffer from now on: SDL_FreeSurface releases it.
   s->flags &= ~SDL_PREALLOC;
+  s->flags |= SDL_SIMD_ALIGNED;
   return s;
 }
 
