@@ -11,6 +11,108 @@ NS_CC_BEGIN
 
 namespace {
 std::vector<SDL_Vertex> g_vertices;
+std::vector<SDL_Vertex> g_split;
+std::vector<int> g_splitIndices;
+
+// SDL's software rasteriser keeps its texture stepping in 32-bit fixed
+// point, which overflows for a textured triangle that is large both on the
+// target and in the texture: a 1366x768 background came out shifted by a
+// quarter of its width and wrapped around, and the stepping could run past
+// the end of a row. Pieces no larger than this (in pixels and in texels)
+// stay well inside the range it handles.
+constexpr float kMaxPieceSide = 256.f;
+
+struct TexelSize {
+  float w, h;
+};
+
+TexelSize texelSize(SDL_Texture* tex) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  return TexelSize{(float)w, (float)h};
+}
+
+bool pieceTooLarge(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts) {
+  auto span = [](float p, float q, float r) { return std::max(p, std::max(q, r)) - std::min(p, std::min(q, r)); };
+  float w = span(a.position.x, b.position.x, c.position.x), h = span(a.position.y, b.position.y, c.position.y);
+  float tw = span(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x) * ts.w;
+  float th = span(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y) * ts.h;
+  return w > kMaxPieceSide || h > kMaxPieceSide || tw > kMaxPieceSide || th > kMaxPieceSide;
+}
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+  SDL_Vertex m;
+  m.position.x = (a.position.x + b.position.x) * 0.5f;
+  m.position.y = (a.position.y + b.position.y) * 0.5f;
+  m.tex_coord.x = (a.tex_coord.x + b.tex_coord.x) * 0.5f;
+  m.tex_coord.y = (a.tex_coord.y + b.tex_coord.y) * 0.5f;
+  m.color.r = (Uint8)((a.color.r + b.color.r + 1) / 2);
+  m.color.g = (Uint8)((a.color.g + b.color.g + 1) / 2);
+  m.color.b = (Uint8)((a.color.b + b.color.b + 1) / 2);
+  m.color.a = (Uint8)((a.color.a + b.color.a + 1) / 2);
+  return m;
+}
+
+bool needsSplitting(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount) {
+  TexelSize ts = texelSize(tex);
+  int count = indices ? indexCount : (int)v.size();
+  for (int i = 0; i + 2 < count; i += 3) {
+    int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
+    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
+    if (pieceTooLarge(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts)) return true;
+  }
+  return false;
+}
+
+// Halves a triangle across its longest side until every piece is small
+// enough. Positions, texture coordinates and colours are interpolated
+// linearly, so the pieces cover exactly what the triangle covered.
+void splitInto(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts, int depth,
+               std::vector<SDL_Vertex>& out, std::vector<int>& outIdx) {
+  if (depth >= 16 || !pieceTooLarge(a, b, c, ts)) {
+    int base = (int)out.size();
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+    outIdx.push_back(base);
+    outIdx.push_back(base + 1);
+    outIdx.push_back(base + 2);
+    return;
+  }
+  // Longest side measured in the larger of pixels and texels.
+  auto len = [&](const SDL_Vertex& p, const SDL_Vertex& q) {
+    float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+    float du = (p.tex_coord.x - q.tex_coord.x) * ts.w, dv = (p.tex_coord.y - q.tex_coord.y) * ts.h;
+    return std::max(dx * dx + dy * dy, du * du + dv * dv);
+  };
+  float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+  if (ab >= bc && ab >= ca) {
+    SDL_Vertex m = midpoint(a, b);
+    splitInto(a, m, c, ts, depth + 1, out, outIdx);
+    splitInto(m, b, c, ts, depth + 1, out, outIdx);
+  } else if (bc >= ca) {
+    SDL_Vertex m = midpoint(b, c);
+    splitInto(a, b, m, ts, depth + 1, out, outIdx);
+    splitInto(a, m, c, ts, depth + 1, out, outIdx);
+  } else {
+    SDL_Vertex m = midpoint(c, a);
+    splitInto(a, b, m, ts, depth + 1, out, outIdx);
+    splitInto(m, b, c, ts, depth + 1, out, outIdx);
+  }
+}
+
+void splitLargeTriangles(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount,
+                         std::vector<SDL_Vertex>& out, std::vector<int>& outIdx) {
+  out.clear();
+  outIdx.clear();
+  TexelSize ts = texelSize(tex);
+  int count = indices ? indexCount : (int)v.size();
+  for (int i = 0; i + 2 < count; i += 3) {
+    int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
+    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
+    splitInto(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts, 0, out, outIdx);
+  }
+}
 
 SDL_BlendFactor factorFor(GLenum f) {
   switch (f) {
@@ -157,6 +259,7 @@ void CCRenderer::setUpCreated() {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(m_pRenderer, &info);
   m_name = info.name;
+  m_bSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   ++m_uGeneration;
   m_blendModes.clear();
   m_matrix = CCAffineTransformIdentity;
@@ -415,7 +518,13 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
     SDL_SetTextureBlendMode(tex, mode);
   else
     SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
-  SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
+  if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
+    splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
+    SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
+                       (int)g_splitIndices.size());
+  } else {
+    SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
+  }
   ++m_uDrawCalls;
   m_uVertices += (unsigned int)n;
 }

@@ -173,6 +173,7 @@ class CCRenderer {
   SDL_Window* m_pWindow = nullptr;
   std::string m_name;
   bool m_bCustomBlend = false;
+  bool m_bSoftware = false;
   bool m_bPresentToWindow = false;
   bool m_bInFrame = false;
   unsigned int m_uGeneration = 0;

@@ -12,24 +12,12 @@
 NS_CC_BEGIN
 
 namespace {
-// A packed ABGR8888 surface whose pixels are not cleared: every caller
-// overwrites all of them at once, and clearing a large picture first costs as
-// much as the copy itself.
-SDL_Surface* newUnclearedRGBA(int w, int h) {
+// A packed ABGR8888 surface of SDL's own making. (Surfaces wrapped around a
+// buffer of ours made SDL's software renderer read past its frame, so the
+// pixels are always SDL's.)
+SDL_Surface* newRGBA(int w, int h) {
   if (w <= 0 || h <= 0 || (size_t)w * (size_t)h > (size_t)0x7fffffff / 4) return nullptr;
-  // Allocated the way SDL allocates its own surfaces (SIMD-aligned, with the
-  // slack its vector blitters rely on).
-  void* pixels = SDL_SIMDAlloc((size_t)w * h * 4);
-  if (!pixels) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) {
-    SDL_SIMDFree(pixels);
-    return nullptr;
-  }
-  // The surface owns the buffer from now on: SDL_FreeSurface releases it.
-  s->flags &= ~SDL_PREALLOC;
-  s->flags |= SDL_SIMD_ALIGNED;
-  return s;
+  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
 }
 
 bool isPackedRGBA(const SDL_Surface* s) {
@@ -61,7 +49,7 @@ bool surfaceHasAlpha(SDL_Surface* s) {
 // A packed RGBA copy of any surface, made with one pass over the pixels.
 SDL_Surface* toPackedRGBA(SDL_Surface* src) {
   if (convertsDirectly(src)) {
-    SDL_Surface* dst = newUnclearedRGBA(src->w, src->h);
+    SDL_Surface* dst = newRGBA(src->w, src->h);
     if (!dst) return nullptr;
     if (SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_ABGR8888,
                           dst->pixels, dst->pitch) == 0)
@@ -71,7 +59,7 @@ SDL_Surface* toPackedRGBA(SDL_Surface* src) {
   // Palettes, colour keys and unusual formats: SDL's own conversion.
   SDL_Surface* dst = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);
   if (dst && !isPackedRGBA(dst)) {
-    SDL_Surface* packed = newUnclearedRGBA(dst->w, dst->h);
+    SDL_Surface* packed = newRGBA(dst->w, dst->h);
     if (packed) {
       SDL_LockSurface(dst);
       for (int y = 0; y < dst->h; ++y)
@@ -97,7 +85,7 @@ unsigned char* CCImage::getData() {
     // A texture still shares these pixels (it uploads them at its first
     // draw): the caller may write through this pointer, so the image takes a
     // copy of its own first.
-    SDL_Surface* own = newUnclearedRGBA(m_nWidth, m_nHeight);
+    SDL_Surface* own = newRGBA(m_nWidth, m_nHeight);
     if (!own) return nullptr;
     std::memcpy(own->pixels, m_pSurface->pixels, (size_t)m_nWidth * m_nHeight * 4);
     SDL_FreeSurface(m_pSurface);
@@ -141,9 +129,8 @@ bool CCImage::initWithSDLSurface(SDL_Surface* surface) {
 
 bool CCImage::initWithSize(int width, int height) {
   if (width <= 0 || height <= 0) return false;
-  SDL_Surface* s = newUnclearedRGBA(width, height);
+  SDL_Surface* s = newRGBA(width, height);  // cleared by SDL
   if (!s) return false;
-  std::memset(s->pixels, 0, (size_t)width * height * 4);
   adopt(s, true);
   return true;
 }
@@ -181,7 +168,7 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, in
   if (!pData || nDataLen <= 0) return false;
   if (eFmt == kFmtRawData) {
     if (nWidth <= 0 || nHeight <= 0 || nDataLen < nWidth * nHeight * 4) return false;
-    SDL_Surface* s = newUnclearedRGBA(nWidth, nHeight);
+    SDL_Surface* s = newRGBA(nWidth, nHeight);
     if (!s) return false;
     std::memcpy(s->pixels, pData, (size_t)nWidth * nHeight * 4);
     adopt(s, true);
@@ -194,7 +181,7 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, in
 
 SDL_Surface* CCImage::createSDLSurface() const {
   if (!m_pSurface) return nullptr;
-  SDL_Surface* s = newUnclearedRGBA(m_nWidth, m_nHeight);
+  SDL_Surface* s = newRGBA(m_nWidth, m_nHeight);
   if (!s) return nullptr;
   std::memcpy(s->pixels, m_pSurface->pixels, (size_t)m_nWidth * m_nHeight * 4);
   return s;

@@ -38,9 +38,6 @@ void CCTexture2D::upload() const {
   if (!r->isReady()) return;  // kept until there is a renderer
   SDL_Surface* pixels = m_pPendingPixels;
   m_pPendingPixels = nullptr;
-  // Usually called in the middle of a frame: SDL's queued drawing must not
-  // run against renderer state that making a texture changes.
-  SDL_RenderFlush(r->getSDLRenderer());
   SDL_Texture* t = SDL_CreateTextureFromSurface(r->getSDLRenderer(), pixels);
   if (!t) {
     CCLog("cocos2d: cannot create a texture %dx%d: %s", pixels->w, pixels->h, SDL_GetError());

@@ -1,6 +1,9 @@
 // The script host: natives, reset, error reports, proxies, localStorage.
+#include <dirent.h>
+
 #include <cstdio>
 #include <fstream>
+#include <js/GCAPI.h>
 
 #include "ScriptTestSupport.h"
 #include "script/jsb_local_storage.h"
@@ -240,4 +243,38 @@ TEST_F(ScriptTest, RepeatedScriptStartsDoNotAccumulateMemory) {
 #endif
   EXPECT_FALSE(logHas("cannot create the global object")) << "script heap exhausted by dropped globals";
   EXPECT_EQ(eval("typeof big"), "object");
+}
+
+namespace {
+int threadsNamed(const std::string& name) {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    std::string line;
+    std::getline(comm, line);
+    if (line == name) ++count;
+  }
+  closedir(dir);
+  return count;
+}
+}  // namespace
+
+// The engine's background work runs on a small pool instead of a thread per
+// core; collections that hand work to it must still finish (a lost task would
+// hang here) and free what the dropped globals held.
+TEST_F(ScriptTest, BackgroundWorkRunsOnAFewHelperThreads) {
+  ASSERT_NE(core->getGlobalContext(), nullptr);
+  for (int round = 0; round < 20; ++round) {
+    core->evalString("var junk = []; for (var i = 0; i < 20000; i++) junk.push({i: i, s: 'y' + i});"
+                     "junk = null;");
+    core->reset();
+    JS_GC(core->getGlobalContext());
+  }
+  EXPECT_EQ(eval("1 + 1"), "2");
+  EXPECT_LT(JS_GetGCParameter(core->getGlobalContext(), JSGC_BYTES), 12u << 20) << "dropped globals were not collected";
+  const int helpers = threadsNamed("JS Helper");
+  EXPECT_LE(helpers, 2) << helpers << " script helper threads";
 }

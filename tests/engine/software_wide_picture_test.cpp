@@ -1,0 +1,100 @@
+// Large pictures on both renderers: a full-screen 1366-wide background and
+// big sprites must land column for column where they are placed. The
+// software rasteriser used to shift such pictures and wrap them around.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "testing/EngineDriver.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+
+namespace {
+
+EngineDriver::Options options(bool software) {
+  EngineDriver::Options o;
+  o.frameWidth = 1366;
+  o.frameHeight = 768;
+  o.designWidth = 1366;
+  o.designHeight = 768;
+  o.softwareRenderer = software;
+  return o;
+}
+
+// Column x of a w-wide picture: red encodes x in steps of 8 columns (so a
+// shift of a few columns or more shows), green marks the left half, blue is
+// the row band (top/bottom half).
+void columnColour(int x, int y, int w, int h, unsigned char* px) {
+  px[0] = (unsigned char)((x * 255) / (w - 1));
+  px[1] = x < w / 2 ? 255 : 0;
+  px[2] = y < h / 2 ? 200 : 60;
+  px[3] = 255;
+}
+
+CCSprite* codedSprite(int w, int h) {
+  std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) columnColour(x, y, w, h, &px[((size_t)y * w + x) * 4]);
+  CCTexture2D* tex = new CCTexture2D();
+  tex->initWithData(px.data(), kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
+                    CCSize((float)w, (float)h));
+  tex->autorelease();
+  CCSprite* s = CCSprite::createWithTexture(tex);
+  s->setAnchorPoint(CCPointZero);
+  return s;
+}
+
+struct Case {
+  int w, h;      // picture size
+  float x0, y0;  // bottom-left corner in design points
+};
+
+class SoftwareWidePicture : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SoftwareWidePicture, ColumnsLandWherePlaced) {
+  const bool software = GetParam();
+  const Case cases[] = {{1366, 768, 0, 0}, {1000, 700, 100, 40}, {940, 620, 200, 70}, {1366, 400, 0, 200}};
+  for (const Case& c : cases) {
+    EngineDriver drv(options(software));
+    CCScene* scene = CCScene::create();
+    CCSprite* s = codedSprite(c.w, c.h);
+    s->setPosition(ccp(c.x0, c.y0));
+    scene->addChild(s);
+    drv.run(scene);
+    CCImage* frame = drv.captureFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::string where = std::string(software ? "software" : "opengl") + " " + std::to_string(c.w) + "x" +
+                              std::to_string(c.h);
+    // Columns across the whole width (both halves, past 1024), rows in both
+    // bands; probes stay two pixels inside the edges.
+    const int xs[] = {2, 100, 341, 342, c.w / 2 - 3, c.w / 2 + 2, 700, 1023, 1024, 1200, c.w - 3};
+    const int ys[] = {3, c.h / 4, c.h / 2 - 3, c.h / 2 + 2, (3 * c.h) / 4, c.h - 4};
+    int bad = 0;
+    for (int x : xs) {
+      if (x < 2 || x > c.w - 3) continue;
+      for (int y : ys) {
+        unsigned char want[4];
+        columnColour(x, y, c.w, c.h, want);
+        // Frame pixel: design equals frame here; the picture's row y is
+        // counted from its top.
+        const int fx = (int)c.x0 + x, fy = 768 - ((int)c.y0 + c.h) + y;
+        const unsigned int p = frame->pixelAt(fx, fy);
+        const int r = (int)(p >> 24) & 255, g = (int)(p >> 16) & 255, b = (int)(p >> 8) & 255;
+        if (std::abs(r - want[0]) > 3 || g != want[1] || std::abs(b - want[2]) > 3) {
+          if (++bad <= 5)
+            ADD_FAILURE() << where << ": picture column " << x << " row " << y << " (frame " << fx << "," << fy
+                          << ") is " << std::hex << p << std::dec << ", expected r=" << (int)want[0]
+                          << " g=" << (int)want[1] << " b=" << (int)want[2];
+        }
+      }
+    }
+    EXPECT_EQ(bad, 0) << where;
+    frame->release();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRenderers, SoftwareWidePicture, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "software" : "opengl"; });
+
+}  // namespace
