@@ -2,7 +2,10 @@
 // big sprites must land column for column where they are placed. The
 // software rasteriser used to shift such pictures and wrap them around.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "testing/EngineDriver.h"
@@ -94,7 +97,62 @@ TEST_P(SoftwareWidePicture, ColumnsLandWherePlaced) {
   }
 }
 
+// A cross-fade draws the incoming scene as one frame-sized picture over the
+// outgoing one; half-way the left half is an even mix of red and green and
+// the right half of red and blue, column for column.
+TEST_P(SoftwareWidePicture, CrossFadeHalfWayMixesEveryColumn) {
+  const bool software = GetParam();
+  EngineDriver drv(options(software));
+  CCScene* from = CCScene::create();
+  from->addChild(CCLayerColor::create(ccc4(240, 40, 20, 255)));
+  drv.run(from);
+  CCScene* to = CCScene::create();
+  to->addChild(CCLayerColor::create(ccc4(20, 60, 240, 255)));
+  to->addChild(CCLayerColor::create(ccc4(30, 230, 30, 255), 683, 768));
+  CCDirector::sharedDirector()->replaceScene(CCTransitionCrossFade::create(1.0f, to));
+  drv.advance(26);  // about half of 1 s
+  CCImage* frame = drv.captureFrame();
+  ASSERT_NE(frame, nullptr);
+  const char* where = software ? "software" : "opengl";
+  const unsigned int left = frame->pixelAt(300, 384), right = frame->pixelAt(1000, 384);
+  auto ch = [](unsigned int p, int shift) { return (int)(p >> shift) & 255; };
+  EXPECT_TRUE(ch(left, 24) > 60 && ch(left, 24) < 200 && ch(left, 16) > 60 && ch(left, 16) < 200)
+      << where << ": left half is " << std::hex << left << ", not a mix of red and green";
+  EXPECT_TRUE(ch(right, 24) > 60 && ch(right, 24) < 200 && ch(right, 8) > 60 && ch(right, 8) < 200)
+      << where << ": right half is " << std::hex << right << ", not a mix of red and blue";
+  // Every pixel, so that a seam where a large picture is drawn in pieces
+  // (a gap or a doubly blended line) shows too.
+  int bad = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1366; ++x) {
+      if (x >= 682 && x <= 684) continue;  // the green layer's edge
+      const unsigned int p = frame->pixelAt(x, y);
+      if (p != (x < 683 ? left : right) && ++bad <= 5)
+        ADD_FAILURE() << where << " at " << x << "," << y << ": " << std::hex << p << " instead of "
+                      << (x < 683 ? left : right);
+    }
+  EXPECT_EQ(bad, 0) << where << ": pixels that differ from their half";
+  frame->release();
+  drv.advanceSeconds(0.7f);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRenderers, SoftwareWidePicture, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "software" : "opengl"; });
+
+// The software rasteriser used to read past the end of the frame's pixels
+// for such pictures, which only a memory checker shows reliably: run the
+// software column probes above again under valgrind when it is installed.
+TEST(SoftwareWidePictureMemory, NoReadsOutsideTheFrameUnderValgrind) {
+  if (std::system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  const std::string cmd = std::string("valgrind -q --error-exitcode=97 '") + self +
+                          "' --gtest_filter='BothRenderers/SoftwareWidePicture.ColumnsLandWherePlaced/software' >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << cmd;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "97 means valgrind found memory errors; run: " << cmd;
+}
 
 }  // namespace

@@ -88,7 +88,9 @@ TEST(StartupPicture, EveryDecodedLayoutBecomesStraightRGBA) {
     EXPECT_EQ(image.getWidth(), 3) << c.name;
     EXPECT_EQ(image.getHeight(), 2) << c.name;
     EXPECT_EQ(image.getDataLen(), 3 * 2 * 4) << c.name;
-    if (!c.jpeg) EXPECT_EQ(image.hasAlpha(), c.alpha) << c.name;
+    if (!c.jpeg) {
+      EXPECT_EQ(image.hasAlpha(), c.alpha) << c.name;
+    }
     EXPECT_PRED3(near, image.pixelAt(0, 0), 0xFF0000FFu, c.tolerance) << c.name << " " << hex(image.pixelAt(0, 0));
     EXPECT_PRED3(near, image.pixelAt(2, 0), 0x0000FFFFu, c.tolerance) << c.name << " " << hex(image.pixelAt(2, 0));
     EXPECT_PRED3(near, image.pixelAt(1, 1), c.yellow, c.tolerance) << c.name << " " << hex(image.pixelAt(1, 1));
