@@ -1,4 +1,5 @@
 #include "actions/CCActionComposite.h"
+#include "actions/CCActionSupport.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,13 +8,9 @@
 
 NS_CC_BEGIN
 
-namespace {
+using action_support::copyTarget;
 
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
+namespace {
 
 template <class T>
 T* copyOf(T* action) {

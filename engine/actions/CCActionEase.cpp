@@ -1,18 +1,16 @@
 #include "actions/CCActionEase.h"
+#include "actions/CCActionSupport.h"
 
 #include <cmath>
 
 NS_CC_BEGIN
 
+using action_support::copyTarget;
+using action_support::make;
+
 namespace {
 
 const float kPi2 = 6.28318530718f;
-
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
 
 CCActionInterval* copyInner(CCActionInterval* inner) {
   CCActionInterval* c = static_cast<CCActionInterval*>(inner->copy());

@@ -1,17 +1,14 @@
 #include "actions/CCActionInstants.h"
+#include "actions/CCActionSupport.h"
 
 #include "nodes/CCNode.h"
 #include "sprites/CCSprite.h"
 
 NS_CC_BEGIN
 
-namespace {
+using action_support::copyTarget;
 
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
+namespace {
 
 template <class T>
 T* autoreleased(T* p) {

@@ -1,4 +1,5 @@
 #include "actions/CCActionMove.h"
+#include "actions/CCActionSupport.h"
 
 #include <cmath>
 
@@ -6,13 +7,9 @@
 
 NS_CC_BEGIN
 
-namespace {
+using action_support::copyTarget;
 
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
+namespace {
 
 float bezierAt(float a, float b, float c, float d, float t) {
   return std::pow(1 - t, 3) * a + 3 * t * std::pow(1 - t, 2) * b + 3 * std::pow(t, 2) * (1 - t) * c +

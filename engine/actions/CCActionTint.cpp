@@ -1,4 +1,5 @@
 #include "actions/CCActionTint.h"
+#include "actions/CCActionSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,21 +8,10 @@
 
 NS_CC_BEGIN
 
+using action_support::copyTarget;
+using action_support::make;
+
 namespace {
-
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
-
-template <class T, class... A>
-T* make(A... args) {
-  T* p = new T();
-  p->initWithDuration(args...);
-  p->autorelease();
-  return p;
-}
 
 CCRGBAProtocol* rgba(CCNode* node) { return dynamic_cast<CCRGBAProtocol*>(node); }
 

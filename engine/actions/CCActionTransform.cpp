@@ -1,4 +1,5 @@
 #include "actions/CCActionTransform.h"
+#include "actions/CCActionSupport.h"
 
 #include <cmath>
 
@@ -6,21 +7,10 @@
 
 NS_CC_BEGIN
 
+using action_support::copyTarget;
+using action_support::make;
+
 namespace {
-
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
-
-template <class T, class... A>
-T* make(A... args) {
-  T* p = new T();
-  p->initWithDuration(args...);
-  p->autorelease();
-  return p;
-}
 
 // An angle brought into (-360, 360) keeping its sign.
 float wrapAngle(float a) { return a > 0 ? std::fmod(a, 360.f) : std::fmod(a, -360.f); }

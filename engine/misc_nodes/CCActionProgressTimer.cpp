@@ -1,16 +1,11 @@
 #include "misc_nodes/CCActionProgressTimer.h"
+#include "actions/CCActionSupport.h"
 
 #include "misc_nodes/CCProgressTimer.h"
 
 NS_CC_BEGIN
 
-namespace {
-template <class T>
-T* copyTarget(CCZone* zone) {
-  if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
-  return new T();
-}
-}  // namespace
+using action_support::copyTarget;
 
 CCProgressTo* CCProgressTo::create(float duration, float fPercent) {
   CCProgressTo* a = new CCProgressTo();
