@@ -1,9 +1,11 @@
 #include "testing/EngineDriver.h"
 #include <unistd.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include "base/CCAutoreleasePool.h"
 #if __has_include("text_input/CCIMEDispatcher.h")
 #include "text_input/CCIMEDispatcher.h"
@@ -120,6 +122,16 @@ void EngineDriver::advance(int frames) {
 void EngineDriver::advanceSeconds(float seconds) {
   int frames = (int)std::ceil(seconds / kFrameDt - 1e-4f);
   advance(frames < 0 ? 0 : frames);
+}
+
+bool EngineDriver::stepUntil(const std::function<bool()>& done, float wallSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(wallSeconds * 1000));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    advance(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 void EngineDriver::touchDown(const CCPoint& p, int id) { CCEGLView::sharedOpenGLView()->injectTouchDesign(kBegan, id, p); }

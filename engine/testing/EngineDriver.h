@@ -8,6 +8,7 @@
 //   drv.tap(drv.find("1/5"));                   // the OK button
 //   drv.advanceSeconds(0.5f);
 //   EXPECT_EQ(drv.find("1/9"), nullptr);        // the box is gone
+#include <functional>
 #include <string>
 #include <vector>
 #include "cocos2d.h"
@@ -51,6 +52,9 @@ class EngineDriver {
   void advance(int frames = 1);
   // Rounds up to whole frames.
   void advanceSeconds(float seconds);
+  // Steps frames until done() or, on the wall clock, the time is up; for work
+  // finished by other threads (HTTP replies, downloads) that arrives on frames.
+  bool stepUntil(const std::function<bool()>& done, float wallSeconds = 10.f);
 
   // Touches in design points, origin bottom-left.
   void touchDown(const cocos2d::CCPoint& p, int id = 0);
@@ -90,6 +94,11 @@ class EngineDriver {
       if (found) return found;
     }
     return nullptr;
+  }
+  // The first node of class T in the running scene, or null.
+  template <class T>
+  T* findRunning() {
+    return dynamic_cast<T*>(findIf(scene(), [](cocos2d::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; }));
   }
   // Whether the node and all its ancestors are visible and it is in the
   // running scene (or the notification node).

@@ -30,21 +30,13 @@ using numiko::testing::EngineDriver;
 
 inline bool stepUntil(EngineDriver& driver, const std::function<bool()>& done, float seconds = 10.f)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.advance(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return driver.stepUntil(done, seconds);
 }
 
 template <class T>
 T* runningLayer(EngineDriver& driver)
 {
-    cocos2d::CCNode* found =
-        EngineDriver::findIf(driver.scene(), [](cocos2d::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; });
-    return dynamic_cast<T*>(found);
+    return driver.findRunning<T>();
 }
 
 template <class T>

@@ -40,13 +40,7 @@ inline std::string contentImage(const std::string& name)
 // Waits on the main thread, stepping frames, until done() or the time is up.
 inline bool stepUntil(numiko::testing::EngineDriver& driver, const std::function<bool()>& done, float seconds = 10.f)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.advance(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return driver.stepUntil(done, seconds);
 }
 
 // Waits without stepping frames (for the loader's own thread).
@@ -114,9 +108,7 @@ namespace road1 {
 template <class T>
 T* runningLayer(numiko::testing::EngineDriver& driver)
 {
-    cocos2d::CCNode* found = numiko::testing::EngineDriver::findIf(
-        driver.scene(), [](cocos2d::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; });
-    return dynamic_cast<T*>(found);
+    return driver.findRunning<T>();
 }
 
 // True when a shown label holding this text is on screen (message boxes

@@ -35,21 +35,14 @@ using numiko::testing::EngineDriver;
 // Steps frames until done() or the time is up (HTTP replies arrive on frames).
 inline bool stepUntil(EngineDriver& driver, const std::function<bool()>& done, float seconds = 10.f)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.advance(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return driver.stepUntil(done, seconds);
 }
 
 // The layer of class T in the running scene, or null.
 template <class T>
 T* runningLayer(EngineDriver& driver)
 {
-    return dynamic_cast<T*>(
-        EngineDriver::findIf(driver.scene(), [](cocos2d::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; }));
+    return driver.findRunning<T>();
 }
 
 // A practice with the given ids.
