@@ -227,7 +227,12 @@ void CCFileUtils::removeAllPaths() {
 
 std::string CCFileUtils::getWritablePath() {
   if (m_strWritablePath.empty()) m_strWritablePath = defaultWritablePath();
-  createDirectory(m_strWritablePath);
+  // Made once per path: every database operation and document write asks
+  // for this path, and creating it walks every level of it.
+  if (m_strCreatedWritablePath != m_strWritablePath) {
+    createDirectory(m_strWritablePath);
+    m_strCreatedWritablePath = m_strWritablePath;
+  }
   return m_strWritablePath;
 }
 
@@ -249,6 +254,7 @@ void CCFileUtils::setDefaultResourceRootPath(const std::string& path) {
 
 void CCFileUtils::setWritablePath(const std::string& path) {
   m_strWritablePath = withSlash(path);
+  m_strCreatedWritablePath.clear();
   m_fullPathCache.clear();
 }
 

@@ -72,6 +72,7 @@ class CCFileUtils {
   std::vector<std::string> m_searchPathArray;
   std::string m_strDefaultResRootPath;
   std::string m_strWritablePath;
+  std::string m_strCreatedWritablePath;
   std::map<std::string, std::string> m_fullPathCache;
   bool m_bPopupNotify = true;
   std::string m_relativeFileScratch;

@@ -19,9 +19,8 @@ void Server::Impl::registerLearningRoutes() {
     Row a;
     Reply refused;
     if (!authenticate(req.params, a, refused)) return refused;
-    std::string sid = param(req, "syllabus_id");
-    if (!isNumber(sid)) return refusal("syllabus_id is not right");
-    sid = std::to_string(std::atoi(sid.c_str()));
+    std::string sid;
+    if (!idParam(req, "syllabus_id", sid)) return refusal("syllabus_id is not right");
     if (!books.isMember(sid)) return refusal("syllabus not found");
     Json::Value v = success();
     v["books"] = books[sid];
@@ -32,9 +31,8 @@ void Server::Impl::registerLearningRoutes() {
     Row a;
     Reply refused;
     if (!authenticate(req.params, a, refused)) return refused;
-    std::string bid = param(req, "book_id");
-    if (!isNumber(bid)) return refusal("book_id is not right");
-    bid = std::to_string(std::atoi(bid.c_str()));
+    std::string bid;
+    if (!idParam(req, "book_id", bid)) return refusal("book_id is not right");
     Json::Value doc = bookDocument(bid);
     if (!doc.isObject()) return refusal("book not found");
     doc["status"] = "1";
@@ -52,9 +50,8 @@ void Server::Impl::registerLearningRoutes() {
     Row a;
     Reply refused;
     if (!authenticate(req.params, a, refused)) return refused;
-    std::string bid = param(req, "book_id");
-    if (!isNumber(bid)) return refusal("book_id is not right");
-    bid = std::to_string(std::atoi(bid.c_str()));
+    std::string bid;
+    if (!idParam(req, "book_id", bid)) return refusal("book_id is not right");
     Json::Value doc = bookDocument(bid);
     if (!doc.isObject()) return refusal("book not found");
     storage->exec("UPDATE accounts SET book_id = ?, syllabus_id = ? WHERE user_id = ?",

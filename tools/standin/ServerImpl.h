@@ -240,6 +240,15 @@ struct Server::Impl {
     return it == req.params.end() ? "" : it->second;
   }
 
+  // A numeric id parameter in its plain form ("007" → "7"); false when it is
+  // not digits.
+  static bool idParam(const LoggedRequest& req, const char* name, std::string& id) {
+    id = param(req, name);
+    if (!isNumber(id)) return false;
+    id = std::to_string(std::atoi(id.c_str()));
+    return true;
+  }
+
   static bool missing(const LoggedRequest& req, std::initializer_list<const char*> names, Reply& refused,
                       bool numericStatus = false) {
     for (const char* name : names) {
