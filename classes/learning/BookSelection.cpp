@@ -109,11 +109,7 @@ void BookSelection::requestBooks()
     params["user_id"] = currentUserId;
     sendLearningGet(Utils::buildGetUrl(URL_GET_BOOKS, params), kTagBooksInfo, this,
                     httpresponse_selector(BookSelection::onHttpRequestCompleted));
-    if (!getChildByTag(kLoadingTag)) {
-        CCSprite* loading = Utils::createLoadingSprite();
-        loading->setPosition(screenCenter);
-        addChild(loading, 6, kLoadingTag);
-    }
+    showLoadingSpinner(this, kLoadingTag);
 }
 
 void BookSelection::removeLoading()
@@ -122,15 +118,6 @@ void BookSelection::removeLoading()
 }
 
 void BookSelection::showMessage(const std::string& text) { MEMessageBox::create(text, this, 257, 0); }
-
-namespace {
-// The server's refusal text, or ours when it sent none (or no JSON at all).
-std::string refusalText(const Json::Value& reply, const char* fallbackKey)
-{
-    const std::string message = jsonText(jsonMember(reply, "message"));
-    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : message;
-}
-}  // namespace
 
 void BookSelection::setMenuEnabled(int tag, bool enabled)
 {

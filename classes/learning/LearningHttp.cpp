@@ -1,5 +1,10 @@
 #include "LearningHttp.h"
 
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/Utils.h"
+#include "learning/BookDocument.h"
+
 using namespace cocos2d;
 using namespace cocos2d::extension;
 
@@ -31,4 +36,18 @@ bool parseReply(const std::string& body, Json::Value& reply)
     }
     reply = parsed;
     return true;
+}
+
+std::string refusalText(const Json::Value& reply, const char* fallbackKey)
+{
+    const std::string message = jsonText(jsonMember(reply, "message"));
+    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : message;
+}
+
+void showLoadingSpinner(CCNode* screen, int tag)
+{
+    if (screen->getChildByTag(tag)) return;
+    CCSprite* loading = Utils::createLoadingSprite();
+    loading->setPosition(screenCenter);
+    screen->addChild(loading, 6, tag);
 }

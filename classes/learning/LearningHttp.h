@@ -18,3 +18,10 @@ std::string responseBody(cocos2d::extension::CCHttpResponse* response);
 
 // Parses a reply body; false (and an empty object) when it is not a JSON object.
 bool parseReply(const std::string& body, Json::Value& reply);
+
+// The server's refusal text, or the language pack's text for fallbackKey when
+// it sent none (or no JSON at all).
+std::string refusalText(const Json::Value& reply, const char* fallbackKey);
+
+// Shows the waiting spinner at the centre of the screen under the tag, once.
+void showLoadingSpinner(cocos2d::CCNode* screen, int tag);

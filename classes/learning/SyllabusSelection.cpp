@@ -88,11 +88,7 @@ void SyllabusSelection::requestSyllabuses()
     const std::string url = Utils::buildGetUrl(URL_GET_SYLLABUS, params);
     sendLearningGet(url, "GET Syllabus data", this, httpresponse_selector(SyllabusSelection::onHttpRequestCompleted));
     CCLog("url=%s", url.c_str());
-    if (!getChildByTag(kLoadingTag)) {
-        CCSprite* loading = Utils::createLoadingSprite();
-        loading->setPosition(screenCenter);
-        addChild(loading, 6, kLoadingTag);
-    }
+    showLoadingSpinner(this, kLoadingTag);
 }
 
 void SyllabusSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* response)
@@ -109,9 +105,7 @@ void SyllabusSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* re
     parseReply(body, reply);
     if (Utils::getReplyStatus(body) != 1) {
         // A refusal without text (or a reply that is no JSON) still says something.
-        std::string message = jsonText(jsonMember(reply, "message"));
-        if (message.empty()) message = LanguagePack::getStringForKey("NCFCATA");
-        MEMessageBox::create(message, this, 257, 0);
+        MEMessageBox::create(refusalText(reply, "NCFCATA"), this, 257, 0);
         return;
     }
     // A second reply (the screen entered twice) replaces the grid.
