@@ -5,11 +5,6 @@
 #include "app/Globals.h"
 #include "app/Utils.h"
 
-#if __has_include("classroom/TeacherMain.h") && __has_include("classroom/TeacherLogin.h")
-#include "classroom/TeacherLogin.h"
-#include "classroom/TeacherMain.h"
-#define NUMIKO_HAS_TEACHER_SCREENS 1
-#endif
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -22,22 +17,14 @@ const float kPageWidth = 1366.f;
 // edition stays on its cover.
 CCScene* teacherHomeScene()
 {
-#ifdef NUMIKO_HAS_TEACHER_SCREENS
-    return TeacherMain::scene();
-#else
     CCLog("HelpScene: the teacher's home screen is not part of this build");
     return nullptr;
-#endif
 }
 
 CCScene* teacherLoginScene()
 {
-#ifdef NUMIKO_HAS_TEACHER_SCREENS
-    return TeacherLogin::scene();
-#else
     CCLog("HelpScene: the teacher sign-in screen is not part of this build");
     return nullptr;
-#endif
 }
 
 CCMenu* goOnMenu(CCObject* target, SEL_MenuHandler handler)

@@ -13,10 +13,6 @@
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
 #include "learning/ExerciseImageLoader.h"
-#if __has_include("accounts/CheckUpdate.h")
-#include "accounts/CheckUpdate.h"
-#define NUMIKO_HAS_UPDATE_CHECKER 1
-#endif
 
 USING_NS_CC;
 
@@ -42,12 +38,9 @@ CCScene* defaultFirstScene(FirstScene which)
 
 CCNode* defaultUpdateChecker()
 {
-#ifdef NUMIKO_HAS_UPDATE_CHECKER
-    return CheckUpdate::create();
-#else
+    // The update checker is not part of this build yet: nothing is pending.
     checkUpdatePending = false;
     return nullptr;
-#endif
 }
 
 }  // namespace
