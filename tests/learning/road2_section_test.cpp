@@ -155,8 +155,8 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     practices[3]["template_id"] = "2";
     SectionScene* list = open(chapter);
     struct Case { int practice; const char* log; };
-    for (const Case& c : {Case{0, "mini-game 5"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
-                          Case{3, "question template 2"}}) {
+    for (const Case& c : {Case{0, "PirateShip"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
+                          Case{3, "DragTextLayer"}}) {
         driver.clearLog();
         list->launchPractice(SectionScene::itemIndex(0, c.practice));
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;

@@ -341,13 +341,13 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     Summary* summary = openSummary(12, 10101);
     driver.clearLog();
     ASSERT_TRUE(driver.tap(summary->getBackButton()));
-    EXPECT_TRUE(driver.logContains("courseware practice list")) << "back did not ask for the courseware list";
+    EXPECT_TRUE(driver.logContains("TeacherCoursewareList")) << "back did not ask for the courseware list";
     EXPECT_EQ(answersArray.size(), 0u);
 
     // Do again knows every game id, 15 and 16 included; a game wins over its template.
     struct Case { int game; int templ; const char* log; };
-    for (const Case& c : {Case{15, 1, "mini-game 15"}, Case{16, 0, "mini-game 16"}, Case{3, 2, "unknown game id 3"},
-                          Case{0, 7, "question template 7"}, Case{0, 12, "unknown template id 12"}}) {
+    for (const Case& c : {Case{15, 1, "Game_Puzzle"}, Case{16, 0, "Game_Memory"}, Case{3, 2, "unknown game id 3"},
+                          Case{0, 7, "SelectVerticalImageLayer"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
