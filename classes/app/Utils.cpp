@@ -1,5 +1,7 @@
 #include "app/Utils.h"
 
+#include "base/CCJsonText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -121,14 +123,7 @@ void storeText(const char* key, const std::string& text)
         key, base64Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size())));
 }
 
-bool parseJson(const std::string& text, Json::Value& out)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
+bool parseJson(const std::string& text, Json::Value& out) { return cocos2d::parseJsonText(text, out); }
 
 }  // namespace
 
