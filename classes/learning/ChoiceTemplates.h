@@ -86,8 +86,8 @@ public:
     cocos2d::CCNode* option(int number) { return getChildByTag(number); }
     // The question picture, or null when there is none.
     cocos2d::CCNode* getPicture() const { return picture; }
-    static const int kTagPicture = 1000;
-    static const int kTagRightMarkBase = 1100;  // + option number
+    static constexpr int kTagPicture = 1000;
+    static constexpr int kTagRightMarkBase = 1100;  // + option number
 
 protected:
     virtual void showImages() = 0;

@@ -53,27 +53,27 @@ std::string panelTextFor(const std::string& caption, const std::string& text, in
 
 class DescriptionLayer : public cocos2d::CCLayer {
 public:
-    static const int kTagFrameMenu = 1700;
-    static const int kTagToolboxToggle = 1600;
-    static const int kTagToolboxBackground = 1500;
-    static const int kTagToolMenu = 1234;
-    static const int kTagToolDemo = 333;
-    static const int kTagToolDraft = 334;
-    static const int kTagToolCalculator = 335;
-    static const int kTagCalculator = 446;
-    static const int kTagContentWidget = 900;
-    static const int kTagFeedbackBoard = 1800;
-    static const int kTagCounter = 1900;
-    static const int kTagCounterLabel = 1901;
-    static const int kTagSubmitToggle = 1;  // inside the frame menu
-    static const int kTagBack = 2;          // inside the frame menu
-    static const int kTagTryAgain = 1;      // inside the board's menu
-    static const int kTagLookUp = 2;        // inside the board's menu
-    static const int kTagBoardMenu = 10;    // on the board
-    static const int kTagProgressStarBase = 2000;  // + index: "star-un.png"; + 100 + index: "star-right.png"
-    static const int kActionDraftOpening = 6789;
-    static const int kZFeedback = 600000;
-    static const int kTouchPriority = -126;
+    static constexpr int kTagFrameMenu = 1700;
+    static constexpr int kTagToolboxToggle = 1600;
+    static constexpr int kTagToolboxBackground = 1500;
+    static constexpr int kTagToolMenu = 1234;
+    static constexpr int kTagToolDemo = 333;
+    static constexpr int kTagToolDraft = 334;
+    static constexpr int kTagToolCalculator = 335;
+    static constexpr int kTagCalculator = 446;
+    static constexpr int kTagContentWidget = 900;
+    static constexpr int kTagFeedbackBoard = 1800;
+    static constexpr int kTagCounter = 1900;
+    static constexpr int kTagCounterLabel = 1901;
+    static constexpr int kTagSubmitToggle = 1;  // inside the frame menu
+    static constexpr int kTagBack = 2;          // inside the frame menu
+    static constexpr int kTagTryAgain = 1;      // inside the board's menu
+    static constexpr int kTagLookUp = 2;        // inside the board's menu
+    static constexpr int kTagBoardMenu = 10;    // on the board
+    static constexpr int kTagProgressStarBase = 2000;  // + index: "star-un.png"; + 100 + index: "star-right.png"
+    static constexpr int kActionDraftOpening = 6789;
+    static constexpr int kZFeedback = 600000;
+    static constexpr int kTouchPriority = -126;
 
     DescriptionLayer();
     ~DescriptionLayer() override;
