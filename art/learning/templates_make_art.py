@@ -94,14 +94,13 @@ def styles():
               f'<rect x="40" y="150" width="1286" height="570" rx="40" fill="{paper}" stroke="{edge}" '
               f'stroke-width="8"/>'
               f'<rect x="0" y="700" width="1366" height="68" fill="{shade(sky, 0.9)}"/>')
-        # Tall enough for a fraction (two lines of 40) in the column layout,
-        # which shrinks the cards to 0.8 of their height.
-        write(f"style{s}_bg", 240, 124,
-              f'<rect x="6" y="10" width="228" height="110" rx="24" fill="#000" opacity="0.1"/>'
-              f'<rect x="4" y="4" width="228" height="110" rx="24" fill="#ffffff" stroke="{edge}" '
+        # Rows of cards stand 100 apart: the cards stay below that height.
+        write(f"style{s}_bg", 240, 96,
+              f'<rect x="6" y="10" width="228" height="82" rx="22" fill="#000" opacity="0.1"/>'
+              f'<rect x="4" y="4" width="228" height="82" rx="22" fill="#ffffff" stroke="{edge}" '
               f'stroke-width="5"/>')
-        write(f"style{s}_focus", 240, 124,
-              f'<rect x="4" y="4" width="228" height="110" rx="24" fill="#ffe066" opacity="0.45" '
+        write(f"style{s}_focus", 240, 96,
+              f'<rect x="4" y="4" width="228" height="82" rx="22" fill="#ffe066" opacity="0.45" '
               f'stroke="#ff8a3d" stroke-width="8"/>')
 
 
