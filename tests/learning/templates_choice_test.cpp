@@ -328,3 +328,26 @@ TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
         EXPECT_FALSE(page->getIsRight()) << templateId;
     }
 }
+
+TEST_F(ChoiceTest, LauncherOpensEveryChoiceTemplate)
+{
+    // The choice templates open from the section list and from "do again";
+    // the others still name themselves as not built.
+    for (int id = 1; id <= 8; ++id) {
+        const bool choice = id == 3 || id == 5 || id == 6 || id == 7;
+        const bool pictures = id == 5 || id == 7;
+        practiceDocument =
+            templates::practiceOf(id, {{pictures ? "1000021.png|1000022.png|1000023.png" : "4|5|6", "2"}});
+        driver.clearLog();
+        CCScene* scene = PracticeTargets::templateScene(id, 1);
+        EXPECT_EQ(scene != nullptr, choice) << "template " << id;
+        if (!choice) EXPECT_TRUE(driver.logContains("is not part of this build")) << "template " << id;
+        if (scene) {
+            driver.run(scene);
+            ChoiceLayer* page = driver.findRunning<ChoiceLayer>();
+            ASSERT_NE(page, nullptr) << "template " << id;
+            EXPECT_EQ(page->getOptionCount(), 3) << "template " << id;
+        }
+    }
+    EXPECT_TRUE(Summary::openPracticeAgain(templates::practiceOf(7, {{"1000021.png|1000022.png", "1"}})));
+}
