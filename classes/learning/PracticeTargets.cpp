@@ -1,5 +1,6 @@
 #include "PracticeTargets.h"
 
+#include "ChoiceTemplates.h"
 #include "PracticeState.h"
 
 using namespace cocos2d;
@@ -31,11 +32,11 @@ CCScene* templateScene(int templateId, int questionIndex)
     switch (templateId) {
     case 1: return notBuilt("InputTextLayer");
     case 2: return notBuilt("DragTextLayer");
-    case 3: return notBuilt("SelectTextLayer");
+    case 3: return SelectTextLayer::scene(questionIndex);
     case 4: return notBuilt("DragImageLayer");
-    case 5: return notBuilt("SelectImageLayer");
-    case 6: return notBuilt("SelectVerticalTextLayer");
-    case 7: return notBuilt("SelectVerticalImageLayer");
+    case 5: return SelectImageLayer::scene(questionIndex);
+    case 6: return SelectVerticalTextLayer::scene(questionIndex);
+    case 7: return SelectVerticalImageLayer::scene(questionIndex);
     case 8: return notBuilt("Tem_Dynamic");
     default: break;
     }
@@ -94,6 +95,14 @@ CCScene* taskSelectScene(bool fromReminder)
 }
 
 CCScene* resolvingQuestionScene() { return notBuilt("ResolvingQuestion"); }
+
+CCScene* studentWaitingScene() { return notBuilt("StudentWaiting"); }
+
+CCScene* synchronousPracticeScene(const std::vector<std::map<std::string, std::string>>& rows)
+{
+    (void)rows;
+    return notBuilt("Synchronous_Practice");
+}
 
 CCScene* playHouseScene() { return notBuilt("the play-house"); }
 

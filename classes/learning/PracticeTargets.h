@@ -5,6 +5,10 @@
 // caller then stays where it is (with a log line naming the target).
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <json/json.h>
 
 #include "cocos2d.h"
@@ -24,6 +28,9 @@ cocos2d::CCScene* teacherCoursewareListScene(int id);                 // Teacher
 cocos2d::CCScene* synchronousCoursewareScene(int mode, bool fetch);   // Synchronous_Courseware::scene
 cocos2d::CCScene* taskSelectScene(bool fromReminder);                 // TaskSelect::scene
 cocos2d::CCScene* resolvingQuestionScene();                           // ResolvingQuestion::scene
+cocos2d::CCScene* studentWaitingScene();                              // StudentWaiting::scene
+// Synchronous_Practice::scene with the practice rows of one courseware.
+cocos2d::CCScene* synchronousPracticeScene(const std::vector<std::map<std::string, std::string>>& rows);
 cocos2d::CCScene* playHouseScene();                                   // the play-house overview
 cocos2d::CCLayer* settingLayer();                                     // Setting::create
 cocos2d::CCNode* checkUpdateNode();                                   // CheckUpdate::create

@@ -347,7 +347,7 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     // Do again knows every game id, 15 and 16 included; a game wins over its template.
     struct Case { int game; int templ; const char* log; };
     for (const Case& c : {Case{15, 1, "Game_Puzzle"}, Case{16, 0, "Game_Memory"}, Case{3, 2, "unknown game id 3"},
-                          Case{0, 7, "SelectVerticalImageLayer"}, Case{0, 12, "unknown template id 12"}}) {
+                          Case{0, 2, "DragTextLayer"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;

@@ -128,7 +128,10 @@ TEST_F(StandinContent, TemplateQuestionsAreWellFormedAndRight) {
       std::string where = ref.where + " question " + q["question_id"].asString();
       std::vector<std::string> content = split(q["content"].asString(), '|');
       std::string answer = q["answer"].asString();
-      if (t == 3 || t == 5 || t == 6 || t == 7) {
+      // A choice page with an answer widget hands "answer" to the widget
+      // (a clock's hour|minute), not to the options.
+      const bool widgetAnswers = std::atoi(ref.practice["widget_content_id"].asCString()) > 1;
+      if ((t == 3 || t == 5 || t == 6 || t == 7) && !widgetAnswers) {
         int last = 0;
         for (const std::string& n : split(answer, '|')) {
           ASSERT_TRUE(isInt(n)) << where << " answer " << answer;

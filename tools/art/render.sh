@@ -72,3 +72,19 @@ python3 art/accounts/make_art.py
 for src in art/accounts/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Question pages: frame buttons, toolbox, page styles, option cards, progress
+# stars, feedback boards with their helper, coins and marks. The SVG sources
+# are written by a script; each picture keeps its SVG's own size.
+python3 art/learning/templates_make_art.py
+for src in art/learning/question/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav": a rising chime for a right answer, a
+# soft falling pair for a wrong one, short slides for the toolbox.
+sox -n -r 22050 -c 1 -b 16 resource/sound_answer_correct.wav synth 0.1 sine 1047 fade 0 0.1 0.03 : \
+  synth 0.1 sine 1319 fade 0 0.1 0.03 : synth 0.18 sine 1568 fade 0 0.18 0.12
+sox -n -r 22050 -c 1 -b 16 resource/sound_answer_incorrect.wav synth 0.16 triangle 392 fade 0 0.16 0.05 : \
+  synth 0.24 triangle 311 fade 0 0.24 0.16 vol 0.7
+sox -n -r 22050 -c 1 -b 16 resource/sound_opentoolbox.wav synth 0.12 sine 600-1200 fade 0 0.12 0.06 vol 0.6
+sox -n -r 22050 -c 1 -b 16 resource/sound_closetoolbox.wav synth 0.12 sine 1200-600 fade 0 0.12 0.06 vol 0.6

@@ -229,8 +229,70 @@ def book_counting():
                 {"section_name": "Patterns", "practices": [t4, t7]},
                 {"section_name": "Picture pages", "practices": [t8]},
             ]},
+            choice_chapter(),
         ],
     }
+
+
+def choice_chapter():
+    """Book 101, chapter 3: every choice layout with one or several answers,
+    composed pictures, each page change ("transition_id" 0 to 10), the answer
+    widgets on choice pages, and a long run of sums for the bronze coin."""
+    t3 = practice(10301, "Big and small", "Compare numbers", [
+        {"text": "Pick all the numbers bigger than 5.", "content": "3|8|6|1", "answer": "2|3"},
+        {"text": "How many apples and pears?", "content": "4|5|6|7", "answer": "2",
+         "images": "1000001.png:3|1000002.png:2&1000005.png"},
+        {"text": "How many stars?", "content": "6|7|8|9", "answer": "2", "images": "1000003.png:7"},
+    ], template=3, style_id=3, transition_id=2)
+    t5 = practice(10302, "Things to eat", "Sort pictures", [
+        {"text": "Which ones can you eat?", "content": "1000001.png|1000004.png|1000054.png|1000052.png",
+         "answer": "1|3"},
+        {"text": "Which group has 4 flowers?", "content": "1000006.png|1000003.png", "answer": "1",
+         "images": "1000006.png:4&1000003.png:3"},
+        {"text": "Find the star.", "content": "1000021.png|1000022.png|1000023.png|1000003.png|1000024.png|"
+         "1000004.png|1000005.png", "answer": "4"},
+    ], template=5, transition_id=3)
+    t6 = practice(10303, "Odd or even", "Even numbers and quarters", [
+        {"text": "Which numbers are even?", "content": "4|7|10", "answer": "1|3"},
+        {"text": "Which part is green?", "content": "1/2|1/4|3/4", "answer": "2", "images": "1000042.png"},
+    ], template=6, style_id=2, transition_id=4)
+    t7 = practice(10304, "Round things", "Name flat shapes", [
+        {"text": "Which ones are round like this?", "content": "1000021.png|1000022.png|1000004.png",
+         "answer": "1|3", "images": "1000021.png"},
+        {"text": "Which one is a square?", "content": "1000024.png|1000022.png|1000023.png", "answer": "2"},
+    ], template=7, transition_id=5)
+    t6b = practice(10310, "Count the dots", "Numbers to 10", [
+        {"text": "How many dots are red?", "content": "5|7|9", "answer": "2"},
+        {"text": "Which are bigger than 7?", "content": "6|8|9|2", "answer": "2|3"},
+    ], template=6, style_id=3, transition_id=10)
+    widgets = [
+        practice(10305, "Set the clock", "Hours", [
+            {"caption": "Move the hands to 3 o'clock.", "answer": "3|0"},
+        ], template=3, widget_content_id=6, transition_id=6),
+        practice(10306, "Write a seven", "Writing numbers", [
+            {"caption": "Write the number seven.", "text": "-7", "answer": "1"},
+        ], template=5, widget_content_id=5, transition_id=7),
+        practice(10307, "My calendar", "Days of the week", [
+            {"caption": "Find Christmas Day.", "text": "1&12&25&4", "answer": "1"},
+        ], template=6, widget_content_id=7, transition_id=8),
+        practice(10308, "Half past", "Half hours", [
+            {"caption": "Move the hands to half past 2.", "answer": "2|30"},
+        ], template=7, widget_content_id=6, transition_id=9),
+    ]
+    sums = []
+    for a, b in ADD_PAIRS + SUB_PAIRS + [(4, 5), (6, 4)]:
+        right = a + b if len(sums) < len(ADD_PAIRS) or len(sums) >= 20 else a - b
+        sign = "+" if len(sums) < len(ADD_PAIRS) or len(sums) >= 20 else "-"
+        options = spread_options(right, 3)
+        sums.append({"text": "%d %s %d = ?" % (a, sign, b), "content": "|".join(str(o) for o in options),
+                     "answer": str(options.index(right) + 1)})
+    long_run = practice(10309, "Quick sums", "Add and take away within 10", sums, template=3,
+                        transition_id=1)
+    return {"chapter_name": "More choosing", "icon": "", "theme_id": "3", "sections": [
+        {"section_name": "Pick and choose", "practices": [t3, t5, t6, t7, t6b]},
+        {"section_name": "Clocks and calendars", "practices": widgets},
+        {"section_name": "Long run", "practices": [long_run]},
+    ]}
 
 
 def dynamic_count_page():

@@ -1,0 +1,171 @@
+// A pupil's practice through the real program: Mia signs in, opens the
+// chapter "More choosing" and its first practice (three choice questions),
+// gets the first one wrong twice and looks up the answer, answers the other
+// two right, and reaches the summary, whose answer history reaches the
+// stand-in service. Screenshots go to $NUMIKO_E2E_SHOTS when set.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "StandinServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
+                                "' '" + program + "' 2>&1";
+    ProgramRun run;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    run.status = pclose(out);
+    return run;
+}
+
+bool isPng(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {};
+    in.read(head, 8);
+    return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
+}
+
+void keepShots(const std::string& folder)
+{
+    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+    if (!keep || !*keep) return;
+    fs::create_directories(keep);
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+// Timed input, one tap or shot at a time, the frame counter moving on.
+class Script {
+public:
+    explicit Script(std::string shots) : shots(std::move(shots)) {}
+    Script& wait(int frames)
+    {
+        frame += frames;
+        return *this;
+    }
+    Script& tap(float x, float y)
+    {
+        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
+        frame += 2;
+        return *this;
+    }
+    Script& type(const std::string& text)
+    {
+        out << frame++ << " text " << text << "\n";
+        return *this;
+    }
+    Script& shot(const std::string& name)
+    {
+        out << frame++ << " shot " << shots << "/" << name << ".png\n";
+        return *this;
+    }
+    std::string text() const { return out.str(); }
+    int frames() const { return frame + 10; }
+
+private:
+    std::string shots;
+    std::ostringstream out;
+    int frame = 5;
+};
+
+}  // namespace
+
+TEST(ChoicePractice, SignInAnswerLookUpAndSummary)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+    char pattern[] = "/tmp/numiko-e2e-choice-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string shots = root + "/shots";
+    fs::create_directories(shots);
+    auto server = std::make_unique<standin::Server>(root + "/standin");
+    server->start(0);
+
+    // Design points, origin bottom left (1366 × 768).
+    const float W = 1366, H = 768;
+    const float submitX = W - 25 - 115, submitY = 25 + 42;        // the submit/next button
+    const float boardLeft = W / 2 - 380, boardBottom = H - 320;    // the dropped feedback board
+    auto column = [&](int i) { return (i % 2 + 1) * 0.35f * W; };  // style 3: two columns
+    Script s(shots);
+    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
+        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+        .wait(150).shot("01-chapters")
+        .tap(871, 544)                                              // chapter 3
+        .wait(40).shot("02-sections")
+        .tap(918, 496)                                              // its first practice
+        .wait(40).shot("03-question-1");
+    // Question 1 (answer: options 2 and 3): option 1 alone is wrong.
+    s.tap(column(0), 0.65f * H).tap(submitX, submitY).wait(70).shot("04-wrong-board")
+        .tap(boardLeft + 0.6f * 760, boardBottom + 100)             // try again
+        .wait(10).tap(column(3), 0.65f * H - 150).tap(submitX, submitY).wait(70).shot("05-wrong-again")
+        .tap(boardLeft + 0.8f * 760, boardBottom + 100)             // look up the answer
+        .wait(70).shot("06-looked-up")
+        .tap(submitX, submitY).wait(40).shot("07-question-2");
+    // Questions 2 and 3 (with a picture above): option 2 is right.
+    s.tap(column(1), 0.33f * H).tap(submitX, submitY).wait(70).shot("08-right-board")
+        .tap(submitX, submitY).wait(40).shot("09-question-3")
+        .tap(column(1), 0.33f * H).tap(submitX, submitY).wait(60)
+        .tap(submitX, submitY).wait(150).shot("10-summary");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    keepShots(shots);
+
+    auto uploads = server->requests("/student_history");
+    ASSERT_EQ(uploads.size(), 1u) << run.output;
+    Json::Value doc;
+    ASSERT_TRUE(Json::Reader().parse(uploads[0].params["data"], doc)) << uploads[0].params["data"];
+    EXPECT_EQ(doc["type"].asString(), "section");
+    EXPECT_EQ(doc["type_id"].asString(), "1") << "the section number within chapter 3";
+    const Json::Value& practice = doc["practices"][0];
+    EXPECT_EQ(practice["practice_id"].asString(), "10301");
+    const Json::Value& answers = practice["questions"];
+    ASSERT_EQ(answers.size(), 3u) << doc.toStyledString();
+    struct Want { const char* id; const char* answer; const char* score; };
+    const Want want[] = {{"1030101", "4", "0"}, {"1030102", "2", "1"}, {"1030103", "2", "1"}};
+    int coinSum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Json::Value& a = answers[i];
+        EXPECT_EQ(a["question_id"].asString(), want[i].id) << i;
+        EXPECT_EQ(a["answer"].asString(), want[i].answer) << "question " << i + 1 << ": looking up never changes it";
+        EXPECT_EQ(a["score"].asString(), want[i].score) << i;
+        const int seconds = std::atoi(a["time"].asCString());
+        const int coin = std::atoi(a["coin"].asCString());
+        EXPECT_EQ(coin, want[i].score[0] == '1' ? std::max(1, 20 - seconds) : 0) << "question " << i + 1;
+        coinSum += coin;
+    }
+    // Two of three right: three stars, 5 coins each on top of the answers' coins.
+    EXPECT_EQ(doc["coins"].asString(), std::to_string(coinSum + 15)) << doc.toStyledString();
+
+    for (const char* shot : {"03-question-1", "04-wrong-board", "06-looked-up", "08-right-board", "10-summary"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    server.reset();
+    fs::remove_all(root);
+}

@@ -1,0 +1,411 @@
+// The question page base through a fake template whose verdict the test
+// sets: review modes, progress row, submit flow, streak and bronze coin,
+// feedback board, try again and look-up, end of practice and the way back.
+#include "learning/PracticeTargets.h"
+#include "templates_support.h"
+
+using namespace cocos2d;
+using templates::Q;
+
+namespace {
+
+// Judges as the test says; counts its judgings.
+class FakeTemplate : public DescriptionLayer {
+public:
+    static bool nextVerdict;
+    static int judgings;
+
+    static FakeTemplate* create()
+    {
+        FakeTemplate* layer = new FakeTemplate();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    static CCScene* scene(int index)
+    {
+        CCScene* scene = CCScene::create();
+        FakeTemplate* layer = create();
+        layer->placeInPractice(index);
+        scene->addChild(layer);
+        layer->setupQuestion();
+        return scene;
+    }
+    void checkAnswer() override
+    {
+        ++judgings;
+        isRight = nextVerdict;
+        answerText = nextVerdict ? "right" : "wrong";
+    }
+    void nextQuestion() override
+    {
+        ++questionIndex;
+        if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
+    }
+};
+bool FakeTemplate::nextVerdict = true;
+int FakeTemplate::judgings = 0;
+
+std::vector<Q> questions(int n)
+{
+    std::vector<Q> list;
+    for (int i = 0; i < n; ++i) list.push_back({"1|2", "1"});
+    return list;
+}
+
+class BaseTest : public templates::TemplateTest {
+protected:
+    BaseTest()
+    {
+        FakeTemplate::nextVerdict = true;
+        FakeTemplate::judgings = 0;
+        rightStreak = 0;
+        wrongTries = 0;
+    }
+    FakeTemplate* openFake(int count, int index = 1, std::map<std::string, std::string> extra = {})
+    {
+        return open<FakeTemplate>(templates::practiceOf(3, questions(count), extra), index);
+    }
+    // Submits with the given verdict and lets the board arrive.
+    void submit(FakeTemplate* page, bool right)
+    {
+        FakeTemplate::nextVerdict = right;
+        page->pressSubmit();
+        driver.advance(1);
+    }
+    // Presses "next" and returns the question that follows.
+    FakeTemplate* next(FakeTemplate* page)
+    {
+        page->pressSubmit();
+        driver.advance(2);
+        return driver.findRunning<FakeTemplate>();
+    }
+    CCNode* board(FakeTemplate* page) { return page->getChildByTag(DescriptionLayer::kTagFeedbackBoard); }
+    CCNode* boardButton(FakeTemplate* page, int tag)
+    {
+        CCNode* b = board(page);
+        CCNode* menu = b ? b->getChildByTag(DescriptionLayer::kTagBoardMenu) : nullptr;
+        return menu ? menu->getChildByTag(tag) : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(TemplateRules, TransitionIds)
+{
+    const std::tuple<int, int, int> table[] = {
+        // id, wrong tries, used
+        {0, 0, 0}, {1, 0, 0}, {2, 0, 2}, {3, 0, 3}, {4, 0, 4}, {5, 0, 5}, {6, 0, 6}, {7, 0, 0}, {8, 0, 0},
+        {9, 0, 0}, {10, 0, 0}, {11, 0, 0}, {-3, 0, 0}, {99, 0, 0}, {2, 1, 0}, {6, 3, 0},
+    };
+    for (const auto& [id, tries, used] : table)
+        EXPECT_EQ(TemplateRules::effectiveTransitionId(id, tries), used) << "id " << id << ", wrong tries " << tries;
+}
+
+TEST(TemplateRules, ReviewModeAndPracticeEnd)
+{
+    using End = TemplateRules::PracticeEnd;
+    struct Case { bool teacher; bool inClass; int mode; bool review; End end; };
+    const Case cases[] = {
+        {false, false, 0, false, End::Summary},     {false, false, 1, true, End::Summary},
+        {false, false, 2, true, End::Back},         {false, false, 3, false, End::Summary},
+        {false, false, 4, false, End::Summary},     {false, false, 5, false, End::Back},
+        {false, true, 0, false, End::WaitingRoom},  {true, false, 0, true, End::Back},
+        {true, true, 3, true, End::Back},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.teacher ? "teacher" : "pupil") + (c.inClass ? " in class" : "") +
+                                 ", mode " + std::to_string(c.mode);
+        EXPECT_EQ(TemplateRules::reviewModeFor(c.teacher, c.mode), c.review) << what;
+        EXPECT_EQ(TemplateRules::practiceEndFor(c.teacher, c.inClass, c.mode), c.end) << what;
+    }
+    const auto book = TemplateRules::summaryTargetFor(0, 2, 3, 4, 77);
+    EXPECT_EQ(book.typeId, 3);
+    EXPECT_EQ(book.indices, (std::vector<int>{1, 2, 3}));
+    const auto task = TemplateRules::summaryTargetFor(1, 1, 1, 2, 77);
+    EXPECT_EQ(task.typeId, 77);
+    EXPECT_EQ(task.indices, (std::vector<int>{0, 1, 1})) << "outside the book the section is not lowered";
+}
+
+TEST(TemplateRules, LookUpCoinsPanelAndSplit)
+{
+    struct Look { int tries; const char* templ; int content; bool offered; };
+    for (const Look& c : {Look{1, "3", 0, false}, Look{2, "3", 0, true}, Look{5, "5", 7, true},
+                          Look{2, "8", 0, false}, Look{2, "5", 5, false}, Look{3, "3", 6, false}})
+        EXPECT_EQ(TemplateRules::lookUpOffered(c.tries, c.templ, c.content), c.offered)
+            << "tries " << c.tries << ", template " << c.templ << ", content widget " << c.content;
+
+    using Coin = TemplateRules::CoinAward;
+    for (const auto& [n, coin] : {std::pair{30, Coin::Silver}, std::pair{100, Coin::Gold}, std::pair{31, Coin::Copper},
+                                  std::pair{1, Coin::Copper}, std::pair{200, Coin::Gold}, std::pair{110, Coin::Silver}})
+        EXPECT_EQ(TemplateRules::coinAwardFor(n), coin) << "bronze coin " << n;
+
+    struct Panel { const char* caption; const char* text; int kind; const char* shown; };
+    for (const Panel& c : {Panel{"Cap", "", -1, "Cap"}, Panel{"Cap", "Text", -1, "Text"}, Panel{"Cap", "Text", 1, "Cap"},
+                           Panel{"Cap", "Text", 6, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
+        EXPECT_EQ(TemplateRules::panelTextFor(c.caption, c.text, c.kind), c.shown)
+            << "caption \"" << c.caption << "\", text \"" << c.text << "\", widget " << c.kind;
+
+    struct Split { const char* text; const char* sep; std::vector<std::string> pieces; };
+    for (const Split& c : {Split{"1|2", "|", {"1", "2"}}, Split{"1|2|", "|", {"1", "2"}},
+                           Split{"1||2", "|", {"1", "", "2"}}, Split{"", "|", {""}}, Split{"a&&", "&", {"a", ""}},
+                           Split{"3", "|", {"3"}}, Split{"a::b", "::", {"a", "b"}}})
+        EXPECT_EQ(DescriptionLayer::split(c.text, c.sep), c.pieces) << "\"" << c.text << "\" by \"" << c.sep << "\"";
+}
+
+TEST_F(BaseTest, ProgressRowPerModeAndEdition)
+{
+    struct Case { bool teacher; int mode; bool stars; };
+    for (const Case& c : {Case{false, 0, true}, Case{false, 1, false}, Case{false, 2, false}, Case{false, 3, true},
+                          Case{true, 0, false}}) {
+        isTeacherEdition = c.teacher;
+        PracticeMode = c.mode;
+        FakeTemplate* page = openFake(4, 3);
+        const std::string what = std::string(c.teacher ? "teacher" : "pupil") + ", mode " + std::to_string(c.mode);
+        ASSERT_NE(page, nullptr) << what;
+        EXPECT_EQ(page->getIsReviewMode(), !c.stars) << what;
+        if (c.stars) {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_NE(page->getChildByTag(DescriptionLayer::kTagProgressStarBase + i), nullptr) << what << i;
+                EXPECT_EQ(page->getChildByTag(DescriptionLayer::kTagProgressStarBase + 100 + i) != nullptr, i < 2)
+                    << what << ": star " << i;
+            }
+        } else {
+            CCNode* counter = page->getChildByTag(DescriptionLayer::kTagCounter);
+            ASSERT_NE(counter, nullptr) << what;
+            CCNode* label = counter->getChildByTag(DescriptionLayer::kTagCounterLabel);
+            EXPECT_EQ(road2::EngineDriver::labelText(label), "2/4") << what;
+            submit(page, true);
+            EXPECT_EQ(road2::EngineDriver::labelText(label), "3/4") << what << " after submitting";
+        }
+    }
+    isTeacherEdition = false;
+}
+
+TEST_F(BaseTest, TwentyRightAnswersEarnABronzeCoin)
+{
+    Json::Value list = Utils::readUserList();
+    list[0]["bronze_counts"] = "3";
+    Utils::base_json_encode(list, "setting");
+    bronzeCount = "29";
+    rightStreak = 18;
+    FakeTemplate* page = openFake(3);
+    submit(page, true);
+    EXPECT_EQ(rightStreak, 19);
+    EXPECT_EQ(bronzeCount, "29");
+    page = next(page);
+    ASSERT_NE(page, nullptr);
+    submit(page, true);
+    EXPECT_EQ(rightStreak, 0) << "the streak starts again";
+    EXPECT_EQ(bronzeCount, "30");
+    EXPECT_EQ(Utils::readUserList()[0]["bronze_counts"].asString(), "30");
+    CCNode* coin = driver.findIf(page, [](CCNode* n) {
+        return road2::EngineDriver::textureFile(n).find("award_copper.png") != std::string::npos;
+    });
+    ASSERT_NE(coin, nullptr) << "no coin award";
+    driver.advanceSeconds(1.1f);
+    EXPECT_NE(road2::EngineDriver::textureFile(coin).find("award_silver.png"), std::string::npos)
+        << "the thirtieth coin flips to silver";
+
+    // A wrong answer at 19 clears the streak; outside the book it is left alone.
+    rightStreak = 19;
+    page = next(page);
+    ASSERT_NE(page, nullptr);
+    submit(page, false);
+    EXPECT_EQ(rightStreak, 0);
+    EXPECT_EQ(bronzeCount, "30");
+    PracticeMode = PRACTICE_MODE_OWN_COURSEWARE;
+    rightStreak = 19;
+    page = openFake(1);
+    submit(page, true);
+    EXPECT_EQ(rightStreak, 19);
+}
+
+TEST_F(BaseTest, BronzeCoinWithoutAUserEntryKeepsTheListIntact)
+{
+    Utils::base_int_encode("current_user", 4);
+    bronzeCount = "5";
+    rightStreak = 19;
+    FakeTemplate* page = openFake(1);
+    submit(page, true);
+    EXPECT_EQ(bronzeCount, "6");
+    const Json::Value list = Utils::readUserList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].isMember("bronze_counts"));
+}
+
+TEST_F(BaseTest, BoardOffersLookUpFromTheSecondWrongTry)
+{
+    struct Case { std::map<std::string, std::string> practice; bool lookUpOnSecond; };
+    for (const Case& c : {Case{{}, true}, Case{{{"widget_content_id", "5"}}, false},
+                          Case{{{"widget_content_id", "6"}}, false}, Case{{{"widget_content_id", "7"}}, true}}) {
+        const std::string what = c.practice.empty() ? "plain" : "content widget " + c.practice.begin()->second;
+        wrongTries = 0;
+        FakeTemplate* page = openFake(2, 1, c.practice);
+        submit(page, false);
+        ASSERT_NE(board(page), nullptr) << what;
+        CCNode* tryAgain = boardButton(page, DescriptionLayer::kTagTryAgain);
+        ASSERT_NE(tryAgain, nullptr) << what;
+        const float bw = board(page)->getContentSize().width;
+        EXPECT_FLOAT_EQ(tryAgain->getPositionX(), 0.6f * bw) << what;
+        EXPECT_EQ(boardButton(page, DescriptionLayer::kTagLookUp), nullptr) << what << ": offered on the first try";
+
+        ASSERT_TRUE(driver.tap(tryAgain)) << what;
+        driver.advance(2);
+        FakeTemplate* again = driver.findRunning<FakeTemplate>();
+        ASSERT_NE(again, page) << what << ": try again did not rebuild the question";
+        EXPECT_EQ(again->getQuestionIndex(), 1) << what;
+        submit(again, false);
+        EXPECT_EQ(boardButton(again, DescriptionLayer::kTagLookUp) != nullptr, c.lookUpOnSecond) << what;
+        if (c.lookUpOnSecond)
+            EXPECT_FLOAT_EQ(boardButton(again, DescriptionLayer::kTagTryAgain)->getPositionX(), 0.55f * bw) << what;
+    }
+}
+
+TEST_F(BaseTest, BoardDropsToTheTopEdge)
+{
+    FakeTemplate* page = openFake(2);
+    submit(page, true);
+    CCNode* b = board(page);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getZOrder(), DescriptionLayer::kZFeedback);
+    driver.advanceSeconds(1.2f);
+    EXPECT_NEAR(b->getPositionY() + b->getContentSize().height / 2, screenHeight, 1.0);
+    EXPECT_EQ(wrongTries, 0);
+}
+
+TEST_F(BaseTest, LookUpShowsTheAnswerButRecordsTheFirstVerdict)
+{
+    wrongTries = 1;  // the second wrong try of this question
+    FakeTemplate* page = openFake(2);
+    submit(page, false);
+    CCNode* lookUp = boardButton(page, DescriptionLayer::kTagLookUp);
+    ASSERT_NE(lookUp, nullptr);
+    FakeTemplate::nextVerdict = true;  // a careless judge that now says right
+    ASSERT_TRUE(driver.tap(lookUp));
+    EXPECT_TRUE(page->getIsReviewMode());
+    EXPECT_EQ(FakeTemplate::judgings, 2);
+    driver.advanceSeconds(1.2f);
+    EXPECT_GT(board(page)->getPositionY(), screenHeight) << "the board did not leave upwards";
+    page->pressSubmit();  // next
+    ASSERT_EQ(answersArray.size(), 1u);
+    EXPECT_EQ(answersArray[0]["score"].asString(), "0");
+    EXPECT_EQ(answersArray[0]["answer"].asString(), "wrong");
+}
+
+TEST_F(BaseTest, TryAgainRestartsTheQuestionClockAndSkipsTheTransition)
+{
+    std::time_t now = 1000;
+    questionStopwatchClock = [&now] { return now; };
+    FakeTemplate* page = openFake(2, 1, {{"transition_id", "6"}});
+    now += 30;
+    submit(page, false);
+    ASSERT_TRUE(driver.tap(boardButton(page, DescriptionLayer::kTagTryAgain)));
+    driver.advance(1);
+    EXPECT_EQ(dynamic_cast<CCTransitionScene*>(CCDirector::sharedDirector()->getRunningScene()), nullptr)
+        << "a try-again rebuild used a transition";
+    page = driver.findRunning<FakeTemplate>();
+    ASSERT_NE(page, nullptr);
+    now += 4;
+    submit(page, true);
+    page->pressSubmit();
+    ASSERT_EQ(answersArray.size(), 1u);
+    EXPECT_EQ(answersArray[0]["time"].asString(), "4") << "the rebuilt question was not timed alone";
+    // A right answer cleared the wrong tries: the next question comes with its cross-fade.
+    driver.advance(1);
+    EXPECT_NE(dynamic_cast<CCTransitionCrossFade*>(CCDirector::sharedDirector()->getRunningScene()), nullptr);
+    questionStopwatchClock = [] { return std::time(nullptr); };
+}
+
+TEST_F(BaseTest, LastQuestionOpensTheSummary)
+{
+    currentSection = 2;
+    FakeTemplate* page = openFake(2, 2);
+    submit(page, true);
+    page->pressSubmit();
+    Summary* summary = dynamic_cast<Summary*>(driver.findIf(page, [](CCNode* n) {
+        return dynamic_cast<Summary*>(n) != nullptr;
+    }));
+    ASSERT_NE(summary, nullptr) << "no summary after the last question";
+    EXPECT_EQ(page->getChildByTag(DescriptionLayer::kTagFeedbackBoard), nullptr) << "the board stayed";
+    EXPECT_EQ(answersArray.size(), 1u);
+}
+
+TEST_F(BaseTest, BackRoutesByMode)
+{
+    // Book: the section list.
+    FakeTemplate* page = openFake(2);
+    answersArray.append(Json::Value("x"));
+    wrongTries = 2;
+    page->onBack(nullptr);
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<SectionScene>(), nullptr);
+    EXPECT_EQ(answersArray.size(), 0u);
+    EXPECT_EQ(wrongTries, 0);
+
+    // Screens of other parts of the program: the page names them and stays.
+    struct Case { int mode; bool inClass; bool courseware; const char* log; };
+    for (const Case& c : {Case{1, false, false, "TeacherCoursewareList"}, Case{4, false, false, "TeacherCoursewareList"},
+                          Case{0, true, false, "StudentWaiting"}, Case{0, false, true, "Tem_Dynamic"}}) {
+        PracticeMode = c.mode;
+        isInClass = c.inClass;
+        isCoursewarePage = c.courseware;
+        savedPracticeDocument = Json::Value("saved page");
+        page = openFake(2);
+        driver.clearLog();
+        page->onBack(nullptr);
+        EXPECT_TRUE(driver.logContains(c.log)) << c.log;
+        if (c.courseware) EXPECT_EQ(practiceDocument, Json::Value("saved page"));
+    }
+    // Classroom courseware without stored practices: the page stays.
+    PracticeMode = PRACTICE_MODE_CLASSROOM_COURSEWARE;
+    isInClass = false;
+    isCoursewarePage = false;
+    page = openFake(2);
+    page->onBack(nullptr);
+    driver.advance(3);
+    EXPECT_EQ(driver.findRunning<FakeTemplate>(), page);
+}
+
+TEST_F(BaseTest, LiveClassShowsNoBoard)
+{
+    isInClass = true;
+    FakeTemplate* page = openFake(2);
+    submit(page, false);
+    EXPECT_EQ(board(page), nullptr);
+    EXPECT_EQ(wrongTries, 0);
+    EXPECT_TRUE(driver.logContains("not reported"));
+    isInClass = false;
+}
+
+TEST_F(BaseTest, ToolboxFansOutAndSavesThePage)
+{
+    FakeTemplate* page = openFake(1);
+    CCNode* frame = page->getChildByTag(DescriptionLayer::kTagFrameMenu);
+    ASSERT_NE(frame, nullptr);
+    CCMenuItemToggle* toggle =
+        dynamic_cast<CCMenuItemToggle*>(frame->getChildByTag(DescriptionLayer::kTagToolboxToggle));
+    ASSERT_NE(toggle, nullptr);
+    toggle->activate();
+    driver.advanceSeconds(0.5f);
+    CCNode* tools = page->getChildByTag(DescriptionLayer::kTagToolMenu);
+    const float r = page->getToolFanRadius();
+    EXPECT_GT(r, 0);
+    EXPECT_EQ(tools->getZOrder(), 1);
+    CCNode* draft = tools->getChildByTag(DescriptionLayer::kTagToolDraft);
+    EXPECT_NEAR(draft->getPositionX(), r * std::cos(0.261799f), 0.5);
+    EXPECT_NEAR(draft->getPositionY(), r * std::sin(0.261799f), 0.5);
+    EXPECT_FLOAT_EQ(page->getChildByTag(DescriptionLayer::kTagToolboxBackground)->getScale(), 1.f);
+
+    // The scratch pad: the page is saved first; the toolbox closes.
+    driver.clearLog();
+    page->onToolboxItem(draft);
+    EXPECT_TRUE(driver.logContains("scratch pad is not part of this build"));
+    const std::string saved = CCFileUtils::sharedFileUtils()->getWritablePath() + "DraftTool/TemporaryDemo.png";
+    EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+    EXPECT_EQ(page->saveSnapshot(), saved) << "the path handed on is the file written";
+    driver.advanceSeconds(0.5f);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(tools->getZOrder(), -3);
+    EXPECT_NEAR(draft->getPositionX(), 0, 0.5);
+}
