@@ -186,8 +186,9 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
     }
     if (tag != "Login") return;
     if (!Utils::isJsonValid(body)) {
+        // Nothing was said about the password: the answer itself is broken.
         restoreAfterRequest(kTagWaiting);
-        accounts::showMessageKey("URPE", this);
+        accounts::showMessageKey("service_error", this);
         return;
     }
     const Json::Value reply = accounts::parseObject(body);
@@ -196,6 +197,8 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
         const std::string message = accounts::replyText(reply, "message");
         if (message == "username or password is incorrect")
             accounts::showMessageKey("URPE", this);
+        else if (message.empty())
+            accounts::showMessageKey("request_refused", this);
         else
             accounts::showMessageText(message, this);
         return;

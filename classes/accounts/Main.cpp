@@ -498,7 +498,10 @@ void Main::finishBookRedownload()
     Utils::base_int_encode("book", bid);
     currentBookId = std::to_string(bid);
     e["book_id"] = bid;
-    e["syllabus_name"] = Utils::base_string_decode(("download_error_book_name_id_" + uid).c_str());
+    const std::string bookName = Utils::base_string_decode(("download_error_book_name_id_" + uid).c_str());
+    e["syllabus_name"] = bookName;
+    // The chapter list's title reads its own stored value, not the user list.
+    Utils::base_string_encode("syllabus_name", bookName);
     Utils::base_json_encode(list, "setting");
     Utils::base_bool_encode(("is_book_selected_" + uid).c_str(), true);
     Utils::base_bool_encode(("is_download_error_" + uid).c_str(), false);

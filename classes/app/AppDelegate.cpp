@@ -12,6 +12,7 @@
 
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
+#include "learning/DownloadLeftovers.h"
 #include "learning/ExerciseImageLoader.h"
 
 USING_NS_CC;
@@ -128,6 +129,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // Downloaded exercise pictures are stored masked; let every screen find
     // them under their ".png" names from the first frame on.
     ExerciseImageLoader::registerImageUnmasking();
+    // Nothing downloads yet: what a killed download left half-written goes.
+    removeInterruptedDownloads(files->getWritablePath());
 
     switch (getCurrentLanguage()) {
     case kLanguageEnglish:

@@ -118,8 +118,13 @@ db::Table* DBService::tableFor(int which) {
   if (!table || gTableChecked[which]) return table;
   bool ready = table->exists();
   if (!ready) {
-    ready = table->query(schema.createSql);
-    if (ready) table->query(schema.indexSql);
+    // The table and its indices appear together or not at all: a program
+    // killed in between would otherwise leave a table without its index for
+    // good, since an existing table is never created again.
+    const bool begun = table->query("BEGIN TRANSACTION");
+    ready = begun && table->query(schema.createSql) && table->query(schema.indexSql) &&
+            table->query("COMMIT TRANSACTION");
+    if (begun && !ready) table->query("ROLLBACK TRANSACTION");
   }
   gTableChecked[which] = ready;
   return table;

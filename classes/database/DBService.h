@@ -93,6 +93,10 @@ public:
   static std::string practice_info_getRowId(const std::string& account, const std::string& book,
                                             const std::string& chapter, const std::string& section,
                                             const std::string& practice);
+  // Every stored result of one chapter, oldest first, so a screen listing the
+  // chapter reads them with one connection instead of one per practice.
+  static Rows practice_info_getChapterRecords(const std::string& account, const std::string& book,
+                                              const std::string& chapter);
 
   // Forgets which tables this process has already made sure of, as a fresh
   // start of the program would (tests use it between cases).

@@ -125,3 +125,15 @@ std::string DBService::practice_info_getRowId(const std::string& account, const 
   db::Value* key = op.table->getRecord(0)->getKeyIdValue();
   return key ? key->toSql(db::TYPE_INTEGER) : std::string();
 }
+
+DBService::Rows DBService::practice_info_getChapterRecords(const std::string& account, const std::string& book,
+                                                           const std::string& chapter) {
+  Rows rows;
+  Operation op(&DBService::practiceInfoTable);
+  if (!op.table) return rows;
+  op.table->query("select * from practice_info where account_id = " + quoted(account) + " and book_id = " +
+                  quoted(book) + " and chapter_id = " + quoted(chapter) + " order by _ID;");
+  for (int i = 0; i < op.table->recordCount(); ++i)
+    rows.push_back(db::service::rowOf(*op.table->getRecord(i), kPracticeInfoColumns));
+  return rows;
+}

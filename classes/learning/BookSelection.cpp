@@ -175,8 +175,9 @@ void BookSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* respon
     } else if (tag == kTagBooksInfo) {
         removeLoading();
         if (!parsed) {
+            // The list itself is unreadable; no picture was asked for yet.
             downloadFailed = true;
-            showMessage(LanguagePack::getStringForKey("TBDFR"));
+            showMessage(LanguagePack::getStringForKey("service_error"));
         } else if (Utils::getReplyStatus(body) == 1) {
             buildBookList(reply);
             showBooks(reply);
@@ -317,7 +318,7 @@ void BookSelection::onBookTapped(CCObject* sender)
         Utils::base_int_encode("syllabus", syllabusId);
         Utils::base_int_encode("book", selectedBookId);
         Utils::base_string_encode("syllabus_name", bookTitles[selectedSlot - 1]);
-        CCUserDefault::sharedUserDefault()->flush();
+        clearDownloadError();
         CCLog("oldBook=%d", oldBook);
 
         // The previous book is found by its slot, whatever its id.
@@ -433,7 +434,7 @@ void BookSelection::saveFile(const std::string& text)
     // downloaded book does.
     Utils::base_int_encode("syllabus", syllabusId);
     Utils::base_int_encode("book", selectedBookId);
-    CCUserDefault::sharedUserDefault()->flush();
+    clearDownloadError();
 
     // The menus stay off during the pause, so no tap can start a second
     // hand-over or another download.
@@ -507,6 +508,14 @@ void BookSelection::markDownloadError(int syllabusId, int bookId, const std::str
     Utils::base_int_encode(("download_error_syllabus_id_" + uid).c_str(), syllabusId);
     Utils::base_int_encode(("download_error_book_id_" + uid).c_str(), bookId);
     Utils::base_string_encode(("download_error_book_name_id_" + uid).c_str(), bookName);
+    CCUserDefault::sharedUserDefault()->flush();
+}
+
+void BookSelection::clearDownloadError()
+{
+    // A failed download of an earlier choice must not come back at the next
+    // start and replace the book the user has just made current.
+    Utils::base_bool_encode(("is_download_error_" + currentUserId).c_str(), false);
     CCUserDefault::sharedUserDefault()->flush();
 }
 

@@ -42,6 +42,9 @@ public:
     // the start screens can retry it: "is_download_error_" + uid and the
     // book's path, syllabus id, book id and display name; flushes.
     static void markDownloadError(int syllabusId, int bookId, const std::string& bookName);
+    // Forgets the current user's failed download: another book has become
+    // current since.
+    static void clearDownloadError();
 
     // Where slot i (0..11) stands: two columns, six rows.
     static cocos2d::CCPoint slotPosition(int slot);

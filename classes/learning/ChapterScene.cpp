@@ -261,7 +261,9 @@ void ChapterScene::buildChapterPage(int page)
         const int idx = (page - 1) * kChaptersPerPage + i;
         if (idx >= count) break;
         std::string icon = chapterEntries[idx].at("icon");
-        if (icon.empty() || !resourceExists(icon)) icon = "chapter_icon_1.png";
+        // Downloaded icons are stored masked under another name: only the
+        // sprite itself can tell whether the picture is there.
+        if (icon.empty() || !CCSprite::create(icon.c_str())) icon = "chapter_icon_1.png";
         CCMenuItemImage* item = CCMenuItemImage::create(icon.c_str(), icon.c_str(), this,
                                                         menu_selector(ChapterScene::onChapterItem));
         const CCSize size = item->getContentSize();
@@ -452,15 +454,23 @@ void ChapterScene::onBookContentReply(CCHttpClient*, CCHttpResponse* response)
     // The teacher left the chapter list meanwhile: nothing to show the
     // result on, and no download to start for a screen that is gone.
     if (!isRunning()) return;
+    // Each failure says what went wrong: the connection, an answer that
+    // cannot be read, or the service turning the request down.
     if (!response || !response->isSucceed()) {
-        showMessage("TBDFR");
+        showMessage("network_problems");
         removeWaiting();
         return;
     }
     const std::string body = responseBody(response);
+    Json::Value reply;
+    if (!parseReply(body, reply)) {
+        removeWaiting();
+        showMessage("service_error");
+        return;
+    }
     if (Utils::getReplyStatus(body) != 1) {
         removeWaiting();
-        showMessage("URPE");
+        MEMessageBox::create(refusalText(reply, "book_update_failed"), this, 257, 0);
         return;
     }
     bookText = body;

@@ -182,7 +182,9 @@ std::string ExerciseImageLoader::buildRequest(std::string text, std::string user
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
         const std::string name = it->str();
         if (listed.count(name)) continue;
-        if (fileExists(exerciseImageFolder + storedName(name, masked))) continue;
+        // The loader's own folder: the shared global is rewritten on the main
+        // thread whenever another loader is made, while this runs on the worker.
+        if (fileExists(imageFolder + storedName(name, masked))) continue;
         listed.insert(name);
         list += name + ",";
     }
@@ -270,5 +272,13 @@ void ExerciseImageLoader::downloadThread()
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    // A stream may end properly and still leave out pictures it was asked
+    // for (it may even announce none). Such a download is not complete: the
+    // screen must not record the book as fetched, so that a later download
+    // asks for the missing pictures again.
+    if (!incomplete && overrideUrl.empty() && !buildRequest(sourceText, userId, key).empty()) {
+        CCLog("loadImages: pictures asked for were not delivered");
+        incomplete = true;
+    }
     finished = true;
 }

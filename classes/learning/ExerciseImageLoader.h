@@ -38,8 +38,9 @@ public:
     // Makes a running transfer abort promptly.
     void stop();
 
-    // -1 while the download runs; then 1 when the whole stream arrived (or
-    // nothing had to be fetched), 0 when it ended incomplete.
+    // -1 until a download has ended (also before the first one); then 1 when
+    // the whole stream arrived with every picture asked for (or nothing had
+    // to be fetched), 0 when it ended incomplete or left pictures out.
     int getState() const;
     // Files written / files announced, at most 1; 1 when none were announced,
     // 0 before the count is known.
@@ -48,7 +49,7 @@ public:
     int getDoneCount() const;
 
     // The "/loadfiles" request body for the images text names that are not in
-    // `exerciseImageFolder` yet, or "" when nothing is wanted.
+    // this loader's picture folder yet, or "" when nothing is wanted.
     std::string buildRequest(std::string text, std::string userId, std::string key);
 
     // The transfer's write callback: size × count to go on, 0 to abort.
@@ -69,7 +70,7 @@ private:
 
     std::string sourceText;
     std::atomic<bool> stopRequested{false};
-    std::atomic<bool> finished{true};
+    std::atomic<bool> finished{false};
     std::atomic<bool> incomplete{true};
     std::string imageFolder;
     Json::Value fetchedNames;  // image name as received -> "000000"

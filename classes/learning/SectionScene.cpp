@@ -15,7 +15,6 @@
 #include "app/PlatformHooks.h"
 #include "app/Utils.h"
 #include "database/DBService.h"
-#include "database/DBServiceDetail.h"
 
 using namespace cocos2d;
 
@@ -175,10 +174,13 @@ void SectionScene::buildPracticeList()
             const std::string name = jsonText(jsonMember(practice, "practice_name"));
             if (name.empty()) break;
             const std::string icon = jsonText(jsonMember(practice, "icon"));
-            if (!icon.empty() && resourceExists(icon)) iconFile = icon;
             const intptr_t index = itemIndex(s, p);
 
-            CCSprite* iconSprite = CCSprite::create(iconFile.c_str());
+            // Downloaded icons are stored masked under another name: only the
+            // sprite itself can tell whether the picture is there.
+            CCSprite* iconSprite = icon.empty() ? nullptr : CCSprite::create(icon.c_str());
+            if (iconSprite) iconFile = icon;
+            if (!iconSprite) iconSprite = CCSprite::create(iconFile.c_str());
             if (!iconSprite) iconSprite = CCSprite::create("practice_icon_1.png");
             if (iconSprite) {
                 iconSprite->setAnchorPoint(ccp(0, 0.5f));
@@ -246,21 +248,11 @@ CCNode* SectionScene::createStarRow(int stars)
 void SectionScene::loadChapterStars()
 {
     chapterStars.clear();
-    db::service::Operation op(&DBService::practiceInfoTable);
-    if (!op.table) return;
-    using db::service::quoted;
-    op.table->query("select * from practice_info where account_id = " + quoted(currentUserId) +
-                    " and book_id = " + quoted(currentBookId) + " and chapter_id = " +
-                    quoted(intToString(currentChapter)) + ";");
-    for (int i = 0; i < op.table->recordCount(); ++i) {
-        db::Record* record = op.table->getRecord(i);
-        const db::Value* section = record->getValue(std::string("section_id"));
-        const db::Value* practice = record->getValue(std::string("practice_id"));
-        const db::Value* star = record->getValue(std::string("star"));
-        if (!section || !practice || !star) continue;
+    for (const DBService::Row& row :
+         DBService::practice_info_getChapterRecords(currentUserId, currentBookId, intToString(currentChapter))) {
         // The first row of a practice counts, as a single lookup would find it.
-        chapterStars.emplace(std::make_pair(section->asString(), practice->asString()),
-                             std::atoi(star->asString().c_str()));
+        chapterStars.emplace(std::make_pair(row.at("section_id"), row.at("practice_id")),
+                             std::atoi(row.at("star").c_str()));
     }
     chapterStarsLoaded = true;
 }

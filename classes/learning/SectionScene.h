@@ -45,11 +45,6 @@ public:
     void launchPractice(int index);
     // Opens a mini-game for the running practice; false when no game has that id.
     static bool launchGame(int gameId);
-    // The scene of a practice: game id (non-zero wins) or template id, for
-    // question 1; null when that target is not part of this program.
-    static cocos2d::CCScene* practiceTargetScene(int templateId, int gameId);
-    static cocos2d::CCScene* templateScene(int templateId);
-    static cocos2d::CCScene* gameScene(int gameId, const Json::Value& questions);
 
     void onBack(cocos2d::CCObject* sender);
     void showClassModePopup();

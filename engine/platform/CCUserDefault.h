@@ -39,6 +39,9 @@ class CCUserDefault {
 
   // Not in the 2.x API: whether a key exists.
   bool hasKey(const char* pKey);
+  // Not in the 2.x API: whether a change since the last flush may still be
+  // lost to a power cut (written, but not yet synced to disk).
+  bool hasUnflushedChanges() const { return m_bChanged; }
 
  private:
   CCUserDefault();

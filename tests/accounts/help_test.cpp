@@ -106,10 +106,14 @@ TEST_F(Help, TeacherCoverRouting)
         SCOPED_TRACE(testing::Message() << "teacher_autologin " << stored);
         Utils::base_int_encode("teacher_autologin", stored);
         Utils::base_string_encode("teacher_usr", "mslin");
+        driver.clearLog();
         cover->onTeacherGoOn(nullptr);
         driver.advanceSeconds(0.3f);
         EXPECT_TRUE(server->requests("/user_login").empty());
         EXPECT_EQ(currentUserId, "");
+        // Until the classroom is built the way on says so and the cover stays.
+        EXPECT_TRUE(driver.logContains("the teacher sign-in screen is not part of this build"));
+        EXPECT_EQ(runningLayer<HelpScene>(driver), cover);
     }
 
     // Remembered sign-in: the ids are restored and the sign-in request goes out at once.
@@ -129,4 +133,5 @@ TEST_F(Help, TeacherCoverRouting)
     // Without the teacher's screens in this build the cover stays.
     driver.advanceSeconds(1);
     EXPECT_NE(runningLayer<HelpScene>(driver), nullptr);
+    EXPECT_TRUE(driver.logContains("the teacher's home screen is not part of this build"));
 }

@@ -163,7 +163,9 @@ TEST_F(LoginPanel, RefusalsAndFailuresShowTheirMessages)
         {"mia", "wrong", nullptr, "URPE", true},
         {"mia", "apple1", [&] { server->faults().statusZero("/user_login", "account locked", 1); }, "=account locked",
          true},
-        {"mia", "apple1", [&] { server->faults().nonJson("/user_login", 1); }, "URPE", true},
+        // Before: an unreadable answer said the password was wrong.
+        {"mia", "apple1", [&] { server->faults().nonJson("/user_login", 1); }, "service_error", true},
+        {"mia", "apple1", [&] { server->faults().statusZero("/user_login", "", 1); }, "request_refused", true},
         {"mia", "apple1", [&] { server->faults().closeConnection("/user_login", 1); }, "NCFCATA", true},
         {"a b&c#d", "p%+ &", nullptr, "URPE", true},
     };
@@ -276,6 +278,8 @@ TEST_F(Redownload, CompletedRepairStoresTheBookAndOpensTheChapters)
     Main* menu = menuWithFailureMark();
     ASSERT_NE(menu, nullptr);
     server->faults().loadfilesBytesPerSecond(16000);
+    // The title of the book that was current before the failed download.
+    Utils::base_string_encode("syllabus_name", "Numbers and countingCounting to 20");
     menu->onStartButton(nullptr);
     ASSERT_NE(menu->getChildByTag(222), nullptr);
     EXPECT_TRUE(showsText(driver, "Clocks and shapes"));
@@ -312,6 +316,12 @@ TEST_F(Redownload, CompletedRepairStoresTheBookAndOpensTheChapters)
     EXPECT_EQ(Utils::base_int_decode("book", 0), 201);
     EXPECT_TRUE(Utils::base_bool_decode("is_book_selected_1", false));
     EXPECT_FALSE(Utils::base_bool_decode("is_download_error_1", true));
+    // Before: only the user list got the repaired book's name; the chapter
+    // list's title kept the old book's.
+    EXPECT_EQ(Utils::base_string_decode("syllabus_name"), "Clocks and shapes");
+    driver.advance(2);
+    EXPECT_TRUE(showsText(driver, "Clocks and shapes")) << "the chapter list's title names another book";
+    EXPECT_FALSE(showsText(driver, "Numbers and countingCounting to 20"));
 }
 
 TEST_F(Redownload, FailuresCloseTheDialogAndKeepTheMark)

@@ -1,4 +1,6 @@
 // The loading indicator, and the built program run from start to end.
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,6 +62,34 @@ TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
     EXPECT_NE(text.find("First scene: help pages"), std::string::npos) << text;
     EXPECT_NE(text.find("frame 1366.00 x 768.00"), std::string::npos) << text;
+}
+
+// Before: a kill during a download left its temporary files for good.
+TEST(Program, StartRemovesWhatAKilledDownloadLeftBehind)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    struct stat st;
+    if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
+    TempDir data("numiko-app-leftovers");
+    const std::string book = data.path + "/syllabus_1/book_101.json";
+    const std::string picture = data.path + "/resource/server/exerciseImgs/1000001.bin";
+    std::filesystem::create_directories(data.path + "/syllabus_1");
+    std::filesystem::create_directories(data.path + "/resource/server/exerciseImgs");
+    for (const std::string& file : {book, book + ".tmp4242", picture, picture + ".part"}) std::ofstream(file) << "x";
+
+    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=3 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" +
+                                data.path + "' '" + program + "' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    EXPECT_FALSE(std::filesystem::exists(book + ".tmp4242")) << text;
+    EXPECT_FALSE(std::filesystem::exists(picture + ".part")) << text;
+    EXPECT_TRUE(std::filesystem::exists(book)) << "a finished book was removed";
+    EXPECT_TRUE(std::filesystem::exists(picture)) << "a finished picture was removed";
 }
 
 TEST(Program, OpenUrlHandsTheAddressToTheDesktopOpenerAsOneArgument)

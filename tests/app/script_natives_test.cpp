@@ -73,9 +73,24 @@ TEST_F(ScriptNatives, CurrentSceneIsThePageWhileItIsShownAndNeverDangles)
     page->setTag(11223344);
     scene->addChild(page);
     driver.run(scene);
+    // The scene running is not yet a page: scripts get null until one opens.
+    EXPECT_EQ(eval("__getCppCurrentScene() === null"), "true");
     currentScriptScene = page;
-    EXPECT_EQ(eval("__getCppCurrentScene() !== null"), "true");
-    EXPECT_EQ(eval("__getCppCurrentScene() === __getCppCurrentScene()"), "true");
+    EXPECT_EQ(eval("var shownPage = __getCppCurrentScene(); typeof shownPage"), "object");
+    EXPECT_EQ(eval("__getCppCurrentScene() === shownPage"), "true");
+
+    // Scripts see that very page, not merely something: the next page of the
+    // same scene is another object, and the first page is the same one again.
+    CCLayer* next = CCLayer::create();
+    next->setTag(55667788);
+    scene->addChild(next);
+    currentScriptScene = next;
+    EXPECT_EQ(eval("var nextPage = __getCppCurrentScene(); nextPage !== null && nextPage !== shownPage"), "true");
+    currentScriptScene = page;
+    EXPECT_EQ(eval("__getCppCurrentScene() === shownPage"), "true");
+    currentScriptScene = next;
+    EXPECT_EQ(eval("__getCppCurrentScene() === nextPage"), "true");
+    currentScriptScene = page;
 
     // The page goes away with its scene: scripts get null, not a dead node.
     driver.run(CCScene::create());

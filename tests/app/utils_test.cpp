@@ -208,10 +208,18 @@ TEST_F(StoredValues, StringsAndJsonRoundTrip)
 
 TEST_F(StoredValues, JsonEncodeFlushesToDisk)
 {
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    // A plain value is written but left for the caller to flush...
+    Utils::base_string_encode("unflushed", "written");
+    ASSERT_TRUE(defaults->hasUnflushedChanges()) << "the probe cannot tell a flush from none";
+    // ...a JSON document is flushed at once, with what was pending before it.
     Utils::base_json_encode(Json::Value("kept"), "doc");
-    Utils::base_string_encode("unflushed", "lost");
+    EXPECT_FALSE(defaults->hasUnflushedChanges()) << "base_json_encode left its document unflushed";
+
+    // What is on disk is the document, as a restart reads it.
     CCUserDefault::purgeSharedUserDefault();
     EXPECT_EQ(Utils::base_json_decode("doc"), Json::Value("kept"));
+    EXPECT_EQ(Utils::base_string_decode("unflushed"), "written");
 }
 
 TEST_F(StoredValues, UserListIsAlwaysAnArrayAndWritesCheckTheIndex)

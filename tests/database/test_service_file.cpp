@@ -160,3 +160,33 @@ TEST_F(ServiceFile, EveryOperationClosesItsConnection) {
   EXPECT_TRUE(rs.query("BEGIN EXCLUSIVE; COMMIT;")) << allLog();
   EXPECT_EQ(writer.lastInsertId(), 0);
 }
+
+// Before: the table was created, then its index in a separate step; when the
+// index step did not happen (a kill in between, here a name already taken),
+// the table stayed without its index for good.
+TEST_F(ServiceFile, ATableAppearsOnlyTogetherWithItsIndices) {
+  {
+    DBService service;
+    service.open();
+    db::RecordSet rs(service.getHandle());
+    ASSERT_TRUE(rs.query("create table practice_info_idx(x INTEGER);")) << allLog();
+    service.close();
+  }
+  const DBService::Row row = {{"account_id", "1"}, {"book_id", "1"}, {"chapter_id", "1"}, {"section_id", "1"},
+                              {"practice_id", "1"}, {"star", "1"}, {"time", "1"}};
+  EXPECT_EQ(DBService::practice_info_insert(row), 0);
+  EXPECT_TRUE(logged("practice_info_idx")) << allLog();
+  EXPECT_EQ(schemaNames("table").count("practice_info"), 0u) << "a table without its index was left behind";
+
+  // Once the name is free, the next operation makes both.
+  {
+    DBService service;
+    service.open();
+    db::RecordSet rs(service.getHandle());
+    ASSERT_TRUE(rs.query("drop table practice_info_idx;"));
+    service.close();
+  }
+  EXPECT_EQ(DBService::practice_info_insert(row), 1) << allLog();
+  EXPECT_EQ(schemaNames("table").count("practice_info"), 1u);
+  EXPECT_EQ(schemaNames("index").count("practice_info_idx"), 1u);
+}

@@ -62,3 +62,33 @@ TEST_F(ServiceResults, BadValuesStoreNothing) {
   EXPECT_EQ(DBService::practice_info_getRowId("5' or '1'='1", "2", "1", "3", "4"), "");
   EXPECT_EQ(DBService::practice_info_insert(result("4", "3", "07")), 1) << "the table is intact";
 }
+
+// The section list reads a whole chapter's results with one operation: only
+// that user's, book's and chapter's rows, oldest first, every column named.
+TEST_F(ServiceResults, ChapterRecordsAreOneChapterOfOneUserAndBookOldestFirst) {
+  struct Stored { const char* account; const char* book; const char* chapter; const char* section;
+                  const char* practice; const char* star; };
+  const Stored stored[] = {
+      {"5", "2", "1", "1", "1", "3"}, {"5", "2", "1", "2", "1", "5"}, {"5", "2", "2", "1", "1", "4"},
+      {"6", "2", "1", "1", "2", "1"}, {"5", "3", "1", "1", "3", "2"}, {"5", "2", "1", "1", "1", "1"},
+  };
+  for (const Stored& s : stored)
+    ASSERT_GT(DBService::practice_info_insert({{"account_id", s.account}, {"book_id", s.book},
+                                               {"chapter_id", s.chapter}, {"section_id", s.section},
+                                               {"practice_id", s.practice}, {"star", s.star}, {"time", "9"}}),
+              0) << allLog();
+
+  const DBService::Rows rows = DBService::practice_info_getChapterRecords("5", "2", "1");
+  ASSERT_EQ(rows.size(), 3u) << allStatements();
+  const char* expected[][3] = {{"1", "1", "3"}, {"2", "1", "5"}, {"1", "1", "1"}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].at("section_id"), expected[i][0]) << "row " << i;
+    EXPECT_EQ(rows[i].at("practice_id"), expected[i][1]) << "row " << i;
+    EXPECT_EQ(rows[i].at("star"), expected[i][2]) << "row " << i;
+    EXPECT_EQ(rows[i].at("account_id"), "5") << "row " << i;
+    EXPECT_EQ(rows[i].at("time"), "9") << "row " << i;
+  }
+  EXPECT_TRUE(DBService::practice_info_getChapterRecords("5", "2", "7").empty());
+  EXPECT_TRUE(DBService::practice_info_getChapterRecords("5' or '1'='1", "2", "1").empty());
+  EXPECT_TRUE(log.empty()) << allLog();
+}

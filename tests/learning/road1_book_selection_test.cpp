@@ -282,7 +282,8 @@ TEST_F(Road1Books, BadBookListsLeaveOnlyTheBackButton)
     };
     const std::vector<Case> cases = {
         {"status 0", [&] { server->faults().statusZero("/get_books", "No books yet"); }, "No books yet"},
-        {"not JSON", [&] { server->faults().nonJson("/get_books"); }, LanguagePack::getStringForKey("TBDFR")},
+        // Before: an unreadable list said textbook pictures were missing.
+        {"not JSON", [&] { server->faults().nonJson("/get_books"); }, LanguagePack::getStringForKey("service_error")},
         {"HTTP 500", [&] { server->faults().http500("/get_books"); }, LanguagePack::getStringForKey("TBDFC")},
     };
     for (const Case& c : cases) {
@@ -324,4 +325,36 @@ TEST_F(Road1Books, LeavingDuringADownloadStopsTheLoader)
     driver.advance(3);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_FALSE(BookDocument::exists("syllabus_1/book_101.json"));
+}
+
+// Before: the mark of an earlier failed download stayed after another book
+// was downloaded or chosen, so the next start downloaded the old book again
+// and made it current behind the user's back.
+TEST_F(Road1Books, ANewerBookClearsTheMarkOfAnEarlierFailedDownload)
+{
+    struct Case {
+        const char* what;
+        bool downloaded;  // the newer book is on disk already (a tap opens it)
+    };
+    for (const Case& c : {Case{"download of another book", false}, Case{"tap on a downloaded book", true}}) {
+        server->faults().clearAll();
+        std::filesystem::remove(driver.dataDir() + "syllabus_1/book_102.json");
+        if (c.downloaded) writeBook(1, 102);
+        server->faults().http500("/get_book_content", 1);
+        ASSERT_NE(openBooks(), nullptr) << c.what;
+        ASSERT_TRUE(driver.tap(item(0))) << c.what;
+        ASSERT_TRUE(road1::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); },
+                                     15.f))
+            << c.what << ": the failure was not recorded";
+        ASSERT_TRUE(road1::stepUntil(driver, [&] { return menuEnabled(500); }, 15.f)) << c.what;
+        MEMessageBox* box = dynamic_cast<MEMessageBox*>(layer->getChildByTag(0));
+        if (box) driver.tap(box->getOkButton());
+        driver.advance(2);
+
+        ASSERT_TRUE(driver.tap(item(1))) << c.what;
+        ASSERT_TRUE(reachedChapterList()) << c.what;
+        EXPECT_EQ(Utils::base_int_decode("book", 0), 102) << c.what;
+        EXPECT_FALSE(Utils::base_bool_decode("is_download_error_1", false))
+            << c.what << ": the next start would download book 101 again and make it current";
+    }
 }

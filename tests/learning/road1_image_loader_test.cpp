@@ -108,12 +108,34 @@ TEST_F(Road1ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
 TEST_F(Road1ImageLoader, StreamsWithoutFilesOrWithoutWork)
 {
     {
-        // Names the server does not have: "Total:0" and the end mark.
-        ExerciseImageLoader loader;
-        loader.loadImagesByBook("9999999.png", "");
-        EXPECT_EQ(finalState(loader), 1);
-        EXPECT_EQ(loader.getTotalCount(), 0);
-        EXPECT_FLOAT_EQ(loader.getProgress(), 1.f);
+        // Before: a stream that delivers none of the pictures asked for
+        // ("Total:0" and the end mark) counted as complete, so the book was
+        // recorded as fetched without them. Now it is incomplete, and the
+        // next run asks for the same pictures again.
+        struct Case { const char* what; std::function<void()> fault; const char* text; const char* askedAgain; };
+        const std::string oneOfTwo =
+            "Total:1\n\nFile:1000005.png\nPath:/x\nContent-Length: 3\r\n\r\nabc:-)/r/n/r/n(-:";
+        const Case cases[] = {
+            {"names the server does not have", [] {}, "9999999.png", "\"files\":\"9999999.png\""},
+            {"a stream announcing no files",
+             [&] { server->faults().replaceReply("/loadfiles", "Total:0\n\n:-)/r/n/r/n(-:", 200, 1); },
+             "1000001.png", "\"files\":\"1000001.png\""},
+            {"a stream leaving one of two out", [&] { server->faults().replaceReply("/loadfiles", oneOfTwo, 200, 1); },
+             "1000005.png 1000006.png", "\"files\":\"1000006.png\""},
+        };
+        for (const Case& c : cases) {
+            server->clearRequests();
+            c.fault();
+            ExerciseImageLoader loader;
+            loader.loadImagesByBook(c.text, "");
+            EXPECT_EQ(finalState(loader), 0) << c.what;
+            loader.loadImagesByBook(c.text, "");
+            finalState(loader);
+            auto requests = server->requests("/loadfiles");
+            ASSERT_EQ(requests.size(), 2u) << c.what;
+            EXPECT_NE(requests[1].body.find(c.askedAgain), std::string::npos)
+                << c.what << ": the missing picture was not asked again: " << requests[1].body;
+        }
     }
     {
         // Everything stored already: no request at all.
@@ -133,6 +155,35 @@ TEST_F(Road1ImageLoader, StreamsWithoutFilesOrWithoutWork)
         EXPECT_EQ(finalState(loader), 0);
         EXPECT_FALSE(road1::fileExists(imageFolder() + "1000004.bin"));
     }
+}
+
+// Before: a loader that had not started reported 0, "failed".
+TEST_F(Road1ImageLoader, AFreshLoaderReportsRunningNotFailed)
+{
+    ExerciseImageLoader loader;
+    EXPECT_EQ(loader.getState(), -1);
+    EXPECT_EQ(loader.getTotalCount(), -1);
+    EXPECT_FLOAT_EQ(loader.getProgress(), 0.f);
+}
+
+// Before: the request step read the folder global that every new loader
+// rewrites on the main thread, so a loader made for another writable folder
+// changed what a running one thought was stored.
+TEST_F(Road1ImageLoader, EachLoaderLooksInItsOwnFolder)
+{
+    ExerciseImageLoader first;
+    std::ofstream(imageFolder() + "7654321.bin") << "stored";
+    const std::string ownWritable = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string otherWritable = ownWritable + "other/";
+    std::filesystem::create_directories(otherWritable);
+    CCFileUtils::sharedFileUtils()->setWritablePath(otherWritable);
+    {
+        ExerciseImageLoader second;
+        EXPECT_EQ(first.buildRequest("7654321.png", "1", "k"), "") << "the first loader forgot its own folder";
+        EXPECT_EQ(second.buildRequest("7654321.png", "1", "k"),
+                  "data={\"user_id\":\"1\",\"key\":\"k\",\"files\":\"7654321.png\"}");
+    }
+    CCFileUtils::sharedFileUtils()->setWritablePath(ownWritable);
 }
 
 TEST_F(Road1ImageLoader, StopAndDestructionEndARunningTransferPromptly)

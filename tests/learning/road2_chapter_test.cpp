@@ -32,9 +32,10 @@ protected:
         return static_cast<int>(static_cast<CCNode*>(sheet->getChildren()->objectAtIndex(0))->getChildrenCount());
     }
 
+    // A language key, or "=" and the literal text.
     bool messageShown(const std::string& key)
     {
-        const std::string text = LanguagePack::getStringForKey(key);
+        const std::string text = key[0] == '=' ? key.substr(1) : LanguagePack::getStringForKey(key);
         return EngineDriver::findIf(driver.scene(), [&](CCNode* n) {
             return EngineDriver::labelText(n).find(text) != std::string::npos;
         }) != nullptr;
@@ -206,10 +207,18 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
     writeBook(road2::book(2));
     const std::string saved = driver.dataDir() + "teacherbooks/book_101.json";
 
-    struct Case { std::function<void()> fault; const char* message; bool saves; };
+    // Before: a lost connection said pictures were missing and a refusal said
+    // the password was wrong.
+    struct Case { std::function<void()> fault; std::string message; bool saves; };
     const Case cases[] = {
-        {[&] { server->faults().closeConnection("/get_book_content", 1); }, "TBDFR", false},
-        {[&] { server->faults().statusZero("/get_book_content", "no", 1); }, "URPE", false},
+        {[&] { server->faults().closeConnection("/get_book_content", 1); }, "network_problems", false},
+        {[&] { server->faults().nonJson("/get_book_content", 1); }, "service_error", false},
+        {[&] { server->faults().statusZero("/get_book_content", "This book is being edited", 1); },
+         "=This book is being edited", false},
+        {[&] { server->faults().statusZero("/get_book_content", "", 1); }, "book_update_failed", false},
+        // Every picture asked for is missing from a stream that ends properly.
+        {[&] { server->faults().replaceReply("/loadfiles", "Total:0\n\n:-)/r/n/r/n(-:", 200, 1); },
+         "book_update_failed", false},
         {[] {}, "book_update_success", true},
     };
     for (const Case& c : cases) {
@@ -225,5 +234,30 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagWaiting), nullptr) << c.message;
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagBlocker), nullptr) << c.message;
         EXPECT_EQ(std::filesystem::exists(saved), c.saves) << c.message;
+    }
+}
+
+// Before: a downloaded icon (stored masked as ".bin") failed the screen's own
+// existence check, so every chapter showed the default picture.
+TEST_F(ChapterTest, DownloadedChapterIconsShowAndMissingOnesFallBack)
+{
+    road2::storeDownloadedPicture(driver, "7654321.png", "practice_icon_1.png");
+    Json::Value doc = road2::book(3);
+    doc["chapters"][0]["icon"] = "7654321.png";
+    doc["chapters"][1]["icon"] = "9999999.png";  // never downloaded
+    doc["chapters"][2]["icon"] = "";
+    writeBook(doc);
+    ChapterScene* chapters = open();
+    ASSERT_NE(chapters, nullptr);
+    CCNode* sheet = chapters->getChildByTag(2);
+    ASSERT_TRUE(sheet && sheet->getChildrenCount() > 0);
+    CCNode* menu = static_cast<CCNode*>(sheet->getChildren()->objectAtIndex(0));
+    const char* expected[] = {"7654321", "chapter_icon_1.png", "chapter_icon_1.png"};
+    for (int i = 0; i < 3; ++i) {
+        CCMenuItemImage* item = dynamic_cast<CCMenuItemImage*>(menu->getChildByTag(i));
+        ASSERT_NE(item, nullptr) << "chapter " << i + 1;
+        const std::string shown = EngineDriver::textureFile(item->getNormalImage());
+        EXPECT_NE(shown.find(expected[i]), std::string::npos)
+            << "chapter " << i + 1 << " icon \"" << doc["chapters"][i]["icon"].asString() << "\" shows " << shown;
     }
 }

@@ -72,10 +72,42 @@ TEST_F(ScreensTest, SectionListWithStars)
     driver.run(SectionScene::scene(chapter));
     driver.advance(2);
     save("road2_section_list.png");
-    // The clip keeps the list out of the header band: the title bar shows there.
-    CCImage* frame = driver.captureFrame();
-    EXPECT_NE(frame, nullptr);
-    if (frame) frame->release();
+
+    // The clip keeps the list out of the header band (the top 15 %), where
+    // the frame shows. A bright strip added to the list, reaching from below
+    // the band into it, shows only below the band.
+    SectionScene* list = road2::runningLayer<SectionScene>(driver);
+    ASSERT_NE(list, nullptr);
+    const float W = screenWidth, H = screenHeight;
+    const unsigned int magenta = 0xFF00FFFF;
+    CCLayerColor* strip = CCLayerColor::create(ccc4(255, 0, 255, 255), 60, H * 0.3f);
+    strip->setPosition(ccp(W * 0.5f - 30, H * 0.68f));
+    list->addChild(strip, 100);
+    driver.advance(1);
+    struct Probe { float y; bool strip; };
+    for (const Probe& p : {Probe{0.70f, true}, Probe{0.80f, true}, Probe{0.90f, false}, Probe{0.96f, false}}) {
+        const unsigned int pixel = driver.pixelAt(ccp(W * 0.5f, H * p.y));
+        EXPECT_EQ(pixel == magenta, p.strip) << "at " << p.y << " of the height: pixel " << std::hex << pixel;
+    }
+    // Scrolled up, rows pass under the band and vanish there too.
+    strip->removeFromParent();
+    list->setPosition(ccp(0, H * 0.5f));
+    driver.advance(1);
+    CCImage* scrolled = driver.captureFrame();
+    list->setVisible(false);
+    driver.advance(1);
+    CCImage* without = driver.captureFrame();
+    ASSERT_TRUE(scrolled && without);
+    // Compares the header band only: the rows must leave it unchanged.
+    const int width = scrolled->getWidth(), band = int(scrolled->getHeight() * 0.14f);
+    int differing = 0;
+    const unsigned char* a = scrolled->getData();
+    const unsigned char* b = without->getData();
+    for (int i = 0; i < width * band * 4; ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > 8) ++differing;
+    EXPECT_EQ(differing, 0) << "the scrolled list draws into the header band";
+    scrolled->release();
+    without->release();
 }
 
 TEST_F(ScreensTest, SummaryWithStars)

@@ -304,3 +304,22 @@ TEST_F(SectionTest, TeacherInClassGetsThePopupFirst)
     EXPECT_EQ(driver.find("5321"), nullptr);
     EXPECT_EQ(currentPractice, 0);
 }
+
+// Before: a downloaded icon (stored masked as ".bin") failed the screen's own
+// existence check, so the row showed the previous row's picture instead.
+TEST_F(SectionTest, DownloadedPracticeIconsShowAndMissingOnesKeepThePreviousPicture)
+{
+    road2::storeDownloadedPicture(driver, "7654321.png", "chapter_icon_1.png");
+    Json::Value chapter = road2::chapter("Shapes", {4});
+    const char* icons[] = {"", "7654321.png", "9999999.png", ""};
+    for (int p = 0; p < 4; ++p) chapter["sections"][0]["practices"][p]["icon"] = icons[p];
+    SectionScene* list = open(chapter);
+    ASSERT_NE(list, nullptr);
+    // An empty or missing icon keeps the picture of the row before it.
+    const char* expected[] = {"practice_icon_1.png", "7654321", "7654321", "7654321"};
+    for (int p = 0; p < 4; ++p) {
+        const std::string shown = EngineDriver::textureFile(list->getChildByTag(SectionScene::kTagIconBase + p));
+        EXPECT_NE(shown.find(expected[p]), std::string::npos)
+            << "row " << p << " icon \"" << icons[p] << "\" shows " << shown;
+    }
+}

@@ -196,11 +196,64 @@ TEST_F(SummaryTest, EmptyPracticeGivesNoStarsAndNoCrash)
     EXPECT_EQ(storedRow().at("star"), "0");
 }
 
+namespace {
+// The question page under the summary: a button and a plain touch layer that
+// count what reaches them.
+class PageBelow : public CCLayer {
+public:
+    static PageBelow* create()
+    {
+        PageBelow* page = new PageBelow();
+        page->init();
+        page->autorelease();
+        return page;
+    }
+    bool init() override
+    {
+        if (!CCLayer::init()) return false;
+        setTouchEnabled(true);
+        button = CCMenuItemImage::create("back.png", "back-act.png", this, menu_selector(PageBelow::onButton));
+        CCMenu* menu = CCMenu::createWithItem(button);
+        menu->setPosition(CCPointZero);
+        addChild(menu);
+        return true;
+    }
+    void ccTouchesBegan(CCSet*, CCEvent*) override { ++touches; }
+    void onButton(CCObject*) { ++presses; }
+
+    CCMenuItemImage* button = nullptr;
+    int touches = 0;
+    int presses = 0;
+};
+}  // namespace
+
 TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
 {
     answersArray = road2::answers(1, 1, 0);
-    Summary* summary = openSummary();
+    CCScene* question = CCScene::create();
+    PageBelow* page = PageBelow::create();
+    question->addChild(page);
+    driver.run(question);
+    // Without the summary the page below takes touches: the probes work.
+    const CCPoint spots[] = {ccp(screenWidth * 0.1f, screenHeight * 0.1f), ccp(screenWidth * 0.9f, screenHeight * 0.5f),
+                             screenCenter};
+    page->button->setPosition(spots[0]);
+    ASSERT_TRUE(driver.tap(page->button));
+    ASSERT_EQ(page->presses, 1);
+    driver.tap(spots[1]);
+    ASSERT_GT(page->touches, 0);
+
+    Summary* summary = Summary::show(page, 1, 10101, {0, 0, 0});
+    driver.advance(1);
     ASSERT_NE(summary->getDoAgainButton(), nullptr);
+    for (const CCPoint& at : spots) {
+        page->presses = page->touches = 0;
+        page->button->setPosition(at);
+        driver.tap(at);
+        EXPECT_EQ(page->presses, 0) << "the button below was pressed at (" << at.x << ", " << at.y << ")";
+        EXPECT_EQ(page->touches, 0) << "the page below was touched at (" << at.x << ", " << at.y << ")";
+    }
+    EXPECT_EQ(answersArray.size(), 1u) << "a touch on the summary's background did something";
     // Do again with a template that is not built: the records are cleared, the summary stays.
     practiceDocument = road2::practice("P", 1, 0);
     ASSERT_TRUE(driver.tap(summary->getDoAgainButton()));

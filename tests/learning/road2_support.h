@@ -23,6 +23,7 @@
 #include "learning/AnswerRecords.h"
 #include "learning/BookDocument.h"
 #include "learning/ChapterScene.h"
+#include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeState.h"
 #include "learning/SectionScene.h"
 #include "learning/Summary.h"
@@ -192,6 +193,23 @@ protected:
     EngineDriver driver;
     std::unique_ptr<standin::Server> server;
 };
+
+// Stores a resource picture as a downloaded exercise picture: masked, under
+// the ".bin" form of `pngName`, in the writable folder's picture folder, which
+// becomes a search path as it is in the program.
+inline void storeDownloadedPicture(EngineDriver& driver, const std::string& pngName, const std::string& resource)
+{
+    const std::string folder = driver.dataDir() + "resource/server/exerciseImgs/";
+    std::filesystem::create_directories(folder);
+    std::string bytes;
+    ASSERT_TRUE(cocos2d::CCFileUtils::sharedFileUtils()->readFile(driver.resourceDir() + "/" + resource, bytes))
+        << resource;
+    for (size_t i = 0; i < bytes.size() && i < 40; ++i) bytes[i] = char(bytes[i] ^ ExerciseImageLoader::mask()[i]);
+    ASSERT_TRUE(cocos2d::CCFileUtils::sharedFileUtils()->writeFileAtomically(
+        folder + pngName.substr(0, pngName.size() - 4) + ".bin", bytes, false));
+    cocos2d::CCFileUtils::sharedFileUtils()->addSearchPath(folder.c_str());
+    ExerciseImageLoader::registerImageUnmasking();
+}
 
 // Folder for screenshots, or "" when none is wanted.
 inline std::string shotsDir()

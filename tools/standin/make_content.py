@@ -381,7 +381,9 @@ def book_adding_games():
         return [options_question("%d %s %d = ?" % (a, symbol, b), spread_options(c, n), c) for a, b, c in pairs]
 
     parking = practice(10201, "Park the car", "Add within 10", option_set(add10[:6], "+", 4), game=1)
-    balloon = practice(10202, "Pop the balloon", "Take away within 10", option_set(sub10, "-", 4), game=2)
+    # The second chapter's practices show downloaded exercise pictures as icons.
+    balloon = practice(10202, "Pop the balloon", "Take away within 10", option_set(sub10, "-", 4), game=2,
+                       icon="1000004.png")
     goods = [("1000051.png", "pencil 1 yuan 5 jiao", 15), ("1000052.png", "notebook 3 yuan", 30),
              ("1000053.png", "juice 2 yuan 5 jiao", 25), ("1000054.png", "banana 8 jiao", 8)]
     shop = []
@@ -393,7 +395,7 @@ def book_adding_games():
             pictures += [goods[i][0], goods[i][1]]
         shop.append({"text": "Here is %d jiao, please." % pay, "content": "%d|%d" % (pay, bill),
                      "images": "|".join(pictures)})
-    supermarket = practice(10203, "Little shop", "Give the right change", shop, game=4)
+    supermarket = practice(10203, "Little shop", "Give the right change", shop, game=4, icon="1000053.png")
     ship = practice(10204, "Pirate ship", "Add three numbers",
                     [options_question("%d + %d + %d = ?" % (a, b, 1), spread_options(a + b + 1, 3), a + b + 1)
                      for a, b, _ in add10], game=5)
@@ -407,7 +409,7 @@ def book_adding_games():
                       option_set(pairs_to_facts(MORE_ADD_PAIRS), "+", 3), game=8)
     river = practice(10208, "Cross the river", "Subtract from 10",
                      [options_question("10 - %d = ?" % a, spread_options(10 - a, 2 + a % 3), 10 - a)
-                      for a in range(1, 11)], game=9)
+                      for a in range(1, 11)], game=9, icon="1000005.png")
     return {
         "book_name": "Adding and taking away", "book_version": "1.0", "images_url": "",
         "chapters": [

@@ -1,0 +1,141 @@
+// Stored state after a failed download, driven through the real program: a
+// family registers, the first book's download fails, a second book is
+// downloaded instead; the next start opens that second book (the earlier
+// failure is not repaired over it), removes what a killed download left
+// behind, and its section list shows practice icons that are downloaded
+// exercise pictures. Screenshots go to the test's folder (and to
+// $NUMIKO_E2E_SHOTS when set, for looking at them).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "StandinServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
+                                "' '" + program + "' 2>&1";
+    ProgramRun run;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    run.status = pclose(out);
+    return run;
+}
+
+bool isPng(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {};
+    in.read(head, 8);
+    return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
+}
+
+class StoredState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+        if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+        char pattern[] = "/tmp/numiko-e2e-state-XXXXXX";
+        root = mkdtemp(pattern);
+        data = root + "/data";
+        shots = root + "/shots";
+        fs::create_directories(shots);
+        server = std::make_unique<standin::Server>(root + "/standin");
+        server->start(0);
+    }
+    void TearDown() override
+    {
+        server.reset();
+        const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+        if (keep && *keep && fs::exists(shots)) {
+            fs::create_directories(keep);
+            for (const auto& entry : fs::directory_iterator(shots))
+                fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        }
+        if (!root.empty()) fs::remove_all(root);
+    }
+    std::string root, data, shots;
+    std::unique_ptr<standin::Server> server;
+};
+
+}  // namespace
+
+TEST_F(StoredState, AFailedDownloadDoesNotComeBackOverTheNextBook)
+{
+    // Design points (1366 x 768, origin bottom left): the help pages' buttons
+    // at (1229, 75); registration fields at x 519; the first syllabus at
+    // (710, 576); books in slots at (396, 614) and (1011, 614); the message
+    // box's OK at (678, 309).
+    std::ostringstream in;
+    for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
+    in << "150 down 1229 75\n151 up 1229 75\n"
+       << "205 down 519 499\n206 up 519 499\n210 text Okoro\n"
+       << "215 down 519 415\n216 up 519 415\n220 text Ada\n"
+       << "225 down 519 330\n226 up 519 330\n230 text okoro.family@example.org\n"
+       << "240 down 437 154\n241 up 437 154\n"
+       << "340 down 710 576\n341 up 710 576\n"
+       << "440 down 396 614\n441 up 396 614\n"
+       << "480 shot " << shots << "/21-first-book-failed.png\n"
+       << "490 down 678 309\n491 up 678 309\n"
+       << "500 down 1011 614\n501 up 1011 614\n"
+       << "800 shot " << shots << "/22-second-book-chapters.png\n";
+    std::ofstream(root + "/first.txt") << in.str();
+    server->faults().http500("/get_book_content", 1);
+    const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", 810);
+    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
+    const auto contents = server->requests("/get_book_content");
+    ASSERT_EQ(contents.size(), 2u) << first.output;
+    EXPECT_NE(contents[0].query.find("book_id=101&"), std::string::npos) << contents[0].query;
+    EXPECT_NE(contents[1].query.find("book_id=102&"), std::string::npos) << contents[1].query;
+    ASSERT_TRUE(fs::exists(data + "/syllabus_1/book_102.json")) << "the second book was not stored\n" << first.output;
+    EXPECT_FALSE(fs::exists(data + "/syllabus_1/book_101.json"));
+
+    // What a download killed halfway would have left.
+    const std::string leftovers[] = {data + "/syllabus_1/book_101.json.tmp31337",
+                                     data + "/resource/server/exerciseImgs/1000099.bin.part"};
+    for (const std::string& file : leftovers) std::ofstream(file) << "half";
+
+    // The next start: the main menu's start opens the second book, then its
+    // second chapter, whose practices show downloaded pictures as icons.
+    std::ostringstream again;
+    again << "25 down " << 0.9 * 1366 << " 75\n26 up " << 0.9 * 1366 << " 75\n"
+          << "45 down 929 100\n46 up 929 100\n"
+          << "110 shot " << shots << "/23-start-opens-the-second-book.png\n"
+          << "120 down 626 538\n121 up 626 538\n"
+          << "180 shot " << shots << "/24-section-list-icons.png\n";
+    std::ofstream(root + "/again.txt") << again.str();
+    const ProgramRun second = runProgram(data, server->baseUrl(), root + "/again.txt", 190);
+    ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.output;
+    EXPECT_EQ(server->requests("/get_book_content").size(), 2u)
+        << "the start downloaded the failed book again\n" << second.output;
+    EXPECT_FALSE(fs::exists(data + "/syllabus_1/book_101.json")) << "the failed book came back";
+    EXPECT_EQ(second.output.find("MainScene: \nurl"), std::string::npos) << second.output;
+    for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file << " was left behind";
+    EXPECT_NE(second.output.find("Removed the leftover of an interrupted download"), std::string::npos);
+
+    for (const char* shot : {"21-first-book-failed", "22-second-book-chapters", "23-start-opens-the-second-book",
+                             "24-section-list-icons"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+}
