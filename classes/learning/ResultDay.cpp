@@ -12,7 +12,7 @@ std::string dateText(std::time_t moment)
     std::tm local{};
     localtime_r(&moment, &local);
     char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
     return text;
 }
 
@@ -21,7 +21,7 @@ std::string today() { return dateText(clock()); }
 bool isSameDay(const std::string& stored, const std::string& todayText)
 {
     // Only a full date can name today; a bare day of the month cannot.
-    return stored.size() == 10 && stored == todayText;
+    return stored.size() == 8 && stored == todayText;
 }
 
 bool fiveStarsToday(const std::string& storedStar, const std::string& storedTime, const std::string& todayText)

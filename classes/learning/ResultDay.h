@@ -12,7 +12,8 @@ namespace ResultDay {
 // The clock behind today(); tests freeze it.
 extern std::function<std::time_t()> clock;
 
-// Local date of a moment as stored: "YYYY-MM-DD".
+// Local date of a moment as stored: the number YYYYMMDD as text ("20260307"),
+// since the column holds integers.
 std::string dateText(std::time_t moment);
 // Today's local date as stored.
 std::string today();

@@ -70,21 +70,21 @@ TEST(Road2SummaryRules, ResultRowTable)
 {
     using A = SummaryRules::RowAction;
     struct Case { bool exists; const char* star; const char* time; int stars; const char* what; A action; };
-    const char* today = "2026-03-07";
+    const char* today = "20260307";
     const Case cases[] = {
         {false, "", "", 3, "no row", A::Insert},
-        {true, "5", "2026-03-07", 5, "five stars stored today", A::SkipSameDay},
-        {true, "5", "2026-03-07", 2, "five stars stored today, a worse try", A::SkipSameDay},
-        {true, "5", "2026-03-06", 5, "five stars again on another day rewrites the date", A::Update},
-        {true, "5", "2026-02-07", 5, "same day of the month, another month", A::Update},
-        {true, "5", "2025-03-07", 4, "same day and month, another year", A::Keep},
+        {true, "5", "20260307", 5, "five stars stored today", A::SkipSameDay},
+        {true, "5", "20260307", 2, "five stars stored today, a worse try", A::SkipSameDay},
+        {true, "5", "20260306", 5, "five stars again on another day rewrites the date", A::Update},
+        {true, "5", "20260207", 5, "same day of the month, another month", A::Update},
+        {true, "5", "20250307", 4, "same day and month, another year", A::Keep},
         {true, "5", "07", 5, "a row stored with the day of the month alone is not today", A::Update},
         {true, "5", "7", 5, "the same, read back without its leading zero", A::Update},
-        {true, "5", "2026-03-06", 3, "worse than a stored five on another day", A::Keep},
-        {true, "2", "2026-03-07", 4, "better", A::Update},
-        {true, "3", "2026-03-07", 3, "equal", A::Keep},
-        {true, "4", "2026-03-07", 1, "worse", A::Keep},
-        {true, "3", "2026-03-17", 5, "five stars always rewrite below five", A::Update},
+        {true, "5", "20260306", 3, "worse than a stored five on another day", A::Keep},
+        {true, "2", "20260307", 4, "better", A::Update},
+        {true, "3", "20260307", 3, "equal", A::Keep},
+        {true, "4", "20260307", 1, "worse", A::Keep},
+        {true, "3", "20260317", 5, "five stars always rewrite below five", A::Update},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SummaryRules::rowActionFor(c.exists, c.star, c.time, c.stars, today), c.action)

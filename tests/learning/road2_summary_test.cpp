@@ -159,11 +159,11 @@ TEST_F(SummaryTest, StoredResultRowRules)
 {
     struct Case { int stored; const char* day; int right; const char* star; bool grants; const char* what; };
     const Case cases[] = {
-        {2, "2026-03-07", 4, "4", true, "better replaces"},
-        {3, "2026-03-07", 3, "3", true, "equal keeps, grants"},
-        {4, "2026-03-07", 1, "4", true, "worse keeps, grants"},
-        {5, "2026-03-06", 5, "5", true, "five again on another day rewrites"},
-        {5, "2026-02-07", 5, "5", true, "five on the same day of another month rewrites"},
+        {2, "20260307", 4, "4", true, "better replaces"},
+        {3, "20260307", 3, "3", true, "equal keeps, grants"},
+        {4, "20260307", 1, "4", true, "worse keeps, grants"},
+        {5, "20260306", 5, "5", true, "five again on another day rewrites"},
+        {5, "20260207", 5, "5", true, "five on the same day of another month rewrites"},
         {5, "07", 5, "5", true, "a row stored with the day alone pays once more"},
     };
     int practice = 1;

@@ -44,7 +44,7 @@ inline std::time_t todayMoment()
     t.tm_isdst = -1;
     return std::mktime(&t);
 }
-inline const char* const kToday = "2026-03-07";
+inline const char* const kToday = "20260307";
 
 using numiko::testing::EngineDriver;
 
