@@ -58,12 +58,13 @@ def icons(prefix, shape):
     tick = '<path d="M13 25 L21 33 L36 15" fill="none" stroke="#fff" stroke-width="6" stroke-linecap="round" ' \
            'stroke-linejoin="round"/>'
     cross = '<path d="M15 15 L33 33 M33 15 L15 33" stroke="#fff" stroke-width="6" stroke-linecap="round"/>'
+    ring = '<circle cx="24" cy="24" r="22.5" fill="none" stroke="#263238" stroke-width="2" opacity="0.55"/>'
     write(prefix + "_icon_unanswered", 48, 48,
-          f'<circle cx="24" cy="24" r="21" fill="#eceff1" stroke="#90a4ae" stroke-width="3"/>{shape}')
+          f'<circle cx="24" cy="24" r="20" fill="#eceff1" stroke="#90a4ae" stroke-width="3"/>{shape}{ring}')
     write(prefix + "_icon_right", 48, 48,
-          f'<circle cx="24" cy="24" r="21" fill="#43a047" stroke="#fff" stroke-width="3"/>{tick}')
+          f'<circle cx="24" cy="24" r="20" fill="#2e7d32" stroke="#fff" stroke-width="3"/>{tick}{ring}')
     write(prefix + "_icon_wrong", 48, 48,
-          f'<circle cx="24" cy="24" r="21" fill="#e53935" stroke="#fff" stroke-width="3"/>{cross}')
+          f'<circle cx="24" cy="24" r="20" fill="#e53935" stroke="#fff" stroke-width="3"/>{cross}{ring}')
 
 
 # ------------------------------------------------------------------ result layer
@@ -73,11 +74,11 @@ def result_layer():
           '<rect x="8" y="16" width="624" height="436" rx="40" fill="#000" opacity="0.2"/>'
           '<rect x="8" y="8" width="624" height="436" rx="40" fill="#fff3d6" stroke="#f0a830" stroke-width="10"/>'
           '<rect x="40" y="150" width="560" height="130" rx="24" fill="#ffe6a8"/>')
-    write("game_gameover_coin", 96, 96,
-          '<circle cx="48" cy="50" r="42" fill="#c98a10"/>'
-          '<circle cx="48" cy="46" r="42" fill="#ffcc33" stroke="#e0a000" stroke-width="5"/>'
-          '<circle cx="48" cy="46" r="28" fill="none" stroke="#e0a000" stroke-width="4"/>'
-          f'<path d="{star_path(48, 47, 18, 8)}" fill="#fff3b0"/>')
+    write("game_gameover_coin", 84, 84,
+          '<circle cx="42" cy="45" r="37" fill="#c98a10"/>'
+          '<circle cx="42" cy="41" r="37" fill="#ffcc33" stroke="#e0a000" stroke-width="5"/>'
+          '<circle cx="42" cy="41" r="24" fill="none" stroke="#e0a000" stroke-width="4"/>'
+          f'<path d="{star_path(42, 42, 16, 7)}" fill="#fff3b0"/>')
     write("game_gameover_coinBg", 70, 92,
           '<rect x="3" y="5" width="64" height="84" rx="12" fill="#000" opacity="0.15"/>'
           '<rect x="3" y="3" width="64" height="84" rx="12" fill="#ffffff" stroke="#f0a830" stroke-width="4"/>')
@@ -163,10 +164,10 @@ def greedy_cat():
     write("greedycat_background", W, H,
           f'<rect width="{W}" height="{H}" fill="#e3f2fd"/>'
           f'<rect y="{floor_top - 40}" width="{W}" height="40" fill="#90caf9"/>' + tiles +
-          '<rect x="120" y="90" width="260" height="200" rx="14" fill="#fff" stroke="#64b5f6" stroke-width="10"/>'
-          '<path d="M250 90 L250 290 M120 190 L380 190" stroke="#64b5f6" stroke-width="8"/>'
-          '<circle cx="1180" cy="170" r="60" fill="#fff" stroke="#ef9a9a" stroke-width="10"/>'
-          '<path d="M1180 170 L1180 130 M1180 170 L1208 184" stroke="#5d4037" stroke-width="8" '
+          '<rect x="520" y="110" width="240" height="180" rx="14" fill="#fff" stroke="#64b5f6" stroke-width="10"/>'
+          '<path d="M640 110 L640 290 M520 200 L760 200" stroke="#64b5f6" stroke-width="8"/>'
+          '<circle cx="900" cy="200" r="54" fill="#fff" stroke="#ef9a9a" stroke-width="10"/>'
+          '<path d="M900 200 L900 164 M900 200 L926 212" stroke="#5d4037" stroke-width="8" '
           'stroke-linecap="round"/>'
           f'<ellipse cx="{bowl_cx}" cy="{up(42)}" rx="120" ry="22" fill="#000" opacity="0.15"/>'
           f'<path d="M{bowl_cx - 110} {up(92)} L{bowl_cx + 110} {up(92)} L{bowl_cx + 80} {up(40)} '
@@ -251,7 +252,7 @@ def tree_background():
     for cx, cy, r in ((OFFSET_X + 460, up(720), 170), (OFFSET_X + 700, up(760), 200),
                       (OFFSET_X + 940, up(720), 170), (OFFSET_X + 300, up(660), 110),
                       (OFFSET_X + 1100, up(650), 110)):
-        body += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#43a047" stroke="#2e7d32" stroke-width="6"/>'
+        body += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#7cb342" stroke="#558b2f" stroke-width="6"/>'
     for hx, hy in holes:
         x, y = OFFSET_X + hx + 55, up(hy + 50)
         body += (f'<ellipse cx="{x}" cy="{y}" rx="34" ry="42" fill="#3e2723" stroke="#5d4037" stroke-width="6"/>'
@@ -260,6 +261,10 @@ def tree_background():
         x, y = OFFSET_X + lx, up(ly)
         body += (f'<rect x="{x - 52}" y="{y - 32}" width="104" height="64" rx="14" fill="#fff8e1" '
                  'stroke="#a1887f" stroke-width="5"/>')
+    # The question's plaque at the foot of the tree.
+    qx, qy = W * 0.62, up(H * 0.13)
+    body += (f'<rect x="{qx - 190}" y="{qy - 38}" width="380" height="76" rx="18" fill="#fff8e1" '
+             'stroke="#a1887f" stroke-width="6"/>')
     write("woodpecker_background", W, H, body)
 
 
@@ -336,31 +341,33 @@ def pirate_art():
           '<defs><linearGradient id="s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#81d4fa"/>'
           '<stop offset="1" stop-color="#e1f5fe"/></linearGradient></defs>'
           f'<rect width="{W}" height="220" fill="url(#s)"/>'
-          '<circle cx="1180" cy="70" r="46" fill="#fff176" stroke="#ffd54f" stroke-width="8"/>')
+          '<circle cx="1290" cy="90" r="40" fill="#fff176" stroke="#ffd54f" stroke-width="8"/>')
     stones = "".join(f'<rect x="{x + (row % 2) * 30}" y="{20 + row * 45}" width="58" height="40" rx="6" '
                      'fill="#bcaaa4" stroke="#8d6e63" stroke-width="3"/>'
                      for row in range(4) for x in range(0, 520, 62))
     write("pirateShip_wall_right", 520, 200, f'<rect y="16" width="520" height="184" fill="#a1887f"/>{stones}')
-    write("pirateShip_cannon_rest", 560, 96,
-          '<rect y="10" width="560" height="86" rx="10" fill="#ffe0b2" stroke="#a1887f" stroke-width="6"/>'
+    write("pirateShip_cannon_rest", 560, 84,
+          '<rect y="10" width="560" height="74" rx="10" fill="#ffe0b2" stroke="#a1887f" stroke-width="6"/>'
           '<rect y="0" width="560" height="20" rx="8" fill="#d7ccc8" stroke="#a1887f" stroke-width="4"/>')
 
     def cannon(flash):
-        # Barrel from the pivot (bottom right) up-left at 40 degrees; muzzle near (150, 75) from the top.
-        g = ('<g transform="translate(399,285) rotate(-140)">'
-             '<rect x="0" y="-34" width="320" height="68" rx="30" fill="#37474f" stroke="#000" stroke-width="5"/>'
-             '<rect x="286" y="-42" width="36" height="84" rx="12" fill="#263238" stroke="#000" stroke-width="4"/>'
-             '<rect x="90" y="-38" width="16" height="76" fill="#ffb300"/>')
+        # Barrel from the pivot (bottom right, the sprite's anchor) up-left at
+        # 40 degrees; its muzzle sits just below where the smoke is placed.
+        g = ('<g transform="translate(475,361) rotate(-140)">'
+             '<rect x="0" y="-40" width="420" height="80" rx="34" fill="#37474f" stroke="#000" stroke-width="5"/>'
+             '<rect x="380" y="-48" width="42" height="96" rx="14" fill="#263238" stroke="#000" stroke-width="4"/>'
+             '<rect x="120" y="-44" width="18" height="88" fill="#ffb300"/>'
+             '<rect x="250" y="-42" width="14" height="84" fill="#ffb300"/>')
         if flash:
-            g += (f'<path d="{star_path(360, 0, 70 if flash == 2 else 48, 26)}" fill="#ffeb3b" '
+            g += (f'<path d="{star_path(450, 0, 70 if flash == 2 else 48, 26)}" fill="#ffeb3b" '
                   'stroke="#ff6f00" stroke-width="5"/>')
         g += '</g>'
-        wheel = ('<circle cx="360" cy="250" r="44" fill="#8d4b12" stroke="#4e2a0a" stroke-width="6"/>'
-                 '<circle cx="360" cy="250" r="10" fill="#4e2a0a"/>')
+        wheel = ('<circle cx="430" cy="320" r="50" fill="#8d4b12" stroke="#4e2a0a" stroke-width="6"/>'
+                 '<circle cx="430" cy="320" r="12" fill="#4e2a0a"/>')
         return g + wheel
-    write("pirateShip_cannon_normal", 420, 300, cannon(0))
-    write("pirateShip_cannon_fire1", 420, 300, cannon(1))
-    write("pirateShip_cannon_fire2", 420, 300, cannon(2))
+    write("pirateShip_cannon_normal", 500, 380, cannon(0))
+    write("pirateShip_cannon_fire1", 500, 380, cannon(1))
+    write("pirateShip_cannon_fire2", 500, 380, cannon(2))
     for i in (1, 2, 3):
         write(f"pirateShip_fireRope{i}", 64, 64,
               '<path d="M10 60 Q30 40 34 30" stroke="#6d4c41" stroke-width="6" fill="none"/>'

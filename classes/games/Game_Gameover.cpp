@@ -74,6 +74,7 @@ void Game_Gameover::setUp()
             DBService::practice_info_getRecord(currentUserId, currentBookId, keys.chapter, keys.section, keys.practice);
         if (ResultDay::fiveStarsToday(valueOr(stored, "star"), valueOr(stored, "time"), ResultDay::today())) score = 0;
     }
+    CCLog("Game_Gameover: score %d, %s", score, success ? "success" : "fail");
     buildNodes();
     schedule(schedule_selector(Game_Gameover::countCoins), 0.02f);
 }

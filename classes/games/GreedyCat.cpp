@@ -67,6 +67,7 @@ void GreedyCat::showQuestion()
     }
     locked = false;
     const Json::Value& question = MiniGame::questionAt(questions, index);
+    CCLog("GreedyCat: question %d of %d", index + 1, toPlay);
 
     CCSprite* cat = CCSprite::create("greedycat_cat_think1.png");
     cat->setPosition(ccp(screenWidth * 0.45f, screenHeight * 0.3f));

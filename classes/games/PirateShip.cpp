@@ -125,6 +125,7 @@ void PirateShip::showQuestion()
         return;
     }
     const Json::Value& question = MiniGame::questionAt(questions, index);
+    CCLog("PirateShip: question %d of %d", index + 1, toPlay);
 
     CCSprite* cannon = CCSprite::create("pirateShip_cannon_normal.png");
     cannon->setAnchorPoint(ccp(0.95f, 0.05f));

@@ -88,6 +88,7 @@ void Woodpecker::showQuestion()
     locked = false;
     chosen = -1;
     const Json::Value& question = MiniGame::questionAt(questions, index);
+    CCLog("Woodpecker: question %d of %d", index + 1, toPlay);
 
     CCSprite* bird = CCSprite::create("woodpecker_pecker.png");
     bird->setPosition(ccp(screenWidth * 0.14f, screenHeight * 0.16f));
