@@ -96,8 +96,6 @@ CCScene* taskSelectScene(bool fromReminder)
     return notBuilt("TaskSelect");
 }
 
-CCScene* studentWaitingScene() { return notBuilt("StudentWaiting"); }
-
 CCScene* resolvingQuestionScene() { return notBuilt("ResolvingQuestion"); }
 
 CCScene* studentWaitingScene() { return notBuilt("StudentWaiting"); }

@@ -27,7 +27,6 @@ cocos2d::CCScene* temDynamicScene(int pageIndex);                     // Tem_Dyn
 cocos2d::CCScene* teacherCoursewareListScene(int id);                 // TeacherCoursewareList::scene
 cocos2d::CCScene* synchronousCoursewareScene(int mode, bool fetch);   // Synchronous_Courseware::scene
 cocos2d::CCScene* taskSelectScene(bool fromReminder);                 // TaskSelect::scene
-cocos2d::CCScene* studentWaitingScene();                               // StudentWaiting::scene
 cocos2d::CCScene* resolvingQuestionScene();                           // ResolvingQuestion::scene
 cocos2d::CCScene* studentWaitingScene();                              // StudentWaiting::scene
 // Synchronous_Practice::scene with the practice rows of one courseware.

@@ -486,7 +486,10 @@ bool Summary::openPracticeAgain(const Json::Value& practice)
     const int gameId = practice.isObject() ? std::atoi(memberText(practice, "game_id").c_str()) : 0;
     const int templateId = practice.isObject() ? std::atoi(memberText(practice, "template_id").c_str()) : 0;
     CCScene* scene = nullptr;
-    if (gameId != 0) {
+    if (gameId == 15 || gameId == 16) {
+        // The puzzle and memory games are not replayed from here.
+        CCLog("Summary: game %d is not opened again from the summary", gameId);
+    } else if (gameId != 0) {
         scene = PracticeTargets::gameScene(gameId, practice.isObject() ? practice["questions"] : empty);
     } else {
         scene = PracticeTargets::templateScene(templateId, 1);

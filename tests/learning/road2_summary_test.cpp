@@ -399,9 +399,11 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     EXPECT_TRUE(driver.logContains("TeacherCoursewareList")) << "back did not ask for the courseware list";
     EXPECT_EQ(answersArray.size(), 0u);
 
-    // Do again knows every game id, 15 and 16 included; a game wins over its template.
+    // Do again opens games 1 to 14 (15 and 16 open nothing from here); a game
+    // wins over its template.
     struct Case { int game; int templ; const char* log; };
-    for (const Case& c : {Case{15, 1, "Game_Puzzle"}, Case{16, 0, "Game_Memory"}, Case{3, 2, "unknown game id 3"},
+    for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
+                          Case{14, 1, "Game_LotusLeaf"}, Case{3, 2, "unknown game id 3"},
                           Case{0, 2, "DragTextLayer"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
