@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/AppDelegate.h"
+#include "games/Coins.h"
 #include "cocos2d.h"
 #include "platform/NumikoConfig.h"
 
@@ -47,5 +48,8 @@ int main(int, char**)
     const CCSize frame = frameSizeForUsableArea(width, height);
     view->setFrameSize(frame.width, frame.height);
     CCLog("Window: usable area %d x %d, frame %.2f x %.2f", width, height, frame.width, frame.height);
-    return CCApplication::sharedApplication()->run();
+    const int status = CCApplication::sharedApplication()->run();
+    // A coin report still on its way gets a moment to arrive before the end.
+    waitForCoinReports(5.0);
+    return status;
 }

@@ -2,6 +2,9 @@
 
 #include "ChoiceTemplates.h"
 #include "PracticeState.h"
+#include "games/GreedyCat.h"
+#include "games/PirateShip.h"
+#include "games/Woodpecker.h"
 
 using namespace cocos2d;
 
@@ -51,9 +54,9 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
     case 1: return notBuilt("Game_Parking");
     case 2: return notBuilt("Game_ShootBalloon");
     case 4: return notBuilt("Game_Supermarket");
-    case 5: return notBuilt("PirateShip");
-    case 6: return notBuilt("GreedyCat");
-    case 7: return notBuilt("Woodpecker");
+    case 5: return PirateShip::scene(questions, 0);
+    case 6: return GreedyCat::scene(questions, 0);
+    case 7: return Woodpecker::scene(questions, 0);
     case 8: return notBuilt("Game_CatchRabbit");
     case 9: return notBuilt("Game_CrossRiver");
     case 10: return notBuilt("Game_Digcarrots");
@@ -65,7 +68,6 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
     case 16: return notBuilt("Game_Memory");
     default: break;
     }
-    (void)questions;
     return missing(isKnownGame(gameId) ? "mini-game" : "unknown game id", gameId);
 }
 

@@ -9,6 +9,7 @@
 #include "AnswerRecords.h"
 #include "PracticeState.h"
 #include "PracticeTargets.h"
+#include "ResultDay.h"
 #include "SectionScene.h"
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
@@ -33,27 +34,13 @@ int starsFor(int right, int n)
 int coinsFor(int coinSum, int stars) { return coinSum + 5 * stars; }
 
 RowAction rowActionFor(bool rowExists, const std::string& storedStar, const std::string& storedTime, int stars,
-                       int today)
+                       const std::string& today)
 {
     if (!rowExists) return RowAction::Insert;
     const int storedStars = std::atoi(storedStar.c_str());
-    if (storedStars == 5 && std::atoi(storedTime.c_str()) == today) return RowAction::SkipSameDay;
+    if (ResultDay::fiveStarsToday(storedStar, storedTime, today)) return RowAction::SkipSameDay;
     if (stars == 5 || storedStars < stars) return RowAction::Update;
     return RowAction::Keep;
-}
-
-std::function<int()> dayOfMonth = [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_mday;
-};
-
-std::string dayText(int day)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", day);
-    return text;
 }
 
 }  // namespace SummaryRules
@@ -191,10 +178,10 @@ int Summary::computeStarsAndCoins()
     const std::string practice = intToString(currentPractice);
     const DBService::Row stored =
         DBService::practice_info_getRecord(currentUserId, currentBookId, chapter, section, practice);
-    const int today = SummaryRules::dayOfMonth();
+    const std::string today = ResultDay::today();
     DBService::Row row{{"account_id", currentUserId}, {"book_id", currentBookId}, {"chapter_id", chapter},
                        {"section_id", section},       {"practice_id", practice},  {"star", intToString(stars)},
-                       {"time", SummaryRules::dayText(today)}};
+                       {"time", today}};
     switch (SummaryRules::rowActionFor(!stored.empty(), valueOr(stored, "star"), valueOr(stored, "time"), stars,
                                        today)) {
     case SummaryRules::RowAction::Insert: DBService::practice_info_insert(row); return granted;
@@ -499,7 +486,10 @@ bool Summary::openPracticeAgain(const Json::Value& practice)
     const int gameId = practice.isObject() ? std::atoi(memberText(practice, "game_id").c_str()) : 0;
     const int templateId = practice.isObject() ? std::atoi(memberText(practice, "template_id").c_str()) : 0;
     CCScene* scene = nullptr;
-    if (gameId != 0) {
+    if (gameId == 15 || gameId == 16) {
+        // The puzzle and memory games are not replayed from here.
+        CCLog("Summary: game %d is not opened again from the summary", gameId);
+    } else if (gameId != 0) {
         scene = PracticeTargets::gameScene(gameId, practice.isObject() ? practice["questions"] : empty);
     } else {
         scene = PracticeTargets::templateScene(templateId, 1);

@@ -32,15 +32,10 @@ enum class RowAction {
     Update,      // better (or five) stars: rewrite the row, grant the coins
     Keep,        // equal or worse: keep the row, grant the coins
 };
-// `storedStar`/`storedTime` are the row's texts; days compare as numbers,
-// so a stored "7" matches today's "07".
+// `storedStar`/`storedTime` are the row's texts and `today` the date text of
+// ResultDay (the game result layer reads the same rows the same way).
 RowAction rowActionFor(bool rowExists, const std::string& storedStar, const std::string& storedTime, int stars,
-                       int today);
-
-// Today's day of the month (1..31) in local time; tests replace it.
-extern std::function<int()> dayOfMonth;
-// Day of the month as the results table stores it ("%d": "01".."31").
-std::string dayText(int day);
+                       const std::string& today);
 
 }  // namespace SummaryRules
 

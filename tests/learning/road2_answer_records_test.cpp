@@ -69,20 +69,24 @@ TEST(Road2SummaryRules, CoinsAreAnswerCoinsPlusFivePerStar)
 TEST(Road2SummaryRules, ResultRowTable)
 {
     using A = SummaryRules::RowAction;
-    struct Case { bool exists; const char* star; const char* time; int stars; int today; A action; const char* what; };
+    struct Case { bool exists; const char* star; const char* time; int stars; const char* what; A action; };
+    const char* today = "20260307";
     const Case cases[] = {
-        {false, "", "", 3, 7, A::Insert, "no row"},
-        {true, "5", "7", 5, 7, A::SkipSameDay, "five stars stored today, read back without a leading zero"},
-        {true, "5", "07", 2, 7, A::SkipSameDay, "five stars stored today as written"},
-        {true, "5", "6", 5, 7, A::Update, "five stars again on another day rewrites the day"},
-        {true, "5", "6", 3, 7, A::Keep, "worse than a stored five on another day"},
-        {true, "2", "7", 4, 7, A::Update, "better"},
-        {true, "3", "7", 3, 7, A::Keep, "equal"},
-        {true, "4", "7", 1, 7, A::Keep, "worse"},
-        {true, "3", "17", 5, 7, A::Update, "five stars always rewrite below five"},
+        {false, "", "", 3, "no row", A::Insert},
+        {true, "5", "20260307", 5, "five stars stored today", A::SkipSameDay},
+        {true, "5", "20260307", 2, "five stars stored today, a worse try", A::SkipSameDay},
+        {true, "5", "20260306", 5, "five stars again on another day rewrites the date", A::Update},
+        {true, "5", "20260207", 5, "same day of the month, another month", A::Update},
+        {true, "5", "20250307", 4, "same day and month, another year", A::Keep},
+        {true, "5", "07", 5, "a row stored with the day of the month alone is not today", A::Update},
+        {true, "5", "7", 5, "the same, read back without its leading zero", A::Update},
+        {true, "5", "20260306", 3, "worse than a stored five on another day", A::Keep},
+        {true, "2", "20260307", 4, "better", A::Update},
+        {true, "3", "20260307", 3, "equal", A::Keep},
+        {true, "4", "20260307", 1, "worse", A::Keep},
+        {true, "3", "20260317", 5, "five stars always rewrite below five", A::Update},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SummaryRules::rowActionFor(c.exists, c.star, c.time, c.stars, c.today), c.action) << c.what;
-    EXPECT_EQ(SummaryRules::dayText(7), "07");
-    EXPECT_EQ(SummaryRules::dayText(31), "31");
+        EXPECT_EQ(SummaryRules::rowActionFor(c.exists, c.star, c.time, c.stars, today), c.action)
+            << c.what << " (stored " << c.star << " on '" << c.time << "', new " << c.stars << ")";
 }

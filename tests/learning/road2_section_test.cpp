@@ -3,6 +3,7 @@
 // restored position and the way back.
 #include <map>
 
+#include "games/PirateShip.h"
 #include "road2_support.h"
 
 #include "learning/PracticeTargets.h"
@@ -147,15 +148,16 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     for (int id = 1; id <= 16; ++id) EXPECT_EQ(PracticeTargets::isKnownGame(id), id != 3) << id;
     EXPECT_FALSE(PracticeTargets::isKnownGame(17));
 
-    Json::Value chapter = road2::chapter("Games", {4});
+    Json::Value chapter = road2::chapter("Games", {5});
     Json::Value& practices = chapter["sections"][0]["practices"];
-    practices[0]["game_id"] = "5";  // a game wins over its template
+    practices[0]["game_id"] = "1";  // a game wins over its template, even one not built
+    practices[4]["game_id"] = "5";
     practices[1]["game_id"] = "3";
     practices[2]["template_id"] = "9";
     practices[3]["template_id"] = "2";
     SectionScene* list = open(chapter);
     struct Case { int practice; const char* log; };
-    for (const Case& c : {Case{0, "PirateShip"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
+    for (const Case& c : {Case{0, "Game_Parking"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
                           Case{3, "DragTextLayer"}}) {
         driver.clearLog();
         list->launchPractice(SectionScene::itemIndex(0, c.practice));
@@ -166,6 +168,12 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
         driver.advance(2);
         EXPECT_EQ(road2::runningLayer<SectionScene>(driver), list) << c.log;
     }
+
+    // A built game opens in place of the list.
+    list->launchPractice(SectionScene::itemIndex(0, 4));
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(road2::runningLayer<PirateShip>(driver), nullptr) << "game 5 did not open the pirate ship";
+    EXPECT_EQ(currentPractice, 5);
 }
 
 TEST_F(SectionTest, TapLaunchesAndStoresTheScrollPosition)

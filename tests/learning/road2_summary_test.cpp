@@ -78,7 +78,7 @@ TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
     const DBService::Row row = storedRow();
     ASSERT_FALSE(row.empty()) << "no result row was inserted";
     EXPECT_EQ(row.at("star"), "4");
-    EXPECT_EQ(std::atoi(row.at("time").c_str()), 7);
+    EXPECT_EQ(row.at("time"), road2::kToday);
 
     ASSERT_TRUE(waitForUploads(1));
     const standin::LoggedRequest req = uploads().front();
@@ -143,7 +143,7 @@ TEST_F(SummaryTest, FailedRequestGrantsNothing)
 
 TEST_F(SummaryTest, SameDayFiveStarsGrantsNothingShowsNoRainAndKeepsTheRow)
 {
-    storeStars(1, 1, 1, 5, "7");  // the day reads back without a leading zero
+    storeStars(1, 1, 1, 5, road2::kToday);
     answersArray = road2::answers(4, 4, 2);
     Summary* summary = openSummary();
     EXPECT_EQ(summary->getStars(), 5);
@@ -152,17 +152,19 @@ TEST_F(SummaryTest, SameDayFiveStarsGrantsNothingShowsNoRainAndKeepsTheRow)
     driver.advanceSeconds(4.f);
     EXPECT_EQ(EngineDriver::labelText(summary->getChildByTag(Summary::kTagCoinLabel)), "0");
     EXPECT_EQ(summary->getChildByTag(Summary::kTagStarBase), nullptr) << "a star was shown";
-    EXPECT_EQ(storedRow().at("time"), "7") << "the row was rewritten";
+    EXPECT_EQ(storedRow().at("time"), road2::kToday) << "the row was rewritten";
 }
 
 TEST_F(SummaryTest, StoredResultRowRules)
 {
     struct Case { int stored; const char* day; int right; const char* star; bool grants; const char* what; };
     const Case cases[] = {
-        {2, "07", 4, "4", true, "better replaces"},
-        {3, "07", 3, "3", true, "equal keeps, grants"},
-        {4, "07", 1, "4", true, "worse keeps, grants"},
-        {5, "06", 5, "5", true, "five again on another day rewrites"},
+        {2, "20260307", 4, "4", true, "better replaces"},
+        {3, "20260307", 3, "3", true, "equal keeps, grants"},
+        {4, "20260307", 1, "4", true, "worse keeps, grants"},
+        {5, "20260306", 5, "5", true, "five again on another day rewrites"},
+        {5, "20260207", 5, "5", true, "five on the same day of another month rewrites"},
+        {5, "07", 5, "5", true, "a row stored with the day alone pays once more"},
     };
     int practice = 1;
     for (const Case& c : cases) {
@@ -173,7 +175,7 @@ TEST_F(SummaryTest, StoredResultRowRules)
         EXPECT_EQ(storedRow().at("star"), c.star) << c.what;
         EXPECT_EQ(summary->getCoins() > 0, c.grants) << c.what;
     }
-    EXPECT_EQ(std::atoi(storedRow().at("time").c_str()), 7) << "the five-star rewrite stores today";
+    EXPECT_EQ(storedRow().at("time"), road2::kToday) << "the five-star rewrite stores today's full date";
 }
 
 TEST_F(SummaryTest, CoinRainEndsAtTheGrantedCoinsThenStarsAppear)
@@ -397,9 +399,11 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     EXPECT_TRUE(driver.logContains("TeacherCoursewareList")) << "back did not ask for the courseware list";
     EXPECT_EQ(answersArray.size(), 0u);
 
-    // Do again knows every game id, 15 and 16 included; a game wins over its template.
+    // Do again opens games 1 to 14 (15 and 16 open nothing from here); a game
+    // wins over its template.
     struct Case { int game; int templ; const char* log; };
-    for (const Case& c : {Case{15, 1, "Game_Puzzle"}, Case{16, 0, "Game_Memory"}, Case{3, 2, "unknown game id 3"},
+    for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
+                          Case{14, 1, "Game_LotusLeaf"}, Case{3, 2, "unknown game id 3"},
                           Case{0, 2, "DragTextLayer"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;

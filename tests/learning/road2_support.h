@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -25,11 +26,25 @@
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeState.h"
+#include "learning/ResultDay.h"
 #include "learning/SectionScene.h"
 #include "learning/Summary.h"
 #include "testing/EngineDriver.h"
 
 namespace road2 {
+
+// The tests' frozen today: noon of 7 March 2026, local time.
+inline std::time_t todayMoment()
+{
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 7;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+inline const char* const kToday = "20260307";
 
 using numiko::testing::EngineDriver;
 
@@ -144,7 +159,7 @@ protected:
         chapterDocument = Json::Value();
         bookDocument = Json::Value();
         lastChapterPage = 1;
-        SummaryRules::dayOfMonth = [] { return 7; };
+        ResultDay::clock = [] { return road2::todayMoment(); };
         Json::Value list(Json::arrayValue);
         Json::Value mia;
         mia["user_id"] = "1";
@@ -163,7 +178,7 @@ protected:
         cocos2d::CCDirector::sharedDirector()->setNotificationNode(nullptr);
         server.reset();
         configureEndpointsFromEnvironment();
-        SummaryRules::dayOfMonth = [] { return 1; };
+        ResultDay::clock = [] { return std::time(nullptr); };
     }
 
     static EngineDriver::Options options(bool softwareRenderer)

@@ -88,3 +88,30 @@ sox -n -r 22050 -c 1 -b 16 resource/sound_answer_incorrect.wav synth 0.16 triang
   synth 0.24 triangle 311 fade 0 0.24 0.16 vol 0.7
 sox -n -r 22050 -c 1 -b 16 resource/sound_opentoolbox.wav synth 0.12 sine 600-1200 fade 0 0.12 0.06 vol 0.6
 sox -n -r 22050 -c 1 -b 16 resource/sound_closetoolbox.wav synth 0.12 sine 1200-600 fade 0 0.12 0.06 vol 0.6
+
+# Mini-games: the result layer, the greedy cat, the woodpecker and the pirate
+# ship. The SVG sources are written by a script (strips are cut into equal
+# frames by the games); each picture keeps its SVG's own size.
+python3 art/games/make_art.py
+for src in art/games/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav", small and mono.
+sox -n -r 16000 -c 1 -b 16 resource/game_greedyCat_successful.wav synth 0.18 sine 520-780 fade 0 0.18 0.04 : \
+  synth 0.3 sine 780-1040 tremolo 12 40 fade 0 0.3 0.15
+sox -n -r 16000 -c 1 -b 16 resource/game_greedyCat_fail.wav synth 0.25 square 392-330 vol 0.4 fade 0 0.25 0.05 : \
+  synth 0.45 square 330-220 vol 0.4 fade 0 0.45 0.3
+sox -n -r 16000 -c 1 -b 16 resource/game_woodpecker_knock.wav synth 0.05 sine 180 fade 0 0.05 0.04 : \
+  synth 0.07 sine 0 : synth 0.05 sine 180 fade 0 0.05 0.04 : synth 0.07 sine 0 : \
+  synth 0.05 sine 180 fade 0 0.05 0.04 : synth 0.35 sine 0
+sox -n -r 16000 -c 1 -b 16 resource/game_woodpecker_shock.wav synth 0.7 whitenoise vol 0.3 highpass 2500 \
+  fade 0.05 0.7 0.4
+sox -n -r 16000 -c 1 -b 16 resource/game_pirateship_bomb.wav synth 0.8 brownnoise lowpass 300 vol 0.9 fade 0 0.8 0.6
+sox -n -r 16000 -c 1 -b 16 resource/game_pirateship_battle.wav \
+  synth 0.25 triangle 392 fade 0 0.25 0.05 : synth 0.25 triangle 523 fade 0 0.25 0.05 : \
+  synth 0.25 triangle 659 fade 0 0.25 0.05 : synth 0.25 triangle 523 fade 0 0.25 0.05 : \
+  synth 0.25 triangle 440 fade 0 0.25 0.05 : synth 0.25 triangle 587 fade 0 0.25 0.05 : \
+  synth 0.5 triangle 698 fade 0 0.5 0.1 : \
+  synth 0.25 triangle 659 fade 0 0.25 0.05 : synth 0.25 triangle 587 fade 0 0.25 0.05 : \
+  synth 0.25 triangle 523 fade 0 0.25 0.05 : synth 0.25 triangle 494 fade 0 0.25 0.05 : \
+  synth 0.5 triangle 523 fade 0 0.5 0.1 vol 0.5

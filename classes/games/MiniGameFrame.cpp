@@ -1,0 +1,121 @@
+#include "MiniGameFrame.h"
+
+#include <cstdlib>
+
+#include "Game_Gameover.h"
+#include "app/Globals.h"
+#include "app/Utils.h"
+#include "learning/PracticeState.h"
+#include "learning/PracticeTargets.h"
+#include "learning/SectionScene.h"
+
+using namespace cocos2d;
+
+namespace {
+GameId lastGame = 0;
+Json::Value lastQuestions(Json::arrayValue);
+const Json::Value emptyQuestion(Json::objectValue);
+
+void replaceWith(CCScene* scene)
+{
+    if (scene) CCDirector::sharedDirector()->replaceScene(scene);
+}
+
+// The class waiting screen, turning the page backwards.
+void openClassWaiting()
+{
+    if (CCScene* waiting = PracticeTargets::studentWaitingScene())
+        replaceWith(CCTransitionPageTurn::create(0.5f, waiting, true));
+}
+}  // namespace
+
+CCScene* createMiniGameScene(GameId id, const Json::Value& questions)
+{
+    return PracticeTargets::gameScene(id, questions);
+}
+
+namespace MiniGame {
+
+BackRoute backRoute(bool teacherEdition, bool inClass, bool coursewarePage, int practiceMode)
+{
+    if (!teacherEdition && inClass) return BackRoute::ClassWaiting;
+    if (coursewarePage) return BackRoute::CoursewarePage;
+    if (practiceMode != 0) return BackRoute::CoursewareList;
+    return BackRoute::SectionList;
+}
+
+EndRoute endRoute(bool teacherEdition, bool inClass)
+{
+    return (teacherEdition || !inClass) ? EndRoute::ResultLayer : EndRoute::ClassWaiting;
+}
+
+std::vector<std::string> options(const Json::Value& question)
+{
+    return splitString(questionText(question, "content"), "|");
+}
+
+bool isRightOption(const Json::Value& question, int index)
+{
+    return index >= 0 && index + 1 == std::atoi(questionText(question, "answer").c_str());
+}
+
+const Json::Value& questionAt(const Json::Value& questions, int index)
+{
+    if (!questions.isArray() || index < 0 || index >= static_cast<int>(questions.size())) return emptyQuestion;
+    const Json::Value& q = questions[static_cast<Json::ArrayIndex>(index)];
+    return q.isObject() ? q : emptyQuestion;
+}
+
+std::string questionText(const Json::Value& question, const char* key)
+{
+    if (!question.isObject() || !question.isMember(key)) return "";
+    const Json::Value& v = question[key];
+    if (v.isString()) return v.asString();
+    if (v.isIntegral()) return std::to_string(v.asLargestInt());
+    return "";
+}
+
+int questionsToPlay(const Json::Value& questions)
+{
+    const int held = questions.isArray() ? static_cast<int>(questions.size()) : 0;
+    return held < kQuestionsPerGame ? held : kQuestionsPerGame;
+}
+
+void rememberLaunch(GameId id, const Json::Value& questions)
+{
+    lastGame = id;
+    lastQuestions = questions;
+}
+
+GameId launchedGame() { return lastGame; }
+const Json::Value& launchedQuestions() { return lastQuestions; }
+
+}  // namespace MiniGame
+
+void leaveMiniGame()
+{
+    switch (MiniGame::backRoute(isTeacherEdition, isInClass, isCoursewarePage, PracticeMode)) {
+    case MiniGame::BackRoute::ClassWaiting: openClassWaiting(); return;
+    case MiniGame::BackRoute::CoursewarePage:
+        practiceDocument = savedPracticeDocument;
+        if (CCScene* page = PracticeTargets::temDynamicScene(Utils::base_int_decode("classroompage", 0)))
+            replaceWith(CCTransitionFade::create(0.5f, page));
+        return;
+    case MiniGame::BackRoute::CoursewareList:
+        replaceWith(PracticeTargets::teacherCoursewareListScene(Utils::base_int_decode("global_task_id", 0)));
+        return;
+    case MiniGame::BackRoute::SectionList:
+        replaceWith(CCTransitionMoveInL::create(0.5f, SectionScene::scene(chapterDocument)));
+        return;
+    }
+}
+
+void endMiniGame(CCLayer* game, int score, bool success)
+{
+    if (MiniGame::endRoute(isTeacherEdition, isInClass) == MiniGame::EndRoute::ClassWaiting) {
+        openClassWaiting();
+        return;
+    }
+    if (!game) return;
+    if (Game_Gameover* result = Game_Gameover::create(score, success)) game->addChild(result, 100);
+}
