@@ -1,6 +1,9 @@
 #include "base/CCDirector.h"
 #include <SDL.h>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "actions/CCActionManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCScheduler.h"
@@ -196,6 +199,12 @@ void releaseTexturesOfLeftScenes() {
   if (!s_bSceneLeft) return;
   s_bSceneLeft = false;
   CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+#ifdef __GLIBC__
+  // The pictures, labels and documents of the left scene were freed in the
+  // middle of the heap, where the allocator keeps them; give those pages
+  // back (a millisecond or two, once per scene change).
+  malloc_trim(0);
+#endif
 }
 }  // namespace
 

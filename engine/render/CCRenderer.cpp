@@ -354,6 +354,7 @@ void CCRenderer::shutdown() {
   if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
   m_pFrameTexture = nullptr;
   m_frameTexW = m_frameTexH = 0;
+  m_bDirect = false;
   if (m_pScratch) SDL_DestroyTexture(m_pScratch);
   m_pScratch = nullptr;
   m_scratchW = m_scratchH = 0;
@@ -379,7 +380,21 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
   if (!m_pRenderer) return;
   if (frameWidth < 1) frameWidth = 1;
   if (frameHeight < 1) frameHeight = 1;
-  ensureFrameTexture(frameWidth, frameHeight);
+  // The software renderer draws straight into the window's own pixels,
+  // which keep the frame after it is shown: a frame texture would be a
+  // second full-screen copy (4 MiB at 1366x768) and a blit more per frame.
+  // OpenGL's shown buffer is undefined after a swap, so it keeps one.
+  int outW = 0, outH = 0;
+  m_bDirect = m_bSoftware && m_bPresentToWindow && SDL_GetRendererOutputSize(m_pRenderer, &outW, &outH) == 0 &&
+              outW == frameWidth && outH == frameHeight;
+  if (m_bDirect) {
+    if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
+    m_pFrameTexture = nullptr;
+    m_frameTexW = frameWidth;
+    m_frameTexH = frameHeight;
+  } else {
+    ensureFrameTexture(frameWidth, frameHeight);
+  }
   m_targets.clear();
   m_frame = Target{};
   m_frame.sdl = m_pFrameTexture;
@@ -404,7 +419,9 @@ void CCRenderer::endFrame(bool present) {
   m_bInFrame = false;
   m_targets.clear();
   m_frame.clips.clear();
-  if (present && m_bPresentToWindow && m_pFrameTexture) {
+  if (present && m_bDirect) {
+    SDL_RenderPresent(m_pRenderer);
+  } else if (present && m_bPresentToWindow && m_pFrameTexture) {
     SDL_SetRenderTarget(m_pRenderer, nullptr);
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     SDL_SetTextureBlendMode(m_pFrameTexture, SDL_BLENDMODE_NONE);
@@ -417,7 +434,7 @@ void CCRenderer::endFrame(bool present) {
 
 CCImage* CCRenderer::readFrame() {
   sync();
-  if (!m_pRenderer || !m_pFrameTexture) return nullptr;
+  if (!m_pRenderer || (!m_pFrameTexture && !m_bDirect)) return nullptr;
   SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
   std::vector<unsigned char> pixels((size_t)m_frameTexW * m_frameTexH * 4);
   int rc = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), m_frameTexW * 4);
@@ -754,9 +771,10 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 0.01) angle = quarter;
   SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
-  // Upright copies are sampled at texel centres (SDL's linear stretch moves
-  // the picture by a pixel); turned ones smoothly, or their edges fray.
-  SDL_SetTextureScaleMode(tex, angle == 0.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // A copy at its own size is exact without filtering; scaled or turned
+  // pictures are filtered, or text and edges fray.
+  const bool ownSize = angle == 0.0 && std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
+  SDL_SetTextureScaleMode(tex, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
   SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
   int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)

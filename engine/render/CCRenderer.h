@@ -213,6 +213,8 @@ class CCRenderer {
   bool m_bInFrame = false;
   unsigned int m_uGeneration = 0;
   SDL_Texture* m_pFrameTexture = nullptr;
+  // Frames drawn straight into the window (software renderer with a window).
+  bool m_bDirect = false;
   SDL_Texture* m_pScratch = nullptr;
   int m_scratchW = 0, m_scratchH = 0;
   int m_frameTexW = 0, m_frameTexH = 0;
