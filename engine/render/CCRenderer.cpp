@@ -771,10 +771,12 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 0.01) angle = quarter;
   SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
-  // A copy at its own size is exact without filtering; scaled or turned
-  // pictures are filtered, or text and edges fray.
-  const bool ownSize = angle == 0.0 && std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
-  SDL_SetTextureScaleMode(tex, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Upright scaled pictures are filtered, or text frays. Turned ones are
+  // sampled at the nearest texel, as the triangle rasteriser always did:
+  // filtered turning costs three times as much (19 ms instead of 9 for 200
+  // turned sprites). A copy at its own size is exact either way.
+  const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
+  SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
   SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
   int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
