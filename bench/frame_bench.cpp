@@ -24,7 +24,7 @@ EngineDriver::Options frameOptions(bool software) {
   EngineDriver::Options o;
   o.frameWidth = 1366;
   o.frameHeight = 768;
-  o.softwareRenderer = software;
+  o.renderer = software ? "software" : "opengl";
   o.resourceDir = NUMIKO_SOURCE_DIR;
   return o;
 }

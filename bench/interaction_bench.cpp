@@ -34,7 +34,7 @@ std::string paragraph() {
 
 void BM_FrameInteractionActions(benchmark::State& state) {
   EngineDriver::Options options;
-  options.softwareRenderer = state.range(0) == 1;
+  options.renderer = state.range(0) == 1 ? "software" : "opengl";
   EngineDriver driver(options);
   CCScene* scene = CCScene::create();
   driver.run(scene);

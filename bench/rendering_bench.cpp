@@ -44,8 +44,16 @@ void syncRenderer() {
   SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
 }
 
+// Argument 0: OpenGL, 1: the software renderer (what machines without a
+// graphics card draw with).
+EngineDriver::Options rendererOptions(const benchmark::State& state) {
+  EngineDriver::Options o;
+  o.renderer = state.range(0) == 1 ? "software" : "opengl";
+  return o;
+}
+
 void runTransitionFrames(benchmark::State& state, const std::function<CCScene*(CCScene*)>& make) {
-  EngineDriver driver;
+  EngineDriver driver(rendererOptions(state));
   CCDirector::sharedDirector()->setAlwaysDraw(true);
   bool toA = false;
   auto start = [&]() {
@@ -66,24 +74,24 @@ void runTransitionFrames(benchmark::State& state, const std::function<CCScene*(C
     driver.advance(1);
     syncRenderer();
   }
-  state.counters["opengl"] = CCRenderer::sharedRenderer()->getName() == "opengl" ? 1 : 0;
+  state.SetLabel(CCRenderer::sharedRenderer()->getName());
   CCDirector::sharedDirector()->setAlwaysDraw(false);
 }
 
 void BM_FramePageTurnTransition(benchmark::State& state) {
   runTransitionFrames(state, [](CCScene* s) { return CCTransitionPageTurn::create(0.5f, s, false); });
 }
-BENCHMARK(BM_FramePageTurnTransition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePageTurnTransition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrameCrossFadeTransition(benchmark::State& state) {
   runTransitionFrames(state, [](CCScene* s) { return CCTransitionCrossFade::create(0.5f, s); });
 }
-BENCHMARK(BM_FrameCrossFadeTransition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCrossFadeTransition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrameProgressInOutTransition(benchmark::State& state) {
   runTransitionFrames(state, [](CCScene* s) { return CCTransitionProgressInOut::create(0.5f, s); });
 }
-BENCHMARK(BM_FrameProgressInOutTransition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameProgressInOutTransition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTexturePngSave(benchmark::State& state) {
   EngineDriver driver;

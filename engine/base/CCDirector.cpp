@@ -1,6 +1,9 @@
 #include "base/CCDirector.h"
 #include <SDL.h>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "actions/CCActionManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCScheduler.h"
@@ -187,6 +190,24 @@ void CCDirector::popToRootScene() {
   markDirty();
 }
 
+namespace {
+// Set when a scene was left for good; its pictures are let go once the
+// frame's autorelease pool has dropped the last references to its nodes.
+bool s_bSceneLeft = false;
+
+void releaseTexturesOfLeftScenes() {
+  if (!s_bSceneLeft) return;
+  s_bSceneLeft = false;
+  CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+#ifdef __GLIBC__
+  // The pictures, labels and documents of the left scene were freed in the
+  // middle of the heap, where the allocator keeps them; give those pages
+  // back (a millisecond or two, once per scene change).
+  malloc_trim(0);
+#endif
+}
+}  // namespace
+
 void CCDirector::setNextScene() {
   bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
   bool newIsTransition = m_pNextScene && m_pNextScene->isTransition();
@@ -200,6 +221,9 @@ void CCDirector::setNextScene() {
     // The scene itself gets cleanup too, or its own schedules would leak.
     if (m_bSendCleanupToScene && m_pRunningScene) m_pRunningScene->cleanup();
   }
+  // A scene left by a replace or a pop is gone (pushed ones stay on the
+  // stack); while a transition runs both scenes live until it ends.
+  if (!newIsTransition && m_bSendCleanupToScene) s_bSceneLeft = true;
   CC_SAFE_RELEASE(m_pRunningScene);
   m_pRunningScene = m_pNextScene;
   m_pNextScene->retain();
@@ -333,6 +357,7 @@ void CCDirector::stepFrame(float dt) {
   m_dLastUpdate = -1.0;
   drawScene();
   CCPoolManager::sharedPoolManager()->pop();
+  releaseTexturesOfLeftScenes();
 }
 
 void CCDirector::mainLoop() {
@@ -344,6 +369,7 @@ void CCDirector::mainLoop() {
   calculateDeltaTime();
   drawScene();
   CCPoolManager::sharedPoolManager()->pop();
+  releaseTexturesOfLeftScenes();
 }
 
 NS_CC_END

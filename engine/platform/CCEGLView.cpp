@@ -24,12 +24,15 @@ NS_CC_BEGIN
 namespace {
 CCEGLView* s_view = nullptr;
 int s_headlessMode = -1;
-bool s_preferSoftware = false;
+CCRenderer::Request s_rendererRequest = CCRenderer::Request::kAuto;
 enum { kBegan, kMoved, kEnded, kCancelled };
 }  // namespace
 
 void CCEGLView::setHeadlessMode(int mode) { s_headlessMode = mode; }
-void CCEGLView::setPreferSoftwareRenderer(bool v) { s_preferSoftware = v; }
+void CCEGLView::setPreferSoftwareRenderer(bool v) {
+  s_rendererRequest = v ? CCRenderer::Request::kSoftware : CCRenderer::Request::kAuto;
+}
+void CCEGLView::setRendererRequest(CCRenderer::Request request) { s_rendererRequest = request; }
 
 CCEGLView* CCEGLView::sharedOpenGLView() {
   if (!s_view) s_view = new CCEGLView();
@@ -114,7 +117,7 @@ void CCEGLView::setFrameSize(float width, float height) {
     if (!m_pWindow) {
       CCLog("cocos2d: cannot open the window: %s", SDL_GetError());
     } else {
-      CCRenderer::sharedRenderer()->init(m_pWindow, s_preferSoftware);
+      CCRenderer::sharedRenderer()->init(m_pWindow, s_rendererRequest);
       CCRenderer::sharedRenderer()->setPresentToWindow(!m_bHeadless);
     }
   } else if (!m_bHeadless) {

@@ -3,6 +3,7 @@
 #include <string>
 #include "base/CCGeometry.h"
 #include "base/ccTypes.h"
+#include "render/CCRenderer.h"
 
 struct SDL_Window;
 
@@ -71,9 +72,10 @@ class CCEGLView {
   // Chosen before the first sharedOpenGLView(): -1 follows the environment
   // (NUMIKO_HEADLESS, or no display), 0 asks for a window, 1 for headless.
   static void setHeadlessMode(int mode);
-  // Chosen before the first setFrameSize(): SDL's software renderer instead
-  // of OpenGL.
+  // Chosen before the first setFrameSize(): SDL's software renderer (true)
+  // or the renderer the machine suits (false, see CCRenderer::pickRenderer).
   static void setPreferSoftwareRenderer(bool v);
+  static void setRendererRequest(CCRenderer::Request request);
   // Reads SDL events: mouse as touch 0, text input and keys to the IME and
   // keypad dispatchers, minimise/restore to the application, quit to the
   // director. Returns false once the window was closed.

@@ -1,7 +1,11 @@
 #include "render/CCRenderer.h"
 #include <SDL.h>
+#include <dirent.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include "platform/CCCommon.h"
 #include "sprites/CCImage.h"
@@ -193,17 +197,72 @@ void warmUpRenderer(SDL_Renderer* r) {
 }
 }  // namespace
 
-bool CCRenderer::init(SDL_Window* window, bool preferSoftware) {
+namespace {
+std::string lowered(const char* s) {
+  std::string out = s ? s : "";
+  for (char& c : out) c = (char)std::tolower((unsigned char)c);
+  while (!out.empty() && std::isspace((unsigned char)out.back())) out.pop_back();
+  while (!out.empty() && std::isspace((unsigned char)out.front())) out.erase(out.begin());
+  return out;
+}
+}  // namespace
+
+CCRenderer::Pick CCRenderer::pickRenderer(Request request, const char* numikoRenderer, const char* sdlRenderDriver,
+                                          bool graphicsDevice) {
+  if (request == Request::kOpenGL) return Pick{"opengl", false, "asked for by the program"};
+  if (request == Request::kSoftware) return Pick{"software", false, "asked for by the program"};
+  const std::string numiko = lowered(numikoRenderer);
+  if (numiko == "opengl" || numiko == "software") return Pick{numiko, false, "NUMIKO_RENDERER=" + numiko};
+  const std::string sdl = lowered(sdlRenderDriver);
+  if (!sdl.empty()) return Pick{sdl, false, "SDL_RENDER_DRIVER=" + sdl};
+  if (graphicsDevice) return Pick{"opengl", true, "a graphics device is present"};
+  return Pick{"software", false, "no graphics device"};
+}
+
+bool CCRenderer::isSoftwareRasteriser(const char* glRenderer) {
+  const std::string r = lowered(glRenderer);
+  if (r.empty())
+    return true;  // a context that cannot even name itself is no hardware worth
+                  // its cost
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
+bool CCRenderer::hasGraphicsDevice() {
+  if (DIR* d = opendir("/dev/dri")) {
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+      if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0) {
+        found = true;
+        break;
+      }
+    }
+    closedir(d);
+    if (found) return true;
+  }
+  return access("/dev/nvidiactl", F_OK) == 0;
+}
+
+bool CCRenderer::init(SDL_Window* window, Request request) {
   shutdown();
   m_pWindow = window;
   if (!window) return false;
-  if (!preferSoftware) {
+  const Pick pick = pickRenderer(request, std::getenv("NUMIKO_RENDERER"), std::getenv("SDL_RENDER_DRIVER"),
+                                 request == Request::kAuto ? hasGraphicsDevice() : false);
+  CCLog("cocos2d: renderer %s (%s)", pick.driver.c_str(), pick.reason.c_str());
+  if (pick.driver != "software") {
     int n = SDL_GetNumRenderDrivers();
     int index = -1;
     for (int i = 0; i < n && index < 0; ++i) {
       SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && pick.driver == info.name) index = i;
     }
+    if (index < 0)
+      CCLog(
+          "cocos2d: no SDL render driver \"%s\"; drawing with the software "
+          "renderer",
+          pick.driver.c_str());
     if (index >= 0) {
       // Made on a worker thread; the GL context is released there and
       // becomes current on this thread at its first use (SDL activates the
@@ -211,8 +270,20 @@ bool CCRenderer::init(SDL_Window* window, bool preferSoftware) {
       m_bPending = true;
       m_pPendingRenderer = nullptr;
       m_bPendingCustomBlend = false;
-      m_initThread = std::thread([this, window, index]() {
+      m_pendingRefusal.clear();
+      const bool checkHardware = pick.checkHardware;
+      m_initThread = std::thread([this, window, index, checkHardware]() {
         SDL_Renderer* r = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (r && checkHardware) {
+          using GetString = const unsigned char* (*)(unsigned int);
+          auto getString = (GetString)SDL_GL_GetProcAddress("glGetString");
+          const char* name = getString ? (const char*)getString(0x1F01 /* GL_RENDERER */) : nullptr;
+          if (isSoftwareRasteriser(name)) {
+            m_pendingRefusal = name ? name : "unnamed";
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+          }
+        }
         if (r) {
           m_bPendingCustomBlend = probeCustomBlend(r);
           warmUpRenderer(r);
@@ -237,6 +308,11 @@ void CCRenderer::finishInit() {
     m_bCustomBlend = m_bPendingCustomBlend;
     setUpCreated();
   } else {
+    if (!m_pendingRefusal.empty())
+      CCLog(
+          "cocos2d: OpenGL draws on the processor here (%s); drawing with "
+          "the software renderer",
+          m_pendingRefusal.c_str());
     createSoftware();
   }
 }
@@ -245,7 +321,13 @@ bool CCRenderer::createSoftware() {
   // Otherwise SDL backs the window surface with an OpenGL renderer, which
   // loads Mesa and costs the start-up time the software renderer saves.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  // By index: with index -1 SDL would follow SDL_RENDER_DRIVER instead.
+  int index = -1;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n && index < 0; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) index = i;
+  }
+  m_pRenderer = SDL_CreateRenderer(m_pWindow, index, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!m_pRenderer) {
     CCLog("cocos2d: cannot create a renderer: %s", SDL_GetError());
     return false;
@@ -272,6 +354,10 @@ void CCRenderer::shutdown() {
   if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
   m_pFrameTexture = nullptr;
   m_frameTexW = m_frameTexH = 0;
+  m_bDirect = false;
+  if (m_pScratch) SDL_DestroyTexture(m_pScratch);
+  m_pScratch = nullptr;
+  m_scratchW = m_scratchH = 0;
   if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
   m_pRenderer = nullptr;
   m_pWindow = nullptr;
@@ -294,7 +380,21 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
   if (!m_pRenderer) return;
   if (frameWidth < 1) frameWidth = 1;
   if (frameHeight < 1) frameHeight = 1;
-  ensureFrameTexture(frameWidth, frameHeight);
+  // The software renderer draws straight into the window's own pixels,
+  // which keep the frame after it is shown: a frame texture would be a
+  // second full-screen copy (4 MiB at 1366x768) and a blit more per frame.
+  // OpenGL's shown buffer is undefined after a swap, so it keeps one.
+  int outW = 0, outH = 0;
+  m_bDirect = m_bSoftware && m_bPresentToWindow && SDL_GetRendererOutputSize(m_pRenderer, &outW, &outH) == 0 &&
+              outW == frameWidth && outH == frameHeight;
+  if (m_bDirect) {
+    if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
+    m_pFrameTexture = nullptr;
+    m_frameTexW = frameWidth;
+    m_frameTexH = frameHeight;
+  } else {
+    ensureFrameTexture(frameWidth, frameHeight);
+  }
   m_targets.clear();
   m_frame = Target{};
   m_frame.sdl = m_pFrameTexture;
@@ -319,7 +419,9 @@ void CCRenderer::endFrame(bool present) {
   m_bInFrame = false;
   m_targets.clear();
   m_frame.clips.clear();
-  if (present && m_bPresentToWindow && m_pFrameTexture) {
+  if (present && m_bDirect) {
+    SDL_RenderPresent(m_pRenderer);
+  } else if (present && m_bPresentToWindow && m_pFrameTexture) {
     SDL_SetRenderTarget(m_pRenderer, nullptr);
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     SDL_SetTextureBlendMode(m_pFrameTexture, SDL_BLENDMODE_NONE);
@@ -332,7 +434,7 @@ void CCRenderer::endFrame(bool present) {
 
 CCImage* CCRenderer::readFrame() {
   sync();
-  if (!m_pRenderer || !m_pFrameTexture) return nullptr;
+  if (!m_pRenderer || (!m_pFrameTexture && !m_bDirect)) return nullptr;
   SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
   std::vector<unsigned char> pixels((size_t)m_frameTexW * m_frameTexH * 4);
   int rc = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), m_frameTexW * 4);
@@ -514,10 +616,20 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
     for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
     if (opaque) mode = SDL_BLENDMODE_NONE;
   }
-  if (tex)
-    SDL_SetTextureBlendMode(tex, mode);
-  else
-    SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
+  if (m_bSoftware && blend.src == GL_ZERO && blend.dst == GL_ONE_MINUS_SRC_ALPHA) {
+    eraseInSoftware(tex, n, indices, indexCount);
+  } else {
+    if (tex)
+      SDL_SetTextureBlendMode(tex, mode);
+    else
+      SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
+    renderGeometry(tex, n, indices, indexCount);
+  }
+  ++m_uDrawCalls;
+  m_uVertices += (unsigned int)n;
+}
+
+void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount) {
   if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
     splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
     SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
@@ -525,8 +637,157 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
   } else {
     SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
   }
+}
+
+void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount) {
+  const Target& t = current();
+  if (!t.sdl) return;
+  // The pixels the shape can touch: its bounds within the target and clip.
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint& p = g_vertices[(size_t)i].position;
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  SDL_Rect box{(int)std::floor(minX), (int)std::floor(minY), 0, 0};
+  box.w = (int)std::ceil(maxX) - box.x;
+  box.h = (int)std::ceil(maxY) - box.y;
+  SDL_Rect bounds{0, 0, t.width, t.height};
+  if (!t.clips.empty()) SDL_RenderGetClipRect(m_pRenderer, &bounds);
+  if (!SDL_IntersectRect(&box, &bounds, &box)) return;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(t.sdl, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) return;
+  if (!m_pScratch || m_scratchW < box.w || m_scratchH < box.h) {
+    if (m_pScratch) SDL_DestroyTexture(m_pScratch);
+    m_scratchW = std::max(m_scratchW, box.w);
+    m_scratchH = std::max(m_scratchH, box.h);
+    m_pScratch =
+        SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_scratchW, m_scratchH);
+    if (!m_pScratch) {
+      m_scratchW = m_scratchH = 0;
+      return;
+    }
+  }
+  // Coverage: the shape drawn over transparent black keeps its alpha.
+  SDL_SetRenderTarget(m_pRenderer, m_pScratch);
+  SDL_RenderSetClipRect(m_pRenderer, nullptr);
+  SDL_Rect area{0, 0, box.w, box.h};
+  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+  SDL_RenderFillRect(m_pRenderer, &area);
+  for (int i = 0; i < n; ++i) {
+    g_vertices[(size_t)i].position.x -= (float)box.x;
+    g_vertices[(size_t)i].position.y -= (float)box.y;
+  }
+  if (tex)
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  else
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+  renderGeometry(tex, n, indices, indexCount);
+  std::vector<Uint32> coverage((size_t)box.w * box.h), pixels((size_t)box.w * box.h);
+  const bool read = SDL_RenderReadPixels(m_pRenderer, &area, SDL_PIXELFORMAT_ARGB8888, coverage.data(), box.w * 4) == 0;
+  SDL_SetRenderTarget(m_pRenderer, t.sdl);
+  if (read && SDL_RenderReadPixels(m_pRenderer, &box, format, pixels.data(), box.w * 4) == 0) {
+    // Every channel times (1 - coverage): the same whatever the byte order.
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const Uint32 keep = 255u - (coverage[i] >> 24);
+      if (keep == 255u) continue;
+      Uint32 p = pixels[i], out = 0;
+      for (int shift = 0; shift < 32; shift += 8) out |= (((p >> shift) & 0xFFu) * keep + 127u) / 255u << shift;
+      pixels[i] = out;
+    }
+    SDL_UpdateTexture(t.sdl, &box, pixels.data(), box.w * 4);
+  }
+  applyClip();
+}
+
+bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) {
+  // One colour, and texture coordinates of a plain (possibly flipped) rectangle
+  // of the picture.
+  auto same = [](const ccColor4B& a, const ccColor4B& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  if (!same(q.tl.colors, q.bl.colors) || !same(q.tl.colors, q.tr.colors) || !same(q.tl.colors, q.br.colors))
+    return false;
+  if (q.tl.texCoords.u != q.bl.texCoords.u || q.tr.texCoords.u != q.br.texCoords.u ||
+      q.tl.texCoords.v != q.tr.texCoords.v || q.bl.texCoords.v != q.br.texCoords.v)
+    return false;
+  if (blend.src == GL_ZERO) return false;
+  const int mode = sdlBlendFor(blend);
+  if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD &&
+      mode != SDL_BLENDMODE_MOD)
+    return false;
+  // The corners on the target, SDL's way up (y down).
+  const CCAffineTransform& m = m_matrix;
+  const Target& t = current();
+  auto project = [&](const ccVertex3F& v, float& ox, float& oy) {
+    float x = m.a * v.x + m.c * v.y + m.tx, y = m.b * v.x + m.d * v.y + m.ty;
+    ox = t.vx + x * t.sx;
+    oy = (float)t.height - (t.vy + y * t.sy);
+  };
+  float tlx, tly, trx, try_, blx, bly, brx, bry;
+  project(q.tl.vertices, tlx, tly);
+  project(q.tr.vertices, trx, try_);
+  project(q.bl.vertices, blx, bly);
+  project(q.br.vertices, brx, bry);
+  const float xx = trx - tlx, xy = try_ - tly;  // the picture's left-to-right
+  const float yx = blx - tlx, yy = bly - tly;   // and its top-to-bottom
+  const float w = std::sqrt(xx * xx + xy * xy), h = std::sqrt(yx * yx + yy * yy);
+  if (w < 0.5f || h < 0.5f) return false;
+  // A rectangle: square corners and the fourth corner where the others say.
+  if (std::fabs(xx * yx + xy * yy) > 1e-3f * w * h) return false;
+  if (std::fabs(tlx + xx + yx - brx) > 0.01f || std::fabs(tly + xy + yy - bry) > 0.01f) return false;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+  float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
+  int flip = SDL_FLIP_NONE;
+  if (u0 > u1) {
+    std::swap(u0, u1);
+    flip ^= SDL_FLIP_HORIZONTAL;
+  }
+  if (v0 > v1) {
+    std::swap(v0, v1);
+    flip ^= SDL_FLIP_VERTICAL;
+  }
+  SDL_Rect src{(int)std::lround(u0 * texW), (int)std::lround(v0 * texH), 0, 0};
+  src.w = (int)std::lround(u1 * texW) - src.x;
+  src.h = (int)std::lround(v1 * texH) - src.y;
+  if (src.w <= 0 || src.h <= 0) return false;
+  // Mirrored: SDL flips first, then turns the picture so that its
+  // left-to-right runs along the quad's.
+  double angle;
+  if (xx * yy - xy * yx < 0) {
+    flip ^= SDL_FLIP_HORIZONTAL;
+    angle = std::atan2(-xy, -xx) * 180.0 / M_PI;
+  } else {
+    angle = std::atan2(xy, xx) * 180.0 / M_PI;
+  }
+  const float cx = (tlx + brx) * 0.5f, cy = (tly + bry) * 0.5f;
+  SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+  // Within a hundredth of a degree of square: a plain blit, without the
+  // rotation's resampling.
+  const double quarter = std::round(angle / 90.0) * 90.0;
+  if (std::fabs(angle - quarter) < 0.01) angle = quarter;
+  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
+  // Upright scaled pictures are filtered, or text frays. Turned ones are
+  // sampled at the nearest texel, as the triangle rasteriser always did:
+  // filtered turning costs three times as much (19 ms instead of 9 for 200
+  // turned sprites). A copy at its own size is exact either way.
+  const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
+  SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
+  SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
+  int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
+               ? SDL_RenderCopyF(m_pRenderer, tex, &src, &dst)
+               : SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, angle, nullptr, (SDL_RendererFlip)flip);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  if (rc != 0) return false;
   ++m_uDrawCalls;
-  m_uVertices += (unsigned int)n;
+  m_uVertices += 4;
+  return true;
 }
 
 void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount,
@@ -547,6 +808,11 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, con
       {{q.br.vertices.x, q.br.vertices.y}, q.br.colors, q.br.texCoords},
   };
   static const int idx[6] = {0, 1, 2, 1, 3, 2};
+  if (texture && m_bSoftware) {
+    SDL_Texture* tex = texture->getSDLTexture();
+    if (!tex) return;
+    if (copyQuadInSoftware(tex, q, blend)) return;
+  }
   drawTriangles(texture, v, 4, idx, 6, blend);
 }
 

@@ -28,8 +28,31 @@ class CCImage;
 class CCRenderer {
  public:
   static CCRenderer* sharedRenderer();
-  // Creates the SDL renderer on the window: "opengl" when the driver offers
-  // it, "software" otherwise (or when preferSoftware). False on failure.
+
+  // What the program asks for; kAuto lets the machine decide.
+  enum class Request { kAuto, kOpenGL, kSoftware };
+  // The renderer to make and why. checkHardware: OpenGL is kept only when
+  // it turns out to draw on a graphics card (Mesa's llvmpipe, softpipe and
+  // swrast draw on the processor, slower and much heavier than SDL's own
+  // software renderer: LLVM alone maps about 60 MiB).
+  struct Pick {
+    std::string driver;  // an SDL render driver name: "opengl", "software", ...
+    bool checkHardware;
+    std::string reason;
+  };
+  // In order: the program's own request (tests, options), then
+  // NUMIKO_RENDERER (opengl or software), then SDL_RENDER_DRIVER (any SDL
+  // driver name), then OpenGL where the machine shows a graphics device and
+  // the software renderer where it shows none. Unknown values are ignored.
+  static Pick pickRenderer(Request request, const char* numikoRenderer, const char* sdlRenderDriver,
+                           bool graphicsDevice);
+  // Whether a GL_RENDERER string names a rasteriser running on the processor.
+  static bool isSoftwareRasteriser(const char* glRenderer);
+  // Whether the machine has a graphics device node (/dev/dri, /dev/nvidia).
+  static bool hasGraphicsDevice();
+
+  // Creates the SDL renderer on the window, chosen by pickRenderer with the
+  // environment. False on failure.
   //
   // Loading Mesa and making the OpenGL context takes a good part of a
   // second, so the OpenGL renderer is made on a worker thread while the
@@ -37,7 +60,7 @@ class CCRenderer {
   // first call that needs the renderer (any drawing, getSDLRenderer,
   // isReady, the window's events) waits for it, and falls back to the
   // software renderer if OpenGL could not start.
-  bool init(SDL_Window* window, bool preferSoftware);
+  bool init(SDL_Window* window, Request request);
   bool isReady() const {
     sync();
     return m_pRenderer != nullptr;
@@ -160,6 +183,16 @@ class CCRenderer {
   void ensureFrameTexture(int w, int h);
   void submit(SDL_Texture* tex, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
               const ccBlendFunc& blend);
+  // Hands the projected vertices (g_vertices) to SDL, in pieces small
+  // enough for the software rasteriser.
+  void renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount);
+  // The software renderer has no custom blend modes: the eraser's coverage
+  // is drawn into a scratch target and taken off the current target by hand.
+  void eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount);
+  // A sprite quad that is a (possibly rotated or mirrored) rectangle of one
+  // colour, drawn as a copy: the software renderer blits and rotates
+  // pictures several times faster than it rasterises textured triangles.
+  bool copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
   Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
   const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
 
@@ -170,6 +203,8 @@ class CCRenderer {
   std::thread m_initThread;
   SDL_Renderer* m_pPendingRenderer = nullptr;
   bool m_bPendingCustomBlend = false;
+  // Set by the worker when OpenGL started on a processor rasteriser.
+  std::string m_pendingRefusal;
   SDL_Window* m_pWindow = nullptr;
   std::string m_name;
   bool m_bCustomBlend = false;
@@ -178,6 +213,10 @@ class CCRenderer {
   bool m_bInFrame = false;
   unsigned int m_uGeneration = 0;
   SDL_Texture* m_pFrameTexture = nullptr;
+  // Frames drawn straight into the window (software renderer with a window).
+  bool m_bDirect = false;
+  SDL_Texture* m_pScratch = nullptr;
+  int m_scratchW = 0, m_scratchH = 0;
   int m_frameTexW = 0, m_frameTexH = 0;
   Target m_frame{};
   std::vector<Target> m_targets;

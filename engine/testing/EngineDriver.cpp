@@ -66,14 +66,23 @@ void EngineDriver::start() {
 
   // The view is kept between drivers unless its kind must change.
   static int s_lastKind = -1;
-  static bool s_lastSoftware = false;
+  static std::string s_lastRenderer;
   int kind = m_options.realWindow ? 0 : 1;
-  if (s_lastKind != -1 && (s_lastKind != kind || s_lastSoftware != m_options.softwareRenderer))
-    CCEGLView::purgeSharedOpenGLView();
+  CCRenderer::Request request = CCRenderer::Request::kAuto;
+  if (m_options.softwareRenderer || m_options.renderer == "software")
+    request = CCRenderer::Request::kSoftware;
+  else if (m_options.renderer == "opengl")
+    request = CCRenderer::Request::kOpenGL;
+  // The environment is part of the choice, so a test that changes it gets a
+  // new renderer.
+  auto env = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : ""); };
+  const std::string renderer =
+      std::to_string((int)request) + "/" + env("NUMIKO_RENDERER") + "/" + env("SDL_RENDER_DRIVER");
+  if (s_lastKind != -1 && (s_lastKind != kind || s_lastRenderer != renderer)) CCEGLView::purgeSharedOpenGLView();
   s_lastKind = kind;
-  s_lastSoftware = m_options.softwareRenderer;
+  s_lastRenderer = renderer;
   CCEGLView::setHeadlessMode(m_options.realWindow ? -1 : 1);
-  CCEGLView::setPreferSoftwareRenderer(m_options.softwareRenderer);
+  CCEGLView::setRendererRequest(request);
   CCEGLView* view = CCEGLView::sharedOpenGLView();
   CCDirector::sharedDirector()->setOpenGLView(view);
   view->setFrameSize(m_options.frameWidth, m_options.frameHeight);

@@ -26,8 +26,11 @@ class EngineDriver {
     // program sets it.
     float designWidth = 0.f;
     float designHeight = 768.f;
-    // Use SDL's software renderer instead of OpenGL (deterministic pixels).
+    // Use SDL's software renderer (deterministic pixels).
     bool softwareRenderer = false;
+    // Otherwise: "opengl", "software", or empty for the renderer the program
+    // would pick on this machine (NUMIKO_RENDERER and SDL_RENDER_DRIVER count).
+    std::string renderer;
     // Open a real window when a display is present.
     bool realWindow = false;
     // Resource root; default: the source tree's "resource" folder.

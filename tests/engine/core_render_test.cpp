@@ -17,7 +17,7 @@ EngineDriver::Options options(bool software) {
   o.frameHeight = 384;
   o.designWidth = 1024;
   o.designHeight = 768;
-  o.softwareRenderer = software;
+  o.renderer = software ? "software" : "opengl";
   return o;
 }
 
@@ -86,46 +86,48 @@ TEST(CoreRender, OpenGlAndSoftwareDrawTheSameScene) {
 }
 
 TEST(CoreRender, RenderTargetsClipsAndTheEraserBlend) {
-  EngineDriver drv(options(false));
-  CCRenderer* r = CCRenderer::sharedRenderer();
-  ASSERT_TRUE(r->isReady());
-  CCTexture2D* target = new CCTexture2D();
-  ASSERT_TRUE(target->initAsRenderTarget(64, 32));
+  for (const bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software renderer" : "OpenGL renderer");
+    EngineDriver drv(options(software));
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    ASSERT_TRUE(r->isReady());
+    CCTexture2D* target = new CCTexture2D();
+    ASSERT_TRUE(target->initAsRenderTarget(64, 32));
 
-  r->pushRenderTarget(target);
-  r->clear(ccc4f(0, 0, 0, 0));
-  // Red over the left half only: clip in target pixels, bottom-left origin.
-  r->pushClipRect(CCRectMake(0, 0, 32, 32));
-  r->drawSolidRect(ccp(0, 0), ccp(64, 32), ccc4f(1, 0, 0, 1));
-  r->popClipRect();
-  // A green square at the bottom right: origin bottom-left.
-  r->drawSolidRect(ccp(48, 0), ccp(64, 8), ccc4f(0, 1, 0, 1));
-  r->popRenderTarget();
-
-  CCImage* img = target->newImage();
-  ASSERT_NE(img, nullptr);
-  EXPECT_EQ(img->pixelAt(5, 5), 0xFF0000FFu) << "inside the clip";
-  EXPECT_EQ(img->pixelAt(40, 5), 0x00000000u) << "outside the clip stays clear";
-  EXPECT_EQ(img->pixelAt(60, 30), 0x00FF00FFu) << "the bottom of the target is its last row";
-  img->release();
-
-  // The eraser (ZERO, ONE_MINUS_SRC_ALPHA) clears alpha where it draws.
-  if (r->supportsCustomBlend()) {
     r->pushRenderTarget(target);
-    ccColor4B opaque = {255, 255, 255, 255};
-    ccV2F_C4B_T2F v[4] = {{{0, 0}, opaque, {0, 0}}, {{8, 0}, opaque, {0, 0}}, {{0, 32}, opaque, {0, 0}},
-                          {{8, 32}, opaque, {0, 0}}};
-    const int idx[6] = {0, 1, 2, 1, 3, 2};
-    r->drawTriangles(nullptr, v, 4, idx, 6, ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+    r->clear(ccc4f(0, 0, 0, 0));
+    // Red over the left half only: clip in target pixels, bottom-left origin.
+    r->pushClipRect(CCRectMake(0, 0, 32, 32));
+    r->drawSolidRect(ccp(0, 0), ccp(64, 32), ccc4f(1, 0, 0, 1));
+    r->popClipRect();
+    // A green square at the bottom right: origin bottom-left.
+    r->drawSolidRect(ccp(48, 0), ccp(64, 8), ccc4f(0, 1, 0, 1));
     r->popRenderTarget();
-    img = target->newImage();
-    EXPECT_EQ(img->pixelAt(2, 5) & 0xFF, 0u) << "erased";
-    EXPECT_EQ(img->pixelAt(20, 5), 0xFF0000FFu) << "not erased";
+
+    CCImage* img = target->newImage();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->pixelAt(5, 5), 0xFF0000FFu) << "inside the clip";
+    EXPECT_EQ(img->pixelAt(40, 5), 0x00000000u) << "outside the clip stays clear";
+    EXPECT_EQ(img->pixelAt(60, 30), 0x00FF00FFu) << "the bottom of the target is its last row";
     img->release();
-  } else {
-    ADD_FAILURE() << "the headless renderer (" << r->getName() << ") has no custom blend modes";
+
+    // The eraser (ZERO, ONE_MINUS_SRC_ALPHA) clears alpha where it draws, on
+    // either renderer (the software one has no custom blend modes of its own).
+    {
+      r->pushRenderTarget(target);
+      ccColor4B opaque = {255, 255, 255, 255};
+      ccV2F_C4B_T2F v[4] = {
+          {{0, 0}, opaque, {0, 0}}, {{8, 0}, opaque, {0, 0}}, {{0, 32}, opaque, {0, 0}}, {{8, 32}, opaque, {0, 0}}};
+      const int idx[6] = {0, 1, 2, 1, 3, 2};
+      r->drawTriangles(nullptr, v, 4, idx, 6, ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+      r->popRenderTarget();
+      img = target->newImage();
+      EXPECT_EQ(img->pixelAt(2, 5) & 0xFF, 0u) << "erased";
+      EXPECT_EQ(img->pixelAt(20, 5), 0xFF0000FFu) << "not erased";
+      img->release();
+    }
+    target->release();
   }
-  target->release();
 }
 
 TEST(CoreRender, ScissorInPointsFollowsTheLetterbox) {

@@ -14,9 +14,16 @@ using namespace rendering_test;
 namespace {
 const unsigned kRed = 0xFF0000FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF;
 
-class RenderTextureTest : public ::testing::Test {
+// Every case on both renderers: the software one is what machines without a
+// graphics card draw with.
+class RenderTextureTest : public ::testing::TestWithParam<const char*> {
  protected:
-  numiko::testing::EngineDriver driver;
+  static numiko::testing::EngineDriver::Options options(const char* renderer) {
+    numiko::testing::EngineDriver::Options o;
+    o.renderer = renderer;
+    return o;
+  }
+  numiko::testing::EngineDriver driver{options(GetParam())};
   void SetUp() override { driver.run(CCScene::create()); }
 
   static unsigned pixel(CCRenderTexture* rt, int x, int yFromBottom) {
@@ -29,7 +36,7 @@ class RenderTextureTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(RenderTextureTest, ASpriteDrawnInLandsAtItsWorldPosition) {
+TEST_P(RenderTextureTest, ASpriteDrawnInLandsAtItsWorldPosition) {
   CCRenderTexture* rt = CCRenderTexture::create(200, 100);
   ASSERT_NE(rt, nullptr);
   rt->clear(1, 1, 1, 1);
@@ -49,7 +56,7 @@ TEST_F(RenderTextureTest, ASpriteDrawnInLandsAtItsWorldPosition) {
   }
 }
 
-TEST_F(RenderTextureTest, TheEraserClearsAlphaWhereItPasses) {
+TEST_P(RenderTextureTest, TheEraserClearsAlphaWhereItPasses) {
   CCRenderTexture* rt = CCRenderTexture::create(100, 100);
   ASSERT_NE(rt, nullptr);
   rt->clear(0, 0, 1, 1);
@@ -71,7 +78,33 @@ TEST_F(RenderTextureTest, TheEraserClearsAlphaWhereItPasses) {
   EXPECT_TRUE(near(blue, kBlue)) << hex(blue);
 }
 
-TEST_F(RenderTextureTest, PngAndJpegAreWrittenUnderTheWritablePathAndReadBack) {
+TEST_P(RenderTextureTest, ATurnedOrFaintEraserTakesOffOnlyItsShare) {
+  struct Case {
+    float rotation;
+    GLubyte opacity;
+    int x, y;          // a pixel under the eraser, from the bottom left
+    int expectedAlpha;  // of an opaque red underneath
+  } cases[] = {{0, 255, 50, 50, 0}, {45, 255, 50, 50, 0}, {0, 128, 50, 50, 127}, {30, 64, 50, 50, 191},
+               {45, 255, 50, 80, 255}};  // the turned eraser does not reach (50, 80)
+  for (const Case& c : cases) {
+    CCRenderTexture* rt = CCRenderTexture::create(100, 100);
+    ASSERT_NE(rt, nullptr);
+    rt->clear(1, 0, 0, 1);
+    CCSprite* eraser = solidSprite(20, 20, ccc4(255, 255, 255, 255));
+    eraser->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+    eraser->setPosition(CCPoint(50, 50));
+    eraser->setRotation(c.rotation);
+    eraser->setOpacity(c.opacity);
+    rt->begin();
+    eraser->visit();
+    rt->end();
+    const unsigned got = pixel(rt, c.x, c.y);
+    EXPECT_NEAR(A(got), c.expectedAlpha, 2) << "rotation " << c.rotation << ", opacity " << (int)c.opacity << " at ("
+                                            << c.x << "," << c.y << "): " << hex(got);
+  }
+}
+
+TEST_P(RenderTextureTest, PngAndJpegAreWrittenUnderTheWritablePathAndReadBack) {
   CCRenderTexture* rt = CCRenderTexture::create(64, 48);
   ASSERT_NE(rt, nullptr);
   rt->clear(0, 0, 1, 1);
@@ -103,7 +136,7 @@ TEST_F(RenderTextureTest, PngAndJpegAreWrittenUnderTheWritablePathAndReadBack) {
   original->release();
 }
 
-TEST_F(RenderTextureTest, ASavedFileIsReloadedFreshAfterItIsWrittenAgain) {
+TEST_P(RenderTextureTest, ASavedFileIsReloadedFreshAfterItIsWrittenAgain) {
   CCRenderTexture* rt = CCRenderTexture::create(16, 16);
   ASSERT_NE(rt, nullptr);
   rt->clear(1, 0, 0, 1);
@@ -124,7 +157,7 @@ TEST_F(RenderTextureTest, ASavedFileIsReloadedFreshAfterItIsWrittenAgain) {
   first->release();
 }
 
-TEST_F(RenderTextureTest, ARenderTextureDrawnIntoAnother) {
+TEST_P(RenderTextureTest, ARenderTextureDrawnIntoAnother) {
   CCRenderTexture* inner = CCRenderTexture::create(40, 40);
   CCRenderTexture* outer = CCRenderTexture::create(100, 100);
   ASSERT_TRUE(inner && outer);
@@ -141,7 +174,7 @@ TEST_F(RenderTextureTest, ARenderTextureDrawnIntoAnother) {
   EXPECT_TRUE(near(pixel(outer, 70, 83), kWhite)) << hex(pixel(outer, 70, 83));
 }
 
-TEST_F(RenderTextureTest, ShownAsANodeItIsCentredOnItsPosition) {
+TEST_P(RenderTextureTest, ShownAsANodeItIsCentredOnItsPosition) {
   CCRenderTexture* rt = CCRenderTexture::create(100, 60);
   ASSERT_NE(rt, nullptr);
   rt->clear(0, 0, 1, 1);
@@ -154,7 +187,7 @@ TEST_F(RenderTextureTest, ShownAsANodeItIsCentredOnItsPosition) {
   EXPECT_FALSE(near(driver.pixelAt(CCPoint(400, 334)), kBlue)) << "above the picture";
 }
 
-TEST_F(RenderTextureTest, BadSizesAndNamesAreRefused) {
+TEST_P(RenderTextureTest, BadSizesAndNamesAreRefused) {
   EXPECT_EQ(CCRenderTexture::create(0, 10), nullptr);
   EXPECT_EQ(CCRenderTexture::create(10, -1), nullptr);
   CCRenderTexture* big = CCRenderTexture::create(2048, 1536);
@@ -165,3 +198,6 @@ TEST_F(RenderTextureTest, BadSizesAndNamesAreRefused) {
   ASSERT_TRUE(rt->saveToFile("plain.png", kCCImageFormatPNG));
   EXPECT_FALSE(rt->saveToFile("plain.png/x.png", kCCImageFormatPNG)) << "a folder that is a file";
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, RenderTextureTest, ::testing::Values("opengl", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });

@@ -21,7 +21,7 @@ EngineDriver::Options options(bool software) {
   o.frameHeight = 768;
   o.designWidth = 1366;
   o.designHeight = 768;
-  o.softwareRenderer = software;
+  o.renderer = software ? "software" : "opengl";
   return o;
 }
 

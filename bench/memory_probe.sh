@@ -1,0 +1,137 @@
+#!/bin/sh
+# Memory of the real program: resident set size (VmRSS) on the idle main menu
+# of a fresh start, and on the main menu again after walking the road (help
+# pages -> registration -> syllabus -> book and picture download -> chapter
+# book -> section list -> back to the chapters -> home), headless and under
+# Xvfb, against the stand-in service.
+#
+#   bench/memory_probe.sh [build-dir]        # default: build
+#   NUMIKO_RENDERER=opengl bench/memory_probe.sh   # the same with another renderer
+#
+# Each sample is taken 1.5 s after the screenshot that marks the screen, while
+# the program idles there (counted runs keep one frame per 0.02 s).
+set -eu
+
+BUILD=${1:-build}
+PROGRAM=$BUILD/classes/numiko
+STANDIN=$BUILD/tools/standin/numiko-standin
+for f in "$PROGRAM" "$STANDIN"; do
+  [ -x "$f" ] || { echo "memory_probe: $f is not built" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d /tmp/numiko-memory-XXXXXX)
+SERVICE_PID=
+XVFB_PID=
+cleanup() {
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+"$STANDIN" --port 0 --data "$WORK/standin" >"$WORK/standin.out" 2>"$WORK/standin.log" &
+SERVICE_PID=$!
+waited=0
+while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+PORT=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/standin.out" | head -1)
+[ -n "$PORT" ] || { echo "memory_probe: the stand-in service did not start" >&2; exit 2; }
+API=http://127.0.0.1:$PORT
+
+kib() { awk -v k="$1" '$1 == k ":" { print $2 }' "/proc/$2/status" 2>/dev/null; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# run <data> <input> <frames> <marker.png> <log>: runs the program, prints the
+# VmRSS in KiB once the marker screenshot exists and the program idled 1.5 s.
+run() {
+  "$PROGRAM" >"$5" 2>&1 &
+  pid=$!
+  waited=0
+  while [ ! -s "$4" ] && kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 1.5
+  rss=$(kib VmRSS "$pid")
+  wait "$pid" || { echo "memory_probe: the program failed, see its log:" >&2; tail -20 "$5" >&2; exit 1; }
+  [ -s "$4" ] || { echo "memory_probe: $4 was never taken" >&2; exit 1; }
+  echo "${rss:-0}"
+}
+
+road() { # the first start, ending on the main menu; marker: $1
+  shots=$2
+  for i in 0 1 2 3; do
+    echo "$((10 + 30 * i)) down 1229 75"
+    echo "$((11 + 30 * i)) up 1229 75"
+  done
+  cat <<EOF
+150 down 1229 75
+151 up 1229 75
+205 down 519 499
+206 up 519 499
+210 text Van Dijk
+215 down 519 415
+216 up 519 415
+220 text Lin
+225 down 519 330
+226 up 519 330
+230 text lin.family@example.org
+240 down 437 154
+241 up 437 154
+340 down 710 576
+341 up 710 576
+440 down 396 614
+441 up 396 614
+640 shot $shots/road-chapters.png
+650 down 376 538
+651 up 376 538
+760 shot $shots/road-sections.png
+770 down 30 740
+771 up 30 740
+870 shot $shots/road-chapters-again.png
+880 down 30 740
+881 up 30 740
+990 shot $1
+EOF
+}
+
+start() { # the next start: the main menu, its hint put away; marker: $1
+  cat <<EOF
+25 down 1229 75
+26 up 1229 75
+60 shot $1
+EOF
+}
+
+probe() { # mode: headless or xvfb
+  mode=$1
+  data=$WORK/$mode/data
+  shots=$WORK/$mode/shots
+  mkdir -p "$data" "$shots"
+  road "$shots/road-main-menu.png" "$shots" >"$WORK/$mode/road.txt"
+  start "$shots/start-main-menu.png" >"$WORK/$mode/start.txt"
+  export NUMIKO_DATA_DIR="$data" NUMIKO_API_BASE="$API" SDL_AUDIODRIVER=dummy
+  after=$(NUMIKO_RUN_FRAMES=1100 NUMIKO_INPUT="$WORK/$mode/road.txt" \
+    run "$data" "" 1100 "$shots/road-main-menu.png" "$WORK/$mode/road.log")
+  before=$(NUMIKO_RUN_FRAMES=200 NUMIKO_INPUT="$WORK/$mode/start.txt" \
+    run "$data" "" 200 "$shots/start-main-menu.png" "$WORK/$mode/start.log")
+  renderer=$(sed -n 's/.*cocos2d: renderer \([a-z0-9]*\).*/\1/p' "$WORK/$mode/start.log" | head -1)
+  printf '%-9s %-9s %9s %9s %9s\n' "$mode" "${renderer:-?}" "$(mib "$before")" "$(mib "$after")" \
+    "$(mib $((after - before)))"
+  if [ -n "${NUMIKO_PROBE_SHOTS:-}" ]; then
+    mkdir -p "$NUMIKO_PROBE_SHOTS/$mode"
+    cp "$shots"/*.png "$NUMIKO_PROBE_SHOTS/$mode/"
+  fi
+}
+
+printf '%-9s %-9s %9s %9s %9s\n' mode renderer "menu MiB" "road MiB" "growth"
+(unset DISPLAY WAYLAND_DISPLAY; NUMIKO_HEADLESS=1 probe headless)
+
+if command -v Xvfb >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+  XVFB_PID=$!
+  waited=0
+  while [ ! -s "$WORK/display" ] && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  (unset NUMIKO_HEADLESS; DISPLAY=:$(cat "$WORK/display") probe xvfb)
+else
+  echo "xvfb      (Xvfb is not installed)"
+fi
