@@ -302,6 +302,9 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
 
 SDL_Surface* renderTextLayout(const TextLayout& layout) {
   if (layout.width <= 0 || layout.height <= 0) return nullptr;
+  // No renderer takes a texture this large; a line of tens of thousands of
+  // characters would otherwise cost hundreds of megabytes for nothing.
+  if (layout.width > kMaxTextSurfaceSide || layout.height > kMaxTextSurfaceSide) return nullptr;
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!dst) return nullptr;
   // White everywhere, coverage in alpha: the label's colour tints it.

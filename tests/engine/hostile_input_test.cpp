@@ -11,6 +11,7 @@
 
 #include "base/CCJsonText.h"
 #include "base/CCPlist.h"
+#include "labels/CCLabelTTF.h"
 #include "labels/CCTextLayout.h"
 #include "testing/EngineDriver.h"
 
@@ -55,7 +56,6 @@ TEST(HostileJson, TextThatMakesTheParserGiveUpIsAFailedRead)
         std::string errors;
         bool parsed = true;
         EXPECT_NO_THROW(parsed = parseJsonText(c.text, out, &errors)) << c.name;
-        if (c.name == "lone surrogate escape") continue;  // jsoncpp accepts it; it must only not throw
         EXPECT_FALSE(parsed) << c.name;
         EXPECT_TRUE(out.isNull()) << c.name << ": a failed read leaves no half document";
         EXPECT_FALSE(errors.empty()) << c.name << ": the reason is reported";
@@ -245,4 +245,19 @@ TEST(HostileLabelText, AnOverLongWordIsCutIntoLinesThatEachFit)
         }
         EXPECT_EQ(joined, c.text) << c.name << ": characters lost or repeated";
     }
+}
+
+TEST(HostileLabelText, ALineTooLongForAnyTextureIsMeasuredButNotDrawn)
+{
+    numiko::testing::EngineDriver driver;
+    // A name of 100,000 characters in a label without a box: one line about
+    // three million pixels wide.
+    CCLabelTTF* label = CCLabelTTF::create(std::string(100000, 'W').c_str(), "Arial", 30);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getContentSize().width, float(kMaxTextSurfaceSide)) << "the size is still reported";
+    EXPECT_EQ(label->getTexture(), nullptr) << "a texture larger than any renderer takes was made";
+    // Ordinary names still get their picture.
+    CCLabelTTF* name = CCLabelTTF::create("Counting to 20", "Arial", 30);
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(name->getTexture(), nullptr);
 }
