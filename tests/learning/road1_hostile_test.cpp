@@ -86,11 +86,12 @@ TEST_F(Road1Hostile, ABookWithAFiftyThousandDigitRunIsScannedOnTheWorker)
     const std::string name = "s" + std::string(50000, '7') + "_1_2.png";
     EXPECT_EQ(joined(ExerciseImageLoader::scanImageNames(book)), joined({name}));
     // The worker scans it too (its stack is where the pattern matcher ran
-    // out), asks for the one name and ends: the service has no such picture.
+    // out), asks for the one name and ends; the service has no such
+    // picture, so the download is incomplete.
     ExerciseImageLoader loader;
     loader.loadImagesByBook(book, "");
     ASSERT_TRUE(road1::waitUntil([&] { return loader.getState() != -1; }, 20));
-    EXPECT_EQ(loader.getState(), 1);
+    EXPECT_EQ(loader.getState(), 0);
     auto requests = server->requests("/loadfiles");
     ASSERT_EQ(requests.size(), 1u);
     Json::Value document;
