@@ -93,6 +93,7 @@ TEST_F(ServiceResults, ChapterRecordsAreOneChapterOfOneUserAndBookOldestFirst) {
   EXPECT_TRUE(DBService::practice_info_getChapterRecords("5", "2", "7").empty());
   EXPECT_TRUE(DBService::practice_info_getChapterRecords("5' or '1'='1", "2", "1").empty());
   EXPECT_TRUE(log.empty()) << allLog();
+}
 
 TEST_F(ServiceResults, AZeroByteInAValueRefusesTheStatementInsteadOfCuttingIt) {
   // A book id from a reply once carried a zero byte: SQLite read the
