@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/Utils.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -113,20 +115,26 @@ std::string replyText(const Json::Value& reply, const char* key)
     return "";
 }
 
+std::string replyId(const Json::Value& reply, const char* key)
+{
+    const std::string text = replyText(reply, key);
+    int id = 0;
+    if (cocos2d::parseDecimalId(text, id)) return std::to_string(id);
+    if (!text.empty()) CCLog("accounts: the reply's \"%s\" is no id; it is not kept", key);
+    return "";
+}
+
 int textToInt(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    return cocos2d::textToIntClamped(text);
 }
 
 int entryInt(const Json::Value& entry, const char* key, int fallback)
 {
     if (!entry.isObject() || !entry.isMember(key)) return fallback;
     const Json::Value& v = entry[key];
-    if (v.isInt()) return v.asInt();
-    if (v.isUInt() && v.asUInt() <= 0x7fffffffu) return static_cast<int>(v.asUInt());
-    if (v.isString()) return std::atoi(v.asCString());
-    if (v.isDouble()) return static_cast<int>(v.asDouble());
-    return fallback;
+    if (v.isString()) return cocos2d::textToIntClamped(v.asString());
+    return cocos2d::jsonNumberToInt(v, fallback);
 }
 
 std::string entryText(const Json::Value& entry, const char* key)
@@ -161,9 +169,8 @@ std::string responseText(CCHttpResponse* response)
 
 Json::Value parseObject(const std::string& body)
 {
-    Json::Reader reader;
     Json::Value root;
-    if (!reader.parse(body, root, false) || !root.isObject()) return Json::Value(Json::objectValue);
+    if (!cocos2d::parseJsonText(body, root) || !root.isObject()) return Json::Value(Json::objectValue);
     return root;
 }
 
@@ -174,7 +181,7 @@ void showMessageKey(const std::string& key, CCNode* parent)
 
 void showMessageText(const std::string& text, CCNode* parent)
 {
-    MEMessageBox::create(text, parent, 257, 0);
+    MEMessageBox::create(Utils::capReplyText(text), parent, 257, 0);
 }
 
 CCProgressTimer* addDownloadBar(CCNode* parent, int backgroundTag, int timerTag)

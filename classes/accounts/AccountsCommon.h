@@ -49,6 +49,10 @@ float barPercentageAfter(float shown, float progress);
 
 // A reply member as text: text as it is, numbers in decimal, else "".
 std::string replyText(const Json::Value& reply, const char* key);
+// A reply member that names an id (it may become part of a file name or a
+// statement): its decimal text when it is a plain non-negative integer,
+// else "" (with a log line).
+std::string replyId(const Json::Value& reply, const char* key);
 // The integer value of a text (0 for anything that does not start with digits).
 int textToInt(const std::string& text);
 // An entry member as an integer (integers, or text holding one), else fallback.

@@ -7,6 +7,8 @@
 #include "app/LanguagePack.h"
 #include "app/MyTextField.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
+#include "learning/BookDocument.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 
@@ -231,9 +233,9 @@ void Login::applyLoginReply(const Json::Value& reply)
     className = replyText(reply, "class_name");
     firstName = replyText(reply, "firstname");
     lastName = replyText(reply, "lastname");
-    currentBookId = replyText(reply, "book_id");
+    currentBookId = accounts::replyId(reply, "book_id");
     parentEmail = replyText(reply, "parent_email");
-    currentSyllabusId = replyText(reply, "syllabus_id");
+    currentSyllabusId = accounts::replyId(reply, "syllabus_id");
     Utils::base_int_encode("syllabus", accounts::textToInt(currentSyllabusId));
     Utils::base_string_encode("syllabus_name", replyText(reply, "syllabus_name"));
     CCUserDefault::sharedUserDefault()->flush();
@@ -415,8 +417,17 @@ void Login::onBookReply(const std::string& body)
         CCDirector::sharedDirector()->replaceScene(Main::scene());
         return;
     }
+    // The book's file is named from numbers only; a reply without usable
+    // ids is treated like a refused book.
+    int syllabusId = 0, bookId = 0;
+    if (!parseDecimalId(currentSyllabusId, syllabusId) || !parseDecimalId(currentBookId, bookId)) {
+        CCLog("Login: no book file for syllabus \"%s\" and book \"%s\"", currentSyllabusId.c_str(),
+              currentBookId.c_str());
+        CCDirector::sharedDirector()->replaceScene(Main::scene());
+        return;
+    }
     bookText = body;
-    bookPath = "syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json";
+    bookPath = BookDocument::pupilRelativePath(syllabusId, bookId);
     const Json::Value reply = accounts::parseObject(body);
     Utils::base_string_encode("syllabus_name",
                               Utils::base_string_decode("syllabus_name") + accounts::replyText(reply, "book_name"));

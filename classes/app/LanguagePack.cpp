@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/CCJsonText.h"
 #include "cocos2d.h"
 
 USING_NS_CC;
@@ -17,12 +18,9 @@ void LanguagePack::init(std::string language)
 
     CCString* text = CCString::createWithContentsOfFile("language.json");
     const std::string content = text ? text->getCString() : "";
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     Json::Value parsed;
-    if (reader->parse(content.data(), content.data() + content.size(), &parsed, &errors)) {
+    if (parseJsonText(content, parsed, &errors)) {
         languagePackInstance->root = parsed;
         CCLog("Language pack loaded successfully!");
     } else {

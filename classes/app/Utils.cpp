@@ -148,7 +148,9 @@ int Utils::base_int_decode(const char* key, int defaultValue)
 {
     const std::string text = storedText(key);
     if (text.empty()) return defaultValue;
-    const int result = static_cast<int>(std::atof(text.c_str()));
+    // Read as a number, so a stored "2.0" gives 2; values outside int give 0
+    // instead of an undefined conversion.
+    const int result = cocos2d::jsonNumberToInt(Json::Value(std::atof(text.c_str())), 0);
     CCLog("Utils::base_int_decode \nen:%s\nde:%d", text.c_str(), result);
     return result;
 }
@@ -222,14 +224,8 @@ int Utils::getReplyStatus(std::string body)
     Json::Value reply;
     if (!parseJson(body, reply) || !reply.isObject()) return 0;
     const Json::Value& status = reply["status"];
-    if (status.isString()) return std::atoi(status.asCString());
-    if (status.isBool()) return 0;
-    if (status.isIntegral()) return status.isInt() ? status.asInt() : 0;
-    if (status.isDouble()) {
-        const double v = status.asDouble();
-        return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int>(v) : 0;
-    }
-    return 0;
+    if (status.isString()) return cocos2d::textToIntClamped(status.asString());
+    return cocos2d::jsonNumberToInt(status, 0);
 }
 
 CCSprite* Utils::createLoadingSprite()
@@ -259,27 +255,51 @@ void Utils::makeDirectory(std::string path)
     mkdir(path.c_str(), 0755);
 }
 
-void Utils::saveToWritablePath(std::string content, std::string relativePath)
+bool Utils::isSafeRelativePath(const std::string& relativePath)
 {
-    const std::string full = CCFileUtils::sharedFileUtils()->getWritablePath() + relativePath;
-    const std::string::size_type slash = full.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    if (relativePath.empty() || relativePath.front() == '/' || relativePath.back() == '/') return false;
+    if (relativePath.find('\0') != std::string::npos) return false;
+    for (const std::string& level : splitString(relativePath, "/"))
+        if (level == ".." || level == ".") return false;
+    return true;
+}
+
+bool Utils::saveToWritablePath(std::string content, std::string relativePath)
+{
+    if (!isSafeRelativePath(relativePath)) {
+        CCLog("Utils::saveToWritablePath: refused the path \"%s\"", relativePath.c_str());
+        return false;
+    }
+    const std::string base = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string full = base + relativePath;
     CCLog("Utils:: %s", full.c_str());
-    // Every missing level of the folder, so a deep path works the first time.
-    for (std::string::size_type at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
-        makeDirectory(folder.substr(0, at));
+    // The folder levels the relative path names, below the writable folder
+    // only, so a deep path works the first time.
+    for (std::string::size_type at = relativePath.find('/'); at != std::string::npos;
+         at = relativePath.find('/', at + 1)) {
+        makeDirectory(base + relativePath.substr(0, at));
     }
     // Written beside the target and renamed over it, so a failed write never
     // leaves a half-written file where the old one was.
     const std::string temporary = full + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "w+");
-    if (!file) return;
+    if (!file) return false;
     const size_t length = std::string(content.c_str()).size();
     const bool written = std::fwrite(content.c_str(), 1, length, file) == length;
     const bool closed = std::fclose(file) == 0;
-    if (written && closed) {
-        std::rename(temporary.c_str(), full.c_str());
-    } else {
-        std::remove(temporary.c_str());
+    if (written && closed && std::rename(temporary.c_str(), full.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)
+{
+    // Counted in UTF-8 characters and cut only between them.
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (characters == maxCharacters) return text.substr(0, i) + "\u2026";
+        ++characters;
     }
+    return text;
 }

@@ -64,6 +64,17 @@ public:
     // Creates one folder level; an existing folder is no error.
     static void makeDirectory(std::string path);
     // Writes content (up to its first zero byte) to the writable folder +
-    // relativePath, creating the last folder level first.
-    static void saveToWritablePath(std::string content, std::string relativePath);
+    // relativePath, creating the folder levels relativePath names first.
+    // Refuses (false, nothing written or created) a path that could leave
+    // the writable folder: see isSafeRelativePath.
+    static bool saveToWritablePath(std::string content, std::string relativePath);
+    // False for an empty or absolute path, one ending in "/", one holding a
+    // zero byte, or one with a "." or ".." level.
+    static bool isSafeRelativePath(const std::string& relativePath);
+
+    // Text taken from a reply, cut to at most maxCharacters UTF-8 characters
+    // (an ellipsis marks the cut) before it is shown: a service may send
+    // any length.
+    static constexpr size_t kReplyTextLimit = 300;
+    static std::string capReplyText(const std::string& text, size_t maxCharacters = kReplyTextLimit);
 };

@@ -22,6 +22,15 @@ void RecordSet::close() {
 bool RecordSet::query(const std::string& sql) {
   close();
   notifyStatement(sql);
+  // SQLite reads the statement as C text: a zero byte inside a quoted value
+  // would cut it there and run what is left. Such a statement is refused.
+  const size_t zero = sql.find('\0');
+  if (zero != std::string::npos) {
+    resultCode_ = SQLITE_MISUSE;
+    error_ = "the statement holds a zero byte";
+    reportError("RecordSet::query: " + error_ + " sql: " + sql.substr(0, zero) + "\\0...");
+    return false;
+  }
   char* message = nullptr;
   // SQLite would dereference a null connection; refuse it the way SQLite
   // refuses a misused one, with no error text.

@@ -12,6 +12,7 @@
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "cocos2d.h"
+#include "network/HttpClient.h"
 
 using namespace cocos2d;
 
@@ -75,7 +76,8 @@ int syncCoinsThread(std::string url)
     if (!curl) return 0;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Web addresses only, redirects included: the engine's one rule for transfers.
+    cocos2d::extension::restrictToWebProtocols(curl);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);

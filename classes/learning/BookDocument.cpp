@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "app/Globals.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -29,7 +31,9 @@ std::string jsonText(const Json::Value& value)
         return std::to_string(value.asLargestUInt());
     case Json::realValue: {
         const double d = value.asDouble();
-        if (d == double((long long)d)) return std::to_string((long long)d);
+        // Whole numbers that fit in 64 bits read as integers; the range test
+        // comes first so the conversion is always defined.
+        if (d >= -9.2e18 && d <= 9.2e18 && d == std::trunc(d)) return std::to_string((long long)d);
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", d);
         return buf;
@@ -41,7 +45,7 @@ std::string jsonText(const Json::Value& value)
     }
 }
 
-int jsonInt(const Json::Value& value) { return std::atoi(jsonText(value).c_str()); }
+int jsonInt(const Json::Value& value) { return cocos2d::textToIntClamped(jsonText(value)); }
 
 const Json::Value& jsonMember(const Json::Value& value, const char* key)
 {
@@ -79,10 +83,21 @@ std::string relativePath(int syllabusId, int bookId)
     return isTeacherEdition ? teacherRelativePath(bookId) : pupilRelativePath(syllabusId, bookId);
 }
 
+bool currentIds(int& syllabusId, int& bookId)
+{
+    syllabusId = 0;
+    bookId = 0;
+    if (!cocos2d::parseDecimalId(currentBookId, bookId)) return false;
+    return isTeacherEdition || cocos2d::parseDecimalId(currentSyllabusId, syllabusId);
+}
+
 std::string currentRelativePath()
 {
-    if (isTeacherEdition) return "teacherbooks/book_" + currentBookId + ".json";
-    return "syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json";
+    // Built from numbers only: the ids came from the service, and text in
+    // them ("../", "/", a zero byte) must never become part of a path.
+    int syllabusId = 0, bookId = 0;
+    if (!currentIds(syllabusId, bookId)) return std::string();
+    return relativePath(syllabusId, bookId);
 }
 
 std::string fullPath(const std::string& relative) { return CCFileUtils::sharedFileUtils()->getWritablePath() + relative; }
@@ -97,6 +112,10 @@ bool exists(const std::string& relative)
 
 bool save(const std::string& text, const std::string& relative)
 {
+    if (!Utils::isSafeRelativePath(relative)) {
+        CCLog("BookDocument::save: refused the path \"%s\"", relative.c_str());
+        return false;
+    }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     const std::string full = fullPath(relative);
     const size_t slash = full.rfind('/');
@@ -110,12 +129,8 @@ LoadResult load(const std::string& relative, Json::Value& out, std::string* erro
 {
     std::string text;
     if (!CCFileUtils::sharedFileUtils()->readFile(fullPath(relative), text)) return LoadResult::Missing;
-    Json::Reader reader;
     Json::Value parsed;
-    if (!reader.parse(text, parsed, true)) {
-        if (errors) *errors = reader.getFormattedErrorMessages();
-        return LoadResult::Unparsable;
-    }
+    if (!cocos2d::parseJsonText(text, parsed, errors)) return LoadResult::Unparsable;
     out = parsed;
     return LoadResult::Loaded;
 }

@@ -8,6 +8,8 @@
 
 #include <json/json.h>
 
+#include "base/CCJsonText.h"
+
 // A member's text whatever its JSON type: strings as they are, integers and
 // reals as decimal text, booleans as "1"/"0", null, arrays and objects as "".
 // Books send every scalar as a string, but a number must not stop the program.
@@ -25,7 +27,10 @@ namespace BookDocument {
 
 // Relative path of a book file in the running edition (isTeacherEdition).
 std::string relativePath(int syllabusId, int bookId);
-// The same from the text globals currentSyllabusId and currentBookId.
+// The current book's ids from the text globals currentBookId and (pupil
+// edition) currentSyllabusId; false when one is not a plain decimal id.
+bool currentIds(int& syllabusId, int& bookId);
+// relativePath of currentIds; "" when the globals hold no valid ids.
 std::string currentRelativePath();
 // The pupil layout whatever the edition: "syllabus_%d/book_%d.json".
 std::string pupilRelativePath(int syllabusId, int bookId);
@@ -43,7 +48,7 @@ bool exists(const std::string& relativePath);
 bool save(const std::string& text, const std::string& relativePath);
 
 enum class LoadResult { Loaded, Missing, Unparsable };
-// Reads and parses a book file (comments collected). On Missing or
+// Reads and parses a book file. On Missing or
 // Unparsable `out` is left as it was; `errors` gets the reader's messages.
 LoadResult load(const std::string& relativePath, Json::Value& out, std::string* errors = nullptr);
 

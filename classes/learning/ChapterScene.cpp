@@ -495,7 +495,9 @@ void ChapterScene::pollImageDownload(float)
 void ChapterScene::saveTeacherBook()
 {
     Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + "teacherbooks/");
-    if (!BookDocument::save(bookText, BookDocument::teacherRelativePath(std::atoi(currentBookId.c_str()))))
+    int bookId = 0;
+    if (!parseDecimalId(currentBookId, bookId) ||
+        !BookDocument::save(bookText, BookDocument::teacherRelativePath(bookId)))
         CCLog("ChapterScene: the book %s could not be written", currentBookId.c_str());
     removeWaiting();
     showMessage("book_update_success");

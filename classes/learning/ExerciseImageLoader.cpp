@@ -2,14 +2,16 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include <curl/curl.h>
 
 #include "app/Globals.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 #include "cocos2d.h"
+#include "network/HttpClient.h"
+#include "network/UrlEncode.h"
 
 using namespace cocos2d;
 
@@ -61,23 +63,6 @@ std::string jsonEscape(const std::string& text)
     return out;
 }
 
-// The body travels as a form field: only the bytes a form decoder would
-// misread are percent-encoded, so ordinary bodies go out byte for byte.
-std::string formSafe(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '%' || c == '&' || c == '+' || c <= 0x20 || c >= 0x7f) {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int ExerciseImageLoader::abortWhenStopped(void* loader, long long, long long, long long, long long)
@@ -99,8 +84,7 @@ ExerciseImageLoader::ExerciseImageLoader()
     registerImageUnmasking();
 
     std::string stored = Utils::base_string_decode("ExerciseImgNames");
-    Json::Reader reader;
-    if (stored.empty() || !reader.parse(stored, fetchedNames) || !fetchedNames.isObject())
+    if (stored.empty() || !parseJsonText(stored, fetchedNames) || !fetchedNames.isObject())
         fetchedNames = Json::Value(Json::objectValue);
 
     parser.setFileHandler([this](const std::string& name, std::string bytes) { storeFile(name, std::move(bytes)); });
@@ -173,14 +157,66 @@ float ExerciseImageLoader::getProgress() const
     return r > 1.f ? 1.f : r;
 }
 
+std::vector<std::string> ExerciseImageLoader::scanImageNames(const std::string& text)
+{
+    // One pass, left to right; after a name the scan goes on behind it.
+    // (A backtracking pattern matcher recursed once per digit here and ran
+    // out of stack on a long digit run.)
+    const size_t n = text.size();
+    auto digit = [&](size_t i) { return i < n && text[i] >= '0' && text[i] <= '9'; };
+    auto anyButLineEnd = [&](size_t i) { return i < n && text[i] != '\n' && text[i] != '\r'; };
+    auto png = [&](size_t i) { return i + 3 <= n && text.compare(i, 3, "png") == 0; };
+    auto digitsFrom = [&](size_t i) {
+        while (digit(i)) ++i;
+        return i;
+    };
+    std::vector<std::string> names;
+    size_t p = 0;
+    while (p < n) {
+        size_t length = 0;
+        if (digit(p)) {
+            // Seven digits, one character, "png".
+            if (digitsFrom(p) >= p + 7 && anyButLineEnd(p + 7) && png(p + 8)) length = 11;
+        } else if (text[p] == 's') {
+            // "s", digits "_" digits "_" digits, one character, "png"; the
+            // character may be the last digit of the third run.
+            const size_t first = p + 1, firstEnd = digitsFrom(first);
+            if (firstEnd > first && firstEnd < n && text[firstEnd] == '_') {
+                const size_t second = firstEnd + 1, secondEnd = digitsFrom(second);
+                if (secondEnd > second && secondEnd < n && text[secondEnd] == '_') {
+                    const size_t third = secondEnd + 1, thirdEnd = digitsFrom(third);
+                    if (thirdEnd > third) {
+                        if (anyButLineEnd(thirdEnd) && png(thirdEnd + 1))
+                            length = thirdEnd + 4 - p;
+                        else if (thirdEnd - third >= 2 && png(thirdEnd))
+                            length = thirdEnd + 3 - p;
+                    }
+                }
+            }
+        }
+        if (length == 0) {
+            ++p;
+            continue;
+        }
+        names.push_back(text.substr(p, length));
+        p += length;
+    }
+    return names;
+}
+
 std::string ExerciseImageLoader::buildRequest(std::string text, std::string userIdText, std::string keyText)
 {
-    static const std::regex pattern("([0-9]{7})(.png)|s[0-9]+_[0-9]+_[0-9]+.png", std::regex::ECMAScript);
+    const std::string document = requestDocument(text, userIdText, keyText);
+    return document.empty() ? std::string() : "data=" + document;
+}
+
+std::string ExerciseImageLoader::requestDocument(const std::string& text, const std::string& userIdText,
+                                                 const std::string& keyText)
+{
     const bool masked = usesMaskedStorage();
     std::string list;
     std::set<std::string> listed;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        const std::string name = it->str();
+    for (const std::string& name : scanImageNames(text)) {
         if (listed.count(name)) continue;
         // The loader's own folder: the shared global is rewritten on the main
         // thread whenever another loader is made, while this runs on the worker.
@@ -190,7 +226,7 @@ std::string ExerciseImageLoader::buildRequest(std::string text, std::string user
     }
     if (list.size() < 2) return "";
     list.pop_back();
-    return "data={\"user_id\":\"" + jsonEscape(userIdText) + "\",\"key\":\"" + jsonEscape(keyText) +
+    return "{\"user_id\":\"" + jsonEscape(userIdText) + "\",\"key\":\"" + jsonEscape(keyText) +
            "\",\"files\":\"" + jsonEscape(list) + "\"}";
 }
 
@@ -235,8 +271,8 @@ void ExerciseImageLoader::downloadThread()
 {
     CCLog("start loadImages ...");
     // Nothing wanted means no transfer, whichever address would serve it.
-    const std::string body = buildRequest(sourceText, userId, key);
-    if (body.empty()) {
+    const std::string document = requestDocument(sourceText, userId, key);
+    if (document.empty()) {
         totalCount = 0;  // nothing to fetch: the progress is full
         incomplete = false;
         finished = true;
@@ -248,8 +284,10 @@ void ExerciseImageLoader::downloadThread()
         return;
     }
     const std::string url = overrideUrl.empty() ? loadfilesUrl : overrideUrl;
-    const std::string wire = formSafe(body);
+    const std::string wire = formBody("data", document);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // "images_url" comes from the book reply: web addresses only.
+    extension::restrictToWebProtocols(curl);
     if (overrideUrl.empty()) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, wire.c_str());

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <json/json.h>
 
@@ -51,6 +52,14 @@ public:
     // The "/loadfiles" request body for the images text names that are not in
     // this loader's picture folder yet, or "" when nothing is wanted.
     std::string buildRequest(std::string text, std::string userId, std::string key);
+    // The same without "data=": the JSON document the body carries.
+    std::string requestDocument(const std::string& text, const std::string& userId, const std::string& key);
+
+    // The picture names in text, in order, repeats included: seven digits
+    // followed by any character but a line break and "png" ("1234567.png"),
+    // or "s<digits>_<digits>_<digits>" followed the same way
+    // ("s1_2_3.png"). Takes time in proportion to the text's length.
+    static std::vector<std::string> scanImageNames(const std::string& text);
 
     // The transfer's write callback: size × count to go on, 0 to abort.
     static size_t onData(void* data, size_t size, size_t count, void* loader);

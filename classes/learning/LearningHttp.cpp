@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 #include "learning/BookDocument.h"
 
 using namespace cocos2d;
@@ -28,9 +29,8 @@ std::string responseBody(CCHttpResponse* response)
 
 bool parseReply(const std::string& body, Json::Value& reply)
 {
-    Json::Reader reader;
     Json::Value parsed;
-    if (!reader.parse(body, parsed, false) || !parsed.isObject()) {
+    if (!cocos2d::parseJsonText(body, parsed) || !parsed.isObject()) {
         reply = Json::Value(Json::objectValue);
         return false;
     }
@@ -41,7 +41,7 @@ bool parseReply(const std::string& body, Json::Value& reply)
 std::string refusalText(const Json::Value& reply, const char* fallbackKey)
 {
     const std::string message = jsonText(jsonMember(reply, "message"));
-    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : message;
+    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : Utils::capReplyText(message);
 }
 
 void showLoadingSpinner(CCNode* screen, int tag)

@@ -52,7 +52,8 @@ std::string memberText(const Json::Value& record, const char* key)
     if (!record.isObject() || !record.isMember(key)) return "";
     const Json::Value& v = record[key];
     if (v.isString()) return v.asString();
-    if (v.isIntegral()) return std::to_string(v.asLargestInt());
+    // Only integers jsoncpp can give as 64-bit values without throwing.
+    if (v.isInt64()) return std::to_string(v.asInt64());
     return "";
 }
 
@@ -283,7 +284,7 @@ void Summary::completeAssignmentIfDone()
 std::string Summary::uploadBody() const
 {
     Json::FastWriter writer;
-    return "data=" + urlEncodeValue(writer.write(history));
+    return formBody("data", writer.write(history));
 }
 
 void Summary::uploadHistory()

@@ -120,8 +120,9 @@ void SyllabusSelection::onBack(CCObject*)
 {
     CCScene* next = nullptr;
     if (isTeacherEdition) {
-        if (CCFileUtils::sharedFileUtils()->isFileExist(CCFileUtils::sharedFileUtils()->getWritablePath() +
-                                                        "teacherbooks/book_" + currentBookId + ".json")) {
+        int bookId = 0;
+        if (parseDecimalId(currentBookId, bookId) &&
+            BookDocument::exists(BookDocument::teacherRelativePath(bookId))) {
             next = LearningRoutes::chapterScene(1);
         } else {
             next = LearningRoutes::teacherMainScene();

@@ -1,22 +1,80 @@
 #include "CCJsonText.h"
 
+#include <climits>
+#include <cmath>
 #include <memory>
 
 namespace cocos2d {
 
-bool parseJsonText(const std::string& text, Json::Value& out)
+bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors)
 {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
+    std::string messages;
     try {
-        if (reader->parse(text.data(), text.data() + text.size(), &out, &errors)) return true;
-    } catch (const std::exception&) {
+        if (reader->parse(text.data(), text.data() + text.size(), &out, &messages)) return true;
+    } catch (const std::exception& e) {
         // jsoncpp throws past its nesting limit instead of reporting an error.
+        messages = e.what();
     }
+    if (errors) *errors = messages;
     out = Json::Value();
     return false;
+}
+
+int jsonNumberToInt(const Json::Value& value, int fallback)
+{
+    switch (value.type()) {
+    case Json::intValue: {
+        const Json::LargestInt v = value.asLargestInt();
+        return (v >= INT_MIN && v <= INT_MAX) ? static_cast<int>(v) : fallback;
+    }
+    case Json::uintValue: {
+        const Json::LargestUInt v = value.asLargestUInt();
+        return v <= static_cast<Json::LargestUInt>(INT_MAX) ? static_cast<int>(v) : fallback;
+    }
+    case Json::realValue: {
+        const double v = value.asDouble();
+        // Compared as doubles before the conversion: only values whose
+        // truncation fits in int are converted.
+        if (!std::isfinite(v) || v <= double(INT_MIN) - 1.0 || v >= double(INT_MAX) + 1.0) return fallback;
+        return static_cast<int>(v);
+    }
+    default:
+        return fallback;
+    }
+}
+
+int textToIntClamped(const std::string& text)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;  // keeps growing digits from overflowing
+        }
+    }
+    if (negative) return value >= static_cast<long long>(INT_MAX) + 1 ? INT_MIN : static_cast<int>(-value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+bool parseDecimalId(const std::string& text, int& id)
+{
+    if (text.empty() || text.size() > 10) return false;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT_MAX) return false;
+    id = static_cast<int>(value);
+    return true;
 }
 
 }  // namespace cocos2d

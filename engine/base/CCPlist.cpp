@@ -8,6 +8,48 @@ NS_CC_BEGIN
 namespace plist {
 
 namespace {
+// Sprite sheets and shape files nest a handful of levels; a file nested
+// deeper than this is refused whole instead of being read by recursion that
+// could exhaust the stack.
+const int kMaxDepth = 64;
+
+// How deeply dict and array elements nest under node (node itself counts
+// when it is one), measured without recursion; stops counting past limit.
+int nestingDepth(const pugi::xml_node& root, int limit) {
+  auto weight = [](const pugi::xml_node& n) {
+    if (n.type() != pugi::node_element) return 0;
+    const std::string name = n.name();
+    return (name == "dict" || name == "array") ? 1 : 0;
+  };
+  int depth = weight(root);
+  int deepest = depth;
+  pugi::xml_node node = root;
+  for (;;) {
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+    } else {
+      // Leave finished nodes upwards until one has a next sibling.
+      while (node != root && !node.next_sibling()) {
+        depth -= weight(node);
+        node = node.parent();
+      }
+      if (node == root) break;
+      depth -= weight(node);
+      node = node.next_sibling();
+    }
+    depth += weight(node);
+    if (depth > deepest) deepest = depth;
+    if (deepest > limit) break;
+  }
+  return deepest;
+}
+
+bool shallowEnough(const pugi::xml_node& value, const char* fileName) {
+  if (nestingDepth(value, kMaxDepth) <= kMaxDepth) return true;
+  CCLog("cocos2d: property list %s nests deeper than %d levels", fileName ? fileName : "(text)", kMaxDepth);
+  return false;
+}
+
 CCObject* readValue(const pugi::xml_node& node);
 
 CCDictionary* readDict(const pugi::xml_node& node) {
@@ -111,6 +153,7 @@ CCDictionary* readDictionaryFromText(const std::string& xml) {
   if (!doc.load_buffer(xml.data(), xml.size())) return nullptr;
   pugi::xml_node v = rootValue(doc);
   if (!v || std::string(v.name()) != "dict") return nullptr;
+  if (!shallowEnough(v, nullptr)) return nullptr;
   return readDict(v);
 }
 
@@ -122,6 +165,7 @@ CCDictionary* readDictionaryFromFile(const char* fileName) {
     CCLog("cocos2d: property list %s has no dictionary at its root", fileName);
     return nullptr;
   }
+  if (!shallowEnough(v, fileName)) return nullptr;
   return readDict(v);
 }
 
@@ -133,6 +177,7 @@ CCArray* readArrayFromFile(const char* fileName) {
     CCLog("cocos2d: property list %s has no array at its root", fileName);
     return nullptr;
   }
+  if (!shallowEnough(v, fileName)) return nullptr;
   return readArray(v);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "labels/CCFontMap.h"
 
@@ -118,7 +120,52 @@ struct Shaper {
     for (const TextRun& r : runs(cps, faces, b, e)) w += r.width;
     return w;
   }
+
+  // One character's advance in its face, without kerning: a cheap estimate
+  // of where a line will end, which a real measurement then confirms.
+  int advance(char32_t c, TTF_Font* font) {
+    if (!font) return 0;
+    if (c == '\t') c = ' ';
+    auto key = std::make_pair(font, c);
+    auto found = advances.find(key);
+    if (found != advances.end()) return found->second;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+    advances.emplace(key, adv);
+    return adv;
+  }
+
+  std::map<std::pair<TTF_Font*, char32_t>, int> advances;
 };
+
+// Cuts the word [b, end) of p into lines no wider than box, between
+// characters, and returns where its last piece starts. Each line is found from
+// the characters' advances and confirmed by measuring that line alone, so the
+// work grows with the word's length (measuring the rest of the word for every
+// line made a long word take quadratic time).
+size_t cutLongWord(Shaper& shaper, const std::vector<char32_t>& p, const std::vector<TTF_Font*>& faces, size_t b,
+                   size_t end, int box, std::vector<std::pair<size_t, size_t>>& ranges) {
+  long long rest = 0;  // estimated width of [b, end)
+  for (size_t i = b; i < end; ++i) rest += shaper.advance(p[i], faces[i]);
+  while (end - b > 1) {
+    // The rest is measured for real only when the estimate says it may fit.
+    if (rest <= box + box / 4 + 8 && shaper.width(p, faces, b, end) <= box) break;
+    size_t e = b + 1;
+    long long estimate = shaper.advance(p[b], faces[b]);
+    while (e < end) {
+      const int next = shaper.advance(p[e], faces[e]);
+      if (estimate + next > box) break;
+      estimate += next;
+      ++e;
+    }
+    while (e > b + 1 && shaper.width(p, faces, b, e) > box) --e;
+    while (e < end && shaper.width(p, faces, b, e + 1) <= box) ++e;
+    ranges.emplace_back(b, e);
+    for (size_t i = b; i < e; ++i) rest -= shaper.advance(p[i], faces[i]);
+    b = e;
+  }
+  return b;
+}
 
 struct Unit {
   size_t begin = 0, bodyEnd = 0, end = 0;  // [begin, bodyEnd) text, [bodyEnd, end) trailing spaces
@@ -201,12 +248,7 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
         // A unit wider than the box is cut between characters.
         size_t b = u.begin;
         if (bodyWidth > box) {
-          while (u.bodyEnd - b > 1 && shaper.width(p, faces, b, u.bodyEnd) > box) {
-            size_t e = b + 1;
-            while (e < u.bodyEnd && shaper.width(p, faces, b, e + 1) <= box) ++e;
-            ranges.emplace_back(b, e);
-            b = e;
-          }
+          b = cutLongWord(shaper, p, faces, b, u.bodyEnd, box, ranges);
           fullWidth = shaper.width(p, faces, b, u.end);
         }
         lineBegin = b;
@@ -260,6 +302,9 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
 
 SDL_Surface* renderTextLayout(const TextLayout& layout) {
   if (layout.width <= 0 || layout.height <= 0) return nullptr;
+  // No renderer takes a texture this large; a line of tens of thousands of
+  // characters would otherwise cost hundreds of megabytes for nothing.
+  if (layout.width > kMaxTextSurfaceSide || layout.height > kMaxTextSurfaceSide) return nullptr;
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!dst) return nullptr;
   // White everywhere, coverage in alpha: the label's colour tints it.

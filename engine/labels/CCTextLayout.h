@@ -51,8 +51,13 @@ struct TextLayout {
 // Lays out UTF-8 text (invalid bytes become U+FFFD) in the style's box.
 TextLayout layoutText(const std::string& text, const TextStyle& style);
 
+// The largest side a rendered text may have (the OpenGL renderer's texture
+// limit); larger layouts are not rendered.
+constexpr int kMaxTextSurfaceSide = 16384;
+
 // White text whose alpha is the glyph coverage, layout.width x layout.height,
-// SDL_PIXELFORMAT_RGBA32. nullptr for an empty box. The caller frees it.
+// SDL_PIXELFORMAT_RGBA32. nullptr for an empty box or one with a side over
+// kMaxTextSurfaceSide. The caller frees it.
 SDL_Surface* renderTextLayout(const TextLayout& layout);
 
 // Decodes UTF-8 into code points (U+FFFD for malformed sequences).

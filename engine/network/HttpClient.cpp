@@ -23,6 +23,13 @@ size_t appendBytes(char* data, size_t size, size_t count, void* userp)
 
 } // namespace
 
+void restrictToWebProtocols(void* curlHandle)
+{
+    CURL* curl = static_cast<CURL*>(curlHandle);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
 CCHttpClient* CCHttpClient::getInstance()
 {
     if (!s_instance) {
@@ -211,6 +218,7 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     std::vector<char> header;
 
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
+    restrictToWebProtocols(curl);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(_timeoutForConnect.load()));

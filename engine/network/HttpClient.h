@@ -13,6 +13,11 @@
 
 namespace cocos2d { namespace extension {
 
+// Limits a libcurl handle (CURL*) to http and https, for the address itself
+// and for any redirect it might follow: addresses may come from replies, and
+// "file://" or "gopher://" must never be fetched. Every transfer sets it.
+void restrictToWebProtocols(void* curlHandle);
+
 // The program's web client. One worker thread performs the queued requests
 // in the order they were sent (over libcurl, keeping the connection alive
 // between them); finished replies wait in a second queue and are handed to

@@ -25,4 +25,28 @@ std::string urlEncodeValue(const std::string& value)
     return out;
 }
 
+std::string formEncodeValue(const std::string& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size() + value.size() / 8);
+    for (unsigned char c : value) {
+        const bool misread = c <= 0x20 || c >= 0x7F || c == '%' || c == '&' || c == '+' || c == '=' ||
+                             c == ';' || c == '#';
+        if (misread) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string formBody(const std::string& name, const std::string& value)
+{
+    return name + "=" + formEncodeValue(value);
+}
+
 }} // namespace cocos2d::extension

@@ -12,9 +12,21 @@ namespace cocos2d { namespace extension {
 // blank included ("%20", which query and form parsers both read as a blank).
 std::string urlEncodeValue(const std::string& value);
 
+// Encodes one value of a form body ("application/x-www-form-urlencoded"):
+// only the bytes a form decoder would misread ("%", "&", "+", "=", ";",
+// "#", blanks, control bytes and bytes above 0x7E) become "%XX", so a JSON
+// document travels nearly byte for byte and is still decoded intact.
+std::string formEncodeValue(const std::string& value);
+
+// One "name=value" form body with the value form-encoded: the single way the
+// program builds its POST bodies.
+std::string formBody(const std::string& name, const std::string& value);
+
 }} // namespace cocos2d::extension
 
-// The application calls it without the namespace.
+// The application calls them without the namespace.
 using cocos2d::extension::urlEncodeValue;
+using cocos2d::extension::formEncodeValue;
+using cocos2d::extension::formBody;
 
 #endif

@@ -12,6 +12,7 @@
 #include <js/PropertyAndElement.h>
 #include <js/PropertySpec.h>
 
+#include "base/CCJsonText.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "script/js_bindings_core.h"
@@ -44,12 +45,10 @@ Store& loadedStore() {
   if (s.path == path) return s;
   s.path = path;
   s.items.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return s;
+  std::string text;
+  if (!CCFileUtils::sharedFileUtils()->readFile(path, text)) return s;
   Json::Value root;
-  Json::CharReaderBuilder reader;
-  std::string errors;
-  if (!Json::parseFromStream(reader, in, &root, &errors) || !root.isObject()) {
+  if (!parseJsonText(text, root) || !root.isObject()) {
     // Keep the damaged file for inspection rather than overwrite it blindly.
     CCLog("localStorage: \"%s\" is not a valid document; starting empty", path.c_str());
     std::rename(path.c_str(), (path + ".bad").c_str());

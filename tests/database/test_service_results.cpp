@@ -1,6 +1,8 @@
 // Practice results (practice_info).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DbTestSupport.h"
 
 namespace {
@@ -91,4 +93,31 @@ TEST_F(ServiceResults, ChapterRecordsAreOneChapterOfOneUserAndBookOldestFirst) {
   EXPECT_TRUE(DBService::practice_info_getChapterRecords("5", "2", "7").empty());
   EXPECT_TRUE(DBService::practice_info_getChapterRecords("5' or '1'='1", "2", "1").empty());
   EXPECT_TRUE(log.empty()) << allLog();
+}
+
+TEST_F(ServiceResults, AZeroByteInAValueRefusesTheStatementInsteadOfCuttingIt) {
+  // A book id from a reply once carried a zero byte: SQLite read the
+  // statement only up to it and failed on what was left.
+  EXPECT_EQ(DBService::practice_info_insert(result("4", "3", "07")), 1);
+  const std::string bookWithZero("2\0' or '1'='1", 13);
+  struct Case { const char* name; std::function<bool()> lookUp; };
+  const Case cases[] = {
+      {"practice_info_getRowId", [&] { return DBService::practice_info_getRowId("5", bookWithZero, "1", "3", "4").empty(); }},
+      {"practice_info_getRecord", [&] { return DBService::practice_info_getRecord("5", bookWithZero, "1", "3", "4").empty(); }},
+      {"syn_courseware_getCoursewares",
+       [&] { return DBService::syn_courseware_getCoursewares("5", "classroom", bookWithZero).empty(); }},
+  };
+  for (const Case& c : cases) {
+    clearCaptures();
+    EXPECT_TRUE(c.lookUp()) << c.name << ": a value with a zero byte matches nothing";
+    EXPECT_TRUE(logged("the statement holds a zero byte")) << c.name << "\n" << allLog();
+    EXPECT_FALSE(logged("unrecognized token")) << c.name << ": the cut statement reached SQLite\n" << allLog();
+  }
+  // Writes with such a value store nothing either.
+  DBService::Row row = result("6", "3", "07");
+  row["book_id"] = bookWithZero;
+  EXPECT_EQ(DBService::practice_info_insert(row), 0);
+  // Nothing else was stored or harmed.
+  EXPECT_EQ(DBService::practice_info_getRowId("5", "2", "1", "3", "4"), "1");
+  EXPECT_EQ(DBService::practice_info_getRowId("5", "2", "1", "3", "6"), "");
 }

@@ -1,4 +1,6 @@
 // The book file (place, content, reading) and safe reading of its members.
+#include <climits>
+
 #include "learning/BookDocument.h"
 #include "road1_support.h"
 
@@ -18,7 +20,7 @@ TEST(Road1BookDocument, ScalarsReadAsTextWhateverTheirJsonType)
     const std::vector<Case> cases = {
         {"s", "8", 8},     {"i", "8", 8},   {"neg", "-3", -3}, {"r", "2.5", 2},     {"whole", "3", 3},
         {"t", "1", 1},     {"f", "0", 0},   {"n", "", 0},      {"a", "", 0},        {"o", "", 0},
-        {"word", "abc", 0}, {"missing", "", 0}, {"big", "4000000000", std::atoi("4000000000")},
+        {"word", "abc", 0}, {"missing", "", 0}, {"big", "4000000000", INT_MAX},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jsonText(jsonMember(doc, c.key)), c.text) << "member " << c.key;

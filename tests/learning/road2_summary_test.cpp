@@ -83,7 +83,7 @@ TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
     ASSERT_TRUE(waitForUploads(1));
     const standin::LoggedRequest req = uploads().front();
     EXPECT_EQ(req.method, "POST");
-    // Byte for byte: "data=" and the percent-encoded one-line document.
+    // Byte for byte: "data=" and the form-encoded one-line document.
     Json::Value expected;
     expected["bronze"] = "3";
     expected["coins"] = "155";
@@ -99,7 +99,7 @@ TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
     expected["type_id"] = "1";
     expected["user_id"] = "1";
     const std::string json = Json::FastWriter().write(expected);
-    EXPECT_EQ(req.body, "data=" + urlEncodeValue(json));
+    EXPECT_EQ(req.body, "data=" + formEncodeValue(json));
     EXPECT_EQ(req.params.at("data"), json) << "the server decodes the document it was sent";
 
     ASSERT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "195"; })) << "balance " << coinBalance;

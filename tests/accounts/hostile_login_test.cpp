@@ -1,0 +1,119 @@
+// Login replies a hostile service could send (kept under fixtures/hostile/):
+// ids that would put the book file outside the writable folder, and a
+// refusal text long enough to freeze the screen.
+#include <cstdio>
+#include <filesystem>
+
+#include "accounts/Login.h"
+#include "accounts/Register.h"
+#include "accounts_support.h"
+#include "app/MEMessageBox.h"
+#include "app/MyTextField.h"
+#include "labels/CCTextLayout.h"
+
+using namespace cocos2d;
+using namespace startscreens;
+
+namespace {
+
+std::string hostileFixture(const std::string& name)
+{
+    const std::string text = readFile(std::string(NUMIKO_SOURCE_DIR) + "/tests/accounts/fixtures/hostile/" + name);
+    EXPECT_FALSE(text.empty()) << "fixture missing: " << name;
+    return text;
+}
+
+}  // namespace
+
+class HostileLogin : public StartTest {
+protected:
+    Login* openLogin()
+    {
+        menu = openMenu();
+        if (!menu) return nullptr;
+        // The first run shows the registration panel by itself; later runs on a press.
+        if (!childOfType<Register>(menu)) menu->onLoginButton(nullptr);
+        Register* reg = childOfType<Register>(menu);
+        if (!reg) return nullptr;
+        reg->onLoginButton(nullptr);
+        driver.advance(1);
+        return childOfType<Login>(menu);
+    }
+    void signIn(Login* login)
+    {
+        login->getUsernameField()->setString("mia");
+        login->getPasswordField()->setString("apple1");
+        login->onLoginButton(nullptr);
+    }
+    Main* menu = nullptr;
+};
+
+TEST_F(HostileLogin, IdsThatAreNotNumbersNeverNameTheBookFile)
+{
+    const std::filesystem::path data = driver.dataDir();
+    const std::filesystem::path outside = data.parent_path().parent_path();
+    struct Case {
+        const char* fixture;
+        std::vector<std::filesystem::path> mustNotExist;
+    };
+    const Case cases[] = {
+        {"login-syllabus-id-climbs.json", {outside / "h14-outside-syllabus" / "book_101.json"}},
+        {"login-book-id-climbs.json", {outside / "h14-outside-book.json", data / "syllabus_1" / "book_101"}},
+        {"login-book-id-nul.json", {data / "syllabus_1" / "book_101", data / "syllabus_1" / "book_101.json"}},
+        {"login-ids-absolute.json", {data / "syllabus_" / "tmp", "/tmp/h14-absolute/book_101.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::error_code ignored;
+        for (const auto& path : c.mustNotExist) std::filesystem::remove_all(path, ignored);  // an earlier failed run
+        server->faults().replaceReply("/user_login", hostileFixture(c.fixture), 200, 1);
+        // The service also answers the book request, so only the ids decide.
+        server->faults().replaceReply("/get_book_content", hostileFixture("book-without-pictures.json"), 200, 1);
+        Login* login = openLogin();
+        ASSERT_NE(login, nullptr);
+        signIn(login);
+        auto backAtMenu = [&] { return runningLayer<Main>(driver) && runningLayer<Main>(driver) != menu; };
+        ASSERT_TRUE(stepUntil(driver, [&] { return backAtMenu() || runningLayer<ChapterScene>(driver); }, 20))
+            << "the login never ended";
+        for (const auto& path : c.mustNotExist) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << path << " was written";
+            std::filesystem::remove_all(path, ignored);  // a failing run cleans up after itself
+        }
+        // A book without usable ids is handled like a refused book: back to the menu.
+        EXPECT_TRUE(backAtMenu()) << "the book was taken";
+        EXPECT_FALSE(Utils::base_bool_decode("is_book_selected_1", true));
+        EXPECT_TRUE(currentBookId.find('/') == std::string::npos && currentBookId.find('\0') == std::string::npos)
+            << "the id was kept as sent";
+        server->faults().clearAll();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(outside / "h14-outside-syllabus", ignored);
+    // An ordinary login still stores its book where it belongs.
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    signIn(login);
+    ASSERT_NE(waitFor<ChapterScene>(20), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(data / "syllabus_1" / "book_101.json"));
+}
+
+TEST_F(HostileLogin, AHundredThousandCharacterRefusalIsShownCut)
+{
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    server->faults().replaceReply("/user_login", hostileFixture("login-refusal-100000-characters.json"), 200, 1);
+    signIn(login);
+    MEMessageBox* box = nullptr;
+    ASSERT_TRUE(stepUntil(driver, [&] { return (box = childOfType<MEMessageBox>(login)) != nullptr; }, 20))
+        << "no message box";
+    driver.advance(2);
+    const CCNode* label = EngineDriver::findIf(box, [](CCNode* n) {
+        return EngineDriver::labelText(n).find("WWWW") != std::string::npos;
+    });
+    ASSERT_NE(label, nullptr);
+    const std::string shown = EngineDriver::labelText(const_cast<CCNode*>(label));
+    const size_t characters = decodeUtf8(shown).size();
+    EXPECT_LE(characters, Utils::kReplyTextLimit + 2) << "the whole refusal was shown";
+    EXPECT_GE(characters, 100u);
+    EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << "the cut is marked";
+    EXPECT_TRUE(static_cast<CCMenu*>(login->getChildByTag(Login::kTagMenu))->isEnabled());
+}
