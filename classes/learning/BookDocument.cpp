@@ -29,7 +29,10 @@ std::string jsonText(const Json::Value& value)
         return std::to_string(value.asLargestUInt());
     case Json::realValue: {
         const double d = value.asDouble();
-        if (d == double((long long)d)) return std::to_string((long long)d);
+        // Whole numbers inside long long's range print as integers; the range
+        // is checked first, since converting a larger value is undefined.
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double((long long)d))
+            return std::to_string((long long)d);
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", d);
         return buf;
