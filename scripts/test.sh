@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then, when
 # clang is installed, builds the fuzz harnesses and runs each for a few seconds.
+# NUMIKO_SANITIZE_SUITE=1 also builds the suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan) and runs it (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -16,4 +18,11 @@ if command -v clang++ >/dev/null 2>&1; then
   bash scripts/fuzz-smoke.sh "$FUZZ_DIR" "${NUMIKO_FUZZ_SECONDS:-3}"
 else
   echo "test: clang++ not installed, fuzz smoke run skipped"
+fi
+
+if [ "${NUMIKO_SANITIZE_SUITE:-0}" = 1 ]; then
+  ASAN_DIR=${NUMIKO_ASAN_BUILD_DIR:-$ROOT/build-asan}
+  cmake -S "$ROOT" -B "$ASAN_DIR" -DNUMIKO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$ASAN_DIR" -j"$JOBS"
+  (cd "$ASAN_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 "$@")
 fi
