@@ -10,8 +10,8 @@
 
 class HelpScene : public cocos2d::CCLayer {
 public:
-    static const int kTagDotBase = 99;     // + dot index
-    static const int kTagNextMenu = 111;
+    static constexpr int kTagDotBase = 99;     // + dot index
+    static constexpr int kTagNextMenu = 111;
 
     ~HelpScene() override;
 

@@ -15,15 +15,15 @@ class ExerciseImageLoader;
 
 class Login : public cocos2d::CCLayer {
 public:
-    static const int kTagMenu = 1818;
-    static const int kTagUsernameCaption = 3030;
-    static const int kTagPasswordCaption = 3040;
-    static const int kTagUsernameField = 3050;
-    static const int kTagPasswordField = 3060;
-    static const int kTagFormFirst = 3070;
-    static const int kTagWaiting = 4444;
-    static const int kTagBarBackground = 1717;
-    static const int kTagBar = 1919;
+    static constexpr int kTagMenu = 1818;
+    static constexpr int kTagUsernameCaption = 3030;
+    static constexpr int kTagPasswordCaption = 3040;
+    static constexpr int kTagUsernameField = 3050;
+    static constexpr int kTagPasswordField = 3060;
+    static constexpr int kTagFormFirst = 3070;
+    static constexpr int kTagWaiting = 4444;
+    static constexpr int kTagBarBackground = 1717;
+    static constexpr int kTagBar = 1919;
 
     ~Login() override;
     static Login* create();

@@ -19,12 +19,12 @@ extern bool startHintPending;
 class Main : public cocos2d::CCLayer {
 public:
     // Node tags.
-    static const int kTagLayer = 101;        // the menu layer in its scene
-    static const int kTagButtonMenu = 333;
-    static const int kTagBookCover = 334;
-    static const int kTagMask = 555;         // version block, start hint, download dialog
-    static const int kTagHintPicture = 666;
-    static const int kTagAvatarBase = 1000;  // + slot 0, 1, 2
+    static constexpr int kTagLayer = 101;        // the menu layer in its scene
+    static constexpr int kTagButtonMenu = 333;
+    static constexpr int kTagBookCover = 334;
+    static constexpr int kTagMask = 555;         // version block, start hint, download dialog
+    static constexpr int kTagHintPicture = 666;
+    static constexpr int kTagAvatarBase = 1000;  // + slot 0, 1, 2
 
     Main();
     ~Main() override;

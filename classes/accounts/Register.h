@@ -13,12 +13,12 @@ class MyTextField;
 
 class Register : public cocos2d::CCLayer {
 public:
-    static const int kTagMenu = 15;
-    static const int kTagYearPicker = 25;
-    static const int kTagWaiting = 4444;
-    static const int kTagCaptionLast = 345;
-    static const int kTagCaptionFirst = 234;
-    static const int kTagCaptionEmail = 456;
+    static constexpr int kTagMenu = 15;
+    static constexpr int kTagYearPicker = 25;
+    static constexpr int kTagWaiting = 4444;
+    static constexpr int kTagCaptionLast = 345;
+    static constexpr int kTagCaptionFirst = 234;
+    static constexpr int kTagCaptionEmail = 456;
 
     ~Register() override;
     static Register* create();

@@ -8,8 +8,8 @@
 // Shared behaviour of the two blockers.
 class TouchBlockerLayer : public cocos2d::CCLayerColor {
 public:
-    static const int TOUCH_PRIORITY = -133;
-    static const int PANEL_TAG = 6666;
+    static constexpr int TOUCH_PRIORITY = -133;
+    static constexpr int PANEL_TAG = 6666;
 
     // Blocks from the moment the layer is on screen until it leaves it, so a
     // blocker that is never added cannot swallow touches for ever.

@@ -13,7 +13,7 @@ std::string boxMessageText(const std::string& message);
 
 class MEMessageBox : public cocos2d::CCLayerColor {
 public:
-    static const int TOUCH_PRIORITY = -228;
+    static constexpr int TOUCH_PRIORITY = -228;
 
     static MEMessageBox* create(std::string message, cocos2d::CCNode* parent, int zOrder, int tag);
     bool init() override;
@@ -51,7 +51,7 @@ public:
 
 class PromptBox : public cocos2d::CCLayerColor {
 public:
-    static const int TOUCH_PRIORITY = -257;
+    static constexpr int TOUCH_PRIORITY = -257;
 
     static PromptBox* create(std::string message, MEPromptBox* delegate, std::string leftText, std::string rightText,
                              int zOrder, int tag);

@@ -24,9 +24,9 @@ class MyTextField;
 
 class MyTextFieldTTF : public cocos2d::CCTextFieldTTF {
 public:
-    static const int CARET_TAG = 999;
-    static const int KEYPAD_TAG = 4587;
-    static const int KEYPAD_Z = 1000000;
+    static constexpr int CARET_TAG = 999;
+    static constexpr int KEYPAD_TAG = 4587;
+    static constexpr int KEYPAD_Z = 1000000;
 
     static MyTextFieldTTF* create(std::string placeholder, const char* fontName, bool isPassword,
                                   float cursorBlinkInterval, int maxLength, float fontSize);
@@ -84,7 +84,7 @@ private:
 
 class MyTextField : public cocos2d::CCLayer {
 public:
-    static const int TOUCH_PRIORITY = -128;
+    static constexpr int TOUCH_PRIORITY = -128;
 
     static MyTextField* create(std::string backgroundFile, cocos2d::CCSize size);
     static MyTextField* create(std::string backgroundFile, cocos2d::CCSize size, std::string placeholder);

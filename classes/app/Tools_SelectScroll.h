@@ -15,9 +15,9 @@ int selectScrollSnapIndex(const std::vector<float>& xs, float width);
 
 class Tools_SelectScroll : public cocos2d::CCLayer {
 public:
-    static const int TOUCH_PRIORITY = -128;
-    static const int FIRST_TAG = 1000;
-    static const int ROWS = 15;
+    static constexpr int TOUCH_PRIORITY = -128;
+    static constexpr int FIRST_TAG = 1000;
+    static constexpr int ROWS = 15;
 
     static Tools_SelectScroll* create(std::string backgroundFile, std::string frameFile);
     bool initWithFiles(const std::string& backgroundFile, const std::string& frameFile);

@@ -148,9 +148,11 @@ int Utils::base_int_decode(const char* key, int defaultValue)
 {
     const std::string text = storedText(key);
     if (text.empty()) return defaultValue;
-    // Read as a number, so a stored "2.0" gives 2; values outside int give 0
-    // instead of an undefined conversion.
-    const int result = cocos2d::jsonNumberToInt(Json::Value(std::atof(text.c_str())), 0);
+    const double number = std::atof(text.c_str());
+    // A stored number outside int's range (a damaged or edited file) cannot
+    // be converted: the caller's default stands for it.
+    if (!(number > -2147483649.0 && number < 2147483648.0)) return defaultValue;
+    const int result = static_cast<int>(number);
     CCLog("Utils::base_int_decode \nen:%s\nde:%d", text.c_str(), result);
     return result;
 }

@@ -8,12 +8,12 @@
 
 class Game_Gameover : public cocos2d::CCLayer {
 public:
-    static const int kTagPanel = 0;
-    static const int kTagCoinIcon = 1;
-    static const int kTagDigitBase = 100;  // hundreds, tens, ones
-    static const int kTagDigitLabel = 1;
-    static const int kTagBack = 0;
-    static const int kTagAgain = 1;
+    static constexpr int kTagPanel = 0;
+    static constexpr int kTagCoinIcon = 1;
+    static constexpr int kTagDigitBase = 100;  // hundreds, tens, ones
+    static constexpr int kTagDigitLabel = 1;
+    static constexpr int kTagBack = 0;
+    static constexpr int kTagAgain = 1;
 
     static Game_Gameover* create();
     static Game_Gameover* create(int score, bool success);

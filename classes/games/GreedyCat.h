@@ -11,10 +11,10 @@
 
 class GreedyCat : public cocos2d::CCLayer {
 public:
-    static const int kTagCat = 0;
-    static const int kTagBubble = 1;
-    static const int kTagFishBase = 2;  // + option index
-    static const int kTagIconBase = 400;
+    static constexpr int kTagCat = 0;
+    static constexpr int kTagBubble = 1;
+    static constexpr int kTagFishBase = 2;  // + option index
+    static constexpr int kTagIconBase = 400;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused);
     static GreedyCat* create();

@@ -12,19 +12,19 @@
 
 class PirateShip : public cocos2d::CCLayer {
 public:
-    static const int kTagCannon = 1;
-    static const int kTagFuse = 2;
-    static const int kTagQuestion = 3;
-    static const int kTagSmoke = 4;
-    static const int kTagCloudBase = 5;
-    static const int kTagBirdBase = 100;
-    static const int kTagSunk = 100;
-    static const int kTagShipBase = 200;
-    static const int kTagShipLabelBase = 300;
-    static const int kTagIconBase = 400;
-    static const int kMaxShips = 4;
-    static const int kStartShipTime = 30;
-    static const int kFastestShipTime = 10;
+    static constexpr int kTagCannon = 1;
+    static constexpr int kTagFuse = 2;
+    static constexpr int kTagQuestion = 3;
+    static constexpr int kTagSmoke = 4;
+    static constexpr int kTagCloudBase = 5;
+    static constexpr int kTagBirdBase = 100;
+    static constexpr int kTagSunk = 100;
+    static constexpr int kTagShipBase = 200;
+    static constexpr int kTagShipLabelBase = 300;
+    static constexpr int kTagIconBase = 400;
+    static constexpr int kMaxShips = 4;
+    static constexpr int kStartShipTime = 30;
+    static constexpr int kFastestShipTime = 10;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused);
     static PirateShip* create();

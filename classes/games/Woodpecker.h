@@ -12,12 +12,12 @@
 
 class Woodpecker : public cocos2d::CCLayer {
 public:
-    static const int kTagBird = 0;
-    static const int kTagQuestion = 1;
-    static const int kTagSnake = 2;
-    static const int kTagOptionBase = 3;  // + option index
-    static const int kTagIconBase = 200;
-    static const int kHoles = 4;
+    static constexpr int kTagBird = 0;
+    static constexpr int kTagQuestion = 1;
+    static constexpr int kTagSnake = 2;
+    static constexpr int kTagOptionBase = 3;  // + option index
+    static constexpr int kTagIconBase = 200;
+    static constexpr int kHoles = 4;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused);
     static Woodpecker* create();

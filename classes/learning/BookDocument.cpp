@@ -31,9 +31,10 @@ std::string jsonText(const Json::Value& value)
         return std::to_string(value.asLargestUInt());
     case Json::realValue: {
         const double d = value.asDouble();
-        // Whole numbers that fit in 64 bits read as integers; the range test
-        // comes first so the conversion is always defined.
-        if (d >= -9.2e18 && d <= 9.2e18 && d == std::trunc(d)) return std::to_string((long long)d);
+        // Whole numbers inside long long's range print as integers; the range
+        // is checked first, since converting a larger value is undefined.
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double((long long)d))
+            return std::to_string((long long)d);
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", d);
         return buf;

@@ -23,14 +23,14 @@ extern int& currentChapterPage;
 class ChapterScene : public cocos2d::CCLayer {
 public:
     // Chapters shown on one page.
-    static const int kChaptersPerPage = 6;
+    static constexpr int kChaptersPerPage = 6;
     // Node tags.
-    static const int kTagFrameMenu = 100;
-    static const int kTagPageButtonBase = 110;  // + page number (111 ..)
-    static const int kTagSettings = 255;
-    static const int kTagWaiting = 256;
-    static const int kTagBlocker = 257;
-    static const int kTagClassMenu = 258;
+    static constexpr int kTagFrameMenu = 100;
+    static constexpr int kTagPageButtonBase = 110;  // + page number (111 ..)
+    static constexpr int kTagSettings = 255;
+    static constexpr int kTagWaiting = 256;
+    static constexpr int kTagBlocker = 257;
+    static constexpr int kTagClassMenu = 258;
 
     ChapterScene();
     ~ChapterScene() override;

@@ -14,11 +14,11 @@
 class SectionScene : public cocos2d::CCLayer {
 public:
     // Node tags.
-    static const int kTagStartButtonBase = 1000;
-    static const int kTagStarRowBase = 2000;
-    static const int kTagIconBase = 3000;
-    static const int kTagAdvert = 5000;
-    static const int kTagClassPopup = 5321;
+    static constexpr int kTagStartButtonBase = 1000;
+    static constexpr int kTagStarRowBase = 2000;
+    static constexpr int kTagIconBase = 3000;
+    static constexpr int kTagAdvert = 5000;
+    static constexpr int kTagClassPopup = 5321;
 
     SectionScene();
     ~SectionScene() override;
@@ -38,7 +38,7 @@ public:
     // Item index of a practice row: section * kPracticeStride + practice
     // (both 0-based). The stride is wide enough for any section, so an
     // eleventh practice addresses itself, not the next section.
-    static const int kPracticeStride = 1000;
+    static constexpr int kPracticeStride = 1000;
     static int itemIndex(int section, int practice) { return section * kPracticeStride + practice; }
 
     // Records the practice of an item and opens it.

@@ -41,12 +41,12 @@ RowAction rowActionFor(bool rowExists, const std::string& storedStar, const std:
 
 class Summary : public cocos2d::CCLayer {
 public:
-    static const int kZOrder = 600001;
-    static const int kTagCoinCounter = 10;
-    static const int kTagCoinLabel = 11;
-    static const int kTagButtons = 20;
-    static const int kTagStarBase = 30;  // + star index
-    static const int kTagVerdict = 40;
+    static constexpr int kZOrder = 600001;
+    static constexpr int kTagCoinCounter = 10;
+    static constexpr int kTagCoinLabel = 11;
+    static constexpr int kTagButtons = 20;
+    static constexpr int kTagStarBase = 30;  // + star index
+    static constexpr int kTagVerdict = 40;
 
     Summary();
     ~Summary() override;

@@ -20,6 +20,8 @@
 NS_CC_BEGIN
 
 bool CCDirector::s_bDirty = true;
+unsigned int CCDirector::s_uEveryFrameDrawers = 0;
+unsigned int CCDirector::s_uDrawerGeneration = 0;
 static CCDirector* s_sharedDirector = nullptr;
 static bool s_purging = false;
 
@@ -39,6 +41,10 @@ void CCDirector::purgeSharedDirector() {
   d->release();
   s_sharedDirector = nullptr;
   s_purging = false;
+  // Nodes entered by hand and never exited must not make the next
+  // director draw every frame.
+  s_uEveryFrameDrawers = 0;
+  ++s_uDrawerGeneration;
 }
 
 CCDirector::CCDirector() {}
@@ -319,7 +325,7 @@ void CCDirector::drawScene() {
 
   if (m_pNextScene) setNextScene();
 
-  if (s_bDirty || m_bAlwaysDraw) renderFrame();
+  if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0) renderFrame();
   ++m_uTotalFrames;
 }
 
@@ -345,7 +351,7 @@ double CCDirector::getIdleWait() const {
   if (m_bPurgeDirectorInNextLoop) return 0.0;
   // Stopped animation (in the background) and a paused director tick nothing.
   if (m_bInvalid) return -1.0;
-  if (s_bDirty || m_bAlwaysDraw || m_pNextScene || !m_frameHooks.empty()) return 0.0;
+  if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0 || m_pNextScene || !m_frameHooks.empty()) return 0.0;
   if (m_bPaused) return -1.0;
   if (m_pActionManager && m_pActionManager->totalActionCount() > 0) return 0.0;
   return m_pScheduler ? m_pScheduler->secondsUntilNextRun(m_pActionManager) : -1.0;

@@ -123,6 +123,18 @@ class CCDirector : public CCObject {
   unsigned int getDrawnFrames() const { return m_uDrawnFrames; }
   // Draw every frame even when nothing changed.
   void setAlwaysDraw(bool v) { m_bAlwaysDraw = v; }
+  // Running nodes that asked for a draw on every frame
+  // (CCNode::setDrawsEveryFrame); while there is one, every frame is drawn.
+  // add returns a token for remove: a node counted by an earlier director
+  // (purged meanwhile) does not uncount a node of the current one.
+  static unsigned int addEveryFrameDrawer() {
+    ++s_uEveryFrameDrawers;
+    return s_uDrawerGeneration;
+  }
+  static void removeEveryFrameDrawer(unsigned int token) {
+    if (token == s_uDrawerGeneration && s_uEveryFrameDrawers > 0) --s_uEveryFrameDrawers;
+  }
+  static unsigned int getEveryFrameDrawerCount() { return s_uEveryFrameDrawers; }
   // Scenes on the stack, bottom first.
   unsigned int getSceneCount() const { return m_pobScenesStack ? m_pobScenesStack->count() : 0; }
   // Draws and presents the current scene now, changed or not (screenshots).
@@ -173,6 +185,8 @@ class CCDirector : public CCObject {
   CCKeypadDispatcher* m_pKeypadDispatcher = nullptr;
   std::vector<std::pair<FrameHook, void*>> m_frameHooks;
   static bool s_bDirty;
+  static unsigned int s_uEveryFrameDrawers;
+  static unsigned int s_uDrawerGeneration;
 };
 
 NS_CC_END

@@ -46,6 +46,8 @@ CCNode::CCNode() {
 }
 
 CCNode::~CCNode() {
+  // A node freed while still entered must not keep the director drawing.
+  if (m_bRunning && m_bDrawsEveryFrame) CCDirector::removeEveryFrameDrawer(m_uEveryFrameToken);
   CC_SAFE_RELEASE(m_pActionManager);
   CC_SAFE_RELEASE(m_pScheduler);
   CC_SAFE_RELEASE(m_pGrid);
@@ -326,6 +328,7 @@ void CCNode::onEnter() {
       if (c->m_pParent == this) c->onEnter();
   }
   resumeSchedulerAndActions();
+  if (!m_bRunning && m_bDrawsEveryFrame) m_uEveryFrameToken = CCDirector::addEveryFrameDrawer();
   m_bRunning = true;
   CCDirector::markDirty();
 }
@@ -344,6 +347,7 @@ void CCNode::onExitTransitionDidStart() {
 
 void CCNode::onExit() {
   pauseSchedulerAndActions();
+  if (m_bRunning && m_bDrawsEveryFrame) CCDirector::removeEveryFrameDrawer(m_uEveryFrameToken);
   m_bRunning = false;
   ChildSnapshot snap(m_pChildren);
   for (CCNode* c : snap.nodes)
@@ -361,6 +365,16 @@ void CCNode::cleanup() {
 // ---- drawing ----
 
 void CCNode::draw() {}
+
+void CCNode::setDrawsEveryFrame(bool drawsEveryFrame) {
+  if (drawsEveryFrame == m_bDrawsEveryFrame) return;
+  m_bDrawsEveryFrame = drawsEveryFrame;
+  if (m_bRunning) {
+    if (drawsEveryFrame) m_uEveryFrameToken = CCDirector::addEveryFrameDrawer();
+    else CCDirector::removeEveryFrameDrawer(m_uEveryFrameToken);
+  }
+  CCDirector::markDirty();
+}
 
 void CCNode::visit() {
   if (!m_bVisible) return;

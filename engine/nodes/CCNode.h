@@ -130,6 +130,12 @@ class CCNode : public CCObject {
   // drawing
   virtual void draw();
   virtual void visit();
+  // Not in the 2.x API. The director draws a frame only when something
+  // changed; a node whose draw() must run on every frame (game logic in
+  // draw, a script's draw callback) sets this, and while it is running the
+  // director draws every frame. Idle screens have no such node.
+  void setDrawsEveryFrame(bool drawsEveryFrame);
+  bool drawsEveryFrame() const { return m_bDrawsEveryFrame; }
   // Applies this node's transform to the renderer's current matrix.
   void transform();
   void transformAncestors();
@@ -215,6 +221,8 @@ class CCNode : public CCObject {
   CCScheduler* m_pScheduler = nullptr;
   CCActionManager* m_pActionManager = nullptr;
   bool m_bRunning = false;
+  bool m_bDrawsEveryFrame = false;
+  unsigned int m_uEveryFrameToken = 0;
   bool m_bTransformDirty = true;
   bool m_bInverseDirty = true;
   bool m_bAdditionalTransformDirty = false;

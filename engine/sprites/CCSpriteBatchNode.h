@@ -10,7 +10,7 @@ class CCTexture2D;
 // (the renderer batches nothing by texture).
 class CCSpriteBatchNode : public CCNode, public CCTextureProtocol {
  public:
-  static const unsigned int kDefaultCapacity = 29;
+  static constexpr unsigned int kDefaultCapacity = 29;
   ~CCSpriteBatchNode() override;
   static CCSpriteBatchNode* createWithTexture(CCTexture2D* tex, unsigned int capacity = kDefaultCapacity);
   // Null when the file is missing.

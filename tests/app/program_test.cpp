@@ -42,7 +42,9 @@ TEST_F(LoadingSprite, TransparentBackgroundWithASteppingSpinner)
     EXPECT_FLOAT_EQ(spinner->getRotation(), 90);
     driver.advanceSeconds(0.3f);
     EXPECT_FLOAT_EQ(spinner->getRotation(), 135);
-    EXPECT_EQ(Utils::createLoadingSpriteWithOpacity(300)->getOpacity(), 44);
+    CCSprite* faint = Utils::createLoadingSpriteWithOpacity(300);
+    EXPECT_EQ(faint->getOpacity(), 44);
+    faint->cleanup();  // never shown: its spinner's action would hold it for good
 }
 
 TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)

@@ -181,6 +181,13 @@ TEST_F(StoredValues, IntsRoundTripAndFallBackOnlyWhenEmpty)
     EXPECT_EQ(Utils::base_int_decode("words", 42), 0);
     storeRaw("invalid", "!");  // decodes to nothing: the default
     EXPECT_EQ(Utils::base_int_decode("invalid", 42), 42);
+    // Numbers no int can hold (an edited or damaged file) read as the default.
+    for (const char* text : {"1e300", "-1e300", "2147483648", "-2147483649", "inf", "nan"}) {
+        storeRaw("huge", encode(text));
+        EXPECT_EQ(Utils::base_int_decode("huge", 42), 42) << text;
+    }
+    storeRaw("edge", encode("-2147483648.9"));
+    EXPECT_EQ(Utils::base_int_decode("edge", 42), -2147483647 - 1);
     EXPECT_TRUE(driver.logContains("Utils::base_int_decode \nen:3.9kg\nde:3"));
 }
 

@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(BothRenderers, SoftwareWidePicture, ::testing::Values(t
 // for such pictures, which only a memory checker shows reliably: run the
 // software column probes above again under valgrind when it is installed.
 TEST(SoftwareWidePictureMemory, NoReadsOutsideTheFrameUnderValgrind) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The probes run under AddressSanitizer in such a build, which checks the
+  // same reads; valgrind cannot run a sanitized executable.
+  GTEST_SKIP() << "built with AddressSanitizer";
+#endif
   if (std::system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -34,6 +34,22 @@ TEST(Road1BookDocument, ScalarsReadAsTextWhateverTheirJsonType)
     EXPECT_EQ(jsonCount(doc["o"]), 0);
 }
 
+// Reals beyond long long's range print in exponent form (converting them to
+// an integer first would be undefined).
+TEST(Road1BookDocument, HugeRealsReadAsText)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{1e300, "1.0000000000000001e+300"}, Case{-1e300, "-1.0000000000000001e+300"},
+                          Case{9223372036854775808.0, "9.2233720368547758e+18"},
+                          Case{-9223372036854775808.0, "-9223372036854775808"},
+                          Case{1e18, "1000000000000000000"}}) {
+        EXPECT_EQ(jsonText(Json::Value(c.value)), c.text) << c.value;
+    }
+}
+
 TEST(Road1BookDocument, AddressingChaptersSectionsPracticesQuestions)
 {
     Json::Value book;
