@@ -1,0 +1,109 @@
+// Pictures of each widget where a question page puts it, with checks of what
+// must be seen. Set NUMIKO_SHOTS_DIR to keep a copy of each picture.
+#include <functional>
+
+#include "tools/WidgetCatalogue.h"
+#include "widget_support.h"
+
+using namespace cocos2d;
+using widgets::EngineDriver;
+
+namespace {
+unsigned red(unsigned rgba) { return rgba >> 24; }
+unsigned green(unsigned rgba) { return (rgba >> 16) & 0xff; }
+unsigned blue(unsigned rgba) { return (rgba >> 8) & 0xff; }
+
+bool isYellow(unsigned c) { return red(c) > 200 && green(c) > 160 && blue(c) < 120; }
+bool isBlue(unsigned c) { return blue(c) > 180 && red(c) < 150; }
+bool isGreen(unsigned c) { return green(c) > 150 && red(c) < 150 && blue(c) < 150; }
+bool isRed(unsigned c) { return red(c) > 180 && green(c) < 120 && blue(c) < 120; }
+bool isPaper(unsigned c) { return red(c) > 240 && green(c) > 230 && blue(c) > 200; }
+
+EngineDriver::Options openGl()
+{
+    // The program's own renderer; the software one is for golden pictures.
+    return EngineDriver::Options();
+}
+}  // namespace
+
+class WidgetScreens : public widgets::WidgetTest {
+protected:
+    WidgetScreens() : WidgetTest(openGl())
+    {
+        // The exercise pictures a book brings (the stand-in's apple and ball).
+        CCFileUtils::sharedFileUtils()->addSearchPath(NUMIKO_SOURCE_DIR "/tools/standin/content/images");
+    }
+
+    // A light page with the widget added as the question page adds it.
+    CCNode* show(int id, const std::string& text, int templateId)
+    {
+        CCScene* scene = CCScene::create();
+        CCLayerColor* page = CCLayerColor::create(ccc4(255, 250, 236, 255));
+        scene->addChild(page);
+        const WidgetCatalogue::DescriptionWidget made = WidgetCatalogue::createDescriptionWidget(id, text, templateId);
+        if (made.node) page->addChild(made.node, made.zOrder);
+        driver.run(scene);
+        driver.advance(2);
+        return made.node;
+    }
+
+    void save(const std::string& name)
+    {
+        ASSERT_TRUE(driver.saveFrame(driver.dataDir() + name)) << name;
+        if (!widgets::shotsDir().empty()) driver.saveFrame(widgets::shotsDir() + "/" + name);
+    }
+
+    // The colour at a point of the widget's own space.
+    unsigned at(CCNode* widget, float x, float y) { return driver.pixelAt(widget->convertToWorldSpace(ccp(x, y))); }
+};
+
+TEST_F(WidgetScreens, EachWidgetAtItsPlaceOnThePage)
+{
+    struct Check {
+        float x, y;  // in the widget's space
+        std::function<bool(unsigned)> colour;
+        const char* what;
+    };
+    struct Case {
+        const char* shot;
+        int id;
+        std::string text;
+        int templateId;
+        std::vector<Check> checks;
+    };
+    const std::vector<Case> cases = {
+        {"widget_number_model_1.png", 2, "352&1", 3,
+         {{214, 504, isGreen, "a hundred"}, {550, 504, isBlue, "a ten"}, {720, 450 + 19, isYellow, "a one"},
+          {165, 500, isPaper, "left of the first hundred"}}},
+        {"widget_number_model_2.png", 2, "1234&2", 3,
+         {{210 + 4, 500 + 4, isRed, "a counter of a hundred"}, {590, 450 + 19, isRed, "a one"}}},
+        {"widget_blocks_sum.png", 9, "23+15", 1,
+         {{9, 220 + 80, isBlue, "a ten of 23"}, {59, 229, isYellow, "a unit of 23"},
+          {34, 40 + 8 + 88, isYellow, "the fifth unit of 15"}, {59, 40 + 8 + 88, isPaper, "no sixth unit"}}},
+        {"widget_blocks_thousands.png", 9, "2345", 3,
+         {{88, 88, isRed, "a thousand"}, {400 + 9, 80, isGreen, "a hundred"}, {571 + 9, 80, isBlue, "a ten"},
+          {671 + 9, 8, isYellow, "a unit"}}},
+        {"widget_counting_rods.png", 10, "23|widget_rod_ten.png|widget_rod_unit.png", 1,
+         {{30, 120, [](unsigned c) { return red(c) > 200 && green(c) < 100; }, "the red band of a bundle"},
+          {126, 60, [](unsigned c) { return red(c) > 200 && green(c) > 170 && blue(c) > 100 && blue(c) < 200; },
+           "a single stick"}}},
+        {"widget_soroban.png", 11, "3.14159", 5,
+         {{0, 50 + 14, [](unsigned c) { return green(c) > 150 && blue(c) < 80; }, "a bead of the ones"},
+          {66 * 4, 50 + 28 * 4 + 14, [](unsigned c) { return red(c) > 150 && green(c) < 60; }, "the fifth bead"}}},
+        {"widget_soroban_long.png", 11, "1234567890", 3, {}},
+        {"widget_tidy_rows.png", 12, "1|1000001.png|3|5", 1, {}},
+        {"widget_tidy_groups.png", 12, "0|1000004.png|7|2", 3, {}},
+        {"widget_solid_graph.png", 14, "123|1|1&1=16", 1,
+         {{408 - 8, 420 - 8, isBlue, "the back-right cube"}, {600, 600, isBlue, "the top view's first cell"}}},
+        {"widget_solid_graph_alone.png", 14, "123|12|1&12|1&1", 3, {}},
+    };
+    for (const Case& c : cases) {
+        CCNode* widget = show(c.id, c.text, c.templateId);
+        ASSERT_NE(widget, nullptr) << c.text;
+        save(c.shot);
+        for (const Check& check : c.checks) {
+            const unsigned colour = at(widget, check.x, check.y);
+            EXPECT_TRUE(check.colour(colour)) << c.text << ": " << check.what << " is " << std::hex << colour;
+        }
+    }
+}
