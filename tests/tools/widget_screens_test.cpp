@@ -1,6 +1,9 @@
 // Pictures of each widget where a question page puts it, with checks of what
 // must be seen. Set NUMIKO_SHOTS_DIR to keep a copy of each picture.
+#include <cstdlib>
 #include <functional>
+
+#include <json/json.h>
 
 #include "tools/WidgetCatalogue.h"
 #include "widget_support.h"
@@ -106,4 +109,36 @@ TEST_F(WidgetScreens, EachWidgetAtItsPlaceOnThePage)
             EXPECT_TRUE(check.colour(colour)) << c.text << ": " << check.what << " is " << std::hex << colour;
         }
     }
+}
+
+// Every question of the stand-in's books that shows a maths picture draws it
+// without a complaint in the log.
+TEST_F(WidgetScreens, EveryStandinWidgetQuestionDraws)
+{
+    int shown = 0;
+    for (const char* book : {"book_101.json", "book_102.json", "book_201.json", "book_202.json", "book_301.json"}) {
+        const std::string path = std::string(NUMIKO_SOURCE_DIR) + "/tools/standin/content/books/" + book;
+        CCString* text = CCString::createWithContentsOfFile(path.c_str());
+        ASSERT_NE(text, nullptr) << path;
+        Json::Value doc;
+        ASSERT_TRUE(Json::Reader().parse(text->getCString(), doc)) << path;
+        for (const Json::Value& chapter : doc["chapters"])
+            for (const Json::Value& section : chapter["sections"])
+                for (const Json::Value& practice : section["practices"]) {
+                    const int id = std::atoi(practice["widget_description_id"].asCString());
+                    if (id < 2) continue;
+                    const int templateId = std::atoi(practice["template_id"].asCString());
+                    for (const Json::Value& q : practice["questions"]) {
+                        const std::string where = std::string(book) + " question " + q["question_id"].asString();
+                        driver.clearLog();
+                        const auto made = WidgetCatalogue::createDescriptionWidget(id, q["text"].asString(), templateId);
+                        ASSERT_NE(made.node, nullptr) << where;
+                        EXPECT_GT(made.node->getChildrenCount(), 0u) << where << " \"" << q["text"].asString() << "\"";
+                        for (const std::string& line : driver.log())
+                            EXPECT_EQ(line.find("cannot draw"), std::string::npos) << where << ": " << line;
+                        ++shown;
+                    }
+                }
+    }
+    EXPECT_GE(shown, 30) << "the books should show every widget several times";
 }
