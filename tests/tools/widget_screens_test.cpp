@@ -31,7 +31,8 @@ EngineDriver::Options openGl()
 
 class WidgetScreens : public widgets::WidgetTest {
 protected:
-    WidgetScreens() : WidgetTest(openGl())
+    WidgetScreens() : WidgetScreens(openGl()) {}
+    explicit WidgetScreens(const EngineDriver::Options& options) : WidgetTest(options)
     {
         // The exercise pictures a book brings (the stand-in's apple and ball).
         CCFileUtils::sharedFileUtils()->addSearchPath(NUMIKO_SOURCE_DIR "/tools/standin/content/images");
@@ -141,4 +142,51 @@ TEST_F(WidgetScreens, EveryStandinWidgetQuestionDraws)
                 }
     }
     EXPECT_GE(shown, 30) << "the books should show every widget several times";
+}
+
+// The narrowest window the program allows: wide widgets shrink to fit and
+// stay readable; place names in English fit under their rods.
+class WidgetScreensNarrow : public WidgetScreens {
+protected:
+    static EngineDriver::Options narrow()
+    {
+        EngineDriver::Options o;
+        o.frameWidth = 1024;
+        o.frameHeight = 768;
+        return o;
+    }
+    WidgetScreensNarrow() : WidgetScreens(narrow()) {}
+};
+
+TEST_F(WidgetScreensNarrow, WideWidgetsShrinkIntoThePage)
+{
+    ASSERT_FLOAT_EQ(screenWidth, 1024.f);
+    LanguagePack::setLanguage("en");
+    struct Case {
+        const char* shot;
+        int id;
+        std::string text;
+        float scale;
+    };
+    const std::vector<Case> cases = {
+        {"widget_narrow_soroban.png", 11, "123456789.1234", 0.67f * 1024 / (13 * 66)},
+        {"widget_narrow_blocks.png", 9, "3456+1234", 0.67f * 1024 / (3 * 200 + 4 * 57 + 5 * 25 + 2 * 25)},
+        {"widget_narrow_rods.png", 10, "106|widget_rod_ten.png|widget_rod_unit.png", 0.5f * 768 / 480},
+    };
+    for (const Case& c : cases) {
+        CCNode* widget = show(c.id, c.text, 3);
+        ASSERT_NE(widget, nullptr) << c.text;
+        save(c.shot);
+        EXPECT_NEAR(widget->getScale(), c.scale, 1e-4) << c.text;
+        const CCRect box = widget->boundingBox();
+        EXPECT_GE(box.getMinX(), 0.f) << c.text << " leaves the page on the left";
+        EXPECT_LE(box.getMaxX(), 1024.f) << c.text << " leaves the page on the right";
+        EXPECT_LE(box.getMaxY(), 768.f) << c.text << " leaves the page at the top";
+    }
+    // Every place name stays within its rod's width.
+    CCNode* soroban = show(11, "123456789.1234", 3);
+    for (CCLabelTTF* label : widgets::labels(soroban))
+        if (std::string(label->getString()) != ".") {
+            EXPECT_LE(label->getContentSize().width * label->getScale(), 66.f) << label->getString();
+        }
 }
