@@ -44,7 +44,7 @@ DescriptionWidget numberModel(const std::string& text)
     const std::vector<std::string> fields = splitString(text, "&");
     // A text without its style field shows the first picture set.
     int style = 1;
-    if (fields.size() >= 2)
+    if (fields.size() >= 2 && !fields[1].empty())
         style = WidgetSupport::toInt(fields[1]);
     else
         CCLog("WidgetCatalogue: number model text \"%s\" has no style, the first picture set is used",

@@ -56,18 +56,20 @@ void WidgetCountingRod::buildRods(int n, const std::string& tenImage, const std:
         return;
     }
     const int tens = n / 10, units = n % 10;
+    // Both pictures must load before anything is drawn: sticks without
+    // their bundles would show a different number.
+    auto load = [](const std::string& name, CCTexture2D*& texture) {
+        if (!WidgetSupport::isPlainPictureName(name)) {
+            CCLog("%s: \"%s\" is not a picture name, nothing is drawn", kWidget, name.c_str());
+            return false;
+        }
+        texture = WidgetSupport::loadPicture(name, kWidget);
+        return texture != nullptr;
+    };
     CCTexture2D* ten = nullptr;
     CCTexture2D* unit = nullptr;
-    for (const std::string* name : {&tenImage, &unitImage}) {
-        if (name == &tenImage ? tens == 0 : units == 0) continue;
-        if (!WidgetSupport::isPlainPictureName(*name)) {
-            CCLog("%s: \"%s\" is not a picture name, nothing is drawn", kWidget, name->c_str());
-            return;
-        }
-        CCTexture2D* t = WidgetSupport::loadPicture(*name, kWidget);
-        if (!t) return;
-        (name == &tenImage ? ten : unit) = t;
-    }
+    if (tens > 0 && !load(tenImage, ten)) return;
+    if (units > 0 && !load(unitImage, unit)) return;
 
     float xOff = 0.f;
     if (ten) {

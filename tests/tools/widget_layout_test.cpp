@@ -131,11 +131,13 @@ TEST_F(WidgetLayout, NumberModelShowsTheLastThreeDigits)
 
 TEST_F(WidgetLayout, NumberModelTextWithoutStyleUsesTheFirstSet)
 {
-    const auto made = WidgetCatalogue::createDescriptionWidget(2, "3", 1);
-    ASSERT_NE(made.node, nullptr);
-    const auto got = pictures(made.node);
-    ASSERT_EQ(got.size(), 3u) << widgets::describe(got);
-    EXPECT_EQ(got[0].file, "widget_numModel_ones_1.png");
+    for (const std::string text : {"3", "3&", "3&&"}) {
+        const auto made = WidgetCatalogue::createDescriptionWidget(2, text, 1);
+        ASSERT_NE(made.node, nullptr) << text;
+        const auto got = pictures(made.node);
+        ASSERT_EQ(got.size(), 3u) << text << ": " << widgets::describe(got);
+        EXPECT_EQ(got[0].file, "widget_numModel_ones_1.png") << text;
+    }
 }
 
 TEST_F(WidgetLayout, BlocksDrawOneRowPerOperand)
