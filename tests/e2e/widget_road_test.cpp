@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include "StandinServer.h"
 
@@ -56,54 +58,92 @@ void keepShots(const std::string& folder)
         fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
+// Timed input, one tap or shot at a time, the frame counter moving on.
+class Script {
+public:
+    explicit Script(std::string shots) : shots(std::move(shots)) {}
+    Script& wait(int frames)
+    {
+        frame += frames;
+        return *this;
+    }
+    Script& tap(float x, float y)
+    {
+        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
+        frame += 2;
+        return *this;
+    }
+    Script& type(const std::string& text)
+    {
+        out << frame++ << " text " << text << "\n";
+        return *this;
+    }
+    Script& shot(const std::string& name)
+    {
+        out << frame++ << " shot " << shots << "/" << name << ".png\n";
+        return *this;
+    }
+    std::string text() const { return out.str(); }
+    int frames() const { return frame + 10; }
+
+private:
+    std::string shots;
+    std::ostringstream out;
+    int frame = 5;
+};
+
 }  // namespace
 
-TEST(WidgetRoad, MathsPicturesChapterOpensItsPractices)
+TEST(WidgetRoad, MathsPicturesInChoicePractices)
 {
     const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
     if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-XXXXXX";
+    char pattern[] = "/tmp/numiko-e2e-widgets-XXXXXX";
     const std::string root = mkdtemp(pattern);
-    const std::string data = root + "/data", shots = root + "/shots";
+    const std::string shots = root + "/shots";
     fs::create_directories(shots);
     auto server = std::make_unique<standin::Server>(root + "/standin");
     server->start(0);
 
-    // Design points (1366 x 768, origin bottom left): help pages' next button
-    // (1229, 75); registration OK (437, 154) with the fields at x 519; the
-    // first syllabus (710, 576) and book (396, 614); the third chapter's
-    // icon (871, 543); in the section list, the first practice (PRACTICE).
-    std::ostringstream in;
-    for (int i = 0; i < 5; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
-    in << "205 down 519 499\n206 up 519 499\n210 text Ray\n"
-       << "215 down 519 415\n216 up 519 415\n220 text Ana\n"
-       << "225 down 519 330\n226 up 519 330\n230 text ray.family@example.org\n"
-       << "240 down 437 154\n241 up 437 154\n"
-       << "340 down 710 576\n341 up 710 576\n"
-       << "440 down 396 614\n441 up 396 614\n"
-       << "640 shot " << shots << "/w1-chapter-list.png\n"
-       << "650 down 871 543\n651 up 871 543\n"
-       << "740 shot " << shots << "/w2-maths-pictures-sections.png\n"
-       << "750 down 918 496\n751 up 918 496\n"
-       << "830 shot " << shots << "/w3-first-practice.png\n";
-    const std::string input = root + "/road.txt";
-    std::ofstream(input) << in.str();
-    const ProgramRun run = runProgram(data, server->baseUrl(), input, 840);
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    EXPECT_TRUE(fs::exists(data + "/syllabus_1/book_101.json")) << run.output;
-    // The pictures the widget questions name came with the book (stored
-    // masked, as on the desktop).
-    for (const char* picture : {"1000001", "1000004", "1000078"}) {
-        const std::string stored = data + "/resource/server/exerciseImgs/" + picture;
-        EXPECT_TRUE(fs::exists(stored + ".bin") || fs::exists(stored + ".png")) << picture << "\n" << run.output;
+    Script s(shots);
+    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
+        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+        .wait(150).shot("w1-chapters")
+        .tap(371, 336)                                              // chapter 4, "Maths pictures"
+        .wait(40).shot("w2-sections")
+        .tap(918, 496)                                              // its first practice: blocks
+        .wait(40).shot("w3-blocks-question-1");
+    // Three options a row at 0.25, 0.5 and 0.75 of the width; each question
+    // answered right, then on to the next.
+    const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
+    const int rightOption[] = {2, 2, 1, 1};  // 38; 7; 7; 2345
+    for (int q = 0; q < 4; ++q) {
+        s.tap(1366 * 0.25f * rightOption[q], optionY).tap(submitX, submitY).wait(70);
+        if (q == 0) s.shot("w4-blocks-right");
+        s.tap(submitX, submitY).wait(40);
+        if (q < 3) s.shot("w" + std::to_string(5 + q) + "-blocks-question-" + std::to_string(q + 2));
     }
-    // The first practice (blocks in the choice template) starts; until the
-    // choice page is part of the program the launcher says so and stays.
-    EXPECT_NE(run.output.find("SelectTextLayer is not part of this build"), std::string::npos) << run.output;
+    s.wait(110).shot("w8-summary");
+    std::ofstream(root + "/input.txt") << s.text();
 
-    for (const char* shot : {"w1-chapter-list", "w2-maths-pictures-sections", "w3-first-practice"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     keepShots(shots);
+    EXPECT_EQ(run.output.find("cannot draw"), std::string::npos) << run.output;
+
+    // Every question was answered right from the pictures.
+    auto uploads = server->requests("/student_history");
+    ASSERT_EQ(uploads.size(), 1u) << run.output;
+    Json::Value doc;
+    ASSERT_TRUE(Json::Reader().parse(uploads[0].params["data"], doc)) << uploads[0].params["data"];
+    const Json::Value& practice = doc["practices"][0];
+    EXPECT_EQ(practice["practice_id"].asString(), "10109");
+    ASSERT_EQ(practice["questions"].size(), 4u) << doc.toStyledString();
+    for (const Json::Value& a : practice["questions"])
+        EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
+    for (const char* shot : {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
     server.reset();
     fs::remove_all(root);
 }
