@@ -1,10 +1,13 @@
-// The maths-picture chapter of the stand-in's first book, reached through the
-// real program: a new pupil registers, chooses the book, opens the chapter
-// "Maths pictures" and its section list, and starts the first practice.
+// The maths pictures on question pages of the real program: Mia signs in,
+// opens the chapter "Maths pictures" of the stand-in's first book, answers
+// the blocks practice from its pictures, and opens the first question of the
+// sticks, bead frame, number model, tidy picture and solid practices.
 // Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "cocos2d.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +75,16 @@ public:
     {
         out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
         frame += 2;
+        return *this;
+    }
+    Script& drag(float x0, float y0, float x1, float y1)
+    {
+        out << frame << " down " << x0 << " " << y0 << "\n";
+        for (int i = 1; i <= 10; ++i)
+            out << frame + i << " move " << x0 + (x1 - x0) * i / 10 << " " << y0 + (y1 - y0) * i / 10 << "\n";
+        // Held still before letting go, so the list does not glide on.
+        out << frame + 25 << " up " << x1 << " " << y1 << "\n";
+        frame += 26;
         return *this;
     }
     Script& type(const std::string& text)
@@ -144,6 +158,93 @@ TEST(WidgetRoad, MathsPicturesInChoicePractices)
         EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
     for (const char* shot : {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    server.reset();
+    fs::remove_all(root);
+}
+
+// Pixels of a saved frame within a design-point box (origin bottom left,
+// frame 1366 x 768) for which pred(r, g, b) holds.
+int countPixels(const std::string& png, float left, float bottom, float right, float top,
+                const std::function<bool(int, int, int)>& pred)
+{
+    cocos2d::CCImage* image = new cocos2d::CCImage();
+    int count = 0;
+    if (image->initWithImageFile(png.c_str())) {
+        const int stride = image->hasAlpha() ? 4 : 3;
+        const unsigned char* data = image->getData();
+        const int w = image->getWidth(), h = image->getHeight();
+        for (int y = std::max(0, int(768 - top)); y < std::min(h, int(768 - bottom)); ++y)
+            for (int x = std::max(0, int(left)); x < std::min(w, int(right)); ++x) {
+                const unsigned char* p = data + (y * w + x) * stride;
+                if (pred(p[0], p[1], p[2])) ++count;
+            }
+    }
+    image->release();
+    return count;
+}
+
+TEST(WidgetRoad, EveryPictureOnItsQuestionPage)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+    char pattern[] = "/tmp/numiko-e2e-widgets-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string shots = root + "/shots";
+    fs::create_directories(shots);
+    auto server = std::make_unique<standin::Server>(root + "/standin");
+    server->start(0);
+
+    // Each practice's first question, opened from the section list of
+    // "Maths pictures" (scrolled in steps; the list keeps its place when a
+    // page goes back to it), then the back button.
+    const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
+    Script s(shots);
+    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
+    s.wait(50).tap(683, 154).wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+        .wait(150).tap(371, 336).wait(40)
+        .tap(918, 228).wait(40).shot("x1-rods").tap(45, 723).wait(60)
+        .drag(600, 150, 600, 350).wait(60)
+        .tap(918, 293).wait(40).shot("x2-soroban").tap(45, 723).wait(60)
+        .drag(600, 150, 600, 350).wait(60)
+        .tap(918, 425).wait(40).shot("x3-number-model").tap(45, 723).wait(60)
+        .drag(600, 150, 600, 550).wait(60)
+        .tap(918, 558).wait(40).shot("x4-tidy-picture").tap(45, 723).wait(60)
+        .tap(918, 290).wait(40).shot("x5-solid")
+        // "How many cubes?" 6 is the middle option; then the views.
+        .tap(683, optionY).tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(40).shot("x6-solid-views");
+    std::ofstream(root + "/input.txt") << s.text();
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    keepShots(shots);
+    EXPECT_EQ(run.output.find("cannot draw"), std::string::npos) << run.output;
+
+    // Each picture is there, in its own colours, where the page puts it.
+    struct Look {
+        const char* shot;
+        float left, bottom, right, top;
+        std::function<bool(int, int, int)> colour;
+        int atLeast;
+        const char* what;
+    };
+    auto near = [](int r, int g, int b, int tolerance) {
+        return [=](int R, int G, int B) {
+            return std::abs(R - r) <= tolerance && std::abs(G - g) <= tolerance && std::abs(B - b) <= tolerance;
+        };
+    };
+    const Look looks[] = {
+        {"x1-rods", 400, 300, 966, 700, near(246, 210, 139, 12), 3000, "the wooden sticks"},
+        {"x2-soroban", 400, 300, 966, 700, near(26, 172, 105, 40), 200, "green beads of the hundreds"},
+        {"x3-number-model", 150, 400, 800, 600, near(102, 187, 106, 20), 3000, "green hundreds"},
+        {"x4-tidy-picture", 200, 300, 1166, 700, near(229, 57, 53, 25), 3000, "red apples"},
+        {"x5-solid", 150, 300, 700, 600, near(79, 195, 247, 20), 3000, "blue cubes"},
+        {"x6-solid-views", 560, 450, 900, 650, near(129, 212, 250, 20), 2000, "the squares of the views"},
+    };
+    for (const Look& look : looks) {
+        const std::string png = shots + "/" + look.shot + ".png";
+        ASSERT_TRUE(isPng(png)) << look.shot;
+        EXPECT_GE(countPixels(png, look.left, look.bottom, look.right, look.top, look.colour), look.atLeast)
+            << look.shot << ": " << look.what;
+    }
     server.reset();
     fs::remove_all(root);
 }
