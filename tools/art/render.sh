@@ -115,3 +115,12 @@ sox -n -r 16000 -c 1 -b 16 resource/game_pirateship_battle.wav \
   synth 0.25 triangle 659 fade 0 0.25 0.05 : synth 0.25 triangle 587 fade 0 0.25 0.05 : \
   synth 0.25 triangle 523 fade 0 0.25 0.05 : synth 0.25 triangle 494 fade 0 0.25 0.05 : \
   synth 0.5 triangle 523 fade 0 0.5 0.1 vol 0.5
+
+# Maths widgets: base-ten blocks, the number model's picture sets, counting
+# sticks, the bead frame and the solid graph's cubes. The SVG sources are
+# written by a script (the blocks share one oblique drawing); each picture
+# keeps its SVG's own size.
+python3 art/tools/make_widget_art.py
+for src in art/tools/widget_*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

@@ -119,6 +119,17 @@ PICTURES = {
 }
 
 
+
+def number_card(n):
+    """A card with one big numeral, for choosing a count by picture."""
+    return ('<rect x="10" y="10" width="108" height="108" rx="18" fill="#fff3e0" stroke="#ff8a65" stroke-width="6"/>'
+            '<text x="64" y="92" font-family="DejaVu Sans" font-weight="bold" font-size="76" fill="#5b4a8a" '
+            'text-anchor="middle">%d</text>\n' % n)
+
+
+# number cards 5 to 9 for the counting pictures
+PICTURES.update({"10000%d" % (70 + n): number_card(n) for n in range(5, 10)})
+
 # ---------------------------------------------------------------- helpers
 
 def practice(pid, name, target, questions, template="0", game="0", **extra):
@@ -230,6 +241,7 @@ def book_counting():
                 {"section_name": "Picture pages", "practices": [t8]},
             ]},
             choice_chapter(),
+            chapter_maths_pictures(),
         ],
     }
 
@@ -292,6 +304,84 @@ def choice_chapter():
         {"section_name": "Pick and choose", "practices": [t3, t5, t6, t7, t6b]},
         {"section_name": "Clocks and calendars", "practices": widgets},
         {"section_name": "Long run", "practices": [long_run]},
+    ]}
+
+
+def chapter_maths_pictures():
+    """Practices whose questions show a maths picture (the "text" holds its parameters,
+    the "caption" the question), in choice (3, 5) and input (1) templates."""
+    def choose(caption, text, options, right):
+        opts = [str(o) for o in options]
+        return {"caption": caption, "text": text, "content": "|".join(opts), "answer": str(opts.index(str(right)) + 1)}
+
+    def write(caption, text, answer):
+        return {"caption": caption, "text": text, "content": "__", "answer": str(answer)}
+
+    rods = "|widget_rod_ten.png|widget_rod_unit.png"
+    lying = "|widget_rod_ten_lying.png|widget_rod_unit_lying.png"
+    blocks_choose = practice(10109, "Count the blocks", "Tens and ones", [
+        choose("How many in all?", "23+15", [37, 38, 48], 38),
+        choose("How many blocks?", "7", [6, 7, 8], 7),
+        choose("Take 5 from 12. How many are left?", "12-5", [7, 8, 17], 7),
+        choose("What number is this?", "2345", [2345, 2354, 3245], 2345),
+    ], template=3, widget_description_id=9)
+    blocks_write = practice(10110, "Write the blocks", "Tens and ones", [
+        write("How many blocks?", "46", 46),
+        write("How many in all?", "31+24", 55),
+        write("What number is this?", "1203", 1203),
+    ], template=1, widget_description_id=9)
+    rods_choose = practice(10111, "Bundles of ten", "Count in tens", [
+        choose("How many sticks?", "23" + rods, [23, 32, 5], 23),
+        choose("How many sticks?", "40" + rods, [4, 14, 40], 40),
+        choose("How many sticks?", "16" + lying, [16, 61, 7], 16),
+    ], template=3, widget_description_id=10)
+    rods_write = practice(10112, "Write the sticks", "Count in tens", [
+        write("How many sticks?", "35" + rods, 35),
+        write("How many sticks?", "9" + rods, 9),
+        write("How many sticks?", "27" + lying, 27),
+    ], template=1, widget_description_id=10)
+    beads_choose = practice(10113, "Read the bead frame", "Place value", [
+        choose("What number is on the bead frame?", "352", [253, 352, 325], 352),
+        choose("What number is on the bead frame?", "3.14", ["3.14", "31.4", "314"], "3.14"),
+        choose("What number is on the bead frame?", ".5", ["0.5", "5", "0.05"], "0.5"),
+        choose("What number is on the bead frame?", "123456789", [12345678, 123456789, 987654321], 123456789),
+    ], template=3, widget_description_id=11)
+    beads_write = practice(10114, "Write the bead frame", "Place value", [
+        write("What number is on the bead frame?", "2408", 2408),
+        write("What number is on the bead frame?", "61", 61),
+    ], template=1, widget_description_id=11)
+    model_choose = practice(10115, "Hundreds, tens and ones", "Place value", [
+        choose("What number is this?", "352&1", [253, 352, 532], 352),
+        choose("What number is this?", "234&2", [234, 243, 324], 234),
+    ], template=3, widget_description_id=2)
+    model_write = practice(10116, "Write the number", "Place value", [
+        write("What number is this?", "125&1", 125),
+        write("What number is this?", "48&2", 48),
+    ], template=1, widget_description_id=2)
+    tidy_choose = practice(10117, "Count the fruit", "Count to 10", [
+        choose("How many apples?", "1|1000001.png|3|5", ["1000077.png", "1000078.png", "1000079.png"],
+               "1000078.png"),
+        choose("How many balls?", "0|1000004.png|7|2", ["1000079.png", "1000075.png", "1000076.png"],
+               "1000079.png"),
+    ], template=5, widget_description_id=12)
+    tidy_write = practice(10118, "Count in groups", "Count to 10", [
+        write("How many apples in all?", "0|1000001.png|4|3", 7),
+        write("How many stars in all?", "1|1000003.png|2|2|2", 6),
+    ], template=1, widget_description_id=12)
+    solid_choose = practice(10119, "Count the cubes", "Solids", [
+        choose("How many cubes?", "123|1|1&1", [5, 6, 7], 6),
+        choose("Which view is from above?", "123|1|1&1=16", [1, 2], 1),
+        choose("How many cubes?", "12|1&1", [3, 4, 5], 4),
+    ], template=3, widget_description_id=14)
+    solid_write = practice(10120, "Cubes and views", "Solids", [
+        write("How many cubes?", "123|12|1&12|1&1", 9),
+        write("How many squares in view 1?", "12|1&1=14", 3),
+    ], template=1, widget_description_id=14)
+    return {"chapter_name": "Maths pictures", "icon": "", "theme_id": "3", "sections": [
+        {"section_name": "Blocks and sticks", "practices": [blocks_choose, blocks_write, rods_choose, rods_write]},
+        {"section_name": "Bead frames and numbers", "practices": [beads_choose, beads_write, model_choose,
+                                                                 model_write]},
+        {"section_name": "Pictures and solids", "practices": [tidy_choose, tidy_write, solid_choose, solid_write]},
     ]}
 
 
