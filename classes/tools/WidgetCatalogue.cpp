@@ -1,5 +1,13 @@
 #include "WidgetCatalogue.h"
 
+#include <cstdlib>
+
+#include "CalenderWidget.h"
+#include "ClockWidgets.h"
+#include "FractionDiagram.h"
+#include "WriteNumbersWidgetContect.h"
+#include "app/Globals.h"
+#include "app/Utils.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -8,10 +16,27 @@ namespace WidgetCatalogue {
 
 DescriptionWidget createDescriptionWidget(int descriptionId, const std::string& text, int templateId)
 {
-    (void)text;
-    (void)templateId;
     switch (descriptionId) {
     // Each widget's case creates it here as it lands (ids 2-4 and 9-14).
+    case 3: {
+        DigitalClockWidget* clock = DigitalClockWidget::create();
+        if (!clock) break;
+        clock->setParameters(text);
+        if (templateId == 1) clock->setPositionX(-0.05f * screenWidth);
+        return {clock, 0};
+    }
+    case 4: {
+        Widget_AnalogClock* clock = Widget_AnalogClock::createWithParameters(text);
+        if (!clock) break;
+        clock->setPosition(templateId == 6 ? ccp(-0.05f * screenWidth, -0.05f * screenHeight) : CCPointZero);
+        return {clock, 0};
+    }
+    case 13: {
+        FractionDiagram* diagram = FractionDiagram::create();
+        if (!diagram) break;
+        diagram->setParameters(text);
+        return {diagram, 0};
+    }
     default: break;
     }
     if (descriptionId >= 2 && descriptionId <= 14 && (descriptionId < 5 || descriptionId > 8))
@@ -21,10 +46,29 @@ DescriptionWidget createDescriptionWidget(int descriptionId, const std::string& 
 
 CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* page)
 {
-    (void)text;
-    (void)page;
     switch (contentId) {
     // Each widget's case creates it here as it lands (ids 5-7).
+    case 5: {
+        WriteNumbersWidgetContect* writing = WriteNumbersWidgetContect::create();
+        if (!writing) break;
+        writing->setParameters(text, page);
+        return writing;
+    }
+    case 6: {
+        WidgetContent_AnalogClock* clock = WidgetContent_AnalogClock::create();
+        if (!clock) break;
+        clock->startClock();
+        return clock;
+    }
+    case 7: {
+        CalenderWidget* calendar = CalenderWidget::create();
+        if (!calendar) break;
+        const std::vector<std::string> f = splitString(text, "&");
+        // Missing fields count as 0, like fields that are not numbers.
+        auto field = [&](size_t i) { return i < f.size() ? std::atoi(f[i].c_str()) : 0; };
+        calendar->setMonth(field(0), field(1), field(2), field(3));
+        return calendar;
+    }
     default: break;
     }
     if (contentId >= 5 && contentId <= 7)
@@ -34,11 +78,18 @@ CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* pag
 
 bool checkContentWidget(int contentId, CCNode* widget, const std::vector<std::string>& answerPieces)
 {
-    (void)answerPieces;
     if (!widget) return false;
     switch (contentId) {
     // 5 checks the writing, 6 the clock's hands; the calendar (7) and any
     // other kind are never judged right.
+    case 5: {
+        auto* writing = dynamic_cast<WriteNumbersWidgetContect*>(widget);
+        return writing && writing->checkWriting();
+    }
+    case 6: {
+        auto* clock = dynamic_cast<WidgetContent_AnalogClock*>(widget);
+        return clock && clock->checkTime(answerPieces);
+    }
     default: return false;
     }
 }

@@ -115,3 +115,11 @@ sox -n -r 16000 -c 1 -b 16 resource/game_pirateship_battle.wav \
   synth 0.25 triangle 659 fade 0 0.25 0.05 : synth 0.25 triangle 587 fade 0 0.25 0.05 : \
   synth 0.25 triangle 523 fade 0 0.25 0.05 : synth 0.25 triangle 494 fade 0 0.25 0.05 : \
   synth 0.5 triangle 523 fade 0 0.5 0.1 vol 0.5
+
+# Maths widgets: clock faces and hands, the number-writing templates and
+# brush, the calendar sheet and its marker. The SVG sources are written by a
+# script; each picture keeps its SVG's own size.
+python3 art/tools/widgets2_make_art.py
+for src in art/tools/widgets2/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
