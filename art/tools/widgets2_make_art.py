@@ -108,12 +108,12 @@ def writing_templates():
     w, h = 270, 258
     for digit, strokes in DIGITS.items():
         number = 10 if digit == 0 else digit
-        body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="24" fill="#ffffff" fill-opacity="0.7" '
+        body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="24" fill="none" '
                 f'stroke="#90caf9" stroke-width="5" stroke-dasharray="16 10"/>'
                 f'<line x1="20" y1="{h / 2}" x2="{w - 20}" y2="{h / 2}" stroke="#e3f2fd" stroke-width="3"/>'
-                f'<g transform="translate(0 {h}) scale(1.5 -1.5)" fill="none" stroke="#cfd8dc" stroke-width="17" '
+                f'<g transform="translate(0 {h}) scale(1.5 -1.5)" fill="none" stroke="#b0bec5" stroke-opacity="0.45" stroke-width="17" '
                 f'stroke-linecap="round" stroke-linejoin="round">{strokes}</g>'
-                f'<g transform="translate(0 {h}) scale(1.5 -1.5)" fill="none" stroke="#ffffff" stroke-width="2" '
+                f'<g transform="translate(0 {h}) scale(1.5 -1.5)" fill="none" stroke="#ffffff" stroke-opacity="0.8" stroke-width="2" '
                 f'stroke-dasharray="4 6" stroke-linecap="round">{strokes}</g>')
         write(f"widget_writenum_number_{number}", w, h, body)
     write("widget_writenum_bruch", 22, 22, '<circle cx="11" cy="11" r="10" fill="#1565c0"/>')
@@ -126,9 +126,9 @@ def calendar():
             f'<rect x="22" y="16" width="{w - 40}" height="{h - 20}" rx="22" fill="#ffffff" stroke="#4db6ac" '
             f'stroke-width="5"/>'
             f'<path d="M22 {gy(420)} V38 a22 22 0 0 1 22 -22 H{w - 40} a22 22 0 0 1 22 22 V{gy(420)} Z" '
-            f'fill="#80cbc4"/>'
+            f'fill="#b2dfdb"/>'
             f'<text x="{w - 60}" y="{gy(440)}" font-family="{FONT}" font-weight="bold" font-size="26" '
-            f'fill="#ffffff" text-anchor="end">2012</text>'
+            f'fill="#00796b" text-anchor="end">2012</text>'
             f'<rect x="60" y="{gy(390)}" width="580" height="50" rx="12" fill="#e0f2f1"/>')
     for k in range(5):
         y = gy(300 - 60 * k - 10)
@@ -148,7 +148,7 @@ def calendar():
 def main():
     dial()
     hand("widget_analogclock_hour", 22, 80, INK)
-    hand("widget_analogclock_minute", 16, 110, "#1e88e5")
+    hand("widget_analogclock_minute", 16, 100, "#1e88e5")
     cap()
     digital_face()
     writing_templates()

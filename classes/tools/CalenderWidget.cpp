@@ -72,6 +72,9 @@ void CalenderWidget::buildCalendar()
         if (!marker) continue;
         marker->setAnchorPoint(ccp(0, 0));
         marker->setPosition(kHidden);
+        // Off the sheet is not off the page once the sheet is placed, so an
+        // unplaced marker is hidden as well.
+        marker->setVisible(false);
         m_background->addChild(marker, tag == kTagWeekdayMarker ? 0 : 3, tag);
     }
     for (int i = 0; i < 7; ++i) {
@@ -97,13 +100,13 @@ void CalenderWidget::setMonth(int mode, int month, int weekday, int day)
     static_cast<CCLabelTTF*>(m_background->getChildByTag(kTagTitle))->setString(m->name);
     if (mode == 1 && weekday >= 0 && weekday <= 7) {
         CCNode* header = m_background->getChildByTag(kTagHeaderBase + weekday % 7);
-        if (CCNode* marker = m_background->getChildByTag(kTagWeekdayMarker)) marker->setPosition(header->getPosition());
+        placeMarker(kTagWeekdayMarker, header);
     }
     layoutDays(m->firstWeekday, m->days);
     m_days = m->days;
     if (mode == 2 && day >= 1 && day <= m_days) {
         CCNode* label = m_background->getChildByTag(kTagDayBase + day);
-        if (CCNode* marker = m_background->getChildByTag(kTagDayMarker)) marker->setPosition(label->getPosition());
+        placeMarker(kTagDayMarker, label);
     }
 }
 
@@ -120,6 +123,14 @@ void CalenderWidget::layoutDays(int firstWeekday, int days)
         label->setPosition(CalendarRules::dayPosition(firstWeekday, d));
         m_background->addChild(label, 3, kTagDayBase + d);
     }
+}
+
+void CalenderWidget::placeMarker(int markerTag, CCNode* cell)
+{
+    CCNode* marker = m_background->getChildByTag(markerTag);
+    if (!marker || !cell) return;
+    marker->setPosition(cell->getPosition());
+    marker->setVisible(true);
 }
 
 bool CalenderWidget::isRightAnswer(int value) const
@@ -158,12 +169,12 @@ void CalenderWidget::ccTouchEnded(CCTouch*, CCEvent*)
 {
     if (m_moved || !m_selected) return;
     if (m_mode == 1) {
-        if (CCNode* marker = m_background->getChildByTag(kTagWeekdayMarker)) marker->setPosition(m_selected->getPosition());
+        placeMarker(kTagWeekdayMarker, m_selected);
         const int weekday = m_selected->getTag() - kTagHeaderBase;
         m_selectedWeekday = weekday == 0 ? 7 : weekday;
         CCLog("%d------------week", m_selectedWeekday);
     } else if (m_mode == 2) {
-        if (CCNode* marker = m_background->getChildByTag(kTagDayMarker)) marker->setPosition(m_selected->getPosition());
+        placeMarker(kTagDayMarker, m_selected);
         m_selectedDay = m_selected->getTag() - kTagDayBase;
         CCLog("%d------------day", m_selectedDay);
     }

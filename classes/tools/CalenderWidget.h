@@ -59,6 +59,7 @@ public:
     int selectedWeekday() const { return m_selectedWeekday; }
 
 private:
+    void placeMarker(int markerTag, cocos2d::CCNode* cell);
     cocos2d::CCSprite* m_background = nullptr;
     cocos2d::CCNode* m_selected = nullptr;
     bool m_moved = false;

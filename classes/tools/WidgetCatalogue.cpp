@@ -67,6 +67,10 @@ CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* pag
         // Missing fields count as 0, like fields that are not numbers.
         auto field = [&](size_t i) { return i < f.size() ? std::atoi(f[i].c_str()) : 0; };
         calendar->setMonth(field(0), field(1), field(2), field(3));
+        // Centred on the page above the bottom bar: at the page's corner the
+        // sheet would run under the toolbox and the progress stars.
+        const CCSize size = calendar->getContentSize();
+        calendar->setPosition(ccp((screenWidth - size.width) / 2, 0.11f * screenHeight));
         return calendar;
     }
     default: break;

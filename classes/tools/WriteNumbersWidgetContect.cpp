@@ -35,14 +35,14 @@ namespace WritingRules {
 
 std::vector<int> parseValues(const std::string& text)
 {
-    std::vector<int> values(4, 0);
+    std::vector<int> values;
+    if (text.empty()) return values;
     const std::string input = text + ",";
     std::string collected;
-    int count = 0;
     for (char ch : input) {
-        if (count >= 4) break;
+        if (values.size() >= 4) break;
         if (ch == ',') {
-            values[count++] = std::atoi(collected.c_str());
+            values.push_back(std::atoi(collected.c_str()));
             collected.clear();
         } else {
             collected += ch;
@@ -115,7 +115,9 @@ void WriteNumbersWidgetContect::setParameters(std::string text, CCLayer*)
     const std::vector<int> values = WritingRules::parseValues(text);
     const float y = win.height / 2;
     int ox = 0, oy = 0;
-    for (int k = 1; k <= 4; ++k) {
+    // A box the text gives no number for stays empty: a row such as "7000"
+    // under "write a seven" would read as another number.
+    for (int k = 1; k <= static_cast<int>(values.size()); ++k) {
         const int v = values[k - 1];
         const float x = WritingRules::boxX(k, designOffsetX);
         if (v < 0) {

@@ -12,8 +12,9 @@
 
 namespace WritingRules {
 
-// Up to four integers separated by ","; values not given are 0, and a number
-// of ten characters without a "," ends the reading.
+// Up to four integers separated by ","; a field that is not a number is 0,
+// and ten characters without a "," end the reading. Only the numbers read
+// are returned: boxes beyond them stay empty.
 std::vector<int> parseValues(const std::string& text);
 
 // The centre x of box k (1 to 4).

@@ -74,7 +74,9 @@ TEST_F(CalendarScene, FebruaryStartsOnWednesdayWithTheDayMarked)
     }
     EXPECT_EQ(at(c, CalenderWidget::kTagDayMarker).x, 254);
     EXPECT_EQ(at(c, CalenderWidget::kTagDayMarker).y, 180);
-    EXPECT_EQ(at(c, CalenderWidget::kTagWeekdayMarker).x, -100) << "no weekday marker in mode 2";
+    EXPECT_FALSE(c->sheet()->getChildByTag(CalenderWidget::kTagWeekdayMarker)->isVisible())
+        << "no weekday marker in mode 2";
+    EXPECT_TRUE(c->sheet()->getChildByTag(CalenderWidget::kTagDayMarker)->isVisible());
 }
 
 TEST_F(CalendarScene, SeptemberStartsOnSaturdayWithMondayMarked)

@@ -15,13 +15,14 @@ using numiko::testing::EngineDriver;
 TEST(WritingRules, ReadsUpToFourNumbers)
 {
     struct { const char* text; std::vector<int> want; } cases[] = {
-        {"-3", {-3, 0, 0, 0}},
-        {"5,-10", {5, -10, 0, 0}},
+        {"-3", {-3}},
+        {"5,-10", {5, -10}},
         {"1,2,3,4,5", {1, 2, 3, 4}},
-        {"", {0, 0, 0, 0}},
-        {"x,-4", {0, -4, 0, 0}},
-        {"12345678901,2", {0, 0, 0, 0}},  // ten characters without a "," end the reading
-        {"7,123456789012", {7, 0, 0, 0}},
+        {"", {}},
+        {"x,-4", {0, -4}},
+        {"0,,3", {0, 0, 3}},
+        {"12345678901,2", {}},  // ten characters without a "," end the reading
+        {"7,123456789012", {7}},
     };
     for (const auto& c : cases) EXPECT_EQ(WritingRules::parseValues(c.text), c.want) << "\"" << c.text << "\"";
 }
@@ -126,8 +127,8 @@ protected:
 TEST_F(WritingScene, BoxesShowNumbersOrTheTemplate)
 {
     struct { const char* text; const char* file; int digit; int labels; } cases[] = {
-        {"-3", "widget_writenum_number_3.png", 3, 3},
-        {"5,-10", "widget_writenum_number_10.png", 0, 3},
+        {"-3", "widget_writenum_number_3.png", 3, 0},
+        {"5,-10", "widget_writenum_number_10.png", 0, 1},
         {"1,2,3,4", nullptr, -1, 4},
     };
     for (const auto& c : cases) {
