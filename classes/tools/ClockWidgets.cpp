@@ -83,8 +83,9 @@ float faceX(int index, int count, float W)
 
 float faceScale(int count, float faceWidth, float W, float preferred)
 {
-    if (count <= 2 || faceWidth <= 0) return preferred;
-    const float room = 0.95f * W / (count + 1);
+    if (count <= 1 || faceWidth <= 0) return preferred;
+    const float spacing = count == 2 ? 0.3f * W : W / (count + 1);
+    const float room = 0.95f * spacing;
     return std::min(preferred, room / faceWidth);
 }
 

@@ -26,7 +26,8 @@ std::vector<ClockTime> parseClocks(const std::string& text);
 float faceX(int index, int count, float windowWidth);
 
 // The scale that keeps n faces of the given width apart in the window:
-// `preferred` unless the faces would overlap.
+// `preferred` unless the faces would overlap (two faces in a 4:3 window,
+// three or more anywhere).
 float faceScale(int count, float faceWidth, float windowWidth, float preferred);
 
 // Angle of a point around a centre, clockwise from twelve, in (-180, 180].

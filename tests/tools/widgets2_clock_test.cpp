@@ -27,6 +27,8 @@ TEST(ClockRules, FacesStandWhereTheyFit)
         for (int i = 0; i < c.count; ++i)
             EXPECT_NEAR(ClockRules::faceX(i, c.count, W), c.x[i], 0.01) << "face " << i << " of " << c.count;
     EXPECT_FLOAT_EQ(ClockRules::faceScale(2, 500, W, 0.75f), 0.75f);
+    EXPECT_LT(ClockRules::faceScale(2, 500, 1024, 0.75f) * 500, 0.3f * 1024) << "two faces in a 4:3 window";
+    EXPECT_FLOAT_EQ(ClockRules::faceScale(1, 500, 1024, 1.f), 1.f);
     EXPECT_LT(ClockRules::faceScale(4, 500, W, 0.75f) * 500, W / 5) << "four faces must not overlap";
 }
 
