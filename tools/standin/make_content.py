@@ -497,7 +497,7 @@ def book_clocks_shapes():
 
 def widgets_chapter():
     """Book 201, chapter 3: the clock, fraction, writing and calendar widgets
-    on choice pages; the clock the pupil sets comes first (its second
+    on choice pages; the answer widgets come first (the clock's second
     question is half past twelve)."""
     set_clock = practice(20301, "Set the alarm clock", "Set o'clock and half past", [
         {"caption": "Move the hands to 3 o'clock.", "answer": "3|0"},
@@ -534,8 +534,8 @@ def widgets_chapter():
         {"caption": "Find Monday.", "text": "1&9&3&0", "answer": "1"},
     ], template=6, widget_content_id=7)
     return {"chapter_name": "Clocks and calendars", "icon": "", "theme_id": "4", "sections": [
-        {"section_name": "Set and read clocks", "practices": [set_clock, digital, analog]},
-        {"section_name": "Parts, writing, dates", "practices": [fractions, writing, calendar]},
+        {"section_name": "Set, write and find", "practices": [set_clock, writing, calendar]},
+        {"section_name": "Read clocks and shapes", "practices": [digital, analog, fractions]},
     ]}
 
 
