@@ -176,6 +176,31 @@ TEST_F(WidgetPages, NoTouchHandlerOutlivesItsPage)
     }
 }
 
+TEST_F(WidgetPages, AnswerWidgetsTakeTouchesAgainAfterAToolScenePops)
+{
+    for (int content : {5, 6, 7}) {
+        SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, content, content == 7 ? "2&2&0&1" : "-2"));
+        CCNode* widget = page->getChildByTag(900);
+        auto* delegate = dynamic_cast<CCTouchDelegate*>(widget);
+        ASSERT_NE(delegate, nullptr) << content;
+        CCTouchDispatcher* touches = CCDirector::sharedDirector()->getTouchDispatcher();
+        ASSERT_NE(touches->findHandler(delegate), nullptr) << content;
+        // What the toolbox does when it opens the scratch pad or the demonstrations.
+        CCDirector::sharedDirector()->pushScene(CCScene::create());
+        driver.advance(3);
+        EXPECT_EQ(touches->findHandler(delegate), nullptr) << "content widget " << content << " under a pushed scene";
+        CCDirector::sharedDirector()->popScene();
+        driver.advance(3);
+        EXPECT_NE(touches->findHandler(delegate), nullptr) << "content widget " << content << " after the pop";
+    }
+    // And the calendar still answers a tap.
+    auto* calendar = dynamic_cast<CalenderWidget*>(driver.findRunning<SelectTextLayer>()->getChildByTag(900));
+    ASSERT_NE(calendar, nullptr);
+    driver.tap(road2::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(CalenderWidget::kTagDayBase + 9)));
+    driver.advance(1);
+    EXPECT_EQ(calendar->selectedDay(), 9);
+}
+
 TEST_F(WidgetPages, PicturesOfEachWidget)
 {
     struct { int templateId, description; const char* text; const char* shot; } pages[] = {
