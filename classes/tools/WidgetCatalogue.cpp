@@ -1,5 +1,10 @@
 #include "WidgetCatalogue.h"
 
+#include <cstdlib>
+
+#include "CalenderWidget.h"
+#include "ClockWidgets.h"
+#include "FractionDiagram.h"
 #include "NumberModelWidget.h"
 #include "SolidGraph.h"
 #include "WidgetBlock.h"
@@ -7,6 +12,7 @@
 #include "WidgetSoroban.h"
 #include "WidgetSupport.h"
 #include "WidgetTidyPicture.h"
+#include "WriteNumbersWidgetContect.h"
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "cocos2d.h"
@@ -70,7 +76,25 @@ DescriptionWidget createDescriptionWidget(int descriptionId, const std::string& 
         graph->setPosition(CCPointZero);
         return {graph, 5};
     }
-    // Ids 3, 4 and 13 create their widgets here as they land.
+    case 3: {
+        DigitalClockWidget* clock = DigitalClockWidget::create();
+        if (!clock) break;
+        clock->setParameters(text);
+        if (templateId == 1) clock->setPositionX(-0.05f * screenWidth);
+        return {clock, 0};
+    }
+    case 4: {
+        Widget_AnalogClock* clock = Widget_AnalogClock::createWithParameters(text);
+        if (!clock) break;
+        clock->setPosition(templateId == 6 ? ccp(-0.05f * screenWidth, -0.05f * screenHeight) : CCPointZero);
+        return {clock, 0};
+    }
+    case 13: {
+        FractionDiagram* diagram = FractionDiagram::create();
+        if (!diagram) break;
+        diagram->setParameters(text);
+        return {diagram, 0};
+    }
     default: break;
     }
     if (descriptionId >= 2 && descriptionId <= 14 && (descriptionId < 5 || descriptionId > 8))
@@ -80,10 +104,33 @@ DescriptionWidget createDescriptionWidget(int descriptionId, const std::string& 
 
 CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* page)
 {
-    (void)text;
-    (void)page;
     switch (contentId) {
     // Each widget's case creates it here as it lands (ids 5-7).
+    case 5: {
+        WriteNumbersWidgetContect* writing = WriteNumbersWidgetContect::create();
+        if (!writing) break;
+        writing->setParameters(text, page);
+        return writing;
+    }
+    case 6: {
+        WidgetContent_AnalogClock* clock = WidgetContent_AnalogClock::create();
+        if (!clock) break;
+        clock->startClock();
+        return clock;
+    }
+    case 7: {
+        CalenderWidget* calendar = CalenderWidget::create();
+        if (!calendar) break;
+        const std::vector<std::string> f = splitString(text, "&");
+        // Missing fields count as 0, like fields that are not numbers.
+        auto field = [&](size_t i) { return i < f.size() ? std::atoi(f[i].c_str()) : 0; };
+        calendar->setMonth(field(0), field(1), field(2), field(3));
+        // Centred on the page above the bottom bar: at the page's corner the
+        // sheet would run under the toolbox and the progress stars.
+        const CCSize size = calendar->getContentSize();
+        calendar->setPosition(ccp((screenWidth - size.width) / 2, 0.11f * screenHeight));
+        return calendar;
+    }
     default: break;
     }
     if (contentId >= 5 && contentId <= 7)
@@ -93,11 +140,18 @@ CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* pag
 
 bool checkContentWidget(int contentId, CCNode* widget, const std::vector<std::string>& answerPieces)
 {
-    (void)answerPieces;
     if (!widget) return false;
     switch (contentId) {
     // 5 checks the writing, 6 the clock's hands; the calendar (7) and any
     // other kind are never judged right.
+    case 5: {
+        auto* writing = dynamic_cast<WriteNumbersWidgetContect*>(widget);
+        return writing && writing->checkWriting();
+    }
+    case 6: {
+        auto* clock = dynamic_cast<WidgetContent_AnalogClock*>(widget);
+        return clock && clock->checkTime(answerPieces);
+    }
     default: return false;
     }
 }

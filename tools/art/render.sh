@@ -124,3 +124,11 @@ python3 art/tools/make_widget_art.py
 for src in art/tools/widget_*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Maths widgets: clock faces and hands, the number-writing templates and
+# brush, the calendar sheet and its marker. The SVG sources are written by a
+# script; each picture keeps its SVG's own size.
+python3 art/tools/widgets2_make_art.py
+for src in art/tools/widgets2/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

@@ -580,8 +580,53 @@ def book_clocks_shapes():
                 {"section_name": "Garden games", "practices": [carrots, leaves, leaves_order, puzzle]},
                 {"section_name": "Play games", "practices": [balls, monster, train, memory, memory2]},
             ]},
+            widgets_chapter(),
         ],
     }
+
+
+def widgets_chapter():
+    """Book 201, chapter 3: the clock, fraction, writing and calendar widgets
+    on choice pages; the answer widgets come first (the clock's second
+    question is half past twelve)."""
+    set_clock = practice(20301, "Set the alarm clock", "Set o'clock and half past", [
+        {"caption": "Move the hands to 3 o'clock.", "answer": "3|0"},
+        {"caption": "Move the hands to half past 12.", "answer": "12|30"},
+    ], template=3, widget_content_id=6)
+    digital = practice(20302, "Digital clocks", "Read a digital clock", [
+        {"caption": "What time does the clock show?", "text": "7&5&0", "content": "7:05|5:07|7:50",
+         "answer": "1"},
+        {"caption": "Which clock shows half past 12?", "text": "9&30&0|12&30&0", "content": "left|right",
+         "answer": "2"},
+    ], template=3, widget_description_id=3)
+    analog = practice(20303, "Two clocks", "Compare clock faces", [
+        {"caption": "Which clock shows half past 9?", "text": "3&0&0|9&30&0", "content": "left|right",
+         "answer": "2"},
+        {"caption": "How many clocks show an o'clock time?", "text": "3&0&0|6&30&0|10&0&0",
+         "content": "1|2|3", "answer": "2"},
+    ], template=6, widget_description_id=4)
+    fractions = practice(20304, "Parts and shapes", "Fractions and measures", [
+        {"caption": "What part is green?", "text": "3,4", "content": "1/4|1/2|3/4", "answer": "3"},
+        {"caption": "Which circle shows one half?", "text": "1,2&3,4|4", "content": "left|right", "answer": "1"},
+        {"caption": "How long is the rectangle?", "text": "4,2|2", "content": "2|4|6", "answer": "2"},
+        {"caption": "How long is the longest side?", "text": "3,4,5|3", "content": "3|4|5", "answer": "3"},
+        {"caption": "How tall is the box?", "text": "4,2,3|11", "content": "2|3|4", "answer": "2"},
+        {"caption": "How tall is the cone?", "text": "2,4,1|12", "content": "2|4", "answer": "2"},
+        {"caption": "How tall is the tin?", "text": "2,3,1|13", "content": "2|3", "answer": "2"},
+    ], template=3, widget_description_id=13)
+    writing = practice(20305, "Write the numbers", "Write 0 to 9", [
+        {"caption": "Write the number four.", "text": "-4"},
+        {"caption": "What comes after 5? Write it.", "text": "5,-6"},
+        {"caption": "Write a zero.", "text": "-10"},
+    ], template=3, widget_content_id=5)
+    calendar = practice(20306, "The calendar", "Days and weekdays", [
+        {"caption": "Find the 14th of February.", "text": "2&2&0&1", "answer": "14"},
+        {"caption": "Find Monday.", "text": "1&9&3&0", "answer": "1"},
+    ], template=6, widget_content_id=7)
+    return {"chapter_name": "Clocks and calendars", "icon": "", "theme_id": "4", "sections": [
+        {"section_name": "Set, write and find", "practices": [set_clock, writing, calendar]},
+        {"section_name": "Read clocks and shapes", "practices": [digital, analog, fractions]},
+    ]}
 
 
 def book_fractions():

@@ -1,0 +1,181 @@
+#include "CalenderWidget.h"
+
+#include <cstdio>
+
+using namespace cocos2d;
+
+namespace {
+
+const CalendarRules::Month kMonths[12] = {
+    {"January", 31, 7}, {"February", 29, 3}, {"March", 31, 4},     {"April", 30, 7},
+    {"May", 31, 2},     {"June", 30, 5},     {"July", 31, 7},      {"August", 31, 3},
+    {"September", 30, 6}, {"October", 31, 1}, {"November", 30, 4}, {"December", 31, 6},
+};
+const char* kWeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const ccColor3B kInk = {40, 83, 94};
+const CCPoint kHidden = ccp(-100, -100);
+
+}  // namespace
+
+namespace CalendarRules {
+
+const Month* month2012(int month) { return month >= 1 && month <= 12 ? &kMonths[month - 1] : nullptr; }
+
+int headerColumn(int weekday) { return weekday % 7 + 1; }
+
+CCPoint dayPosition(int firstWeekday, int day)
+{
+    const int cell = headerColumn(firstWeekday) - 1 + (day - 1);
+    return ccp(100.f + 77.f * (cell % 7), 300.f - 60.f * (cell / 7));
+}
+
+}  // namespace CalendarRules
+
+CalenderWidget* CalenderWidget::create()
+{
+    CalenderWidget* w = new CalenderWidget();
+    if (w->init()) {
+        w->autorelease();
+        return w;
+    }
+    delete w;
+    return nullptr;
+}
+
+bool CalenderWidget::init()
+{
+    if (!CCLayer::init()) return false;
+    buildCalendar();
+    if (!m_background) return false;
+    setContentSize(m_background->getContentSize());
+    m_background->setAnchorPoint(ccp(0, 0));
+    m_background->setPosition(CCPointZero);
+    addChild(m_background);
+    // Registered while on stage only: a calendar claims every touch, so it
+    // must never outlive its page.
+    setTouchMode(kCCTouchesOneByOne);
+    setTouchPriority(-127);
+    setTouchEnabled(true);
+    return true;
+}
+
+void CalenderWidget::buildCalendar()
+{
+    m_background = CCSprite::create("calender.png");
+    if (!m_background) return;
+    CCLabelTTF* title = CCLabelTTF::create("", "Arial", 32);
+    title->setColor(kInk);
+    title->setPosition(ccp(350, 450));
+    m_background->addChild(title, 0, kTagTitle);
+    for (int tag : {kTagWeekdayMarker, kTagDayMarker}) {
+        CCSprite* marker = CCSprite::create("calender_sel.png");
+        if (!marker) continue;
+        marker->setAnchorPoint(ccp(0, 0));
+        marker->setPosition(kHidden);
+        // Off the sheet is not off the page once the sheet is placed, so an
+        // unplaced marker is hidden as well.
+        marker->setVisible(false);
+        m_background->addChild(marker, tag == kTagWeekdayMarker ? 0 : 3, tag);
+    }
+    for (int i = 0; i < 7; ++i) {
+        CCLabelTTF* header = CCLabelTTF::create(kWeekdayNames[i], "Arial", 20);
+        header->setColor(kInk);
+        header->setAnchorPoint(ccp(0, 0));
+        header->setPosition(ccp(100.f + 77.f * i, 350));
+        m_background->addChild(header, 1, kTagHeaderBase + i);
+    }
+}
+
+void CalenderWidget::setMonth(int mode, int month, int weekday, int day)
+{
+    const CalendarRules::Month* m = CalendarRules::month2012(month);
+    if (!m) {
+        CCLog("CalenderWidget: month %d is not a month; nothing to show", month);
+        m_mode = 0;
+        return;
+    }
+    m_mode = mode;
+    m_selectedWeekday = weekday == 0 ? 7 : weekday;
+    m_selectedDay = day;
+    static_cast<CCLabelTTF*>(m_background->getChildByTag(kTagTitle))->setString(m->name);
+    if (mode == 1 && weekday >= 0 && weekday <= 7) {
+        CCNode* header = m_background->getChildByTag(kTagHeaderBase + weekday % 7);
+        placeMarker(kTagWeekdayMarker, header);
+    }
+    layoutDays(m->firstWeekday, m->days);
+    m_days = m->days;
+    if (mode == 2 && day >= 1 && day <= m_days) {
+        CCNode* label = m_background->getChildByTag(kTagDayBase + day);
+        placeMarker(kTagDayMarker, label);
+    }
+}
+
+void CalenderWidget::layoutDays(int firstWeekday, int days)
+{
+    for (int d = 1; d <= 31; ++d)
+        if (CCNode* old = m_background->getChildByTag(kTagDayBase + d)) old->removeFromParent();
+    for (int d = 1; d <= days; ++d) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", d);
+        CCLabelTTF* label = CCLabelTTF::create(text, "Arial", 20);
+        label->setColor(kInk);
+        label->setAnchorPoint(ccp(0, 0));
+        label->setPosition(CalendarRules::dayPosition(firstWeekday, d));
+        m_background->addChild(label, 3, kTagDayBase + d);
+    }
+}
+
+void CalenderWidget::placeMarker(int markerTag, CCNode* cell)
+{
+    CCNode* marker = m_background->getChildByTag(markerTag);
+    if (!marker || !cell) return;
+    marker->setPosition(cell->getPosition());
+    marker->setVisible(true);
+}
+
+bool CalenderWidget::isRightAnswer(int value) const
+{
+    if (m_mode == 1) return value == m_selectedWeekday;
+    if (m_mode == 2) return value == m_selectedDay;
+    return false;
+}
+
+bool CalenderWidget::ccTouchBegan(CCTouch* touch, CCEvent*)
+{
+    m_moved = false;
+    m_selected = nullptr;
+    const CCPoint p = m_background->convertTouchToNodeSpace(touch);
+    int first = 0, last = -1;
+    if (m_mode == 1) {
+        first = kTagHeaderBase;
+        last = kTagHeaderBase + 6;
+    } else if (m_mode == 2) {
+        first = kTagDayBase + 1;
+        last = kTagDayBase + m_days;
+    }
+    for (int tag = first; tag <= last; ++tag) {
+        CCNode* node = m_background->getChildByTag(tag);
+        if (node && node->boundingBox().containsPoint(p)) {
+            m_selected = node;
+            break;
+        }
+    }
+    return true;
+}
+
+void CalenderWidget::ccTouchMoved(CCTouch*, CCEvent*) { m_moved = true; }
+
+void CalenderWidget::ccTouchEnded(CCTouch*, CCEvent*)
+{
+    if (m_moved || !m_selected) return;
+    if (m_mode == 1) {
+        placeMarker(kTagWeekdayMarker, m_selected);
+        const int weekday = m_selected->getTag() - kTagHeaderBase;
+        m_selectedWeekday = weekday == 0 ? 7 : weekday;
+        CCLog("%d------------week", m_selectedWeekday);
+    } else if (m_mode == 2) {
+        placeMarker(kTagDayMarker, m_selected);
+        m_selectedDay = m_selected->getTag() - kTagDayBase;
+        CCLog("%d------------day", m_selectedDay);
+    }
+}

@@ -1,0 +1,70 @@
+// A content widget that shows one month of 2012 as a calendar sheet: the
+// month's name, a row of weekday names and the day numbers in seven columns.
+// In mode 1 the pupil taps a weekday, in mode 2 a day; a marker moves onto
+// the tapped cell. A press that moves before it ends selects nothing.
+//
+// Weekdays are numbered Monday 1 ... Saturday 6, Sunday 7 wherever they are
+// stored; `setMonth` also takes Sunday as 0.
+#pragma once
+
+#include <string>
+
+#include "cocos2d.h"
+
+namespace CalendarRules {
+
+struct Month {
+    const char* name;
+    int days;
+    int firstWeekday;  // Monday 1 ... Sunday 7
+};
+
+// The month (1 to 12) of 2012; null outside 1 to 12.
+const Month* month2012(int month);
+
+// The header column (1 Sunday ... 7 Saturday) of a weekday (Monday 1 ...
+// Sunday 7; Sunday 0 is taken too).
+int headerColumn(int weekday);
+
+// Where day d's label goes (lower-left corner, in the sheet's space).
+cocos2d::CCPoint dayPosition(int firstWeekday, int day);
+
+}  // namespace CalendarRules
+
+class CalenderWidget : public cocos2d::CCLayer {
+public:
+    static constexpr int kTagTitle = 0;
+    static constexpr int kTagWeekdayMarker = 1;
+    static constexpr int kTagDayMarker = 2;
+    static constexpr int kTagHeaderBase = 10;  // + 0 Sunday ... + 6 Saturday
+    static constexpr int kTagDayBase = 20;     // + day of the month
+
+    static CalenderWidget* create();
+    bool init() override;
+
+    void buildCalendar();
+    // A month outside 1 to 12 is refused: the sheet stays empty.
+    void setMonth(int mode, int month, int weekday, int day);
+    void layoutDays(int firstWeekday, int days);
+    bool isRightAnswer(int value) const;
+
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    cocos2d::CCSprite* sheet() const { return m_background; }
+    int mode() const { return m_mode; }
+    int days() const { return m_days; }
+    int selectedDay() const { return m_selectedDay; }
+    int selectedWeekday() const { return m_selectedWeekday; }
+
+private:
+    void placeMarker(int markerTag, cocos2d::CCNode* cell);
+    cocos2d::CCSprite* m_background = nullptr;
+    cocos2d::CCNode* m_selected = nullptr;
+    bool m_moved = false;
+    int m_days = 0;
+    int m_mode = 0;
+    int m_selectedDay = 0;
+    int m_selectedWeekday = 0;
+};

@@ -1,0 +1,251 @@
+// The answer widgets through the real program: Leo signs in and opens the
+// chapter "Clocks and calendars". In the alarm-clock practice he drags the
+// hands to 3 o'clock and to half past twelve; in the writing practice he
+// writes a four, a six after a given five, and a zero over their templates.
+// Every answer is judged right in the answer history the stand-in receives.
+// Screenshots go to $NUMIKO_E2E_SHOTS when set.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "StandinServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string runProgram(const std::string& data, const std::string& api, const std::string& input, int frames,
+                       int* status)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
+                                "' '" + program + "' 2>&1";
+    std::string output;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return output;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, out)) output += buffer;
+    *status = pclose(out);
+    return output;
+}
+
+// Timed input: taps, drags and shots, the frame counter moving on.
+class Script {
+public:
+    explicit Script(std::string shots) : shots(std::move(shots)) {}
+    Script& wait(int frames)
+    {
+        frame += frames;
+        return *this;
+    }
+    Script& tap(float x, float y)
+    {
+        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
+        frame += 2;
+        return *this;
+    }
+    Script& type(const std::string& text)
+    {
+        out << frame++ << " text " << text << "\n";
+        return *this;
+    }
+    // Presses at `from` degrees on the dial (clockwise from twelve, `radius`
+    // from the pivot), moves round through `to` and lets go there.
+    Script& turn(float pivotX, float pivotY, float radius, std::initializer_list<float> angles)
+    {
+        const char* kind = "down";
+        float last = 0;
+        for (float a : angles) {
+            const float r = a * 3.14159265f / 180;
+            out << frame++ << " " << kind << " " << pivotX + radius * std::sin(r) << " "
+                << pivotY + radius * std::cos(r) << "\n";
+            kind = "move";
+            last = a;
+        }
+        const float r = last * 3.14159265f / 180;
+        out << frame++ << " up " << pivotX + radius * std::sin(r) << " " << pivotY + radius * std::cos(r) << "\n";
+        return *this;
+    }
+    // One finger stroke through window points, with three moves between
+    // neighbours.
+    Script& stroke(const std::vector<std::pair<float, float>>& points)
+    {
+        out << frame++ << " down " << points[0].first << " " << points[0].second << "\n";
+        for (size_t i = 1; i < points.size(); ++i)
+            for (int k = 1; k <= 3; ++k) {
+                const float t = k / 3.f;
+                out << frame++ << " move " << points[i - 1].first + t * (points[i].first - points[i - 1].first) << " "
+                    << points[i - 1].second + t * (points[i].second - points[i - 1].second) << "\n";
+            }
+        out << frame++ << " up " << points.back().first << " " << points.back().second << "\n";
+        return *this;
+    }
+    Script& shot(const std::string& name)
+    {
+        out << frame++ << " shot " << shots << "/" << name << ".png\n";
+        return *this;
+    }
+    std::string text() const { return out.str(); }
+    int frames() const { return frame + 10; }
+
+private:
+    std::string shots;
+    std::ostringstream out;
+    int frame = 5;
+};
+
+}  // namespace
+
+// Signs Leo in and opens practice `row` (1-based) of chapter 3's first section.
+void openPractice(Script& s, int row)
+{
+    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
+        .wait(30).tap(683, 461).type("leo").tap(683, 361).type("pear22").tap(539, 256)
+        .wait(150).shot("01-chapters")
+        .tap(871, 544)                                              // chapter 3
+        .wait(40).shot("02-sections")
+        .tap(918, 496 - 134 * (row - 1))                            // the practice's start button
+        .wait(40);
+}
+
+// The practice's answer history as the stand-in received it.
+Json::Value uploadedPractice(standin::Server& server, const std::string& output)
+{
+    auto uploads = server.requests("/student_history");
+    EXPECT_EQ(uploads.size(), 1u) << output;
+    Json::Value doc;
+    if (uploads.size() != 1 || !Json::Reader().parse(uploads[0].params["data"], doc)) return Json::Value();
+    return doc["practices"][0];
+}
+
+void keepShots(const std::string& shots)
+{
+    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+    if (!keep || !*keep) return;
+    fs::create_directories(keep);
+    for (const auto& entry : fs::directory_iterator(shots))
+        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+TEST(ClockPractice, DragTheHandsAndBeJudgedRight)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+    char pattern[] = "/tmp/numiko-e2e-clock-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string shots = root + "/shots";
+    fs::create_directories(shots);
+    auto server = std::make_unique<standin::Server>(root + "/standin");
+    server->start(0);
+
+    // Design points, origin bottom left (1366 × 768). The clock's lower-left
+    // corner stands at (0.25·W, 0.3·H); its hands turn at (150, 0.43 · 340)
+    // of the 300 × 340 dial.
+    const float W = 1366, H = 768;
+    const float pivotX = 0.25f * W + 150, pivotY = 0.3f * H + 0.43f * 340;
+    const float submitX = W - 25 - 115, submitY = 25 + 42;
+    Script s(shots);
+    openPractice(s, 1);
+    s.shot("03-clock");
+    // 3 o'clock: both hands start on twelve and the minute hand wins the tie,
+    // so it goes round first, then the hour hand to three, then the minute
+    // hand back to twelve.
+    s.turn(pivotX, pivotY, 90, {0, 30, 60, 90, 120, 150, 170}).wait(3)
+        .turn(pivotX, pivotY, 55, {0, 30, 60, 90}).wait(3)
+        .turn(pivotX, pivotY, 90, {170, 120, 60, 20, 5, 1}).wait(3).shot("04-three-oclock")
+        .tap(submitX, submitY).wait(70).shot("05-right")
+        .tap(submitX, submitY).wait(40).shot("06-second-question");
+    // Half past twelve: the minute hand to six, the hour hand half-way to one.
+    s.turn(pivotX, pivotY, 90, {0, 40, 80, 120, 160, 178}).wait(3)
+        .turn(pivotX, pivotY, 55, {0, 8, 15}).wait(3).shot("07-half-past-twelve")
+        .tap(submitX, submitY).wait(70).shot("08-right-again")
+        .tap(submitX, submitY).wait(150).shot("09-summary");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    int status = -1;
+    const std::string output = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames(), &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    keepShots(shots);
+
+    const Json::Value practice = uploadedPractice(*server, output);
+    EXPECT_EQ(practice["practice_id"].asString(), "20301") << practice.toStyledString();
+    const Json::Value& answers = practice["questions"];
+    ASSERT_EQ(answers.size(), 2u) << practice.toStyledString();
+    EXPECT_EQ(answers[0]["score"].asString(), "1") << "3 o'clock\n" << practice.toStyledString();
+    EXPECT_EQ(answers[1]["score"].asString(), "1") << "half past twelve\n" << practice.toStyledString();
+    for (const char* shot : {"03-clock", "04-three-oclock", "05-right", "07-half-past-twelve"})
+        EXPECT_TRUE(fs::exists(shots + "/" + shot + ".png")) << shot;
+    server.reset();
+    fs::remove_all(root);
+}
+
+TEST(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+    char pattern[] = "/tmp/numiko-e2e-writing-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string shots = root + "/shots";
+    fs::create_directories(shots);
+    auto server = std::make_unique<standin::Server>(root + "/standin");
+    server->start(0);
+
+    // A template of box k (1 to 4) has its lower-left corner at
+    // (230·k + 171 − 50 − 135, 384 − 129) on a 1366-wide page; strokes go
+    // through its picture's units × 1.5 from there.
+    const float W = 1366;
+    const float submitX = W - 25 - 115, submitY = 25 + 42;
+    auto in = [](int box, std::vector<std::pair<float, float>> units) {
+        const float ox = 230.f * box + 171 - 50 - 135, oy = 384 - 129;
+        for (auto& p : units) p = {ox + 1.5f * p.first, oy + 1.5f * p.second};
+        return units;
+    };
+    Script s(shots);
+    openPractice(s, 2);
+    s.shot("11-write-four");
+    s.stroke(in(1, {{107, 146}, {90, 118}, {72, 90}, {55, 62}, {90, 62}, {134, 62}}))
+        .stroke(in(1, {{116, 118}, {115, 90}, {115, 60}, {114, 24}})).wait(3).shot("12-four-written")
+        .tap(submitX, submitY).wait(70).shot("13-right")
+        .tap(submitX, submitY).wait(40).shot("14-after-five");
+    s.stroke(in(2, {{103, 147}, {86, 126}, {66, 97}, {54, 70}, {61, 41}, {91, 24}, {118, 36}, {128, 60},
+                    {119, 86}, {92, 94}, {70, 88}}))
+        .wait(3).shot("15-six-written")
+        .tap(submitX, submitY).wait(70)
+        .tap(submitX, submitY).wait(40);
+    s.stroke(in(1, {{88, 25}, {120, 41}, {128, 69}, {130, 99}, {115, 128}, {92, 149}, {64, 134}, {53, 106},
+                    {52, 72}, {60, 42}, {88, 25}}))
+        .wait(3).shot("16-zero-written")
+        .tap(submitX, submitY).wait(70)
+        .tap(submitX, submitY).wait(150).shot("17-summary");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    int status = -1;
+    const std::string output = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames(), &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    keepShots(shots);
+
+    const Json::Value practice = uploadedPractice(*server, output);
+    EXPECT_EQ(practice["practice_id"].asString(), "20305") << practice.toStyledString();
+    const Json::Value& answers = practice["questions"];
+    ASSERT_EQ(answers.size(), 3u) << practice.toStyledString();
+    const char* digits[] = {"four", "six", "zero"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(answers[i]["score"].asString(), "1") << digits[i] << "\n" << output;
+    EXPECT_NE(output.find("score = "), std::string::npos) << "the judge logs its scores";
+    server.reset();
+    fs::remove_all(root);
+}
