@@ -115,3 +115,12 @@ sox -n -r 16000 -c 1 -b 16 resource/game_pirateship_battle.wav \
   synth 0.25 triangle 659 fade 0 0.25 0.05 : synth 0.25 triangle 587 fade 0 0.25 0.05 : \
   synth 0.25 triangle 523 fade 0 0.25 0.05 : synth 0.25 triangle 494 fade 0 0.25 0.05 : \
   synth 0.5 triangle 523 fade 0 0.5 0.1 vol 0.5
+
+# Learning tools: the calculator's panel, screen and keys (the keys the text
+# field's keypad does not share), the scratch pad's paper, tool bar, pens,
+# eraser, slider and brushes. The SVG sources are written by a script; each
+# picture keeps its SVG's own size.
+python3 art/tools/make_art.py
+for src in art/tools/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
