@@ -231,7 +231,7 @@ TEST_F(CalculatorPanelTest, EveryKeyPictureExists)
     Tools_Calculator* calc = open(ccp(300, 384), 500);
     ASSERT_NE(calc, nullptr);
     for (int tag = 1; tag <= 23; ++tag) EXPECT_NE(key(calc, tag), nullptr) << "key " << tag << " has no picture";
-    EXPECT_FALSE(driver.logContains("not found")) << "a picture of the calculator is missing";
+    EXPECT_FALSE(missingPictureLogged(driver)) << "a picture of the calculator is missing";
 }
 
 TEST_F(CalculatorPanelTest, AnchorPointsOutsideTheUnitSquareAreRefused)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "app/Globals.h"
 #include "cocos2d.h"
+#include "render/CCRenderer.h"
 #include "testing/EngineDriver.h"
 
 namespace tools_test {
@@ -81,6 +84,21 @@ inline unsigned canvasPixel(cocos2d::CCRenderTexture* canvas, int x, int y)
     const unsigned p = pixelFromBottom(image, x, y);
     if (image) image->release();
     return p;
+}
+
+// SDL's name of the renderer in use ("opengl", "software", ...).
+inline std::string rendererName()
+{
+    SDL_RendererInfo info{};
+    SDL_Renderer* renderer = cocos2d::CCRenderer::sharedRenderer()->getSDLRenderer();
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
+// Whether the engine said that a picture could not be loaded.
+inline bool missingPictureLogged(const EngineDriver& driver)
+{
+    return driver.logContains("couldn't add image") || driver.logContains("cannot load image");
 }
 
 inline std::string hex(unsigned v)
