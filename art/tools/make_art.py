@@ -51,9 +51,7 @@ def calculator():
     write("tools_calculator_bg", W, H,
           f"<rect x='3' y='3' width='{W-6}' height='{H-6}' rx='30' fill='#f0a030'/>"
           f"<rect x='3' y='3' width='{W-6}' height='{H-12}' rx='30' fill='#fff3d6' stroke='#f0a030' stroke-width='6'/>"
-          f"<rect x='14' y='14' width='{W-28}' height='{H-34}' rx='22' fill='#ffe7b0'/>"
-          f"<circle cx='40' cy='36' r='7' fill='#ff8fa3'/><circle cx='62' cy='36' r='7' fill='#ffd04a'/>"
-          f"<circle cx='84' cy='36' r='7' fill='#7fd07a'/>")
+          f"<rect x='14' y='14' width='{W-28}' height='{H-34}' rx='22' fill='#ffe7b0'/>")
     write("tools_calculator_screen", 300, 64,
           "<rect x='2' y='2' width='296' height='60' rx='12' fill='#5d7f5a'/>"
           "<rect x='7' y='7' width='286' height='50' rx='8' fill='#e4f6dc'/>"
