@@ -231,10 +231,13 @@ void DraftTool::buildUI()
 
     // The pad draws with its own pen from the start; that pen shows as the
     // one in use.
+    // The drawing lies over the question's picture, at the picture's level
+    // but added after it: strokes keep their full colour whatever the
+    // slider says, and the picture fades in and out underneath them.
     m_pad = DraftPad::createWithRect(CCRect(0, 0, W, H));
     if (m_pad) {
         m_currentPen = m_pad->getBrush();
-        addChild(m_pad, -2);
+        addChild(m_pad, -1);
     }
     buildPens();
     reloadDrawing();

@@ -209,6 +209,16 @@ TEST_F(DraftToolTest, TheSliderSetsTheQuestionPicturesOpacity)
             << "the knob at rest after the drag";
     }
     EXPECT_EQ(tool->getPad()->stampCount(), stampsBefore) << "dragging the slider drew on the pad";
+
+    // With the question picture fully shown, what the pupil draws still shows.
+    driver.drag(EngineDriver::worldCenter(knob), line->convertToWorldSpace(ccp(400, 40)), 4);
+    ASSERT_EQ(tool->getSnapshot()->getOpacity(), 255);
+    tapItem(tool, 505);  // red
+    driver.drag(ccp(560, 300), ccp(760, 300), 4);  // across the page's blue box
+    driver.advance();
+    const unsigned shown = driver.pixelAt(ccp(660, 300));
+    EXPECT_GT(redOf(shown), 200u) << "a red stroke over the opaque picture: " << hex(shown);
+    EXPECT_LT(blueOf(shown), 100u) << "a red stroke over the opaque picture: " << hex(shown);
     struct Rule {
         float x;
         int opacity;
