@@ -109,10 +109,9 @@ std::vector<DraftPad::Stamp> DraftPad::segmentStamps(int px, int py, int x, int 
     return stamps;
 }
 
-void DraftPad::stamp(CCSprite* brush, int x, int y)
+void DraftPad::queueStamp(int x, int y)
 {
-    brush->setPosition(ccp(x, y));
-    brush->visit();
+    m_pending.push_back(PendingStamp{x, y, m_brush});
     ++m_stamps;
 }
 
@@ -120,19 +119,72 @@ void DraftPad::drawStroke(const CCPoint& p, bool start)
 {
     if (ccpDistance(p, m_lastAccepted) < kMinimumStep) return;
     m_lastAccepted = p;
-    CCSprite* brush = m_brush == 0 ? m_eraserBrush : m_penBrush;
     const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-    if (m_canvas && brush) {
-        m_canvas->begin();
-        if (start) {
-            stamp(brush, x, y);
-        } else {
-            for (const Stamp& s : segmentStamps(m_previousX, m_previousY, x, y)) stamp(brush, s.x, s.y);
-        }
-        m_canvas->end();
+    if (start) {
+        queueStamp(x, y);
+    } else {
+        for (const Stamp& s : segmentStamps(m_previousX, m_previousY, x, y)) queueStamp(s.x, s.y);
     }
     m_previousX = x;
     m_previousY = y;
+    CCDirector::markDirty();
+}
+
+CCRenderTexture* DraftPad::getCanvas()
+{
+    flushStamps();
+    return m_canvas;
+}
+
+namespace {
+// Appends the brush's quad, moved so its centre is at (x, y), in the colour.
+void appendQuad(std::vector<ccV2F_C4B_T2F>& vertices, std::vector<int>& indices, const ccV3F_C4B_T2F_Quad& quad,
+                float halfWidth, float halfHeight, int x, int y, const ccColor4B& colour)
+{
+    const int base = static_cast<int>(vertices.size());
+    const float left = x - halfWidth, right = x + halfWidth, bottom = y - halfHeight, top = y + halfHeight;
+    vertices.push_back({{left, top}, colour, quad.tl.texCoords});
+    vertices.push_back({{left, bottom}, colour, quad.bl.texCoords});
+    vertices.push_back({{right, top}, colour, quad.tr.texCoords});
+    vertices.push_back({{right, bottom}, colour, quad.br.texCoords});
+    for (int i : {0, 1, 2, 1, 3, 2}) indices.push_back(base + i);
+}
+}  // namespace
+
+void DraftPad::flushStamps()
+{
+    if (m_pending.empty()) return;
+    if (!m_canvas || !m_penBrush || !m_eraserBrush || !m_penBrush->getTexture() || !m_eraserBrush->getTexture()) {
+        m_pending.clear();
+        return;
+    }
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    // Stamps land at canvas pixels, whatever transform the caller is in.
+    renderer->pushMatrix();
+    renderer->loadIdentity();
+    m_canvas->begin();
+    // One draw per run of pen or eraser stamps, in the order they were made.
+    std::vector<ccV2F_C4B_T2F> vertices;
+    std::vector<int> indices;
+    size_t i = 0;
+    while (i < m_pending.size()) {
+        const bool erasing = m_pending[i].brush == 0;
+        CCSprite* brush = erasing ? m_eraserBrush : m_penBrush;
+        const ccV3F_C4B_T2F_Quad quad = brush->getQuad();
+        const CCSize size = brush->getContentSize();
+        vertices.clear();
+        indices.clear();
+        for (; i < m_pending.size() && (m_pending[i].brush == 0) == erasing; ++i) {
+            const PendingStamp& s = m_pending[i];
+            const ccColor3B c = erasing ? ccWHITE : kColours[s.brush];
+            appendQuad(vertices, indices, quad, size.width / 2, size.height / 2, s.x, s.y, ccc4(c.r, c.g, c.b, 255));
+        }
+        renderer->drawTriangles(brush->getTexture(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                                static_cast<int>(indices.size()), brush->getBlendFunc());
+    }
+    m_canvas->end();
+    renderer->popMatrix();
+    m_pending.clear();
 }
 
 void DraftPad::handleTouch(CCSet* touches, bool began)
@@ -162,6 +214,7 @@ void DraftPad::ccTouchesEnded(CCSet* touches, CCEvent*)
 
 void DraftPad::visit()
 {
+    flushStamps();
     CCRenderer* renderer = CCRenderer::sharedRenderer();
     renderer->pushClipRectInPoints(m_clipRect);
     CCLayer::visit();

@@ -29,7 +29,13 @@ public:
     // otherwise along the line from the previous stamp.
     void drawStroke(const cocos2d::CCPoint& p, bool start);
 
-    cocos2d::CCRenderTexture* getCanvas() { return m_canvas; }
+    // The canvas, with every stamp made so far drawn into it.
+    cocos2d::CCRenderTexture* getCanvas();
+    // Draws the stamps made since the last frame into the canvas. Stamps are
+    // gathered and drawn together, once per frame: switching the renderer
+    // to the canvas and back for every touch event costs far more than the
+    // stamps themselves.
+    void flushStamps();
     const cocos2d::CCRect& getClipRect() const { return m_clipRect; }
     // A touch location (design points) in canvas pixels.
     cocos2d::CCPoint canvasPoint(const cocos2d::CCPoint& location);
@@ -52,7 +58,12 @@ private:
     void setupBrushes();
     void applyBrush();
     void handleTouch(cocos2d::CCSet* touches, bool began);
-    void stamp(cocos2d::CCSprite* brush, int x, int y);
+    void queueStamp(int x, int y);
+
+    struct PendingStamp {
+        int x, y, brush;
+    };
+    std::vector<PendingStamp> m_pending;
 
     cocos2d::CCRect m_clipRect;
     cocos2d::CCRenderTexture* m_canvas = nullptr;
