@@ -104,6 +104,20 @@ TEST_F(ToolScreenshots, ScratchPadWithADrawing)
     EXPECT_EQ(tool->getCurrentPen(), 4);
 }
 
+TEST_F(ToolScreenshots, ZoomedOutWithTheBarHidden)
+{
+    pen(5);
+    stroke({ccp(400, 500), ccp(700, 600), ccp(1000, 500)});
+    ASSERT_TRUE(driver.tap(tool->getMenu()->getChildByTag(DraftTool::TAG_ZOOM)));
+    ASSERT_TRUE(driver.tap(tool->getMenu()->getChildByTag(DraftTool::TAG_BAR)));
+    driver.advanceSeconds(2.2f);  // the bar slides away and the message fades
+    save("tools_scratch_pad_zoomed.png");
+    // At half size around the window centre: screen (550, 550) was canvas
+    // pixel (550, 1318), now 0.5 * (550 - 1024, 1318 - 768) from the centre.
+    const unsigned mid = driver.pixelAt(ccp(683 - 237, 384 + 275));
+    EXPECT_GT(redOf(mid), greenOf(mid) + 60) << "the red stroke at half size: " << hex(mid);
+}
+
 TEST_F(ToolScreenshots, CalculatorInTheMiddleOfASum)
 {
     ASSERT_TRUE(driver.tap(tool->getMenu()->getChildByTag(DraftTool::TAG_CALCULATOR)));
