@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
@@ -290,6 +291,8 @@ void DraftTool::reloadDrawing()
     canvas()->begin();
     drawing->visit();
     canvas()->end();
+    // Drawn into the canvas once; the picture itself is not needed again.
+    CCTextureCache::sharedTextureCache()->removeTextureForKey(full.c_str());
 }
 
 void DraftTool::hideBar()
@@ -421,8 +424,15 @@ void DraftTool::closeAndSave()
             picture->end();
             c->setScale(scale);
             c->setPosition(position);
-            if (!picture->saveToFile(file.c_str(), kCCImageFormatPNG))
+            // Written beside the old drawing first, so a failed write never
+            // leaves the question with half a picture.
+            const std::string partial = "DraftTool/" + m_questionId + ".part.png";
+            const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
+            if (!picture->saveToFile(partial.c_str(), kCCImageFormatPNG) ||
+                std::rename((folder + partial).c_str(), (folder + file).c_str()) != 0) {
                 CCLog("DraftTool: could not keep the drawing as %s", file.c_str());
+                std::remove((folder + partial).c_str());
+            }
         }
     }
     CCDirector::sharedDirector()->popScene();

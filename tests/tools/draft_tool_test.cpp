@@ -403,6 +403,37 @@ TEST_F(DraftToolTest, TheDrawingIsKeptPerQuestion)
     EXPECT_GT(blueOf(now), 200u) << "the new blue stroke: " << hex(now);
 }
 
+TEST_F(DraftToolTest, AFailedSaveKeepsTheEarlierDrawing)
+{
+    DraftTool* tool = open("77");
+    ASSERT_NE(tool, nullptr);
+    showBar(tool);
+    driver.drag(ccp(400, 400), ccp(700, 450), 6);
+    tapItem(tool, DraftTool::TAG_CLOSE);
+    driver.advance(2);
+    const std::string saved = driver.dataDir() + "DraftTool/77.png";
+    struct stat before;
+    ASSERT_EQ(stat(saved.c_str(), &before), 0);
+
+    // Something in the way of the new picture: the write cannot happen.
+    ASSERT_EQ(mkdir((driver.dataDir() + "DraftTool/77.part.png").c_str(), 0755), 0);
+    tool = open("77");
+    ASSERT_NE(tool, nullptr);
+    showBar(tool);
+    tapItem(tool, DraftTool::TAG_CLEAR);
+    tapItem(tool, DraftTool::TAG_CLOSE);
+    driver.advance(2);
+    EXPECT_EQ(CCDirector::sharedDirector()->getRunningScene(), page) << "the pad still closes";
+    EXPECT_TRUE(driver.logContains("DraftTool: could not keep the drawing as DraftTool/77.png"));
+    struct stat after;
+    ASSERT_EQ(stat(saved.c_str(), &after), 0) << "the earlier drawing is gone";
+    EXPECT_EQ(after.st_size, before.st_size) << "the earlier drawing was overwritten";
+    tool = open("77");
+    ASSERT_NE(tool, nullptr);
+    const CCPoint c = tool->getPad()->canvasPoint(ccp(550, 425));
+    EXPECT_GT(alphaOf(canvasPixel(canvas(tool), (int)c.x, (int)c.y)), 0u) << "the earlier drawing is shown";
+}
+
 TEST_F(DraftToolTest, QuestionIdsThatAreNoNumbersNameNoFile)
 {
     struct Case {
