@@ -30,8 +30,9 @@ CCScene* demoListScene(const std::string&, const std::string&, const std::string
     return nullptr;
 }
 
-// The page hands over the full path of its picture; an older convention
-// added an "e" after ".png", which no file carries.
+// The page hands over the full path of its picture. Some callers add an "e"
+// after ".png", as saved pictures are named on another platform; the file
+// itself is always read from the path it was saved to.
 std::string existingPicturePath(const std::string& path)
 {
     const std::string odd = ".pnge";

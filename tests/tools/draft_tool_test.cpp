@@ -105,6 +105,20 @@ TEST_F(DraftToolTest, OpensWithTheBarOutOfViewAndThePenInUseShown)
     EXPECT_EQ(EngineDriver::textureFile(tool->getSnapshot()), snapshotPath);
 }
 
+TEST_F(DraftToolTest, ThePagePictureIsReadFromThePathItWasSavedTo)
+{
+    for (const std::string& given : {snapshotPath, snapshotPath + "e"}) {
+        CCDirector::sharedDirector()->pushScene(DraftTool::scene(given, "12", "", "77", "", "5", "key"));
+        driver.advance(2);
+        DraftTool* tool = driver.findRunning<DraftTool>();
+        ASSERT_NE(tool, nullptr);
+        ASSERT_NE(tool->getSnapshot(), nullptr) << "given " << given;
+        EXPECT_EQ(EngineDriver::textureFile(tool->getSnapshot()), snapshotPath) << "given " << given;
+        CCDirector::sharedDirector()->popScene();
+        driver.advance(2);
+    }
+}
+
 TEST_F(DraftToolTest, TheBarSlidesInAndOutInOneSecond)
 {
     DraftTool* tool = open("77");
