@@ -57,6 +57,7 @@ TEST(DraftPadStamps, OneStampPerUnitOfLength)
 class DraftPadTest : public ToolSceneTest {
 protected:
     explicit DraftPadTest(bool software = false) : ToolSceneTest(software) {}
+    explicit DraftPadTest(const EngineDriver::Options& options) : ToolSceneTest(options) {}
     void SetUp() override
     {
         CCScene* scene = CCScene::create();
@@ -195,7 +196,18 @@ void eraseAcrossAStroke(EngineDriver& driver, DraftPad* pad)
     EXPECT_EQ(shown, empty) << "the erased spot shows what lies below: " << hex(shown) << " vs " << hex(empty);
 }
 
-TEST_F(DraftPadTest, TheEraserClearsToTransparentOnOpenGL)
+class DraftPadOpenGlTest : public DraftPadTest {
+protected:
+    static EngineDriver::Options openGl()
+    {
+        EngineDriver::Options o;
+        o.renderer = "opengl";
+        return o;
+    }
+    DraftPadOpenGlTest() : DraftPadTest(openGl()) {}
+};
+
+TEST_F(DraftPadOpenGlTest, TheEraserClearsToTransparentOnOpenGL)
 {
     if (rendererName() != "opengl")
         GTEST_SKIP() << "OpenGL is not available on this machine; the software test covers the eraser";
@@ -210,8 +222,6 @@ protected:
 TEST_F(DraftPadSoftwareTest, TheEraserClearsToTransparentOnTheSoftwareRenderer)
 {
     ASSERT_EQ(rendererName(), "software");
-    if (!CCRenderer::sharedRenderer()->supportsCustomBlend())
-        GTEST_SKIP() << "the software renderer does not erase yet (it cannot blend the eraser's way)";
     eraseAcrossAStroke(driver, pad);
 }
 

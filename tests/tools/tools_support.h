@@ -56,7 +56,8 @@ inline EngineDriver::Options driverOptions(bool software)
 // build runs as "windows".
 class ToolSceneTest : public ::testing::Test {
 protected:
-    explicit ToolSceneTest(bool software = false) : driver(driverOptions(software))
+    explicit ToolSceneTest(bool software = false) : ToolSceneTest(driverOptions(software)) {}
+    explicit ToolSceneTest(const EngineDriver::Options& options) : driver(options)
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);
