@@ -9,6 +9,8 @@
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
+#include "tools/DraftTool.h"
+#include "tools/Tools_Calculator.h"
 #include "tools/WidgetCatalogue.h"
 
 using namespace cocos2d;
@@ -269,8 +271,9 @@ void DescriptionLayer::openDemonstrations(const std::vector<std::string>& texts)
 
 void DescriptionLayer::openScratchPad(const std::vector<std::string>& texts)
 {
-    (void)texts;
-    CCLog("DescriptionLayer: the scratch pad is not part of this build");
+    if (texts.size() != 7) return;
+    CCDirector::sharedDirector()->pushScene(
+        DraftTool::scene(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]));
 }
 
 void DescriptionLayer::openCalculator()
@@ -279,7 +282,11 @@ void DescriptionLayer::openCalculator()
         removeChildByTag(kTagCalculator, true);
         return;
     }
-    CCLog("DescriptionLayer: the calculator is not part of this build");
+    Tools_Calculator* calculator = Tools_Calculator::createAt(ccp(400, screenHeight / 2), 500);
+    if (!calculator) return;
+    calculator->setScale(0.5f);
+    calculator->runAction(CCScaleTo::create(0.5f, 1.f));
+    addChild(calculator, 5, kTagCalculator);
 }
 
 // ---------------------------------------------------------------- widgets

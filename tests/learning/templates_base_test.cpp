@@ -3,6 +3,8 @@
 // feedback board, try again and look-up, end of practice and the way back.
 #include "learning/PracticeTargets.h"
 #include "templates_support.h"
+#include "tools/DraftTool.h"
+#include "tools/Tools_Calculator.h"
 
 using namespace cocos2d;
 using templates::Q;
@@ -397,15 +399,47 @@ TEST_F(BaseTest, ToolboxFansOutAndSavesThePage)
     EXPECT_NEAR(draft->getPositionY(), r * std::sin(0.261799f), 0.5);
     EXPECT_FLOAT_EQ(page->getChildByTag(DescriptionLayer::kTagToolboxBackground)->getScale(), 1.f);
 
-    // The scratch pad: the page is saved first; the toolbox closes.
+    // The scratch pad: the page is saved first and shown under the pad; the
+    // toolbox closes.
     driver.clearLog();
     page->onToolboxItem(draft);
-    EXPECT_TRUE(driver.logContains("scratch pad is not part of this build"));
     const std::string saved = CCFileUtils::sharedFileUtils()->getWritablePath() + "DraftTool/TemporaryDemo.png";
     EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+    driver.advance(2);
+    DraftTool* pad = driver.findRunning<DraftTool>();
+    ASSERT_NE(pad, nullptr) << "the scratch pad was not pushed";
+    ASSERT_NE(pad->getSnapshot(), nullptr);
+    EXPECT_EQ(road2::EngineDriver::textureFile(pad->getSnapshot()), saved) << "the pad shows the page's picture";
+    CCDirector::sharedDirector()->popScene();
+    driver.advance(2);
+    EXPECT_EQ(driver.findRunning<FakeTemplate>(), page) << "closing the pad returns to the question";
     EXPECT_EQ(page->saveSnapshot(), saved) << "the path handed on is the file written";
     driver.advanceSeconds(0.5f);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_EQ(tools->getZOrder(), -3);
     EXPECT_NEAR(draft->getPositionX(), 0, 0.5);
+}
+
+TEST_F(BaseTest, ToolboxCalculatorGrowsAndTheSecondPressRemovesIt)
+{
+    FakeTemplate* page = openFake(1);
+    CCNode* tools = page->getChildByTag(DescriptionLayer::kTagToolMenu);
+    ASSERT_NE(tools, nullptr);
+    CCNode* key = tools->getChildByTag(DescriptionLayer::kTagToolCalculator);
+    ASSERT_NE(key, nullptr);
+    page->onToolboxItem(key);
+    Tools_Calculator* calc = dynamic_cast<Tools_Calculator*>(page->getChildByTag(DescriptionLayer::kTagCalculator));
+    ASSERT_NE(calc, nullptr) << "the calculator opens";
+    EXPECT_EQ(calc->getZOrder(), 5);
+    EXPECT_FLOAT_EQ(calc->getScale(), 0.5f) << "it starts small";
+    driver.advanceSeconds(0.55f);
+    EXPECT_FLOAT_EQ(calc->getScale(), 1.f) << "and grows in half a second";
+    EXPECT_NEAR(calc->getPanel()->boundingBox().size.height, 500, 0.01);
+    EXPECT_NEAR(calc->getPanel()->getPositionX(), 400, 0.01);
+    EXPECT_NEAR(calc->getPanel()->getPositionY(), screenHeight / 2, 0.01);
+    // Its keys work on the question page.
+    for (int k : {6, 14, 7, 17}) ASSERT_TRUE(driver.tap(road2::EngineDriver::find(calc, "*/*/" + std::to_string(k))));
+    EXPECT_EQ(calc->getDisplayText(), "42");
+    page->onToolboxItem(key);
+    EXPECT_EQ(page->getChildByTag(DescriptionLayer::kTagCalculator), nullptr) << "the second press removes it";
 }

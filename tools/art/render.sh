@@ -132,3 +132,12 @@ python3 art/tools/widgets2_make_art.py
 for src in art/tools/widgets2/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Learning tools: the calculator's panel, screen and keys (the keys the text
+# field's keypad does not share), the scratch pad's paper, tool bar, pens,
+# eraser, slider and brushes. The SVG sources are written by a script; each
+# picture keeps its SVG's own size.
+python3 art/tools/make_art.py
+for src in art/tools/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

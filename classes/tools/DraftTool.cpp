@@ -1,0 +1,531 @@
+#include "tools/DraftTool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/Utils.h"
+#include "tools/DraftPad.h"
+#include "tools/Tools_Calculator.h"
+
+USING_NS_CC;
+
+namespace {
+const float kBarSlide = 150.f;
+const float kSlideSeconds = 1.f;
+const float kEdge = 25.f;
+const float kKnobMinX = 90.f, kKnobMaxX = 230.f;
+const ccColor3B kHandleColour = {194, 174, 97};
+const ccColor3B kHandleTouched = {130, 100, 30};
+const int kToastTag = 9;
+
+// The worked-demonstration list is not part of this program build yet; the
+// pad stays open when it cannot be reached.
+CCScene* demoListScene(const std::string&, const std::string&, const std::string&, const std::string&,
+                       const std::string&, const std::string&, const std::string&)
+{
+    CCLog("DraftTool: Demo is not part of this build");
+    return nullptr;
+}
+
+// The page hands over the full path of its picture. Some callers add an "e"
+// after ".png", as saved pictures are named on another platform; the file
+// itself is always read from the path it was saved to.
+std::string existingPicturePath(const std::string& path)
+{
+    const std::string odd = ".pnge";
+    if (path.size() > odd.size() && path.compare(path.size() - odd.size(), odd.size(), odd) == 0 &&
+        !CCFileUtils::sharedFileUtils()->isFileExist(path))
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+}  // namespace
+
+CCScene* DraftTool::scene(std::string snapshotPath, std::string practiceId, std::string practiceDemo,
+                          std::string questionId, std::string questionDemo, std::string userId, std::string loginKey)
+{
+    CCScene* scene = CCScene::create();
+    DraftTool* layer = DraftTool::create();
+    if (!scene || !layer) return scene;
+    layer->m_snapshotPath = snapshotPath;
+    layer->m_practiceId = practiceId;
+    layer->m_practiceDemo = practiceDemo;
+    layer->m_questionId = questionId;
+    layer->m_questionDemo = questionDemo;
+    layer->m_userId = userId;
+    layer->m_loginKey = loginKey;
+    layer->buildUI();
+    scene->addChild(layer);
+    return scene;
+}
+
+DraftTool* DraftTool::create()
+{
+    DraftTool* layer = new DraftTool();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool DraftTool::init()
+{
+    if (!CCLayer::init()) return false;
+    prepareFolder();
+    return true;
+}
+
+void DraftTool::prepareFolder()
+{
+    if (!isFileInWritablePath("DraftTool/"))
+        Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + "DraftTool/");
+    m_barHidden = false;
+    m_moveMode = false;
+    m_zoomedOut = false;
+    m_onSlider = false;
+    m_awayFromEdges = false;
+}
+
+std::string DraftTool::drawingFile(const std::string& questionId)
+{
+    if (questionId.empty() || questionId.size() > 18 ||
+        questionId.find_first_not_of("0123456789") != std::string::npos)
+        return std::string();
+    return "DraftTool/" + questionId + ".png";
+}
+
+int DraftTool::opacityForKnob(float x)
+{
+    x = std::max(kKnobMinX, std::min(kKnobMaxX, x));
+    return static_cast<int>((x - kKnobMinX) / (kKnobMaxX - kKnobMinX) * 255);
+}
+
+void DraftTool::onEnter()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    CCLayer::onEnter();
+}
+
+void DraftTool::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    CCLayer::onExit();
+}
+
+CCRenderTexture* DraftTool::canvas()
+{
+    return m_pad ? m_pad->getCanvas() : nullptr;
+}
+
+namespace {
+CCMenuItemImage* imageItem(const char* normal, const char* selected)
+{
+    return CCMenuItemImage::create(normal, selected);
+}
+
+CCMenuItemToggle* toggle(CCObject* target, SEL_MenuHandler handler, CCMenuItem* first, CCMenuItem* second)
+{
+    if (!first || !second) return nullptr;
+    return CCMenuItemToggle::createWithTarget(target, handler, first, second, NULL);
+}
+}  // namespace
+
+void DraftTool::buildUI()
+{
+    const float W = screenWidth, H = screenHeight;
+
+    m_snapshot = CCSprite::create(existingPicturePath(m_snapshotPath).c_str());
+    if (m_snapshot) {
+        m_snapshot->setPosition(ccp(W / 2, H / 2));
+        m_snapshot->setOpacity(100);
+        addChild(m_snapshot, -1);
+    } else {
+        CCLog("DraftTool: no picture of the question at %s", m_snapshotPath.c_str());
+    }
+
+    CCSprite* background = CCSprite::create("Draft_bg.png");
+    if (background) {
+        background->setPosition(ccp(W / 2, H / 2));
+        background->setScaleX(wideScreenScale);
+        addChild(background, -2);
+    }
+
+    struct Handle {
+        int tag;
+        float rotation, x, y;
+    } handles[] = {{TAG_HANDLE_TOP, 180, W / 2, H},
+                   {TAG_HANDLE_BOTTOM, 0, W / 2, 0},
+                   {TAG_HANDLE_RIGHT, -90, W, H / 2},
+                   {TAG_HANDLE_LEFT, 90, 0, H / 2}};
+    for (const Handle& h : handles) {
+        CCSprite* handle = CCSprite::create("demo-Recording_handle.png");
+        if (!handle) continue;
+        handle->setAnchorPoint(ccp(0.5f, 0));
+        handle->setVisible(false);
+        handle->setColor(kHandleColour);
+        handle->setRotation(h.rotation);
+        handle->setPosition(ccp(h.x, h.y));
+        addChild(handle, 0, h.tag);
+    }
+
+    m_menu = CCMenu::create();
+    m_menu->setPosition(CCPointZero);
+    addChild(m_menu, 0, TAG_MENU);
+    const SEL_MenuHandler onItem = menu_selector(DraftTool::onMenuItem);
+
+    CCMenuItemImage* close = CCMenuItemImage::create("Draft_close.png", "Draft_close_focus.png", this, onItem);
+    if (close) {
+        close->setAnchorPoint(ccp(0, 1));
+        close->setPosition(ccp(0, 768));
+        m_menu->addChild(close, 0, TAG_CLOSE);
+    }
+    CCMenuItemToggle* bar =
+        toggle(this, onItem, imageItem("demo_Recording_hide.png", "demo_Recording_hide-act.png"),
+               imageItem("demo_Recording_show.png", "demo_Recording_show-act.png"));
+    if (bar) {
+        bar->setAnchorPoint(ccp(0, 0));
+        bar->setPosition(ccp(0, 0));
+        m_menu->addChild(bar, 0, TAG_BAR);
+    }
+    CCMenuItemImage* clear = CCMenuItemImage::create("Draft_clear.png", "Draft_clear_focus.png", this, onItem);
+    if (clear) {
+        clear->setPosition(ccp(W - 680, 730));
+        m_menu->addChild(clear, 0, TAG_CLEAR);
+    }
+    CCMenuItemToggle* move = toggle(this, onItem, imageItem("Draft_drag.png", "Draft_drag_focus.png"),
+                                    imageItem("Draft_draging.png", "Draft_draging_focus.png"));
+    if (move) {
+        move->setPosition(ccp(W - 590, 730));
+        m_menu->addChild(move, 0, TAG_MOVE);
+    }
+    CCMenuItemToggle* zoom = toggle(this, onItem, imageItem("Draft_scale_off_focus.png", "Draft_scale_off_focus.png"),
+                                    imageItem("Draft_scale_on.png", "Draft_scale_on_focus.png"));
+    if (zoom) {
+        zoom->setPosition(ccp(W - 500, 730));
+        m_menu->addChild(zoom, 0, TAG_ZOOM);
+    }
+    CCMenuItemImage* calculator =
+        CCMenuItemImage::create("tool_bt_calculator_N.png", "tool_bt_calculator_S.png", this, onItem);
+    if (calculator) {
+        calculator->setPosition(ccp(W - 410, 730));
+        m_menu->addChild(calculator, 0, TAG_CALCULATOR);
+    }
+    CCMenuItemImage* demos = CCMenuItemImage::create("tool_bt_demo_N.png", "tool_bt_demo_S.png", this, onItem);
+    if (demos) {
+        demos->setPosition(ccp(W - 320, 730));
+        m_menu->addChild(demos, 0, TAG_DEMOS);
+    }
+
+    m_sliderLine = CCSprite::create("demo_Recording_opacity-line.png");
+    if (m_sliderLine) {
+        m_sliderLine->setPosition(ccp(W - 130, 730));
+        addChild(m_sliderLine, 0, TAG_SLIDER);
+        m_sliderKnob = CCSprite::create("demo_Recording_opacity.png");
+        if (m_sliderKnob) {
+            m_sliderKnob->setPosition(ccp(140, 40));
+            m_sliderLine->addChild(m_sliderKnob);
+        }
+    }
+
+    // The pad draws with its own pen from the start; that pen shows as the
+    // one in use.
+    // The drawing lies over the question's picture, at the picture's level
+    // but added after it: strokes keep their full colour whatever the
+    // slider says, and the picture fades in and out underneath them.
+    m_pad = DraftPad::createWithRect(CCRect(0, 0, W, H));
+    if (m_pad) {
+        m_currentPen = m_pad->getBrush();
+        addChild(m_pad, -1);
+    }
+    buildPens();
+    reloadDrawing();
+    hideBar();
+}
+
+void DraftTool::buildPens()
+{
+    const SEL_MenuHandler onPen = menu_selector(DraftTool::onPenSelected);
+    CCMenuItemToggle* eraser = toggle(this, onPen, imageItem("Draft_eraser.png", "Draft_eraser_focus.png"),
+                                      imageItem("Draft_eraser_focus.png", "Draft_eraser.png"));
+    if (eraser) {
+        eraser->setAnchorPoint(ccp(0, 1));
+        eraser->setPosition(ccp(0, 652.8f));
+        eraser->setSelectedIndex(m_currentPen == 0 ? 1 : 0);
+        m_menu->addChild(eraser, 0, TAG_ERASER);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        char rest[32], active[32];
+        std::snprintf(rest, sizeof rest, "Draft_pen%d-act.png", i);
+        std::snprintf(active, sizeof active, "Draft_pen%d.png", i);
+        CCMenuItemToggle* pen = toggle(this, onPen, imageItem(rest, active), imageItem(active, rest));
+        if (!pen) continue;
+        const float h = pen->getContentSize().height;
+        pen->setAnchorPoint(ccp(0, 0.5f));
+        pen->setPosition(ccp(0, 138.24f + 1.4f * h * (i - 1)));
+        pen->setSelectedIndex(i == m_currentPen ? 1 : 0);
+        m_menu->addChild(pen, 0, TAG_ERASER + i);
+    }
+}
+
+void DraftTool::reloadDrawing()
+{
+    const std::string file = drawingFile(m_questionId);
+    if (file.empty()) {
+        CCLog("DraftTool: question id \"%s\" names no drawing", m_questionId.c_str());
+        return;
+    }
+    if (!isFileInWritablePath(file) || !canvas()) return;
+    const std::string full = CCFileUtils::sharedFileUtils()->getWritablePath() + file;
+    // The file is rewritten on every close; never show an older copy.
+    CCTextureCache::sharedTextureCache()->removeTextureForKey(full.c_str());
+    CCSprite* drawing = CCSprite::create(full.c_str());
+    if (!drawing) {
+        CCLog("DraftTool: could not read %s", full.c_str());
+        return;
+    }
+    drawing->setScale(2);
+    drawing->setPosition(ccp(1024, screenHeight));
+    canvas()->begin();
+    drawing->visit();
+    canvas()->end();
+    // Drawn into the canvas once; the picture itself is not needed again.
+    CCTextureCache::sharedTextureCache()->removeTextureForKey(full.c_str());
+}
+
+void DraftTool::hideBar()
+{
+    m_barHidden = true;
+    for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
+        if (CCNode* handle = getChildByTag(tag)) handle->setVisible(true);
+    for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag)
+        if (CCNode* pen = m_menu->getChildByTag(tag)) pen->runAction(CCMoveBy::create(kSlideSeconds, ccp(-kBarSlide, 0)));
+    if (CCNode* close = m_menu->getChildByTag(TAG_CLOSE))
+        close->runAction(CCMoveBy::create(kSlideSeconds, ccp(-kBarSlide, 0)));
+    for (int tag = TAG_CLEAR; tag <= TAG_DEMOS; ++tag)
+        if (CCNode* button = m_menu->getChildByTag(tag))
+            button->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, kBarSlide)));
+    if (m_sliderLine) m_sliderLine->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, kBarSlide)));
+    setToggle(TAG_BAR, 1);
+}
+
+void DraftTool::showBar()
+{
+    m_barHidden = false;
+    for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
+        if (CCNode* handle = getChildByTag(tag)) handle->setVisible(false);
+    for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag)
+        if (CCNode* pen = m_menu->getChildByTag(tag)) pen->runAction(CCMoveBy::create(kSlideSeconds, ccp(kBarSlide, 0)));
+    if (CCNode* close = m_menu->getChildByTag(TAG_CLOSE))
+        close->runAction(CCMoveBy::create(kSlideSeconds, ccp(kBarSlide, 0)));
+    for (int tag = TAG_CLEAR; tag <= TAG_DEMOS; ++tag)
+        if (CCNode* button = m_menu->getChildByTag(tag))
+            button->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -kBarSlide)));
+    if (m_sliderLine) m_sliderLine->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -kBarSlide)));
+    setToggle(TAG_BAR, 0);
+}
+
+void DraftTool::setToggle(int tag, unsigned index)
+{
+    if (CCMenuItemToggle* item = dynamic_cast<CCMenuItemToggle*>(m_menu->getChildByTag(tag)))
+        item->setSelectedIndex(index);
+}
+
+void DraftTool::returnToFullSize()
+{
+    if (CCRenderTexture* c = canvas()) {
+        c->setScale(1);
+        c->setPosition(m_savedCanvasPosition);
+    }
+    m_zoomedOut = false;
+    setToggle(TAG_ZOOM, 0);
+}
+
+void DraftTool::onMenuItem(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    switch (item->getTag()) {
+    case TAG_CLOSE: closeAndSave(); break;
+    case TAG_BAR:
+        if (m_barHidden)
+            showBar();
+        else
+            hideBar();
+        break;
+    case TAG_CLEAR:
+        if (canvas()) canvas()->clear(0, 0, 0, 0);
+        showToast("clear");
+        break;
+    case TAG_MOVE:
+        if (m_moveMode) {
+            m_moveMode = false;
+            setToggle(TAG_MOVE, 0);
+            showToast("write");
+        } else {
+            if (m_zoomedOut) returnToFullSize();
+            m_moveMode = true;
+            setToggle(TAG_MOVE, 1);
+            showToast("move");
+        }
+        break;
+    case TAG_ZOOM:
+        if (m_zoomedOut) {
+            returnToFullSize();
+            showToast("enlarge");
+        } else {
+            if (m_moveMode) {
+                m_moveMode = false;
+                setToggle(TAG_MOVE, 0);
+            }
+            if (CCRenderTexture* c = canvas()) {
+                m_savedCanvasPosition = c->getPosition();
+                c->setScale(0.5f);
+                c->setPosition(ccp(screenWidth / 2, screenHeight / 2));
+            }
+            m_zoomedOut = true;
+            setToggle(TAG_ZOOM, 1);
+            showToast("narrow");
+        }
+        break;
+    case TAG_CALCULATOR:
+        if (getChildByTag(TAG_CALCULATOR_PANEL)) {
+            removeChildByTag(TAG_CALCULATOR_PANEL, true);
+        } else if (Tools_Calculator* calculator = Tools_Calculator::createAt(ccp(300, 384), 500)) {
+            addChild(calculator, 2, TAG_CALCULATOR_PANEL);
+        }
+        break;
+    case TAG_DEMOS:
+        if (CCScene* demos = demoListScene(m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId, m_questionDemo,
+                                           m_userId, m_loginKey))
+            CCDirector::sharedDirector()->pushScene(demos);
+        break;
+    default: break;
+    }
+}
+
+void DraftTool::closeAndSave()
+{
+    const std::string file = drawingFile(m_questionId);
+    CCRenderTexture* c = canvas();
+    if (!file.empty() && c) {
+        CCRenderTexture* picture = CCRenderTexture::create(1024, 768);
+        if (picture) {
+            picture->setPosition(ccp(screenWidth / 2, screenHeight / 2));
+            const float scale = c->getScale();
+            const CCPoint position = c->getPosition();
+            // The whole canvas at half size fills the picture exactly.
+            c->setScale(0.5f);
+            c->setPosition(ccp(screenWidth / 2 - designOffsetX, screenHeight / 2));
+            picture->begin();
+            c->visit();
+            picture->end();
+            c->setScale(scale);
+            c->setPosition(position);
+            // Written beside the old drawing first, so a failed write never
+            // leaves the question with half a picture.
+            const std::string partial = "DraftTool/" + m_questionId + ".part.png";
+            const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
+            if (!picture->saveToFile(partial.c_str(), kCCImageFormatPNG) ||
+                std::rename((folder + partial).c_str(), (folder + file).c_str()) != 0) {
+                CCLog("DraftTool: could not keep the drawing as %s", file.c_str());
+                std::remove((folder + partial).c_str());
+            }
+        }
+    }
+    CCDirector::sharedDirector()->popScene();
+}
+
+void DraftTool::showToast(const char* key)
+{
+    if (CCNode* old = getChildByTag(kToastTag)) old->setTag(-1);
+    CCLabelTTF* toast = CCLabelTTF::create(LanguagePack::getStringForKey(key).c_str(), "Arial-BoldMT", 80);
+    if (!toast) return;
+    toast->setPosition(ccp(screenWidth / 2, screenHeight / 2));
+    toast->setColor(ccc3(255, 200, 100));
+    toast->setOpacity(180);
+    addChild(toast, 3, kToastTag);
+    toast->runAction(CCSequence::create(
+        CCSpawn::create(CCMoveBy::create(2, ccp(0, 200)), CCFadeOut::create(2), NULL),
+        CCCallFuncN::create(this, callfuncN_selector(DraftTool::removeToast)), NULL));
+}
+
+void DraftTool::removeToast(CCNode* toast)
+{
+    if (toast) toast->removeFromParentAndCleanup(true);
+}
+
+void DraftTool::onPenSelected(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    if (m_moveMode) {
+        m_moveMode = false;
+        setToggle(TAG_MOVE, 0);
+    }
+    m_currentPen = item->getTag() - TAG_ERASER;
+    for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag) setToggle(tag, tag - TAG_ERASER == m_currentPen ? 1 : 0);
+    if (m_pad) m_pad->setBrush(m_currentPen);
+}
+
+void DraftTool::setKnobPicture(const char* picture)
+{
+    if (!m_sliderKnob) return;
+    if (CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(picture)) m_sliderKnob->setTexture(texture);
+}
+
+void DraftTool::checkEdge(const CCPoint& at)
+{
+    const float W = screenWidth, H = screenHeight;
+    int handle = 0;
+    if (at.x < kEdge)
+        handle = TAG_HANDLE_LEFT;
+    else if (at.x > W - kEdge)
+        handle = TAG_HANDLE_RIGHT;
+    else if (at.y < kEdge)
+        handle = TAG_HANDLE_BOTTOM;
+    else if (at.y > H - kEdge)
+        handle = TAG_HANDLE_TOP;
+    m_awayFromEdges = handle == 0;
+    if (handle)
+        if (CCSprite* sprite = dynamic_cast<CCSprite*>(getChildByTag(handle))) sprite->setColor(kHandleTouched);
+}
+
+bool DraftTool::ccTouchBegan(CCTouch* touch, CCEvent*)
+{
+    const CCPoint at = touch->getLocation();
+    m_touchStart = at;
+    m_canvasStart = canvas() ? canvas()->getPosition() : CCPointZero;
+    checkEdge(at);
+    m_onSlider = m_sliderLine && m_sliderLine->boundingBox().containsPoint(convertToNodeSpace(at));
+    if (m_onSlider) setKnobPicture("demo_Recording_opacity.png");
+    return m_moveMode || !m_awayFromEdges || m_onSlider;
+}
+
+void DraftTool::followTouch(const CCPoint& at)
+{
+    if (m_onSlider) {
+        const float x = std::max(kKnobMinX, std::min(kKnobMaxX, m_sliderLine->convertToNodeSpace(at).x));
+        if (m_snapshot) m_snapshot->setOpacity(static_cast<GLubyte>(opacityForKnob(x)));
+        if (m_sliderKnob) m_sliderKnob->setPosition(ccp(x, 40));
+        return;
+    }
+    if (m_zoomedOut || (m_awayFromEdges && !m_moveMode) || !canvas()) return;
+    const CCPoint moved = ccpAdd(m_canvasStart, ccpSub(at, m_touchStart));
+    const float W = screenWidth, H = screenHeight;
+    canvas()->setPosition(ccp(std::max(W - 1024, std::min(1024.f, moved.x)), std::max(0.f, std::min(H, moved.y))));
+}
+
+void DraftTool::ccTouchMoved(CCTouch* touch, CCEvent*) { followTouch(touch->getLocation()); }
+
+void DraftTool::ccTouchEnded(CCTouch* touch, CCEvent*)
+{
+    for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
+        if (CCSprite* handle = dynamic_cast<CCSprite*>(getChildByTag(tag))) handle->setColor(kHandleColour);
+    setKnobPicture("demo_Recording_opacity-focus.png");
+    followTouch(touch->getLocation());
+    m_onSlider = false;
+}

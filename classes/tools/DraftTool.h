@@ -1,0 +1,99 @@
+// The scratch pad: scratch paper laid over a question. The pupil draws on a
+// large canvas (DraftPad) with six pens and an eraser, over a faded picture
+// of the question page, with a sliding tool bar (close and keep, clear,
+// write/move, zoom, calculator, worked demonstrations) and an opacity slider
+// for the question picture. Closing keeps the drawing as
+// "DraftTool/<question id>.png" in the writable folder; opening the pad for
+// the same question again puts it back.
+#pragma once
+
+#include <string>
+
+#include "cocos2d.h"
+
+class DraftPad;
+
+class DraftTool : public cocos2d::CCLayer {
+public:
+    // Pushed by the question page; the pad pops itself when closed.
+    static cocos2d::CCScene* scene(std::string snapshotPath, std::string practiceId, std::string practiceDemo,
+                                   std::string questionId, std::string questionDemo, std::string userId,
+                                   std::string loginKey);
+    static DraftTool* create();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    void onMenuItem(cocos2d::CCObject* sender);
+    void onPenSelected(cocos2d::CCObject* sender);
+
+    void buildUI();
+    void hideBar();
+    void showBar();
+
+    enum Tag {
+        TAG_HANDLE_TOP = 400,
+        TAG_HANDLE_BOTTOM = 401,
+        TAG_HANDLE_RIGHT = 402,
+        TAG_HANDLE_LEFT = 403,
+        TAG_ERASER = 500,
+        TAG_PEN_FIRST = 501,
+        TAG_PEN_LAST = 506,
+        TAG_CLOSE = 600,
+        TAG_BAR = 601,
+        TAG_CLEAR = 602,
+        TAG_MOVE = 603,
+        TAG_ZOOM = 604,
+        TAG_CALCULATOR = 605,
+        TAG_DEMOS = 606,
+        TAG_SLIDER = 707,
+        TAG_CALCULATOR_PANEL = 8888,
+        TAG_MENU = 1,
+    };
+
+    // The saved drawing of a question, relative to the writable folder; empty
+    // when the id is not a plain number (it becomes part of a file name).
+    static std::string drawingFile(const std::string& questionId);
+    // Opacity of the question picture for a knob at x on the slider line.
+    static int opacityForKnob(float x);
+
+    DraftPad* getPad() { return m_pad; }
+    cocos2d::CCSprite* getSnapshot() { return m_snapshot; }
+    cocos2d::CCMenu* getMenu() { return m_menu; }
+    int getCurrentPen() const { return m_currentPen; }
+    bool isBarHidden() const { return m_barHidden; }
+    bool isMoveMode() const { return m_moveMode; }
+    bool isZoomedOut() const { return m_zoomedOut; }
+
+private:
+    void prepareFolder();
+    void buildPens();
+    void reloadDrawing();
+    void closeAndSave();
+    void showToast(const char* key);
+    void removeToast(cocos2d::CCNode* toast);
+    void returnToFullSize();
+    void setToggle(int tag, unsigned index);
+    void checkEdge(const cocos2d::CCPoint& at);
+    void followTouch(const cocos2d::CCPoint& at);
+    void setKnobPicture(const char* picture);
+    cocos2d::CCRenderTexture* canvas();
+
+    std::string m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId, m_questionDemo, m_userId, m_loginKey;
+    cocos2d::CCSprite* m_snapshot = nullptr;
+    DraftPad* m_pad = nullptr;
+    cocos2d::CCMenu* m_menu = nullptr;
+    cocos2d::CCSprite* m_sliderLine = nullptr;
+    cocos2d::CCSprite* m_sliderKnob = nullptr;
+    int m_currentPen = -1;
+    bool m_barHidden = false;
+    bool m_moveMode = false;
+    bool m_zoomedOut = false;
+    bool m_onSlider = false;
+    bool m_awayFromEdges = false;
+    cocos2d::CCPoint m_touchStart, m_canvasStart, m_savedCanvasPosition;
+};

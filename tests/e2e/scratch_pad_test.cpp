@@ -1,0 +1,176 @@
+// The scratch pad and the calculator through the real program: Mia signs in,
+// opens the first question of the chapter "More choosing", opens the scratch
+// pad from the toolbox, draws, works out a sum on the calculator, closes the
+// pad, and finds her drawing again when she opens the pad for the same
+// question. Screenshots go to $NUMIKO_E2E_SHOTS when set.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "StandinServer.h"
+#include "cocos2d.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
+                                "' '" + program + "' 2>&1";
+    ProgramRun run;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    run.status = pclose(out);
+    return run;
+}
+
+// Timed input: taps, strokes and shots, the frame counter moving on.
+class Script {
+public:
+    explicit Script(std::string shots) : shots(std::move(shots)) {}
+    Script& wait(int frames)
+    {
+        frame += frames;
+        return *this;
+    }
+    Script& tap(float x, float y)
+    {
+        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
+        frame += 2;
+        return *this;
+    }
+    Script& stroke(float x0, float y0, float x1, float y1, int steps = 8)
+    {
+        out << frame++ << " down " << x0 << " " << y0 << "\n";
+        for (int i = 1; i <= steps; ++i)
+            out << frame++ << " move " << x0 + (x1 - x0) * i / steps << " " << y0 + (y1 - y0) * i / steps << "\n";
+        out << frame++ << " up " << x1 << " " << y1 << "\n";
+        return *this;
+    }
+    Script& type(const std::string& text)
+    {
+        out << frame++ << " text " << text << "\n";
+        return *this;
+    }
+    Script& shot(const std::string& name)
+    {
+        out << frame++ << " shot " << shots << "/" << name << ".png\n";
+        return *this;
+    }
+    std::string text() const { return out.str(); }
+    int frames() const { return frame + 10; }
+
+private:
+    std::string shots;
+    std::ostringstream out;
+    int frame = 5;
+};
+
+// A pixel of a PNG at a design point (origin bottom left) as 0xRRGGBBAA.
+unsigned pixelAt(const std::string& png, float x, float y)
+{
+    cocos2d::CCImage* image = new cocos2d::CCImage();
+    unsigned p = 0;
+    if (image->initWithImageFile(png.c_str())) p = image->pixelAt((int)x, image->getHeight() - 1 - (int)y);
+    image->release();
+    return p;
+}
+
+unsigned red(unsigned p) { return p >> 24; }
+unsigned green(unsigned p) { return (p >> 16) & 0xFF; }
+unsigned blue(unsigned p) { return (p >> 8) & 0xFF; }
+
+}  // namespace
+
+TEST(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+    char pattern[] = "/tmp/numiko-e2e-pad-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string shots = root + "/shots";
+    fs::create_directories(shots);
+    auto server = std::make_unique<standin::Server>(root + "/standin");
+    server->start(0);
+
+    // Design points, origin bottom left (1366 × 768).
+    const float W = 1366;
+    const float toolbox = 56, draftX = 217, draftY = 58;  // the toolbox key and its scratch-pad key
+    const float barX = 40, barY = 42, closeX = 60, closeY = 720, calcX = W - 410, calcY = 730;
+    const float penRedX = 60, penRedY = 138.24f + 78.4f * 4;
+    // Calculator keys: the panel (372 × 560, scaled to 500 high) centred at (300, 384).
+    const float k = 500.f / 560;
+    auto key = [&](float fx, float fy) { return std::make_pair(300 + (fx * 372 - 186) * k, 384 + (fy * 560 - 280) * k); };
+    const auto one = key(1.5f / 9, 7.f / 31), two = key(3.5f / 9, 7.f / 31), plus = key(7.5f / 9, 11.f / 31),
+               seven = key(1.5f / 9, 15.f / 31), equals = key(7.5f / 9, 5.f / 31);
+
+    Script s(shots);
+    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
+        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+        .wait(150).tap(871, 544)                                    // chapter 3
+        .wait(40).tap(918, 496)                                     // its first practice
+        .wait(40).shot("01-question")
+        .tap(toolbox, toolbox).wait(20).tap(draftX, draftY)         // toolbox, scratch pad
+        .wait(60).shot("02-pad-opened")
+        .stroke(500, 200, 800, 260)                                 // black, the pen in use
+        .tap(barX, barY).wait(55)                                   // the tool bar slides in
+        .tap(penRedX, penRedY)
+        .stroke(500, 150, 800, 150)
+        .wait(5).shot("03-pad-drawing")
+        .tap(calcX, calcY).wait(5)
+        .tap(one.first, one.second).tap(two.first, two.second).tap(plus.first, plus.second)
+        .tap(seven.first, seven.second).wait(5).shot("04-calculator-mid-sum")
+        .tap(equals.first, equals.second).wait(5).shot("05-calculator-result")
+        .tap(calcX, calcY).wait(5)                                  // calculator away
+        .tap(closeX, closeY).wait(20).shot("06-back-at-question")
+        .tap(toolbox, toolbox).wait(20).tap(draftX, draftY)
+        .wait(60).shot("07-pad-reopened");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    if (const char* keep = std::getenv("NUMIKO_E2E_SHOTS"); keep && *keep) {
+        fs::create_directories(keep);
+        for (const auto& entry : fs::directory_iterator(shots))
+            fs::copy_file(entry.path(), fs::path(keep) / ("pad-" + entry.path().filename().string()),
+                          fs::copy_options::overwrite_existing);
+    }
+
+    // The drawing of question 1030101 was kept at half size.
+    const std::string drawing = root + "/data/DraftTool/1030101.png";
+    ASSERT_TRUE(fs::exists(drawing)) << run.output;
+    // Screen (650, 150) was canvas pixel (650, 918), (325, 459) in the file.
+    const unsigned kept = pixelAt(drawing, 325, 459);
+    EXPECT_GT(red(kept), 200u) << "the red stroke in the file: " << std::hex << kept;
+    EXPECT_GT(kept & 0xFF, 150u) << "the red stroke in the file: " << std::hex << kept;
+
+    const unsigned drawn = pixelAt(shots + "/03-pad-drawing.png", 650, 150);
+    EXPECT_GT(red(drawn), green(drawn) + 80) << "the red stroke on screen: " << std::hex << drawn;
+    const unsigned reopened = pixelAt(shots + "/07-pad-reopened.png", 650, 150);
+    EXPECT_GT(red(reopened), green(reopened) + 80) << "the red stroke after reopening: " << std::hex << reopened;
+    const unsigned black = pixelAt(shots + "/07-pad-reopened.png", 650, 230);
+    EXPECT_LT(red(black) + green(black) + blue(black), 200u) << "the black stroke after reopening: " << std::hex << black;
+    EXPECT_NE(run.output.find("result::::19:::::-1"), std::string::npos) << "12 + 7 = 19 on the calculator";
+
+    server.reset();
+    fs::remove_all(root);
+}
