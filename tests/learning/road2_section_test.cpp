@@ -154,11 +154,11 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     practices[4]["game_id"] = "5";
     practices[1]["game_id"] = "3";
     practices[2]["template_id"] = "9";
-    practices[3]["template_id"] = "2";
+    practices[3]["template_id"] = "8";
     SectionScene* list = open(chapter);
     struct Case { int practice; const char* log; };
     for (const Case& c : {Case{0, "Game_Parking"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
-                          Case{3, "DragTextLayer"}}) {
+                          Case{3, "Tem_Dynamic"}}) {
         driver.clearLog();
         list->launchPractice(SectionScene::itemIndex(0, c.practice));
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
