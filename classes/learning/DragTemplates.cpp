@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Globals.h"
@@ -275,6 +276,7 @@ void DragLayer::checkAnswer()
             removeChildByTag(kTagCorrectionBase + k, true);  // a second judging shows it once
             if (CCNode* shown = makeCorrection(options[expected - 1])) {
                 shown->setPosition(ccpAdd(blankPositions[k], ccp(0, correctionRise())));
+                markAsCorrection(shown);
                 addChild(shown, 2, kTagCorrectionBase + k);
             }
         }
@@ -283,6 +285,18 @@ void DragLayer::checkAnswer()
     stopTouches();
     answerText = DragRules::answerTextOf(blankContents);
     isRight = result.right;
+}
+
+void DragLayer::markAsCorrection(CCNode* shown)
+{
+    // A small tick beside it, so that it does not read as part of the row.
+    CCSprite* tick = CCSprite::create("right-answer.png");
+    if (!tick) return;
+    const CCSize size = shown->getContentSize();
+    const float scale = 0.6f / std::max(0.1f, std::fabs(shown->getScaleX()));
+    tick->setScale(scale);
+    tick->setPosition(ccp(size.width + tick->getContentSize().width * scale / 2 + 4 * scale, size.height / 2));
+    shown->addChild(tick);
 }
 
 // ---------------------------------------------------------------- template 4
@@ -366,7 +380,10 @@ DragRules::Comparison DragImageLayer::judge(int optionCount)
 
 CCNode* DragImageLayer::makeCorrection(const std::string& optionText)
 {
-    return optionText.empty() ? nullptr : CCSprite::create(optionText.c_str());
+    CCSprite* shown = optionText.empty() ? nullptr : CCSprite::create(optionText.c_str());
+    // Smaller than the option, so that the blank below it stays in sight.
+    if (shown) shown->setScale(0.7f);
+    return shown;
 }
 
 void DragImageLayer::showCorrectOption(int blankIndex, const std::string& optionName)
@@ -374,6 +391,7 @@ void DragImageLayer::showCorrectOption(int blankIndex, const std::string& option
     if (blankIndex < 0 || blankIndex >= static_cast<int>(blankPositions.size())) return;
     if (CCNode* shown = makeCorrection(optionName)) {
         shown->setPosition(ccpAdd(blankPositions[blankIndex], ccp(0, correctionRise())));
+        markAsCorrection(shown);
         addChild(shown, 2, kTagCorrectionBase + blankIndex);
     }
 }
@@ -447,5 +465,6 @@ void DragTextLayer::showCorrectOption(int blankIndex, const std::string& optionT
     if (blankIndex < 0 || blankIndex >= static_cast<int>(blankPositions.size())) return;
     CCNode* shown = makeCorrection(optionText);
     shown->setPosition(ccpAdd(blankPositions[blankIndex], ccp(0, correctionRise())));
+    markAsCorrection(shown);
     addChild(shown, 2, kTagCorrectionBase + blankIndex);
 }

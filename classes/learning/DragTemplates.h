@@ -100,6 +100,7 @@ protected:
     virtual bool ignoresTouchesWithWidget() const { return false; }
 
     void addBlank(cocos2d::CCNode* node, const cocos2d::CCPoint& at);
+    void markAsCorrection(cocos2d::CCNode* shown);
     void addOption(cocos2d::CCNode* node, const cocos2d::CCPoint& at);
     std::string styleFile(const char* pattern) const;
 

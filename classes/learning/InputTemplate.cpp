@@ -589,5 +589,10 @@ void InputTextLayer::checkAnswer()
     isRight = right;
     setTouchEnabled(false);
     // What was judged is what gets recorded: no typing after the verdict.
-    if (CCMenu* menu = keypad()) menu->setEnabled(false);
+    if (CCMenu* menu = keypad()) {
+        menu->setEnabled(false);
+        // Faded, so the keys do not look as if they still typed.
+        menu->setCascadeOpacityEnabled(true);
+        menu->setOpacity(110);
+    }
 }
