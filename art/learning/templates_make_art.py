@@ -116,7 +116,9 @@ def page_parts():
           'stroke-width="3" stroke-linejoin="round"/>')
     write("task_gray_bg", 150, 64, '<rect x="3" y="3" width="144" height="58" rx="29" fill="#e3e8ee" '
           'stroke="#b8c2cc" stroke-width="4"/>')
-    write("style_borderline", 24, 4, '<rect width="24" height="4" fill="#333333"/>')
+    # Fraction bars are one of these per digit: wider than a digit, so that
+    # fractions in a row of texts keep clear of their neighbours.
+    write("style_borderline", 36, 4, '<rect width="36" height="4" fill="#333333"/>')
     write("answer_sel", 100, 100, '<rect x="2" y="2" width="96" height="96" rx="18" fill="#ffe066" '
           'stroke="#ff8a3d" stroke-width="6"/>')
     write("right-answer", 56, 56, '<circle cx="28" cy="28" r="25" fill="#5cc94a" stroke="#ffffff" '
