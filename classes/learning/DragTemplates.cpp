@@ -186,8 +186,10 @@ int DragLayer::countOptions() const { return static_cast<int>(split(getOptions()
 void DragLayer::showQuestion()
 {
     if (widgetKind > 1) return;
-    showContent();
-    showOptions();
+    // A question without a row or options (a widget page whose widget this
+    // build lacks) shows neither an empty label nor an empty chip.
+    if (!getContent().empty()) showContent();
+    if (!getOptions().empty()) showOptions();
 }
 
 void DragLayer::addBlank(CCNode* node, const CCPoint& at)

@@ -114,7 +114,7 @@ TEST(InputPractice, KeypadAnswersToTheSummary)
     typeKeys(s, "7").tap(615, 0.5f * H + 75 - 150);  // the second line's blank
     typeKeys(s, "4").shot("in-06-two-typed").tap(submitX, submitY).wait(70)
         .tap(submitX, submitY).wait(40).shot("in-07-fractions");
-    // 1/2 + 1/2: a wrong 2, deleted and typed again would be right; here it stays wrong.
+    // Two halves make one: a 2 is wrong.
     typeKeys(s, "2").tap(submitX, submitY).wait(70).shot("in-08-wrong")
         .tap(submitX, submitY).wait(40).shot("in-09-fraction-blank");
     typeKeys(s, "4").tap(submitX, submitY).wait(70)

@@ -292,7 +292,10 @@ TEST_F(SectionTest, TeacherInClassGetsThePopupFirst)
 {
     isTeacherEdition = true;
     isInClass = true;
-    SectionScene* list = open(road2::chapter("Class", {2}));
+    // Practices that open no page, so that the list stays after "run here".
+    Json::Value chapter = road2::chapter("Class", {2});
+    for (Json::Value& p : chapter["sections"][0]["practices"]) p["template_id"] = "9";
+    SectionScene* list = open(chapter);
     currentPractice = 0;
     ASSERT_TRUE(driver.tap(list->getChildByTag(SectionScene::kTagIconBase + 1)));
     CCNode* popup = driver.find("5321");

@@ -253,6 +253,8 @@ TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
         driver.run(scene);
         DragLayer* page = driver.findRunning<DragLayer>();
         ASSERT_NE(page, nullptr) << templateId;
+        EXPECT_EQ(page->option(0), nullptr) << "an empty chip on template " << templateId;
+        EXPECT_EQ(page->blank(0), nullptr) << templateId;
         driver.tap(ccp(683, 384));
         page->pressSubmit();
         EXPECT_FALSE(page->getIsRight()) << "template " << templateId << " with a content widget";

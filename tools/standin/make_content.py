@@ -303,10 +303,10 @@ def drag_and_type_chapter():
     lines = practice(10401, "Fill in the gaps", "Sums, lines and fractions", [
         {"text": "Add.", "content": "12|+|5|=|__", "answer": "17"},
         {"text": "Finish both sums.", "content": "3|+|4|=|__|&5|+|__|=|9", "answer": "7|4"},
-        {"text": "Two halves make", "content": "1/2|+|1/2|=|__", "answer": "1"},
+        {"text": "How many wholes?", "content": "1/2|and|1/2|make|__", "answer": "1"},
         {"text": "The cake is cut into equal parts. One part is", "content": "1/__|of the cake",
          "answer": "4", "images": "1000044.png"},
-        {"text": "Write one half as a decimal.", "content": "1/2|=|__", "answer": "0.5&.5"},
+        {"text": "Write one half as a decimal.", "content": "1/2|is|__", "answer": "0.5&.5"},
     ], template=1)
     division = practice(10402, "Share it out", "Division with remainders", [
         {"text": "Divide 17 by 5. Write the answer and what is left over.", "content": "\u00f717!5|__|__",
