@@ -9,6 +9,8 @@
 #include "cocos2d.h"
 #include "learning/AnswerRecords.h"
 #include "learning/ChoiceTemplates.h"
+#include "learning/DragTemplates.h"
+#include "learning/InputTemplate.h"
 #include "learning/PracticeState.h"
 #include "learning/SectionScene.h"
 #include "testing/EngineDriver.h"
@@ -112,3 +114,55 @@ void BM_TemplateSubmitToBoardFrame(benchmark::State& state)
 BENCHMARK(BM_TemplateSubmitToBoardFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A practice of one question of the given template.
+Json::Value onePractice(int templateId, const char* content, const char* answer, const char* options)
+{
+    Json::Value practice = choiceChapter()["sections"][0]["practices"][0];
+    practice["template_id"] = std::to_string(templateId);
+    Json::Value& q = practice["questions"][0];
+    q["content"] = content;
+    q["answer"] = answer;
+    q["options"] = options;
+    q["images"] = "";
+    return practice;
+}
+
+// Building a fill-in page: the layout of its texts and blanks and the keypad.
+void BM_TemplateBuildInputPage(benchmark::State& state)
+{
+    numiko::testing::EngineDriver driver;
+    prepare(driver);
+    const char* contents[] = {"3|+|4|=|__|&15|+|__|=|19", "\xc3\xb7" "17!5|__|__", "23!+45=|__"};
+    const char* answers[] = {"7|4", "3|2", "68"};
+    practiceDocument = onePractice(1, contents[state.range(0)], answers[state.range(0)], "");
+    for (auto _ : state) {
+        CCScene* scene = InputTextLayer::scene(1);
+        benchmark::DoNotOptimize(scene);
+        CCPoolManager::sharedPoolManager()->getCurReleasePool()->clear();
+    }
+}
+BENCHMARK(BM_TemplateBuildInputPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One step of a drag: the move event and the frame that shows the chip there.
+void BM_TemplateDragMoveFrame(benchmark::State& state)
+{
+    numiko::testing::EngineDriver driver;
+    prepare(driver);
+    practiceDocument = onePractice(2, "__|+|__|=|10", "1|3&3|1", "5|3|5");
+    driver.run(DragTextLayer::scene(1));
+    driver.advance(2);
+    DragTextLayer* page = driver.findRunning<DragTextLayer>();
+    const CCPoint from = numiko::testing::EngineDriver::worldCenter(page->option(0));
+    driver.touchDown(from);
+    driver.advance(1);
+    int step = 0;
+    for (auto _ : state) {
+        driver.touchMove(ccp(from.x + (step % 40) * 5, from.y + (step % 40) * 3));
+        driver.advance(1);
+        ++step;
+    }
+    driver.touchUp(from);
+    driver.advance(1);
+}
+BENCHMARK(BM_TemplateDragMoveFrame)->Unit(benchmark::kMicrosecond);

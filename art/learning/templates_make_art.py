@@ -116,7 +116,9 @@ def page_parts():
           'stroke-width="3" stroke-linejoin="round"/>')
     write("task_gray_bg", 150, 64, '<rect x="3" y="3" width="144" height="58" rx="29" fill="#e3e8ee" '
           'stroke="#b8c2cc" stroke-width="4"/>')
-    write("style_borderline", 24, 4, '<rect width="24" height="4" fill="#333333"/>')
+    # Fraction bars are one of these per digit: wider than a digit, so that
+    # fractions in a row of texts keep clear of their neighbours.
+    write("style_borderline", 36, 4, '<rect width="36" height="4" fill="#333333"/>')
     write("answer_sel", 100, 100, '<rect x="2" y="2" width="96" height="96" rx="18" fill="#ffe066" '
           'stroke="#ff8a3d" stroke-width="6"/>')
     write("right-answer", 56, 56, '<circle cx="28" cy="28" r="25" fill="#5cc94a" stroke="#ffffff" '
@@ -179,7 +181,49 @@ def boards():
         pill("question_bt_lookup_answer" + suffix, 180, 76, "#4aa3df", "Show", eye, pressed, size=26)
 
 
+def drag_and_input_parts():
+    """Blanks of the drag rows, the input blank frame and the keypad keys."""
+    for s, (sky, paper, edge) in STYLES.items():
+        # A picture blank: dashed, a little larger than the 128 pictures.
+        write(f"style{s}_blank", 140, 140,
+              f'<rect x="4" y="4" width="132" height="132" rx="20" fill="{sky}" fill-opacity="0.35" '
+              f'stroke="{edge}" stroke-width="5" stroke-dasharray="14 9"/>')
+        # A text blank: the size of the option chip that snaps onto it.
+        write(f"style{s}_none", 240, 96,
+              f'<rect x="4" y="4" width="228" height="82" rx="22" fill="{sky}" fill-opacity="0.35" '
+              f'stroke="{edge}" stroke-width="5" stroke-dasharray="14 9"/>')
+        # The input frame is stretched by its centre: corners stay within 10.
+        write(f"style{s}_box", 96, 96,
+              f'<rect x="3" y="3" width="90" height="90" rx="8" fill="#ffffff" stroke="{edge}" '
+              f'stroke-width="4"/>')
+    labels = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", ".", "+", "\u2212", "\u00d7", "\u00f7"]
+    for i in range(17):
+        wide = i == 16
+        w, h = (160, 58) if wide else (80, 58)
+        colour = "#ff8a3d" if i >= 15 else ("#8f7cf0" if i >= 11 else "#4aa3df")
+        for pressed, suffix in ((False, "N"), (True, "S")):
+            fill = shade(colour, 0.8) if pressed else colour
+            dy = 3 if pressed else 0
+            body = (f'<rect x="4" y="6" width="{w - 8}" height="{h - 8}" rx="12" fill="#000" opacity="0.15"/>'
+                    f'<rect x="3" y="{2 + dy}" width="{w - 8}" height="{h - 9}" rx="12" fill="{fill}" '
+                    f'stroke="#ffffff" stroke-width="3"/>')
+            cx, cy = (w - 2) / 2, (h - 4) / 2 + dy
+            if i < 15:
+                body += (f'<text x="{cx}" y="{cy + 13}" font-family="{FONT}" font-weight="bold" font-size="36" '
+                         f'fill="#ffffff" text-anchor="middle">{labels[i]}</text>')
+            elif i == 15:  # delete: a key-shaped arrow with a cross
+                body += (f'<path d="M{cx - 20} {cy} L{cx - 8} {cy - 12} H{cx + 20} V{cy + 12} H{cx - 8} Z" '
+                         f'fill="none" stroke="#ffffff" stroke-width="4" stroke-linejoin="round"/>'
+                         f'<path d="M{cx - 1} {cy - 6} L{cx + 11} {cy + 6} M{cx + 11} {cy - 6} L{cx - 1} {cy + 6}" '
+                         f'stroke="#ffffff" stroke-width="4" stroke-linecap="round"/>')
+            else:
+                body += (f'<text x="{cx}" y="{cy + 11}" font-family="{FONT}" font-weight="bold" font-size="30" '
+                         f'fill="#ffffff" text-anchor="middle">Clear</text>')
+            write(f"Input_keyboard_{i + 1}_{suffix}", w, h, body)
+
+
 if __name__ == "__main__":
+    drag_and_input_parts()
     frame_buttons()
     styles()
     page_parts()

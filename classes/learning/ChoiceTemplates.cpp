@@ -346,11 +346,9 @@ void ChoiceLayer::checkAnswer()
     }
 }
 
-void ChoiceLayer::buildComposedPicture(float x)
+CCNode* makeComposedPicture(const std::string& images)
 {
-    if (widgetKind > 1) return;
-    const std::string images = getImages();
-    if (images.empty()) return;
+    if (images.empty()) return nullptr;
     const auto blocks = ChoiceRules::parseComposedPicture(images);
     const ChoiceRules::ComposedLayout layout = ChoiceRules::layoutComposedPicture(blocks, [](const std::string& name) {
         CCTexture2D* texture = name.empty() ? nullptr : CCTextureCache::sharedTextureCache()->addImage(name.c_str());
@@ -358,18 +356,26 @@ void ChoiceLayer::buildComposedPicture(float x)
     });
     if (!layout.ok) {
         CCLog("ChoiceLayer: a picture of \"%s\" is missing; the question picture is left out", images.c_str());
-        return;
+        return nullptr;
     }
     CCSprite* container = CCSprite::create();
     for (const ChoiceRules::PlacedCopy& copy : layout.copies) {
         CCSprite* sprite = CCSprite::create(copy.name.c_str());
-        if (!sprite) return;
+        if (!sprite) return nullptr;
         sprite->setAnchorPoint(CCPointZero);
         sprite->setPosition(ccp(copy.x, copy.y));
         container->addChild(sprite);
     }
     container->setContentSize(CCSizeMake(layout.width, layout.height));
     container->setScale(ChoiceRules::composedPictureScale(layout.width, layout.height, screenWidth, screenHeight));
+    return container;
+}
+
+void ChoiceLayer::buildComposedPicture(float x)
+{
+    if (widgetKind > 1) return;
+    CCNode* container = makeComposedPicture(getImages());
+    if (!container) return;
     container->setPosition(ccp(x, 0.65f * screenHeight));
     addChild(container, 0, kTagPicture);
     picture = container;

@@ -66,6 +66,10 @@ cocos2d::CCPoint verticalImagePosition(int i, int n, float h, bool hasPicture, f
 
 }  // namespace ChoiceRules
 
+// The composed question picture of "images", scaled to fit the page and not
+// yet placed; null (with a log line) when a part is missing or there is none.
+cocos2d::CCNode* makeComposedPicture(const std::string& images);
+
 // What the four members share: options as children tagged 1..n whose user
 // data holds 10 × selected + correct, the selection list, the judging.
 class ChoiceLayer : public DescriptionLayer {

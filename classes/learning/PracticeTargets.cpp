@@ -1,6 +1,8 @@
 #include "PracticeTargets.h"
 
 #include "ChoiceTemplates.h"
+#include "DragTemplates.h"
+#include "InputTemplate.h"
 #include "PracticeState.h"
 #include "games/GreedyCat.h"
 #include "games/PirateShip.h"
@@ -33,10 +35,10 @@ bool isKnownGame(int gameId) { return gameId >= 1 && gameId <= 16 && gameId != 3
 CCScene* templateScene(int templateId, int questionIndex)
 {
     switch (templateId) {
-    case 1: return notBuilt("InputTextLayer");
-    case 2: return notBuilt("DragTextLayer");
+    case 1: return InputTextLayer::scene(questionIndex);
+    case 2: return DragTextLayer::scene(questionIndex);
     case 3: return SelectTextLayer::scene(questionIndex);
-    case 4: return notBuilt("DragImageLayer");
+    case 4: return DragImageLayer::scene(questionIndex);
     case 5: return SelectImageLayer::scene(questionIndex);
     case 6: return SelectVerticalTextLayer::scene(questionIndex);
     case 7: return SelectVerticalImageLayer::scene(questionIndex);

@@ -154,11 +154,11 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     practices[4]["game_id"] = "5";
     practices[1]["game_id"] = "3";
     practices[2]["template_id"] = "9";
-    practices[3]["template_id"] = "2";
+    practices[3]["template_id"] = "8";
     SectionScene* list = open(chapter);
     struct Case { int practice; const char* log; };
     for (const Case& c : {Case{0, "Game_Parking"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
-                          Case{3, "DragTextLayer"}}) {
+                          Case{3, "Tem_Dynamic"}}) {
         driver.clearLog();
         list->launchPractice(SectionScene::itemIndex(0, c.practice));
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
@@ -292,7 +292,10 @@ TEST_F(SectionTest, TeacherInClassGetsThePopupFirst)
 {
     isTeacherEdition = true;
     isInClass = true;
-    SectionScene* list = open(road2::chapter("Class", {2}));
+    // Practices that open no page, so that the list stays after "run here".
+    Json::Value chapter = road2::chapter("Class", {2});
+    for (Json::Value& p : chapter["sections"][0]["practices"]) p["template_id"] = "9";
+    SectionScene* list = open(chapter);
     currentPractice = 0;
     ASSERT_TRUE(driver.tap(list->getChildByTag(SectionScene::kTagIconBase + 1)));
     CCNode* popup = driver.find("5321");

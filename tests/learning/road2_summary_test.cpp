@@ -257,7 +257,7 @@ TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
     }
     EXPECT_EQ(answersArray.size(), 1u) << "a touch on the summary's background did something";
     // Do again with a template that is not built: the records are cleared, the summary stays.
-    practiceDocument = road2::practice("P", 1, 0);
+    practiceDocument = road2::practice("P", 8, 0);
     ASSERT_TRUE(driver.tap(summary->getDoAgainButton()));
     EXPECT_EQ(answersArray.size(), 0u) << "do again did not run";
     EXPECT_NE(road2::runningLayer<Summary>(driver), nullptr);
@@ -404,7 +404,7 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     struct Case { int game; int templ; const char* log; };
     for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
                           Case{14, 1, "Game_LotusLeaf"}, Case{3, 2, "unknown game id 3"},
-                          Case{0, 2, "DragTextLayer"}, Case{0, 12, "unknown template id 12"}}) {
+                          Case{0, 8, "Tem_Dynamic"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;

@@ -332,17 +332,18 @@ TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
 TEST_F(ChoiceTest, LauncherOpensEveryChoiceTemplate)
 {
     // The choice templates open from the section list and from "do again";
-    // the others still name themselves as not built.
+    // the dynamic page still names itself as not built.
     for (int id = 1; id <= 8; ++id) {
         const bool choice = id == 3 || id == 5 || id == 6 || id == 7;
+        const bool built = id != 8;
         const bool pictures = id == 5 || id == 7;
         practiceDocument =
             templates::practiceOf(id, {{pictures ? "1000021.png|1000022.png|1000023.png" : "4|5|6", "2"}});
         driver.clearLog();
         CCScene* scene = PracticeTargets::templateScene(id, 1);
-        EXPECT_EQ(scene != nullptr, choice) << "template " << id;
-        if (!choice) EXPECT_TRUE(driver.logContains("is not part of this build")) << "template " << id;
-        if (scene) {
+        EXPECT_EQ(scene != nullptr, built) << "template " << id;
+        if (!built) EXPECT_TRUE(driver.logContains("is not part of this build")) << "template " << id;
+        if (scene && choice) {
             driver.run(scene);
             ChoiceLayer* page = driver.findRunning<ChoiceLayer>();
             ASSERT_NE(page, nullptr) << "template " << id;

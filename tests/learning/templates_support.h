@@ -16,6 +16,7 @@ struct Q {
     std::string answer;
     std::string images = "";
     std::string text = "Pick the answer.";
+    std::string options = "";
 };
 
 // A practice of the template with the given questions; extra members override.
@@ -42,6 +43,7 @@ inline Json::Value practiceOf(int templateId, const std::vector<Q>& questions,
         j["images"] = q.images;
         j["text"] = q.text;
         j["caption"] = "";
+        j["options"] = q.options;
         p["questions"].append(j);
     }
     for (const auto& [k, v] : extra) p[k] = v;

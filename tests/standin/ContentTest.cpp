@@ -143,7 +143,7 @@ TEST_F(StandinContent, TemplateQuestionsAreWellFormedAndRight) {
           for (const std::string& option : content) {
             EXPECT_TRUE(pictureExists(option)) << where << " " << option;
           }
-      } else if (t == 2 || t == 4) {
+      } else if ((t == 2 || t == 4) && !widgetAnswers) {
         size_t blanks = std::count(content.begin(), content.end(), "__");
         size_t options = split(q["options"].asString(), '|').size();
         for (const std::string& alternative : split(answer, '&')) {
@@ -179,6 +179,25 @@ TEST_F(StandinContent, TemplateQuestionsAreWellFormedAndRight) {
         for (const std::string& alternative : split(answer, '&')) {
           std::vector<std::string> values = split(alternative, '|');
           ASSERT_EQ(values.size(), blanks) << where << " alternative " << alternative;
+          const std::string& first = content[0];
+          const size_t bang = first.find('!');
+          if (bang != std::string::npos) {  // a figure: "÷dividend!divisor" or "a!<sign>b="
+            std::string a = first.substr(0, bang), rest = first.substr(bang + 1);
+            const std::string divide = "\xc3\xb7", times = "\xc3\x97";
+            if (a.rfind(divide, 0) == 0) {
+              const int dividend = std::stoi(a.substr(divide.size())), divisor = std::stoi(rest);
+              ASSERT_EQ(values.size(), 2u) << where;
+              EXPECT_EQ(std::stoi(values[0]) * divisor + std::stoi(values[1]), dividend) << where;
+              EXPECT_LT(std::stoi(values[1]), divisor) << where;
+            } else {
+              const bool product = rest.rfind(times, 0) == 0;
+              const char sign = product ? '*' : rest[0];
+              const int x = std::stoi(a), y = std::stoi(rest.substr(product ? times.size() : 1));
+              const int want = sign == '*' ? x * y : sign == '+' ? x + y : x - y;
+              EXPECT_EQ(std::stoi(values[0]), want) << where << " " << first;
+            }
+            continue;
+          }
           std::string sentence;
           size_t k = 0;
           for (const std::string& item : content) {

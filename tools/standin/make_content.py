@@ -193,7 +193,7 @@ def book_counting():
         {"text": "Put the numbers in order.", "content": "11|12|__|14|__", "options": "13|15|16",
          "answer": "1|2"},
         {"text": "Count in twos.", "content": "2|4|6|__|10", "options": "7|8|9", "answer": "2"},
-        {"text": "Make 10.", "content": "__|+|__|=|10", "options": "3|7|5", "answer": "1|2&2|1&3|3"},
+        {"text": "Make 10.", "content": "__|+|__|=|10", "options": "3|7|5|5", "answer": "1|2&2|1&3|4&4|3"},
     ], template=2)
     t3 = practice(10103, "Choose the answer", "Compare numbers", [
         {"text": "Which number is bigger than 6?", "content": "4|9|2", "answer": "2"},
@@ -204,8 +204,8 @@ def book_counting():
     t4 = practice(10104, "Shape patterns", "Continue a pattern", [
         {"text": "What comes next?", "content": "1000021.png|1000022.png|1000021.png|__",
          "options": "1000023.png|1000022.png", "answer": "2"},
-        {"text": "Fill both gaps.", "content": "1000023.png|__|1000023.png|__",
-         "options": "1000024.png|1000021.png", "answer": "2|2"},
+        {"text": "Fill both gaps.", "content": "1000023.png|1000021.png|1000024.png|1000023.png|__|__",
+         "options": "1000024.png|1000021.png", "answer": "2|1"},
     ], template=4)
     t5 = practice(10105, "Pick the picture", "Count to 10", [
         {"text": "Which one is a ball?", "content": "1000004.png|1000003.png", "answer": "1"},
@@ -242,6 +242,7 @@ def book_counting():
             ]},
             choice_chapter(),
             chapter_maths_pictures(),
+            drag_and_type_chapter(),
         ],
     }
 
@@ -382,6 +383,49 @@ def chapter_maths_pictures():
         {"section_name": "Bead frames and numbers", "practices": [beads_choose, beads_write, model_choose,
                                                                  model_write]},
         {"section_name": "Pictures and solids", "practices": [tidy_choose, tidy_write, solid_choose, solid_write]},
+    ]}
+
+
+def drag_and_type_chapter():
+    """Book 101, chapter 5: every fill-in layout (lines, fractions, long
+    division, column sums), answers with alternatives, drag rows of texts and
+    pictures with a chip that appears twice, and a drag page with a clock."""
+    lines = practice(10401, "Fill in the gaps", "Sums, lines and fractions", [
+        {"text": "Add.", "content": "12|+|5|=|__", "answer": "17"},
+        {"text": "Finish both sums.", "content": "3|+|4|=|__|&5|+|__|=|9", "answer": "7|4"},
+        {"text": "How many wholes?", "content": "1/2|and|1/2|make|__", "answer": "1"},
+        {"text": "The cake is cut into equal parts. One part is", "content": "1/__|of the cake",
+         "answer": "4", "images": "1000044.png"},
+        {"text": "Write one half as a decimal.", "content": "1/2|is|__", "answer": "0.5&.5"},
+    ], template=1)
+    division = practice(10402, "Share it out", "Division with remainders", [
+        {"text": "Divide 17 by 5. Write the answer and what is left over.", "content": "\u00f717!5|__|__",
+         "answer": "3|2"},
+        {"text": "Divide 29 by 4.", "content": "\u00f729!4|__|__", "answer": "7|1"},
+    ], template=1, style_id=2)
+    columns = practice(10403, "Column sums", "Add, take away and times in columns", [
+        {"text": "Add in columns.", "content": "23!+45=|__", "answer": "68"},
+        {"text": "Take away in columns.", "content": "58!-23=|__", "answer": "35"},
+        {"text": "Times in columns.", "content": "12!\u00d73=|__", "answer": "36"},
+    ], template=1, style_id=3)
+    drag_text = practice(10404, "Make the sum", "Number bonds", [
+        {"text": "Make 10 with two chips.", "content": "__|+|__|=|10", "options": "5|3|5",
+         "answer": "1|3&3|1"},
+        {"text": "What is missing?", "content": "7|+|__|=|10", "options": "2|3|4", "answer": "2"},
+        {"text": "Two ways to make 2.", "content": "__|-|__|=|2", "options": "5|7|3", "answer": "1|3&2|1"},
+    ], template=2)
+    drag_pictures = practice(10405, "Picture rows", "Continue a pattern", [
+        {"text": "What comes next?", "content": "1000021.png|1000022.png|1000021.png|__",
+         "options": "1000023.png|1000022.png|1000024.png", "answer": "2"},
+        {"text": "Fill both gaps.", "content": "1000006.png|1000003.png|1000006.png|1000003.png|__|__",
+         "options": "1000003.png|1000006.png|1000004.png", "answer": "2|1"},
+    ], template=4, style_id=2)
+    drag_clock = practice(10406, "Drag the hands", "Hours", [
+        {"caption": "Move the hands to 4 o'clock.", "answer": "4|0"},
+    ], template=2, widget_content_id=6)
+    return {"chapter_name": "Drag and type", "icon": "", "theme_id": "4", "sections": [
+        {"section_name": "Type the answer", "practices": [lines, division, columns]},
+        {"section_name": "Drag the answer", "practices": [drag_text, drag_pictures, drag_clock]},
     ]}
 
 
