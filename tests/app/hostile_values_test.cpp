@@ -76,9 +76,10 @@ TEST_F(HostileValues, ReplyNumbersOfAnySizeGiveADefinedStatus)
         EXPECT_EQ(status, c.status) << "body " << c.body.substr(0, 60);
     }
     EXPECT_FALSE(Utils::isJsonValid(std::string(2000, '[') + std::string(2000, ']')));
-    // A stored number that no int can hold reads as 0, not as an undefined value.
+    // A stored number that no int can hold reads as the caller's default, not
+    // as an undefined value.
     Utils::base_string_encode("h14_huge", "1e300");
-    EXPECT_EQ(Utils::base_int_decode("h14_huge", 7), 0);
+    EXPECT_EQ(Utils::base_int_decode("h14_huge", 7), 7);
     Utils::base_string_encode("h14_huge", "2.0");
     EXPECT_EQ(Utils::base_int_decode("h14_huge", 7), 2);
 }

@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include "tools/FractionDiagram.h"
 #include "tools/WidgetCatalogue.h"
 #include "widget_support.h"
 
@@ -134,7 +135,11 @@ TEST_F(WidgetScreens, EveryStandinWidgetQuestionDraws)
                         driver.clearLog();
                         const auto made = WidgetCatalogue::createDescriptionWidget(id, q["text"].asString(), templateId);
                         ASSERT_NE(made.node, nullptr) << where;
-                        EXPECT_GT(made.node->getChildrenCount(), 0u) << where << " \"" << q["text"].asString() << "\"";
+                        // The fraction diagram draws its shapes itself; the others are made of pictures.
+                        if (auto* diagram = dynamic_cast<FractionDiagram*>(made.node))
+                            EXPECT_FALSE(diagram->currentPlan().empty()) << where << " \"" << q["text"].asString() << "\"";
+                        else
+                            EXPECT_GT(made.node->getChildrenCount(), 0u) << where << " \"" << q["text"].asString() << "\"";
                         for (const std::string& line : driver.log())
                             EXPECT_EQ(line.find("cannot draw"), std::string::npos) << where << ": " << line;
                         ++shown;
