@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then, when
-# clang is installed, builds the fuzz harnesses and runs each for a few seconds.
+# Installs what is missing and builds everything; when clang is installed,
+# builds the fuzz harnesses and runs each for a few seconds; then runs every
+# test (last, so the test summary closes the output).
 # NUMIKO_SANITIZE_SUITE=1 also builds the suite with AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-asan) and runs it (docs/testing.md).
 set -euo pipefail
@@ -9,8 +10,6 @@ ROOT=$(pwd)
 BUILD_DIR=${NUMIKO_BUILD_DIR:-$ROOT/build}
 JOBS=${NUMIKO_JOBS:-$(nproc)}
 bash scripts/setup.sh
-(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" "$@")
-
 if command -v clang++ >/dev/null 2>&1; then
   FUZZ_DIR=${NUMIKO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -DNUMIKO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,3 +25,5 @@ if [ "${NUMIKO_SANITIZE_SUITE:-0}" = 1 ]; then
   cmake --build "$ASAN_DIR" -j"$JOBS"
   (cd "$ASAN_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 "$@")
 fi
+
+(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" "$@")
