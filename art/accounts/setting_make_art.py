@@ -55,8 +55,11 @@ def medal(name, face, rim, ribbon, star=True):
 def main():
     # Panel: a cream board with a wooden frame, a coin beside the balance.
     w, h = 960, 740
-    coin = ("<circle cx='752' cy='504' r='19' fill='#e0a021'/><circle cx='752' cy='504' r='14' fill='#ffd24a'/>"
-            + text(752, 512, "¥", 20, "#b07410"))
+    # The balance is written in yellow: it sits on a dark wooden plate.
+    coin = ("<rect x='726' y='480' width='170' height='48' rx='24' fill='#8a5a2b'/>"
+            "<circle cx='752' cy='504' r='19' fill='#e0a021'/><circle cx='752' cy='504' r='14' fill='#ffd24a'/>"
+            "<path d='M752 494 L755 501 L762 501 L756 506 L758 513 L752 509 L746 513 L748 506 L742 501 "
+            "L749 501 Z' fill='#e0a021'/>")
     write("setting_bg", w, h,
           f"<rect x='4' y='4' width='{w-8}' height='{h-8}' rx='34' fill='#c98f4f'/>"
           f"<rect x='16' y='16' width='{w-32}' height='{h-32}' rx='26' fill='{CREAM}'/>"

@@ -335,6 +335,10 @@ void Setting::buildProfilePage()
     book->setColor(ccc3(0, 0, 0));
     book->setAnchorPoint(ccp(0, 0.5f));
     book->setPosition(ccp(x1 + 8, bookY));
+    // A long book name shrinks to stay inside its frame instead of running
+    // under the buttons.
+    const float room = 300 - 16;
+    if (book->getContentSize().width > room) book->setScale(room / book->getContentSize().width);
     addChild(book);
     CCMenuItemImage* change = imageItem("setting_chage_book.png", "setting_chage_book_focus.png", this,
                                         menu_selector(Setting::onChangeBook));

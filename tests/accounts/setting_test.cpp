@@ -608,3 +608,41 @@ TEST_F(SettingBook, LeavingDuringADownloadStopsTheLoader)
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of the layer as the program draws it; with NUMIKO_SHOTS_DIR set
+// they are kept there for looking at. Each must show the panel's cream face.
+class SettingShots : public SettingScreen {
+protected:
+    void shoot(const std::string& name, unsigned cream = 0xfff6e0)
+    {
+        driver.advance(3);
+        const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
+        const std::string folder = keep && *keep ? std::string(keep) : driver.dataDir();
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(driver.saveFrame(folder + "/" + name + ".png")) << name;
+        // Left of the caption column, inside the panel.
+        const unsigned got = driver.pixelAt(ccp(screenWidth / 2 - 440, 0.7f * screenHeight)) >> 8;
+        for (int shift : {8, 16})
+            EXPECT_NEAR(int((got >> shift) & 0xff), int((cream >> shift) & 0xff), 40) << name << std::hex << " " << got;
+    }
+};
+
+TEST_F(SettingShots, PupilGuestAndPopup)
+{
+    signInMia();
+    className = "Class 1A Moonbeams";
+    nickName = "Lulu";
+    coinBalance = "125";
+    open();
+    shoot("setting-pupil");
+    setting->onWebPageButton(setting->menuItem(Setting::kTagParentPage));
+    shoot("setting-parent-popup", 0xbfbaaf);  // dimmed by the blocker
+    signInMia(true);
+    bronzeCount = "1005";
+    open();
+    shoot("setting-guest");
+}
+
+}  // namespace
