@@ -13,6 +13,7 @@
 #include "app/Tools_SelectScroll.h"
 #include "base/CCJsonText.h"
 #include "learning/ExerciseImageLoader.h"
+#include "learning/SyllabusSelection.h"
 
 using namespace cocos2d;
 using namespace startscreens;
@@ -529,6 +530,14 @@ TEST_F(SettingScreen, WebPagePopupOpensAndCloses)
     ASSERT_TRUE(driver.tap(cancel));
     EXPECT_EQ(setting->getChildByTag(Setting::kTagPopup), nullptr);
     EXPECT_EQ(setting->getChildByTag(Setting::kTagBookBlocker), nullptr);
+}
+
+TEST_F(SettingScreen, ChangeBookOpensTheSyllabusChoice)
+{
+    signInMia();
+    open();
+    setting->onChangeBook(nullptr);
+    EXPECT_NE(waitFor<SyllabusSelection>(), nullptr) << "the syllabus choice did not open";
 }
 
 class SettingBook : public SettingScreen {
