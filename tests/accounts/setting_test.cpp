@@ -532,6 +532,15 @@ TEST_F(SettingScreen, WebPagePopupOpensAndCloses)
     EXPECT_EQ(setting->getChildByTag(Setting::kTagBookBlocker), nullptr);
 }
 
+TEST_F(SettingScreen, MyIdButtonShowsThePupilsId)
+{
+    signInMia();
+    open();
+    setting->onMyUid(setting->menuItem(Setting::kTagMyUid));
+    driver.advance(1);
+    EXPECT_TRUE(showsText(driver, LanguagePack::getStringForKey("MyUid") + ": MIA-77"));
+}
+
 TEST_F(SettingScreen, ChangeBookOpensTheSyllabusChoice)
 {
     signInMia();
