@@ -3,6 +3,7 @@
 #include "ChoiceTemplates.h"
 #include "DragTemplates.h"
 #include "InputTemplate.h"
+#include "accounts/Setting.h"
 #include "PracticeState.h"
 #include "games/GreedyCat.h"
 #include "games/PirateShip.h"
@@ -110,11 +111,7 @@ CCScene* synchronousPracticeScene(const std::vector<std::map<std::string, std::s
 
 CCScene* playHouseScene() { return notBuilt("the play-house"); }
 
-CCLayer* settingLayer()
-{
-    notBuilt("Setting");
-    return nullptr;
-}
+CCLayer* settingLayer() { return Setting::create(); }
 
 CCNode* checkUpdateNode()
 {

@@ -69,6 +69,7 @@ sox -n -r 22050 -c 1 -b 16 resource/Summary_coinSound.wav synth 0.12 sine 1568 f
 # (the buttons, avatars and pages share shapes); each picture keeps its SVG's
 # own size.
 python3 art/accounts/make_art.py
+python3 art/accounts/setting_make_art.py
 for src in art/accounts/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done

@@ -277,6 +277,13 @@ struct Server::Impl {
     account.key = row.at("key");
     account.type = std::atoi(row.at("type").c_str());
     account.classId = row.at("class_id");
+    auto member = [&row](const char* key) {
+      auto it = row.find(key);
+      return it == row.end() ? std::string() : it->second;
+    };
+    account.nickname = member("nickname");
+    account.avatarId = member("avatar_id");
+    account.parentEmail = member("parent_email");
     return account;
   }
 

@@ -99,6 +99,9 @@ struct Account {
   std::string key;        // session key to send as "key"
   int type = 1;           // 1 pupil, 2 guest, 3 teacher
   std::string classId;    // decimal text, "" when none
+  std::string nickname;
+  std::string avatarId;   // decimal text
+  std::string parentEmail;
 };
 
 class Storage;

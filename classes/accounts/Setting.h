@@ -1,0 +1,131 @@
+// The pupil's settings layer over the chapter list: the profile (nickname or,
+// for a guest, the parent's e-mail, names, birth year, login name, password,
+// avatar) with its save request, the class row, the parents' and teachers'
+// web pages, the medal board with the coin balance and the book row.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+class ExerciseImageLoader;
+class MyTextField;
+class Tools_SelectScroll;
+
+namespace settings {
+
+// The message key of the first profile check that fails, "" when all pass.
+// pending holds "nickname", "firstname", "lastname", "loginname", "password".
+std::string profileCheckFailure(const Json::Value& pending, bool guest);
+
+// The save request's text: user id, key, the first row (parent_email for a
+// guest, nickname otherwise), names, year, login name, password and avatar,
+// values percent-encoded, no trailing "&".
+std::string profileRequestText(const Json::Value& pending, bool guest, const std::string& userId,
+                               const std::string& key);
+
+// A reply's "status" as a truth value whatever its JSON type: true, a
+// non-zero number or a text holding a non-zero integer. Missing is false.
+bool replyStatusTrue(const Json::Value& reply);
+
+// The medals a count shows: its hundreds, tens and units, each at most the
+// nine slots of a row; a count that is empty or not a number shows none.
+struct MedalCounts {
+    int gold = 0, silver = 0, copper = 0;
+};
+MedalCounts medalCounts(const std::string& count);
+
+// A reply text cut to at most maxChars characters (never inside a character).
+std::string capText(const std::string& text, int maxChars);
+
+}  // namespace settings
+
+class Setting : public cocos2d::CCLayer {
+public:
+    static const int kTagMenu = 0;
+    static const int kTagSave = 1;
+    static const int kTagFirstRow = 100;
+    static const int kTagFirstName = 101;
+    static const int kTagLastName = 102;
+    static const int kTagYearPicker = 103;
+    static const int kTagLoginName = 104;
+    static const int kTagPassword = 105;
+    static const int kTagClassField = 106;
+    static const int kTagClassToggle = 108;
+    static const int kTagPopupCancel = 109;
+    static const int kTagTeacherGo = 110;
+    static const int kTagParentGo = 111;
+    static const int kTagTeacherPage = 112;
+    static const int kTagParentPage = 113;
+    static const int kTagMyUid = 114;
+    static const int kTagRequestBlocker = 115;
+    static const int kTagBookBlocker = 555;
+    static const int kTagBookWaiting = 4444;
+    static const int kTagPopup = 6666;
+    static const int kTagMedalBoard = 120;
+    static const int kTagCoinLabel = 121;
+
+    ~Setting() override;
+    static Setting* create();
+    bool init() override;
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    void onBack(cocos2d::CCObject* sender);
+    void onSave(cocos2d::CCObject* sender);
+    void onAvatarArrow(cocos2d::CCObject* sender);
+    void onSaveReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+
+    void onClassButton(cocos2d::CCObject* sender);
+    void onClassReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void onMyUid(cocos2d::CCObject* sender);
+    void onWebPageButton(cocos2d::CCObject* sender);
+    cocos2d::CCSprite* createWebPagePopup(int kind);
+    void onChangeBook(cocos2d::CCObject* sender);
+    void onUpdateBook(cocos2d::CCObject* sender);
+    void onBookContentReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void pollImageDownload(float dt);
+    // Writes the book file; false when it could not be written.
+    bool saveBookFile(const std::string& text);
+
+    MyTextField* field(int tag);
+    Tools_SelectScroll* yearPicker();
+    cocos2d::CCMenuItem* saveButton();
+    cocos2d::CCMenuItemToggle* classToggle();
+    cocos2d::CCMenuItem* menuItem(int tag);
+    cocos2d::CCSprite* getAvatarSprite() const { return avatarSprite; }
+    int getAvatarId() const { return avatarId; }
+    const Json::Value& getPendingProfile() const { return pendingProfile; }
+    cocos2d::CCLabelTTF* getFirstRowCaption() const { return firstRowCaption; }
+    ExerciseImageLoader* getImageLoader() const { return imageLoader.get(); }
+
+private:
+    void buildHeader();
+    void buildProfilePage();
+    void buildMedalBoard();
+    cocos2d::CCLabelTTF* addCaption(const std::string& text, const cocos2d::CCPoint& position);
+    MyTextField* addTextField(int tag, const cocos2d::CCPoint& position, float width, const std::string& text);
+    void addRequestBlocker();
+    void removeRequestBlocker();
+    void endBookWait();
+    void showAvatar();
+    void restoreFields();
+    bool isGuest() const;
+
+    cocos2d::CCSprite* avatarSprite = nullptr;
+    cocos2d::CCLabelTTF* firstRowCaption = nullptr;
+    cocos2d::CCMenu* menu = nullptr;
+    int avatarId = 1;
+    Json::Value pendingProfile{Json::objectValue};
+    float panelWidth = 0;
+    std::unique_ptr<ExerciseImageLoader> imageLoader;
+    std::string bookText;
+    bool touchRegistered = false;
+    bool polling = false;
+};
