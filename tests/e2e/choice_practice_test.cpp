@@ -25,9 +25,7 @@ TEST(ChoicePractice, SignInAnswerLookUpAndSummary)
     const float boardLeft = W / 2 - 380, boardBottom = H - 320;    // the dropped feedback board
     auto column = [&](int i) { return (i % 2 + 1) * 0.35f * W; };  // style 3: two columns
     Script s(shots);
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
-        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+    s.signIn("mia", "apple1")
         .wait(150).shot("01-chapters")
         .tap(871, 544)                                              // chapter 3
         .wait(40).shot("02-sections")
