@@ -184,10 +184,13 @@ protected:
     }
     void TearDown() override
     {
+        if (keepShotsAtEnd && fs::exists(shots)) keepShots(shots);
         server.reset();
         if (!root.empty()) fs::remove_all(root);
     }
     std::string tag, root, data, shots;
+    // Whether the screenshots are kept even when the test stops early.
+    bool keepShotsAtEnd = false;
     std::unique_ptr<standin::Server> server;
 };
 

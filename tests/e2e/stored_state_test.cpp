@@ -26,12 +26,7 @@ namespace {
 
 class StoredState : public ProgramTest {
 protected:
-    StoredState() : ProgramTest("state") {}
-    void TearDown() override
-    {
-        if (fs::exists(shots)) keepShots(shots);
-        ProgramTest::TearDown();
-    }
+    StoredState() : ProgramTest("state") { keepShotsAtEnd = true; }
 };
 
 }  // namespace
