@@ -47,17 +47,18 @@ Json::Value uploadedPractice(standin::Server& server, const std::string& output)
     return doc["practices"][0];
 }
 
-TEST(ClockPractice, DragTheHandsAndBeJudgedRight)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-clock-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
+class ClockPractice : public ProgramTest {
+protected:
+    ClockPractice() : ProgramTest("clock") {}
+};
 
+class WritingPractice : public ProgramTest {
+protected:
+    WritingPractice() : ProgramTest("writing") {}
+};
+
+TEST_F(ClockPractice, DragTheHandsAndBeJudgedRight)
+{
     // Design points, origin bottom left (1366 × 768). The clock's lower-left
     // corner stands at (0.25·W, 0.3·H); its hands turn at (150, 0.43 · 340)
     // of the 300 × 340 dial.
@@ -96,21 +97,10 @@ TEST(ClockPractice, DragTheHandsAndBeJudgedRight)
     EXPECT_EQ(answers[1]["score"].asString(), "1") << "half past twelve\n" << practice.toStyledString();
     for (const char* shot : {"03-clock", "04-three-oclock", "05-right", "07-half-past-twelve"})
         EXPECT_TRUE(fs::exists(shots + "/" + shot + ".png")) << shot;
-    server.reset();
-    fs::remove_all(root);
 }
 
-TEST(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
+TEST_F(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-writing-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
-
     // A template of box k (1 to 4) has its lower-left corner at
     // (230·k + 171 − 50 − 135, 384 − 129) on a 1366-wide page; strokes go
     // through its picture's units × 1.5 from there.
@@ -154,6 +144,4 @@ TEST(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(answers[i]["score"].asString(), "1") << digits[i] << "\n" << output;
     EXPECT_NE(output.find("score = "), std::string::npos) << "the judge logs its scores";
-    server.reset();
-    fs::remove_all(root);
 }

@@ -40,17 +40,13 @@ unsigned blue(unsigned p) { return (p >> 8) & 0xFF; }
 
 }  // namespace
 
-TEST(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-pad-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
+class ScratchPad : public ProgramTest {
+protected:
+    ScratchPad() : ProgramTest("pad") {}
+};
 
+TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
+{
     // Design points, origin bottom left (1366 × 768).
     const float W = 1366;
     const float toolbox = 56, draftX = 217, draftY = 58;  // the toolbox key and its scratch-pad key
@@ -109,6 +105,4 @@ TEST(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
     EXPECT_LT(red(black) + green(black) + blue(black), 200u) << "the black stroke after reopening: " << std::hex << black;
     EXPECT_NE(run.output.find("result::::19:::::-1"), std::string::npos) << "12 + 7 = 19 on the calculator";
 
-    server.reset();
-    fs::remove_all(root);
 }

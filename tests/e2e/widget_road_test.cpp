@@ -25,17 +25,13 @@
 namespace fs = std::filesystem;
 using namespace e2e;
 
-TEST(WidgetRoad, MathsPicturesInChoicePractices)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-widgets-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
+class WidgetRoad : public ProgramTest {
+protected:
+    WidgetRoad() : ProgramTest("widgets") {}
+};
 
+TEST_F(WidgetRoad, MathsPicturesInChoicePractices)
+{
     Script s(shots);
     s.signIn("mia", "apple1")
         .wait(150).shot("w1-chapters")
@@ -73,8 +69,6 @@ TEST(WidgetRoad, MathsPicturesInChoicePractices)
         EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
     for (const char* shot : {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
-    server.reset();
-    fs::remove_all(root);
 }
 
 // Pixels of a saved frame within a design-point box (origin bottom left,
@@ -98,17 +92,8 @@ int countPixels(const std::string& png, float left, float bottom, float right, f
     return count;
 }
 
-TEST(WidgetRoad, EveryPictureOnItsQuestionPage)
+TEST_F(WidgetRoad, EveryPictureOnItsQuestionPage)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-widgets-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
-
     // Each practice's first question, opened from the section list of
     // "Maths pictures" (scrolled in steps; the list keeps its place when a
     // page goes back to it), then the back button.
@@ -159,6 +144,4 @@ TEST(WidgetRoad, EveryPictureOnItsQuestionPage)
         EXPECT_GE(countPixels(png, look.left, look.bottom, look.right, look.top, look.colour), look.atLeast)
             << look.shot << ": " << look.what;
     }
-    server.reset();
-    fs::remove_all(root);
 }
