@@ -8,26 +8,20 @@
 using namespace e2e;
 namespace fs = std::filesystem;
 
-TEST(ChoicePractice, SignInAnswerLookUpAndSummary)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-choice-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
+class ChoicePractice : public ProgramTest {
+protected:
+    ChoicePractice() : ProgramTest("choice") {}
+};
 
+TEST_F(ChoicePractice, SignInAnswerLookUpAndSummary)
+{
     // Design points, origin bottom left (1366 × 768).
     const float W = 1366, H = 768;
     const float submitX = W - 25 - 115, submitY = 25 + 42;        // the submit/next button
     const float boardLeft = W / 2 - 380, boardBottom = H - 320;    // the dropped feedback board
     auto column = [&](int i) { return (i % 2 + 1) * 0.35f * W; };  // style 3: two columns
     Script s(shots);
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
-        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+    s.signIn("mia", "apple1")
         .wait(150).shot("01-chapters")
         .tap(871, 544)                                              // chapter 3
         .wait(40).shot("02-sections")
@@ -79,6 +73,4 @@ TEST(ChoicePractice, SignInAnswerLookUpAndSummary)
 
     for (const char* shot : {"03-question-1", "04-wrong-board", "06-looked-up", "08-right-board", "10-summary"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
-    server.reset();
-    fs::remove_all(root);
 }

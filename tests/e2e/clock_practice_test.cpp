@@ -21,100 +21,15 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "e2e_support.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string runProgram(const std::string& data, const std::string& api, const std::string& input, int frames,
-                       int* status)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
-                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
-                                "' '" + program + "' 2>&1";
-    std::string output;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return output;
-    char buffer[1024];
-    while (fgets(buffer, sizeof buffer, out)) output += buffer;
-    *status = pclose(out);
-    return output;
-}
-
-// Timed input: taps, drags and shots, the frame counter moving on.
-class Script {
-public:
-    explicit Script(std::string shots) : shots(std::move(shots)) {}
-    Script& wait(int frames)
-    {
-        frame += frames;
-        return *this;
-    }
-    Script& tap(float x, float y)
-    {
-        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
-        frame += 2;
-        return *this;
-    }
-    Script& type(const std::string& text)
-    {
-        out << frame++ << " text " << text << "\n";
-        return *this;
-    }
-    // Presses at `from` degrees on the dial (clockwise from twelve, `radius`
-    // from the pivot), moves round through `to` and lets go there.
-    Script& turn(float pivotX, float pivotY, float radius, std::initializer_list<float> angles)
-    {
-        const char* kind = "down";
-        float last = 0;
-        for (float a : angles) {
-            const float r = a * 3.14159265f / 180;
-            out << frame++ << " " << kind << " " << pivotX + radius * std::sin(r) << " "
-                << pivotY + radius * std::cos(r) << "\n";
-            kind = "move";
-            last = a;
-        }
-        const float r = last * 3.14159265f / 180;
-        out << frame++ << " up " << pivotX + radius * std::sin(r) << " " << pivotY + radius * std::cos(r) << "\n";
-        return *this;
-    }
-    // One finger stroke through window points, with three moves between
-    // neighbours.
-    Script& stroke(const std::vector<std::pair<float, float>>& points)
-    {
-        out << frame++ << " down " << points[0].first << " " << points[0].second << "\n";
-        for (size_t i = 1; i < points.size(); ++i)
-            for (int k = 1; k <= 3; ++k) {
-                const float t = k / 3.f;
-                out << frame++ << " move " << points[i - 1].first + t * (points[i].first - points[i - 1].first) << " "
-                    << points[i - 1].second + t * (points[i].second - points[i - 1].second) << "\n";
-            }
-        out << frame++ << " up " << points.back().first << " " << points.back().second << "\n";
-        return *this;
-    }
-    Script& shot(const std::string& name)
-    {
-        out << frame++ << " shot " << shots << "/" << name << ".png\n";
-        return *this;
-    }
-    std::string text() const { return out.str(); }
-    int frames() const { return frame + 10; }
-
-private:
-    std::string shots;
-    std::ostringstream out;
-    int frame = 5;
-};
-
-}  // namespace
+using namespace e2e;
 
 // Signs Leo in and opens practice `row` (1-based) of chapter 3's first section.
 void openPractice(Script& s, int row)
 {
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
-        .wait(30).tap(683, 461).type("leo").tap(683, 361).type("pear22").tap(539, 256)
+    s.signIn("leo", "pear22")
         .wait(150).shot("01-chapters")
         .tap(871, 544)                                              // chapter 3
         .wait(40).shot("02-sections")
@@ -132,26 +47,18 @@ Json::Value uploadedPractice(standin::Server& server, const std::string& output)
     return doc["practices"][0];
 }
 
-void keepShots(const std::string& shots)
-{
-    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
-    if (!keep || !*keep) return;
-    fs::create_directories(keep);
-    for (const auto& entry : fs::directory_iterator(shots))
-        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
-}
+class ClockPractice : public ProgramTest {
+protected:
+    ClockPractice() : ProgramTest("clock") {}
+};
 
-TEST(ClockPractice, DragTheHandsAndBeJudgedRight)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-clock-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
+class WritingPractice : public ProgramTest {
+protected:
+    WritingPractice() : ProgramTest("writing") {}
+};
 
+TEST_F(ClockPractice, DragTheHandsAndBeJudgedRight)
+{
     // Design points, origin bottom left (1366 × 768). The clock's lower-left
     // corner stands at (0.25·W, 0.3·H); its hands turn at (150, 0.43 · 340)
     // of the 300 × 340 dial.
@@ -176,8 +83,9 @@ TEST(ClockPractice, DragTheHandsAndBeJudgedRight)
         .tap(submitX, submitY).wait(150).shot("09-summary");
     std::ofstream(root + "/input.txt") << s.text();
 
-    int status = -1;
-    const std::string output = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames(), &status);
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    const int status = run.status;
+    const std::string& output = run.output;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     keepShots(shots);
 
@@ -189,21 +97,10 @@ TEST(ClockPractice, DragTheHandsAndBeJudgedRight)
     EXPECT_EQ(answers[1]["score"].asString(), "1") << "half past twelve\n" << practice.toStyledString();
     for (const char* shot : {"03-clock", "04-three-oclock", "05-right", "07-half-past-twelve"})
         EXPECT_TRUE(fs::exists(shots + "/" + shot + ".png")) << shot;
-    server.reset();
-    fs::remove_all(root);
 }
 
-TEST(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
+TEST_F(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-writing-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
-
     // A template of box k (1 to 4) has its lower-left corner at
     // (230·k + 171 − 50 − 135, 384 − 129) on a 1366-wide page; strokes go
     // through its picture's units × 1.5 from there.
@@ -233,8 +130,9 @@ TEST(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
         .tap(submitX, submitY).wait(150).shot("17-summary");
     std::ofstream(root + "/input.txt") << s.text();
 
-    int status = -1;
-    const std::string output = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames(), &status);
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    const int status = run.status;
+    const std::string& output = run.output;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     keepShots(shots);
 
@@ -246,6 +144,4 @@ TEST(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(answers[i]["score"].asString(), "1") << digits[i] << "\n" << output;
     EXPECT_NE(output.find("score = "), std::string::npos) << "the judge logs its scores";
-    server.reset();
-    fs::remove_all(root);
 }

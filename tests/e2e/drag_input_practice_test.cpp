@@ -35,9 +35,7 @@ Script& typeKeys(Script& s, const std::string& text)
 // Signs Mia in and opens chapter 5 of the first book.
 void openDragAndType(Script& s)
 {
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
-        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+    s.signIn("mia", "apple1")
         .wait(150).tap(621, 336)                                    // chapter 5
         .wait(40);
 }

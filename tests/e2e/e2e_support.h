@@ -2,6 +2,7 @@
 // input against a stand-in service, and the screenshots it saves.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -67,6 +70,13 @@ public:
         frame += frames;
         return *this;
     }
+    // Moves the counter to an absolute frame, for input laid out on a
+    // timeline rather than one step after another.
+    Script& at(int absolute)
+    {
+        frame = absolute;
+        return *this;
+    }
     Script& tap(float x, float y)
     {
         out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
@@ -82,6 +92,51 @@ public:
         out << frame++ << " up " << tx << " " << ty << "\n";
         return *this;
     }
+    // A pen line: the same presses as a drag, in finer steps.
+    Script& stroke(float x0, float y0, float x1, float y1, int steps = 8) { return drag(x0, y0, x1, y1, steps); }
+    // Like a drag in ten moves, but held still before letting go, so a list
+    // does not glide on.
+    Script& dragAndHold(float x0, float y0, float x1, float y1)
+    {
+        out << frame << " down " << x0 << " " << y0 << "\n";
+        for (int i = 1; i <= 10; ++i)
+            out << frame + i << " move " << x0 + (x1 - x0) * i / 10 << " " << y0 + (y1 - y0) * i / 10 << "\n";
+        out << frame + 25 << " up " << x1 << " " << y1 << "\n";
+        frame += 26;
+        return *this;
+    }
+    // Presses at the first of `angles` degrees on a dial (clockwise from
+    // twelve, `radius` from the pivot), moves round through the rest and
+    // lets go at the last.
+    Script& turn(float pivotX, float pivotY, float radius, std::initializer_list<float> angles)
+    {
+        const char* kind = "down";
+        float last = 0;
+        for (float a : angles) {
+            const float r = a * 3.14159265f / 180;
+            out << frame++ << " " << kind << " " << pivotX + radius * std::sin(r) << " "
+                << pivotY + radius * std::cos(r) << "\n";
+            kind = "move";
+            last = a;
+        }
+        const float r = last * 3.14159265f / 180;
+        out << frame++ << " up " << pivotX + radius * std::sin(r) << " " << pivotY + radius * std::cos(r) << "\n";
+        return *this;
+    }
+    // One finger stroke through window points, with three moves between
+    // neighbours.
+    Script& stroke(const std::vector<std::pair<float, float>>& points)
+    {
+        out << frame++ << " down " << points[0].first << " " << points[0].second << "\n";
+        for (size_t i = 1; i < points.size(); ++i)
+            for (int k = 1; k <= 3; ++k) {
+                const float t = k / 3.f;
+                out << frame++ << " move " << points[i - 1].first + t * (points[i].first - points[i - 1].first) << " "
+                    << points[i - 1].second + t * (points[i].second - points[i - 1].second) << "\n";
+            }
+        out << frame++ << " up " << points.back().first << " " << points.back().second << "\n";
+        return *this;
+    }
     Script& type(const std::string& text)
     {
         out << frame++ << " text " << text << "\n";
@@ -92,6 +147,14 @@ public:
         out << frame++ << " shot " << shots << "/" << name << ".png\n";
         return *this;
     }
+    // Passes the help pages of a first start and signs a known pupil in on
+    // the registration panel's "log in" side.
+    Script& signIn(const std::string& name, const std::string& password)
+    {
+        for (int i = 0; i < 5; ++i) wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+        return wait(50).tap(683, 154)                                 // "log in" on the registration panel
+            .wait(30).tap(683, 461).type(name).tap(683, 361).type(password).tap(539, 256);
+    }
     std::string text() const { return out.str(); }
     int frames() const { return frame + 10; }
 
@@ -99,6 +162,36 @@ private:
     std::string shots;
     std::ostringstream out;
     int frame = 5;
+};
+
+// A fresh folder (with `shots` made and `data` not yet) and a stand-in
+// service running on its own port; both go away after the test. Skips the
+// test when the program is not built.
+class ProgramTest : public ::testing::Test {
+protected:
+    explicit ProgramTest(std::string tag) : tag(std::move(tag)) {}
+    void SetUp() override
+    {
+        const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+        if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
+        std::string pattern = "/tmp/numiko-e2e-" + tag + "-XXXXXX";
+        root = mkdtemp(pattern.data());
+        data = root + "/data";
+        shots = root + "/shots";
+        fs::create_directories(shots);
+        server = std::make_unique<standin::Server>(root + "/standin");
+        server->start(0);
+    }
+    void TearDown() override
+    {
+        if (keepShotsAtEnd && fs::exists(shots)) keepShots(shots);
+        server.reset();
+        if (!root.empty()) fs::remove_all(root);
+    }
+    std::string tag, root, data, shots;
+    // Whether the screenshots are kept even when the test stops early.
+    bool keepShotsAtEnd = false;
+    std::unique_ptr<standin::Server> server;
 };
 
 }  // namespace e2e

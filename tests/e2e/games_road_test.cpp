@@ -17,43 +17,12 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "e2e_support.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
-
-std::string runProgram(const std::string& data, const std::string& api, const std::string& input, int frames,
-                       int& status)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
-                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
-                                "' '" + program + "' 2>&1";
-    std::string output;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return output;
-    char buffer[1024];
-    while (fgets(buffer, sizeof buffer, out)) output += buffer;
-    status = pclose(out);
-    return output;
-}
-
-bool isPng(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    char head[8] = {};
-    in.read(head, 8);
-    return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
-}
-
-void keepShots(const std::string& folder)
-{
-    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
-    if (!keep || !*keep) return;
-    fs::create_directories(keep);
-    for (const auto& entry : fs::directory_iterator(folder))
-        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
-}
 
 // The practices of the games book's first section, as the stand-in serves them.
 Json::Value gamesSection()
@@ -66,49 +35,9 @@ Json::Value gamesSection()
     return book["chapters"][0]["sections"][0]["practices"];
 }
 
-// A script of timed input lines for NUMIKO_INPUT.
-class Script {
-public:
-    void tap(int frame, double x, double y)
-    {
-        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
-    }
-    void drag(int frame, double x0, double y0, double x1, double y1)
-    {
-        out << frame << " down " << x0 << " " << y0 << "\n";
-        for (int i = 1; i <= 4; ++i)
-            out << frame + i << " move " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\n";
-        out << frame + 5 << " up " << x1 << " " << y1 << "\n";
-    }
-    void text(int frame, const std::string& t) { out << frame << " text " << t << "\n"; }
-    void shot(int frame, const std::string& path) { out << frame << " shot " << path << "\n"; }
-    std::string str() const { return out.str(); }
-
-private:
-    std::ostringstream out;
-};
-
-class GamesRoad : public ::testing::Test {
+class GamesRoad : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-        if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-        char pattern[] = "/tmp/numiko-e2e-games-XXXXXX";
-        root = mkdtemp(pattern);
-        data = root + "/data";
-        shots = root + "/shots";
-        fs::create_directories(shots);
-        server = std::make_unique<standin::Server>(root + "/standin");
-        server->start(0);
-    }
-    void TearDown() override
-    {
-        server.reset();
-        if (!root.empty()) fs::remove_all(root);
-    }
-    std::string root, data, shots;
-    std::unique_ptr<standin::Server> server;
+    GamesRoad() : ProgramTest("games") {}
 };
 
 }  // namespace
@@ -116,20 +45,20 @@ protected:
 // The road from a first start to the games book's section list: help
 // pages, registration, the first syllabus, the games book, its first chapter.
 // Design points (1366 x 768, origin bottom left).
-void roadToSectionList(Script& s, const std::string& shots)
+void roadToSectionList(Script& s)
 {
-    for (int i = 0; i < 5; ++i) s.tap(10 + 30 * i, 1229, 75);
-    s.tap(205, 519, 499);
-    s.text(210, "Kim");
-    s.tap(215, 519, 415);
-    s.text(220, "Lee");
-    s.tap(225, 519, 330);
-    s.text(230, "kim@example.org");
-    s.tap(240, 437, 154);
-    s.tap(340, 710, 576);
-    s.tap(440, 1010, 614);
-    s.tap(650, 372, 543);
-    s.shot(720, shots + "/00-section-list.png");
+    for (int i = 0; i < 5; ++i) s.at(10 + 30 * i).tap(1229, 75);
+    s.at(205).tap(519, 499);
+    s.at(210).type("Kim");
+    s.at(215).tap(519, 415);
+    s.at(220).type("Lee");
+    s.at(225).tap(519, 330);
+    s.at(230).type("kim@example.org");
+    s.at(240).tap(437, 154);
+    s.at(340).tap(710, 576);
+    s.at(440).tap(1010, 614);
+    s.at(650).tap(372, 543);
+    s.at(720).shot("00-section-list");
 }
 
 const double kBack[2] = {561, 246};  // the result layer's back button
@@ -138,29 +67,30 @@ const int kGameStarts = 730;         // the tap on the game's start button
 TEST_F(GamesRoad, PirateShipFromTheSectionList)
 {
     ASSERT_EQ(gamesSection()[1]["game_id"].asString(), "5");
-    Script s;
-    roadToSectionList(s, shots);
-    s.tap(kGameStarts, 918, 362);
+    Script s(shots);
+    roadToSectionList(s);
+    s.at(kGameStarts).tap(918, 362);
     // A grid of taps over the sea shoots whichever ship is under it first;
     // further taps wait for the next question.
     for (int q = 0; q < 10; ++q) {
         int f = 860 + 250 * q;
         for (double x : {120.0, 320.0, 520.0, 720.0, 920.0})
             for (double y : {340.0, 420.0, 500.0, 580.0}) {
-                s.tap(f, x, y);
+                s.at(f).tap(x, y);
                 f += 2;
             }
     }
-    s.shot(905, shots + "/01-ship-aiming.png");
-    s.shot(940, shots + "/02-ship-firing.png");
-    s.shot(1110, shots + "/03-ship-next-question.png");
-    s.shot(3400, shots + "/04-ship-result.png");
-    s.tap(3450, kBack[0], kBack[1]);
-    s.shot(3500, shots + "/05-section-list-after.png");
-    std::ofstream(root + "/ship.txt") << s.str();
+    s.at(905).shot("01-ship-aiming");
+    s.at(940).shot("02-ship-firing");
+    s.at(1110).shot("03-ship-next-question");
+    s.at(3400).shot("04-ship-result");
+    s.at(3450).tap(kBack[0], kBack[1]);
+    s.at(3500).shot("05-section-list-after");
+    std::ofstream(root + "/ship.txt") << s.text();
 
-    int status = -1;
-    const std::string output = runProgram(data, server->baseUrl(), root + "/ship.txt", 3510, status);
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/ship.txt", 3510);
+    const int status = run.status;
+    const std::string& output = run.output;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("PirateShip: question 10 of 10"), std::string::npos) << output;
     const size_t result = output.find("Game_Gameover: score ");
@@ -180,9 +110,9 @@ TEST_F(GamesRoad, GreedyCatFromTheSectionList)
 {
     const Json::Value cat = gamesSection()[2];
     ASSERT_EQ(cat["game_id"].asString(), "6");
-    Script s;
-    roadToSectionList(s, shots);
-    s.tap(kGameStarts, 918, 228);
+    Script s(shots);
+    roadToSectionList(s);
+    s.at(kGameStarts).tap(918, 228);
     // The right fish to the bowl, except in the fourth question.
     const double bowl[2] = {831, 70};
     int right = 0;
@@ -190,18 +120,19 @@ TEST_F(GamesRoad, GreedyCatFromTheSectionList)
         const int answer = std::atoi(cat["questions"][q]["answer"].asCString());
         const int fish = q == 3 ? answer % 3 : answer - 1;
         if (fish == answer - 1) ++right;
-        s.drag(790 + 200 * q, 1161, 576 - 100 * fish, bowl[0], bowl[1]);
+        s.at(790 + 200 * q).drag(1161, 576 - 100 * fish, bowl[0], bowl[1], 4);
     }
-    s.shot(780, shots + "/11-cat-question.png");
-    s.shot(793, shots + "/12-cat-dragging.png");
-    s.shot(880, shots + "/13-cat-eating.png");
-    s.shot(1500, shots + "/14-cat-poisoned.png");
-    s.shot(2950, shots + "/15-cat-result.png");
-    s.tap(3000, kBack[0], kBack[1]);
-    std::ofstream(root + "/cat.txt") << s.str();
+    s.at(780).shot("11-cat-question");
+    s.at(793).shot("12-cat-dragging");
+    s.at(880).shot("13-cat-eating");
+    s.at(1500).shot("14-cat-poisoned");
+    s.at(2950).shot("15-cat-result");
+    s.at(3000).tap(kBack[0], kBack[1]);
+    std::ofstream(root + "/cat.txt") << s.text();
 
-    int status = -1;
-    const std::string output = runProgram(data, server->baseUrl(), root + "/cat.txt", 3040, status);
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/cat.txt", 3040);
+    const int status = run.status;
+    const std::string& output = run.output;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_EQ(right, 9);
     EXPECT_NE(output.find("Game_Gameover: score 9, success"), std::string::npos) << output;
@@ -217,9 +148,9 @@ TEST_F(GamesRoad, WoodpeckerFromTheSectionList)
 {
     const Json::Value bird = gamesSection()[3];
     ASSERT_EQ(bird["game_id"].asString(), "7");
-    Script s;
-    roadToSectionList(s, shots);
-    s.tap(kGameStarts, 918, 94);
+    Script s(shots);
+    roadToSectionList(s);
+    s.at(kGameStarts).tap(918, 94);
     // The right hole, except in the second question.
     const double holes[4][2] = {{746, 612}, {979, 618}, {713, 359}, {1141, 450}};
     int right = 0;
@@ -227,18 +158,19 @@ TEST_F(GamesRoad, WoodpeckerFromTheSectionList)
         const int answer = std::atoi(bird["questions"][q]["answer"].asCString());
         const int hole = q == 1 ? answer % 4 : answer - 1;
         if (hole == answer - 1) ++right;
-        s.tap(790 + 240 * q, holes[hole][0], holes[hole][1]);
+        s.at(790 + 240 * q).tap(holes[hole][0], holes[hole][1]);
     }
-    s.shot(780, shots + "/21-woodpecker-question.png");
-    s.shot(820, shots + "/22-woodpecker-flying.png");
-    s.shot(920, shots + "/23-woodpecker-right.png");
-    s.shot(1165, shots + "/24-woodpecker-snake.png");
-    s.shot(3260, shots + "/25-woodpecker-result.png");
-    s.tap(3300, kBack[0], kBack[1]);
-    std::ofstream(root + "/bird.txt") << s.str();
+    s.at(780).shot("21-woodpecker-question");
+    s.at(820).shot("22-woodpecker-flying");
+    s.at(920).shot("23-woodpecker-right");
+    s.at(1165).shot("24-woodpecker-snake");
+    s.at(3260).shot("25-woodpecker-result");
+    s.at(3300).tap(kBack[0], kBack[1]);
+    std::ofstream(root + "/bird.txt") << s.text();
 
-    int status = -1;
-    const std::string output = runProgram(data, server->baseUrl(), root + "/bird.txt", 3340, status);
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/bird.txt", 3340);
+    const int status = run.status;
+    const std::string& output = run.output;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_EQ(right, 9);
     EXPECT_NE(output.find("Game_Gameover: score 9, success"), std::string::npos) << output;

@@ -16,73 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "StandinServer.h"
+#include "e2e_support.h"
 #include "cocos2d.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
-                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
-                                "' '" + program + "' 2>&1";
-    ProgramRun run;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[1024];
-    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    run.status = pclose(out);
-    return run;
-}
-
-// Timed input: taps, strokes and shots, the frame counter moving on.
-class Script {
-public:
-    explicit Script(std::string shots) : shots(std::move(shots)) {}
-    Script& wait(int frames)
-    {
-        frame += frames;
-        return *this;
-    }
-    Script& tap(float x, float y)
-    {
-        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
-        frame += 2;
-        return *this;
-    }
-    Script& stroke(float x0, float y0, float x1, float y1, int steps = 8)
-    {
-        out << frame++ << " down " << x0 << " " << y0 << "\n";
-        for (int i = 1; i <= steps; ++i)
-            out << frame++ << " move " << x0 + (x1 - x0) * i / steps << " " << y0 + (y1 - y0) * i / steps << "\n";
-        out << frame++ << " up " << x1 << " " << y1 << "\n";
-        return *this;
-    }
-    Script& type(const std::string& text)
-    {
-        out << frame++ << " text " << text << "\n";
-        return *this;
-    }
-    Script& shot(const std::string& name)
-    {
-        out << frame++ << " shot " << shots << "/" << name << ".png\n";
-        return *this;
-    }
-    std::string text() const { return out.str(); }
-    int frames() const { return frame + 10; }
-
-private:
-    std::string shots;
-    std::ostringstream out;
-    int frame = 5;
-};
 
 // A pixel of a PNG at a design point (origin bottom left) as 0xRRGGBBAA.
 unsigned pixelAt(const std::string& png, float x, float y)
@@ -100,17 +40,13 @@ unsigned blue(unsigned p) { return (p >> 8) & 0xFF; }
 
 }  // namespace
 
-TEST(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-pad-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
+class ScratchPad : public ProgramTest {
+protected:
+    ScratchPad() : ProgramTest("pad") {}
+};
 
+TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
+{
     // Design points, origin bottom left (1366 × 768).
     const float W = 1366;
     const float toolbox = 56, draftX = 217, draftY = 58;  // the toolbox key and its scratch-pad key
@@ -123,9 +59,7 @@ TEST(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
                seven = key(1.5f / 9, 15.f / 31), equals = key(7.5f / 9, 5.f / 31);
 
     Script s(shots);
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
-        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+    s.signIn("mia", "apple1")
         .wait(150).tap(871, 544)                                    // chapter 3
         .wait(40).tap(918, 496)                                     // its first practice
         .wait(40).shot("01-question")
@@ -171,6 +105,4 @@ TEST(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
     EXPECT_LT(red(black) + green(black) + blue(black), 200u) << "the black stroke after reopening: " << std::hex << black;
     EXPECT_NE(run.output.find("result::::19:::::-1"), std::string::npos) << "12 + 7 = 19 on the calculator";
 
-    server.reset();
-    fs::remove_all(root);
 }

@@ -17,67 +17,16 @@
 #include <gtest/gtest.h>
 
 #include "StandinServer.h"
+#include "e2e_support.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
-                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
-                                "' '" + program + "' 2>&1";
-    ProgramRun run;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[1024];
-    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    run.status = pclose(out);
-    return run;
-}
-
-bool isPng(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    char head[8] = {};
-    in.read(head, 8);
-    return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
-}
-
-class StoredState : public ::testing::Test {
+class StoredState : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-        if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-        char pattern[] = "/tmp/numiko-e2e-state-XXXXXX";
-        root = mkdtemp(pattern);
-        data = root + "/data";
-        shots = root + "/shots";
-        fs::create_directories(shots);
-        server = std::make_unique<standin::Server>(root + "/standin");
-        server->start(0);
-    }
-    void TearDown() override
-    {
-        server.reset();
-        const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
-        if (keep && *keep && fs::exists(shots)) {
-            fs::create_directories(keep);
-            for (const auto& entry : fs::directory_iterator(shots))
-                fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
-                              fs::copy_options::overwrite_existing);
-        }
-        if (!root.empty()) fs::remove_all(root);
-    }
-    std::string root, data, shots;
-    std::unique_ptr<standin::Server> server;
+    StoredState() : ProgramTest("state") { keepShotsAtEnd = true; }
 };
 
 }  // namespace

@@ -19,110 +19,21 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "e2e_support.h"
 #include "cocos2d.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
-namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
+class WidgetRoad : public ProgramTest {
+protected:
+    WidgetRoad() : ProgramTest("widgets") {}
 };
 
-ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+TEST_F(WidgetRoad, MathsPicturesInChoicePractices)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
-                                " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
-                                "' '" + program + "' 2>&1";
-    ProgramRun run;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[1024];
-    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    run.status = pclose(out);
-    return run;
-}
-
-bool isPng(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    char head[8] = {};
-    in.read(head, 8);
-    return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
-}
-
-void keepShots(const std::string& folder)
-{
-    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
-    if (!keep || !*keep) return;
-    fs::create_directories(keep);
-    for (const auto& entry : fs::directory_iterator(folder))
-        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
-}
-
-// Timed input, one tap or shot at a time, the frame counter moving on.
-class Script {
-public:
-    explicit Script(std::string shots) : shots(std::move(shots)) {}
-    Script& wait(int frames)
-    {
-        frame += frames;
-        return *this;
-    }
-    Script& tap(float x, float y)
-    {
-        out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
-        frame += 2;
-        return *this;
-    }
-    Script& drag(float x0, float y0, float x1, float y1)
-    {
-        out << frame << " down " << x0 << " " << y0 << "\n";
-        for (int i = 1; i <= 10; ++i)
-            out << frame + i << " move " << x0 + (x1 - x0) * i / 10 << " " << y0 + (y1 - y0) * i / 10 << "\n";
-        // Held still before letting go, so the list does not glide on.
-        out << frame + 25 << " up " << x1 << " " << y1 << "\n";
-        frame += 26;
-        return *this;
-    }
-    Script& type(const std::string& text)
-    {
-        out << frame++ << " text " << text << "\n";
-        return *this;
-    }
-    Script& shot(const std::string& name)
-    {
-        out << frame++ << " shot " << shots << "/" << name << ".png\n";
-        return *this;
-    }
-    std::string text() const { return out.str(); }
-    int frames() const { return frame + 10; }
-
-private:
-    std::string shots;
-    std::ostringstream out;
-    int frame = 5;
-};
-
-}  // namespace
-
-TEST(WidgetRoad, MathsPicturesInChoicePractices)
-{
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-widgets-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
-
     Script s(shots);
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-    s.wait(50).tap(683, 154)                                        // "log in" on the registration panel
-        .wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+    s.signIn("mia", "apple1")
         .wait(150).shot("w1-chapters")
         .tap(371, 336)                                              // chapter 4, "Maths pictures"
         .wait(40).shot("w2-sections")
@@ -158,8 +69,6 @@ TEST(WidgetRoad, MathsPicturesInChoicePractices)
         EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
     for (const char* shot : {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
-    server.reset();
-    fs::remove_all(root);
 }
 
 // Pixels of a saved frame within a design-point box (origin bottom left,
@@ -183,31 +92,21 @@ int countPixels(const std::string& png, float left, float bottom, float right, f
     return count;
 }
 
-TEST(WidgetRoad, EveryPictureOnItsQuestionPage)
+TEST_F(WidgetRoad, EveryPictureOnItsQuestionPage)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built: " << program;
-    char pattern[] = "/tmp/numiko-e2e-widgets-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string shots = root + "/shots";
-    fs::create_directories(shots);
-    auto server = std::make_unique<standin::Server>(root + "/standin");
-    server->start(0);
-
     // Each practice's first question, opened from the section list of
     // "Maths pictures" (scrolled in steps; the list keeps its place when a
     // page goes back to it), then the back button.
     const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
     Script s(shots);
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
-    s.wait(50).tap(683, 154).wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1").tap(539, 256)
+    s.signIn("mia", "apple1")
         .wait(150).tap(371, 336).wait(40)
         .tap(918, 228).wait(40).shot("x1-rods").tap(45, 723).wait(60)
-        .drag(600, 150, 600, 350).wait(60)
+        .dragAndHold(600, 150, 600, 350).wait(60)
         .tap(918, 293).wait(40).shot("x2-soroban").tap(45, 723).wait(60)
-        .drag(600, 150, 600, 350).wait(60)
+        .dragAndHold(600, 150, 600, 350).wait(60)
         .tap(918, 425).wait(40).shot("x3-number-model").tap(45, 723).wait(60)
-        .drag(600, 150, 600, 550).wait(60)
+        .dragAndHold(600, 150, 600, 550).wait(60)
         .tap(918, 558).wait(40).shot("x4-tidy-picture").tap(45, 723).wait(60)
         .tap(918, 290).wait(40).shot("x5-solid")
         // "How many cubes?" 6 is the middle option; then the views.
@@ -245,6 +144,4 @@ TEST(WidgetRoad, EveryPictureOnItsQuestionPage)
         EXPECT_GE(countPixels(png, look.left, look.bottom, look.right, look.top, look.colour), look.atLeast)
             << look.shot << ": " << look.what;
     }
-    server.reset();
-    fs::remove_all(root);
 }
