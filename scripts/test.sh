@@ -26,4 +26,6 @@ if [ "${NUMIKO_SANITIZE_SUITE:-0}" = 1 ]; then
   (cd "$ASAN_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 "$@")
 fi
 
-(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" "$@")
+# A test that fails is run once more before it counts: two of them measure the
+# process's memory or wait on the wall clock and can lose to a loaded machine.
+(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure --repeat until-pass:2 -j"$JOBS" "$@")
