@@ -131,7 +131,7 @@ float FractionDiagram::fitScale(const std::vector<std::string>& values)
     return static_cast<float>(150.0 / largest);
 }
 
-FractionPlan FractionDiagram::plan(const std::string& spec, int type, const CCSize& window)
+FractionPlan FractionDiagram::plan(const std::string& shapeText, int type, const CCSize& window)
 {
     FractionPlan plan;
     const float w = window.width, h = window.height;
@@ -139,20 +139,20 @@ FractionPlan FractionDiagram::plan(const std::string& spec, int type, const CCSi
                   C2 = ccp(w / 2 + 200, h / 2 + 100), C3 = ccp(w / 2 - 50, h / 2);
     std::vector<std::string> values;
     const bool commaOnly = type == 1 || type == 2 || type == 3 || type == 11;
-    splitValues(spec, commaOnly ? "," : ",&", values);
+    splitValues(shapeText, commaOnly ? "," : ",&", values);
     const size_t n = values.size();
     auto num = [&](size_t i) { return static_cast<float>(std::atof(values[i].c_str())); };
 
     if (type == 1) {
         const float s = fitScale(values);
         if (s <= 0) return plan;
-        const float a = static_cast<float>(std::atof(spec.c_str())) * s;
+        const float a = static_cast<float>(std::atof(shapeText.c_str())) * s;
         if (!(a > 0)) return plan;
         const float x = C0.x, y = C0.y;
         plan.commands.push_back(
             solidPolygon({ccp(x - a, y - a), ccp(x + a, y - a), ccp(x + a, y + a), ccp(x - a, y + a)}, kSquare));
         for (CCPoint p : {ccp(x, y + a + 16), ccp(x - a - 16, y), ccp(x, y - a - 16), ccp(x + a + 16, y)})
-            plan.labels.push_back({spec, p});
+            plan.labels.push_back({shapeText, p});
     } else if (type == 2) {
         if (n != 2) return plan;
         const float s = fitScale(values);
@@ -260,13 +260,13 @@ void FractionDiagram::setParameters(std::string text)
 {
     const size_t bar = text.find('|');
     if (bar == std::string::npos) {
-        m_spec = text;
+        m_shapeText = text;
         m_type = 100;
     } else {
-        m_spec = text.substr(0, bar);
+        m_shapeText = text.substr(0, bar);
         m_type = std::atoi(text.substr(bar + 1).c_str());
     }
-    m_plan = plan(m_spec, m_type, CCDirector::sharedDirector()->getWinSize());
+    m_plan = plan(m_shapeText, m_type, CCDirector::sharedDirector()->getWinSize());
     // The labels never change, so they are made once here rather than on
     // every frame.
     removeAllChildren();

@@ -35,27 +35,27 @@ class FractionDiagram : public cocos2d::CCLayer {
 public:
     static FractionDiagram* create();
 
-    // "spec|type"; without "|" the whole text is the spec and the type is 100.
+    // "shape|type"; without "|" the whole text is the shape|"shape|type"; without "|" the whole text is the shape|"shape|type"; without "|" the whole text is the shape and the type is 100.
     void setParameters(std::string text);
     void draw() override;
 
-    // The drawing for a spec and type in a window of the given size. Values
+    // The drawing for a shape text and type in a window of the given size. Values
     // that cannot be drawn (a zero denominator, a zero largest measure, sides
     // that make no triangle, the wrong number of values) give an empty plan.
-    static FractionPlan plan(const std::string& spec, int type, const cocos2d::CCSize& window);
+    static FractionPlan plan(const std::string& shapeText, int type, const cocos2d::CCSize& window);
 
-    // The values of a spec, split at any of the separators; empty fields vanish.
+    // The values of a shape text, split at any of the separators; empty fields vanish.
     static bool splitValues(const std::string& text, const std::string& separators, std::vector<std::string>& out);
     // 150 divided by the largest value (read as a decimal number); 0 when
     // there is no positive largest value.
     static float fitScale(const std::vector<std::string>& values);
 
     const FractionPlan& currentPlan() const { return m_plan; }
-    const std::string& spec() const { return m_spec; }
+    const std::string& shapeText() const { return m_shapeText; }
     int type() const { return m_type; }
 
 private:
-    std::string m_spec;
+    std::string m_shapeText;
     int m_type = 100;
     FractionPlan m_plan;
 };

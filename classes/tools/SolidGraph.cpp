@@ -25,7 +25,7 @@ CCPoint SolidGraph::viewOrigin(int view) { return ccp(600 + 160 * (view % 2), 60
 void SolidGraph::setParameters(std::string text)
 {
     removeAllChildren();
-    m_spec.clear();
+    m_solidText.clear();
     m_views.clear();
     parseSolid("");
     if (text.empty()) return;
@@ -40,30 +40,30 @@ void SolidGraph::setParameters(std::string text)
     if (eq != std::string::npos) {
         m_solidX = 280.f;
         m_views = text.substr(eq + 1);
-        m_spec = text.substr(0, eq);
-        parseSolid(m_spec);
+        m_solidText = text.substr(0, eq);
+        parseSolid(m_solidText);
         drawSolid();
         drawViews();
     } else {
         m_solidX = 380.f;
-        m_spec = text;
-        parseSolid(m_spec);
+        m_solidText = text;
+        parseSolid(m_solidText);
         drawSolid();
     }
 }
 
-void SolidGraph::parseSolid(const std::string& spec)
+void SolidGraph::parseSolid(const std::string& solidText)
 {
     for (auto& layer : m_cells)
         for (auto& row : layer)
             for (int& cell : row) cell = 0;
-    if (spec.empty()) return;
+    if (solidText.empty()) return;
 
     bool ignored = false;
     int layer = 0;
     for (std::size_t start = 0;; ++layer) {
-        const std::size_t end = spec.find('&', start);
-        const std::string layerText = spec.substr(start, end == std::string::npos ? end : end - start);
+        const std::size_t end = solidText.find('&', start);
+        const std::string layerText = solidText.substr(start, end == std::string::npos ? end : end - start);
         int row = 0;
         for (std::size_t rowStart = 0;; ++row) {
             const std::size_t rowEnd = layerText.find('|', rowStart);
@@ -83,7 +83,7 @@ void SolidGraph::parseSolid(const std::string& spec)
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (ignored) CCLog("%s: \"%s\" reaches beyond 3 x 3 x 3 cubes; those cubes are left out", kWidget, spec.c_str());
+    if (ignored) CCLog("%s: \"%s\" reaches beyond 3 x 3 x 3 cubes; those cubes are left out", kWidget, solidText.c_str());
 }
 
 void SolidGraph::drawSolid()

@@ -18,7 +18,7 @@ public:
     void setParameters(std::string text);
 
     bool hasCube(int layer, int row, int column) const;
-    const std::string& getSpec() const { return m_spec; }
+    const std::string& getSolidText() const { return m_solidText; }
     float getSolidX() const { return m_solidX; }
 
     // Where a cube's picture and a view's cell stand.
@@ -29,12 +29,12 @@ public:
     static constexpr int kMostViews = 8;
 
 protected:
-    void parseSolid(const std::string& spec);
+    void parseSolid(const std::string& solidText);
     void drawSolid();
     void drawViews();
 
 private:
-    std::string m_spec;
+    std::string m_solidText;
     std::string m_views;
     float m_solidX = 380.f;
     int m_cubeStep = 64;

@@ -11,14 +11,6 @@ namespace {
 const char* const kWidget = "WidgetCountingRod";
 }
 
-int WidgetCountingRod::itemsPerRow(float width, float height)
-{
-    if (width <= 0.f || height <= 0.f) return 5;
-    if (width / height > 4.f) return 1;
-    if (height / width > 4.f) return 9;
-    return 5;
-}
-
 void WidgetCountingRod::setParameters(std::string text)
 {
     removeAllChildren();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "WidgetSupport.h"
 #include "cocos2d.h"
 
 class WidgetCountingRod : public cocos2d::CCSprite {
@@ -18,7 +19,7 @@ public:
 
     // How many pictures of this shape stand side by side in a row: one lying
     // bundle, nine standing rods, otherwise five.
-    static int itemsPerRow(float width, float height);
+    static int itemsPerRow(float width, float height) { return WidgetSupport::itemsPerRow(width, height); }
 
     float getLayoutWidth() const { return m_width; }
     float getLayoutHeight() const { return m_height; }

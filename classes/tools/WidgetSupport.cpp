@@ -27,6 +27,14 @@ int toInt(const std::string& text)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+int itemsPerRow(float width, float height)
+{
+    if (width <= 0.f || height <= 0.f) return 5;
+    if (width / height > 4.f) return 1;
+    if (height / width > 4.f) return 9;
+    return 5;
+}
+
 float fitRatio(float size, float limit) { return size > limit ? limit / size : 1.f; }
 
 bool isPlainPictureName(const std::string& name)

@@ -22,6 +22,10 @@ constexpr std::size_t kMaxTextLength = 200;
 // for an int saturates instead of overflowing.
 int toInt(const std::string& text);
 
+// How many pictures of this shape stand side by side in a row: one lying
+// picture, nine standing ones, otherwise five.
+int itemsPerRow(float width, float height);
+
 // limit / size when size exceeds the limit, otherwise 1.
 float fitRatio(float size, float limit);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "WidgetSupport.h"
 #include "cocos2d.h"
 
 class WidgetTidyPicture : public cocos2d::CCSprite {
@@ -22,7 +23,7 @@ public:
 
     // Pictures per row of a group, from the picture's shape: one lying
     // picture, nine standing ones, otherwise five.
-    static int itemsPerRow(float width, float height);
+    static int itemsPerRow(float width, float height) { return WidgetSupport::itemsPerRow(width, height); }
 
     float getLayoutWidth() const { return m_width; }
     float getLayoutHeight() const { return m_height; }

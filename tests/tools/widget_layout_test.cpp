@@ -531,6 +531,6 @@ TEST_F(WidgetLayout, SolidGraphDrawsAtMostEightViews)
     SolidGraph* graph = SolidGraph::create();
     graph->setParameters("1=1111111111111");
     EXPECT_EQ(widgets::labels(graph).size(), 8u);
-    EXPECT_EQ(graph->getSpec(), "1");
+    EXPECT_EQ(graph->getSolidText(), "1");
     EXPECT_TRUE(driver.logContains("only the first 8 of 13 views"));
 }
