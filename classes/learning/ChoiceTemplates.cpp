@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "PracticeState.h"
+#include "TemplateScenes.h"
 #include "app/Globals.h"
 
 using namespace cocos2d;
@@ -218,30 +219,6 @@ CCNode* optionLabel(const std::string& text, float fontSize)
 
 float labelWidth(CCNode* label) { return label->getContentSize().width * std::fabs(label->getScaleX()); }
 
-template <class T>
-T* createLayer()
-{
-    T* layer = new T();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-template <class T>
-CCScene* sceneOf(int questionIndex)
-{
-    CCScene* scene = CCScene::create();
-    T* layer = T::create();
-    if (!layer) return scene;
-    layer->placeInPractice(questionIndex);
-    scene->addChild(layer);
-    layer->setupQuestion();
-    layer->showQuestion();
-    return scene;
-}
 
 }  // namespace
 
@@ -396,8 +373,8 @@ void ChoiceLayer::buildSinglePicture(float x)
 
 // ---------------------------------------------------------------- template 3
 
-SelectTextLayer* SelectTextLayer::create() { return createLayer<SelectTextLayer>(); }
-CCScene* SelectTextLayer::scene(int questionIndex) { return sceneOf<SelectTextLayer>(questionIndex); }
+SelectTextLayer* SelectTextLayer::create() { return TemplateScenes::createLayer<SelectTextLayer>(); }
+CCScene* SelectTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectTextLayer>(questionIndex); }
 
 void SelectTextLayer::nextQuestion()
 {
@@ -463,8 +440,8 @@ CCPoint SelectTextLayer::rightMarkPosition(CCNode* node, CCSize)
 
 // ---------------------------------------------------------------- template 5
 
-SelectImageLayer* SelectImageLayer::create() { return createLayer<SelectImageLayer>(); }
-CCScene* SelectImageLayer::scene(int questionIndex) { return sceneOf<SelectImageLayer>(questionIndex); }
+SelectImageLayer* SelectImageLayer::create() { return TemplateScenes::createLayer<SelectImageLayer>(); }
+CCScene* SelectImageLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectImageLayer>(questionIndex); }
 
 void SelectImageLayer::nextQuestion()
 {
@@ -528,8 +505,8 @@ CCPoint SelectImageLayer::rightMarkPosition(CCNode* node, CCSize mark)
 
 // ---------------------------------------------------------------- template 6
 
-SelectVerticalTextLayer* SelectVerticalTextLayer::create() { return createLayer<SelectVerticalTextLayer>(); }
-CCScene* SelectVerticalTextLayer::scene(int questionIndex) { return sceneOf<SelectVerticalTextLayer>(questionIndex); }
+SelectVerticalTextLayer* SelectVerticalTextLayer::create() { return TemplateScenes::createLayer<SelectVerticalTextLayer>(); }
+CCScene* SelectVerticalTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectVerticalTextLayer>(questionIndex); }
 
 void SelectVerticalTextLayer::nextQuestion()
 {
@@ -586,10 +563,10 @@ CCPoint SelectVerticalTextLayer::rightMarkPosition(CCNode* node, CCSize)
 
 // ---------------------------------------------------------------- template 7
 
-SelectVerticalImageLayer* SelectVerticalImageLayer::create() { return createLayer<SelectVerticalImageLayer>(); }
+SelectVerticalImageLayer* SelectVerticalImageLayer::create() { return TemplateScenes::createLayer<SelectVerticalImageLayer>(); }
 CCScene* SelectVerticalImageLayer::scene(int questionIndex)
 {
-    return sceneOf<SelectVerticalImageLayer>(questionIndex);
+    return TemplateScenes::sceneOf<SelectVerticalImageLayer>(questionIndex);
 }
 
 void SelectVerticalImageLayer::nextQuestion()

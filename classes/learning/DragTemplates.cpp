@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "TemplateScenes.h"
 #include "app/Globals.h"
 
 using namespace cocos2d;
@@ -97,31 +98,6 @@ float chipX(int i, int m, float cw, float W) { return W / 2 - m * cw / 2 + 1.4f 
 }  // namespace DragRules
 
 namespace {
-
-template <class T>
-T* createLayer()
-{
-    T* layer = new T();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-template <class T>
-CCScene* sceneOf(int questionIndex)
-{
-    CCScene* scene = CCScene::create();
-    T* layer = T::create();
-    if (!layer) return scene;
-    layer->placeInPractice(questionIndex);
-    scene->addChild(layer);
-    layer->setupQuestion();
-    layer->showQuestion();
-    return scene;
-}
 
 CCLabelTTF* blackLabel(const std::string& text, float size)
 {
@@ -303,8 +279,8 @@ void DragLayer::markAsCorrection(CCNode* shown)
 
 // ---------------------------------------------------------------- template 4
 
-DragImageLayer* DragImageLayer::create() { return createLayer<DragImageLayer>(); }
-CCScene* DragImageLayer::scene(int questionIndex) { return sceneOf<DragImageLayer>(questionIndex); }
+DragImageLayer* DragImageLayer::create() { return TemplateScenes::createLayer<DragImageLayer>(); }
+CCScene* DragImageLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<DragImageLayer>(questionIndex); }
 
 void DragImageLayer::nextQuestion()
 {
@@ -400,8 +376,8 @@ void DragImageLayer::showCorrectOption(int blankIndex, const std::string& option
 
 // ---------------------------------------------------------------- template 2
 
-DragTextLayer* DragTextLayer::create() { return createLayer<DragTextLayer>(); }
-CCScene* DragTextLayer::scene(int questionIndex) { return sceneOf<DragTextLayer>(questionIndex); }
+DragTextLayer* DragTextLayer::create() { return TemplateScenes::createLayer<DragTextLayer>(); }
+CCScene* DragTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<DragTextLayer>(questionIndex); }
 
 void DragTextLayer::nextQuestion()
 {

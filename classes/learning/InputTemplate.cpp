@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ChoiceTemplates.h"
+#include "TemplateScenes.h"
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "cocos-ext.h"
@@ -290,28 +291,8 @@ void stripCaret(CCLabelTTF* label)
 }
 }  // namespace
 
-InputTextLayer* InputTextLayer::create()
-{
-    InputTextLayer* layer = new InputTextLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-CCScene* InputTextLayer::scene(int questionIndex)
-{
-    CCScene* scene = CCScene::create();
-    InputTextLayer* layer = create();
-    if (!layer) return scene;
-    layer->placeInPractice(questionIndex);
-    scene->addChild(layer);
-    layer->setupQuestion();
-    layer->showQuestion();
-    return scene;
-}
+InputTextLayer* InputTextLayer::create() { return TemplateScenes::createLayer<InputTextLayer>(); }
+CCScene* InputTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<InputTextLayer>(questionIndex); }
 
 InputTextLayer::~InputTextLayer() = default;
 
