@@ -291,6 +291,9 @@ void Demo::buildList()
         if (CCLabelTTF* caption = CCLabelTTF::create(m_demoNames[i].c_str(), "Arial", 32)) {
             const CCSize size = entry->getContentSize();
             caption->setPosition(ccp(size.width / 2, size.height / 2));
+            // A long name (a date from the server) shrinks to fit its entry.
+            const float room = size.width - 24, width = caption->getContentSize().width;
+            if (width > room && width > 0) caption->setScale(room / width);
             entry->addChild(caption);
         }
     }
