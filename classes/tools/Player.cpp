@@ -119,6 +119,7 @@ void Player::replay()
     if (m_parent) m_parent->showText(LanguagePack::getStringForKey("lookDemo"));
     m_currentLine = 0;
     m_ready = true;
+    m_placed = false;
     CCDirector::markDirty();
 }
 
@@ -148,12 +149,15 @@ void Player::playLine(int i, float interval)
     }
     const int points = m_document->getDisplayPointCount(i);
     const int offX = m_document->getLineOffsetX(i), offY = m_document->getLineOffsetY(i);
-    if (i != 0 && offX == m_offsetX && offY == m_offsetY) {
+    // The canvas starts out of place: the first drawn line always slides it
+    // in, also when step titles come before it.
+    if (m_placed && offX == m_offsetX && offY == m_offsetY) {
         runAction(CCSequence::create(CCActionCustom::create(interval, points), next, NULL));
         return;
     }
     m_offsetX = offX;
     m_offsetY = offY;
+    m_placed = true;
     const float pan = interval * kPanIntervals;
     if (m_canvas) m_canvas->runAction(CCMoveTo::create(pan, ccp(canvasX(i), canvasY(i))));
     runAction(CCSequence::create(CCDelayTime::create(pan), CCActionCustom::create(interval, points), next, NULL));

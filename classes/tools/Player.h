@@ -73,4 +73,6 @@ private:
     int m_speed = 0;
     bool m_ready = true;
     bool m_paused = false;
+    // Whether a drawn line has slid the canvas into place yet.
+    bool m_placed = false;
 };

@@ -103,3 +103,41 @@ TEST_F(Demonstrations, RecordSaveReopenAndPlay)
     const unsigned replayed = pixelAt(shots + "/07-reopened-playing.png", 300, 500);
     EXPECT_GT(red(replayed), green(replayed) + 60) << std::hex << replayed;
 }
+
+TEST_F(Demonstrations, BuiltInAndStoredEntriesWithStepTitles)
+{
+    // "How many apples in all?" brings a question and a practice
+    // demonstration; the service keeps one more for it.
+    const float toolbox = 56, demoX = 99, demoY = 217, listX = 1334, listY = 48;
+    const float entryX = 1186, entryY = 646;  // the first entry; each next one 64 lower
+    Script s(shots);
+    s.signIn("mia", "apple1")
+        .wait(150).tap(371, 544)                           // chapter 1
+        .wait(40).tap(918, 496)                            // its first practice
+        .wait(40).tap(toolbox, toolbox).wait(20).tap(demoX, demoY)
+        .wait(200).shot("11-question-demo-playing")
+        .tap(listX, listY).wait(60).shot("12-three-entries")
+        .tap(entryX, entryY - 2 * 64).wait(60).shot("13-stored-entry")
+        .wait(150).shot("14-stored-entry-done");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    if (const char* keep = std::getenv("NUMIKO_E2E_SHOTS"); keep && *keep) {
+        fs::create_directories(keep);
+        for (const auto& entry : fs::directory_iterator(shots))
+            fs::copy_file(entry.path(), fs::path(keep) / ("demo-" + entry.path().filename().string()),
+                          fs::copy_options::overwrite_existing);
+    }
+    const auto asked = server->requests("/get_demo");
+    ASSERT_EQ(asked.size(), 1u) << run.output;
+    EXPECT_EQ(asked[0].body, "user_id=1&key=k-mia-0001&question_id=1010101");
+    EXPECT_NE(run.output.find("questionDemo:"), std::string::npos);
+    EXPECT_NE(run.output.find("practiceDemo:"), std::string::npos);
+    // The question's own demonstration draws a red ring round (500, 420) first.
+    const unsigned ring = pixelAt(shots + "/11-question-demo-playing.png", 440, 420);
+    EXPECT_GT(red(ring), green(ring) + 60) << std::hex << ring;
+    // The stored one, chosen third, draws a red line at y 400 from x 300.
+    const unsigned line = pixelAt(shots + "/14-stored-entry-done.png", 340, 400);
+    EXPECT_GT(red(line), green(line) + 60) << std::hex << line;
+}

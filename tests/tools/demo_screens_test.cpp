@@ -123,6 +123,17 @@ TEST_F(DemoPlayer, PlaysLinesInOrderWithPansTitlesPausesAndSpeeds)
     EXPECT_EQ(player->getCurrentLine(), 1) << "quick: line 0 is played again, not skipped";
 }
 
+TEST_F(DemoPlayer, StepTitlesBeforeTheFirstLineStillLetTheCanvasSlideIn)
+{
+    const std::string text = document(1366, titleLine("Step 1") + "," + penLine(5, 0, 0, "300,400,340,400"));
+    Player* player = Player::layer(nullptr, 1366, 768, 0, 0, text);
+    driver.run(holding(player));
+    driver.advanceSeconds(3);
+    ASSERT_TRUE(player->isFinished());
+    EXPECT_NEAR(player->getCanvas()->getPosition().x, 1024, 0.5f) << "slid into place, not left at the corner";
+    EXPECT_NEAR(player->getCanvas()->getPosition().y, 0, 0.5f);
+}
+
 TEST_F(DemoPlayer, AnEmptyOrBrokenDemonstrationIsFinishedAtOnce)
 {
     for (const char* text : {"", "{", "[]", "{\"drawlines\":[{\"type\":6}]}"}) {
