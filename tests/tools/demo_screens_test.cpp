@@ -383,3 +383,44 @@ TEST_F(DemoWithService, UploadReplyBranchesKeepTheDrawing)
         box->removeFromParent();
     }
 }
+
+TEST_F(DemoWithService, HiddenBarsComeBackAndClearKeepsThePan)
+{
+    Demo* demo = openList("1010101", document(1366, penLine(1, 0, 0, "1,1,9,9")));
+    ASSERT_NE(demo, nullptr);
+    ASSERT_TRUE(driver.tap(driver.find(demo->getBottomBar(), "*/402")));
+    driver.advanceSeconds(1.1f);
+    EXPECT_NEAR(demo->getBottomBar()->getPositionY(), -100, 0.5f);
+    driver.tap(ccp(600, 400));
+    driver.advanceSeconds(1.1f);
+    EXPECT_NEAR(demo->getBottomBar()->getPositionY(), 0, 0.5f) << "any tap brings the control bar back";
+
+    CCDirector::sharedDirector()->pushScene(CreateDemo::scene("", "1010101", "1"));
+    driver.advance(2);
+    CreateDemo* recorder = driver.findRunning<CreateDemo>();
+    ASSERT_NE(recorder, nullptr);
+    CCNode* upload = recorder->getMenu()->getChildByTag(CreateDemo::TAG_UPLOAD);
+    driver.tap(recorder->getMenu()->getChildByTag(CreateDemo::TAG_HIDE));
+    driver.advanceSeconds(1.1f);
+    EXPECT_TRUE(recorder->isToolbarHidden());
+    EXPECT_NEAR(upload->getPositionY(), 56 - 100, 0.5f);
+    EXPECT_TRUE(numiko::testing::EngineDriver::isShown(recorder->getChildByTag(CreateDemo::TAG_HANDLE_LEFT)));
+    // In move mode every touch pans; the pan is clamped to the canvas.
+    driver.tap(ccp(40, 40));  // the hide toggle again
+    driver.advanceSeconds(1.1f);
+    EXPECT_FALSE(recorder->isToolbarHidden());
+    driver.tap(upload->getParent()->convertToWorldSpace(
+        recorder->getMenu()->getChildByTag(CreateDemo::TAG_MOVE)->getPosition()));
+    EXPECT_TRUE(recorder->isMoveMode());
+    driver.drag(ccp(700, 300), ccp(-2000, 2000), 5);
+    EXPECT_EQ(recorder->getSurface()->getOffsetX(), 682) << "1366 wide: the pan stops at 682";
+    EXPECT_EQ(recorder->getSurface()->getOffsetY(), 768);
+    EXPECT_EQ(recorder->getSurface()->getDocument()->getLineCount(), 0) << "moving draws nothing";
+    driver.tap(recorder->getMenu()->getChildByTag(CreateDemo::TAG_ERASER + 2));
+    EXPECT_FALSE(recorder->isMoveMode()) << "choosing a pen returns to drawing";
+    driver.drag(ccp(500, 300), ccp(600, 300), 4);
+    EXPECT_EQ(recorder->getSurface()->getDocument()->getLineOffsetX(0), 682);
+    driver.tap(recorder->getMenu()->getChildByTag(CreateDemo::TAG_CLEAR));
+    EXPECT_EQ(recorder->getSurface()->getDocument()->getCountSteps(), 0);
+    EXPECT_EQ(recorder->getSurface()->getOffsetX(), 682) << "clear keeps the pan";
+}
