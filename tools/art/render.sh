@@ -142,3 +142,12 @@ python3 art/tools/make_art.py
 for src in art/tools/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Worked demonstrations: the recorder's clear, upload and move buttons and
+# crayons, the player's control bar and buttons, the list bar and its
+# entries. The SVG sources are written by a script; each picture keeps its
+# SVG's own size.
+python3 art/tools/demo/make_demo_art.py
+for src in art/tools/demo/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
