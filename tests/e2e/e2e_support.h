@@ -181,6 +181,16 @@ protected:
         fs::create_directories(shots);
         server = std::make_unique<standin::Server>(root + "/standin");
         server->start(0);
+        quietStartupChecks();
+    }
+    // The start-up check after the main menu reminds a pupil of open homework
+    // with a dialog that waits for a tap. Runs that walk other roads get an
+    // empty homework list; a run about the check itself calls
+    // server->faults().clear("/get_assignments").
+    void quietStartupChecks()
+    {
+        server->faults().replaceReply("/get_assignments",
+                                      R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})");
     }
     void TearDown() override
     {
