@@ -530,6 +530,7 @@ void CheckUpdate::waitAssignmentImages(float)
         parseAssignments();
         return;
     }
+    CCLog("CheckUpdate: the assignments' pictures did not all arrive; the reply is not stored");
     remindAssignments();
 }
 
