@@ -100,6 +100,9 @@ public:
     bool reachedAssignments() const { return assignmentsRequested; }
     // True once the reminder check has run (whether or not it reminded).
     bool reachedReminderCheck() const { return reminderChecked; }
+    // Keeps a "/get_assignments" reply as the reply handler does, for
+    // parseAssignments without a service (benchmarks).
+    void keepAssignmentsReply(const std::string& body) { assignmentsReply = body; }
 
 private:
     // A reply belongs to this run only while no newer run is pending and
