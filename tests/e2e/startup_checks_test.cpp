@@ -142,3 +142,18 @@ TEST_F(StartupChecks, ANewerBookVersionIsOfferedAndStored)
     EXPECT_EQ(server->requests("/get_book_content").size(), 2u) << r.output;
     EXPECT_EQ(server->requests("/get_assignments").size(), 1u) << r.output;
 }
+
+TEST_F(StartupChecks, AFailedCheckSaysSoAndTheMessageGoesAway)
+{
+    server->faults().http500("/user_autologin");
+    Script s(shots);
+    s.signIn("mia", "apple1").wait(250).shot("71-check-failed-message")
+        .tap(678, 309)                        // the message box's OK
+        .wait(30).shot("72-check-failed-dismissed")
+        .tap(371, 544)                        // chapter 1: the road goes on
+        .wait(60).shot("73-check-failed-sections");
+    const ProgramRun r = run(s);
+    ASSERT_TRUE(exitedCleanly(r)) << r.output;
+    EXPECT_EQ(server->requests("/user_autologin").size(), 1u) << r.output;
+    EXPECT_EQ(server->requests("/get_assignments").size(), 0u) << "the check ends at a failed sign-in";
+}
