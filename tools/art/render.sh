@@ -151,3 +151,10 @@ python3 art/tools/demo/make_demo_art.py
 for src in art/tools/demo/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Start-up check: the assigned-book buttons and the homework reminder. The SVG
+# sources are written by a script; each picture keeps its SVG's own size.
+python3 art/accounts/startup/make_art.py
+for src in art/accounts/startup/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
