@@ -536,6 +536,9 @@ void CheckUpdate::waitAssignmentImages(float)
 
 void CheckUpdate::parseAssignments()
 {
+    // Hundreds of small writes: one transaction keeps the screen from
+    // stalling on a write of the file per row.
+    DBService::Batch batch;
     const Json::Value reply = accounts::parseObject(assignmentsReply);
     const std::string timenow = accounts::replyText(reply, "timenow");
     removeOverdueAssignments(timenow);

@@ -93,6 +93,40 @@ bool DBService::open() {
   return true;
 }
 
+namespace {
+// The connection of the batch open on this thread, if any.
+thread_local DBService* tBatchConnection = nullptr;
+}  // namespace
+
+DBService::Batch::Batch() {
+  if (tBatchConnection) return;  // joins the batch already open
+  tBatchConnection = new DBService();
+  tBatchConnection->open();
+  outer_ = tBatchConnection->transactionBegin();
+  if (!outer_) {
+    // No transaction (no file, locked): the operations go their usual way.
+    tBatchConnection->close();
+    delete tBatchConnection;
+    tBatchConnection = nullptr;
+  }
+}
+
+DBService::Batch::~Batch() {
+  if (!outer_) return;
+  // Rows written inside stay even when one statement failed, as they would
+  // have without the batch. If the commit itself fails nothing was written,
+  // including tables made inside: check them again next time.
+  if (!tBatchConnection->transactionCommit()) {
+    tBatchConnection->transactionRollback();
+    resetTableChecks();
+  }
+  tBatchConnection->close();
+  delete tBatchConnection;
+  tBatchConnection = nullptr;
+}
+
+DBService* DBService::batchConnection() { return tBatchConnection; }
+
 int DBService::lastInsertId() {
   sqlite3* handle = getHandle();
   return handle ? static_cast<int>(sqlite3_last_insert_rowid(handle)) : 0;
@@ -121,10 +155,14 @@ db::Table* DBService::tableFor(int which) {
     // The table and its indices appear together or not at all: a program
     // killed in between would otherwise leave a table without its index for
     // good, since an existing table is never created again.
-    const bool begun = table->query("BEGIN TRANSACTION");
+    // A savepoint, so that this also holds inside a batch's transaction.
+    const bool begun = table->query("SAVEPOINT create_table");
     ready = begun && table->query(schema.createSql) && table->query(schema.indexSql) &&
-            table->query("COMMIT TRANSACTION");
-    if (begun && !ready) table->query("ROLLBACK TRANSACTION");
+            table->query("RELEASE create_table");
+    if (begun && !ready) {
+      table->query("ROLLBACK TO create_table");
+      table->query("RELEASE create_table");
+    }
   }
   gTableChecked[which] = ready;
   return table;

@@ -2,7 +2,8 @@
 // The one door to the program's local database "sys.db" in the writable
 // folder. Every operation is a static function that opens the encrypted file,
 // does its one piece of work through a Table and closes it again: nothing
-// stays open and nothing is cached between operations.
+// stays open and nothing is cached between operations (a Batch, below, is the
+// one exception, for the length of one sync).
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,23 @@ public:
   // shows, and is reported, at the first statement).
   bool open();
   int lastInsertId();
+
+  // While a Batch lives, the operations made on its thread share one
+  // connection and one transaction instead of opening the file and writing
+  // it once each: a sync storing hundreds of rows writes the file once.
+  // A batch opened inside another joins it.
+  class Batch {
+  public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+  private:
+    bool outer_ = false;
+  };
+  // This thread's batch connection, or null when no batch is open.
+  static DBService* batchConnection();
   const std::string& path() const { return path_; }
 
   static std::string toUtf8(const char* text);

@@ -10,19 +10,22 @@ namespace service {
 
 // One operation: its own connection, opened and keyed, and one table object;
 // both are released in the order the service requires (table, then close).
+// Inside a batch the operation borrows the batch's connection instead.
 struct Operation {
-  explicit Operation(Table* (DBService::*getter)()) {
-    connection.open();
+  explicit Operation(Table* (DBService::*getter)())
+      : connection(DBService::batchConnection() ? *DBService::batchConnection() : own) {
+    if (&connection == &own) own.open();
     table = (connection.*getter)();
   }
   ~Operation() {
     delete table;
-    connection.close();
+    if (&connection == &own) own.close();
   }
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
 
-  DBService connection;
+  DBService own;
+  DBService& connection;
   Table* table = nullptr;
 };
 

@@ -190,3 +190,41 @@ TEST_F(ServiceFile, ATableAppearsOnlyTogetherWithItsIndices) {
   EXPECT_EQ(schemaNames("table").count("practice_info"), 1u);
   EXPECT_EQ(schemaNames("index").count("practice_info_idx"), 1u);
 }
+
+// A sync stores hundreds of rows; with a file write per row the screen stalls
+// for seconds. Inside a batch the operations share one transaction: nothing
+// is on the file until the batch ends, then everything is, tables made inside
+// the batch included, and a nested batch joins the outer one.
+TEST_F(ServiceFile, ABatchWritesItsOperationsTogetherWhenItEnds) {
+  const DBService::Row row = {{"account_id", "1"}, {"book_id", "1"}, {"chapter_id", "1"}, {"section_id", "1"},
+                              {"practice_id", "1"}, {"star", "1"}, {"time", "1"}};
+  auto rowsOnFile = [] {
+    // Read through a connection of its own, as another program would.
+    DBService reader;
+    reader.open();
+    db::RecordSet rs(reader.getHandle(),
+                     db::FieldSet(std::vector<db::Field>{db::Field("n", db::TYPE_INTEGER)}));
+    const bool ok = rs.query("select count(*) as n from practice_info");
+    const int n = ok && rs.count() == 1 ? rs.getRecord(0)->getValue(0)->asInteger() : -1;
+    reader.close();
+    return n;
+  };
+  {
+    DBService::Batch batch;
+    ASSERT_NE(DBService::batchConnection(), nullptr);
+    EXPECT_EQ(DBService::practice_info_insert(row), 1) << allLog();
+    {
+      DBService::Batch inner;
+      EXPECT_EQ(DBService::practice_info_insert(row), 2) << "the inner batch shares the outer connection";
+    }
+    ASSERT_NE(DBService::batchConnection(), nullptr) << "the inner batch closed the outer one";
+    EXPECT_EQ(DBService::practice_info_getChapterRecords("1", "1", "1").size(), 2u) << "reads inside see the batch's rows";
+    EXPECT_EQ(rowsOnFile(), -1) << "the table made inside the batch is on the file before the batch ends";
+  }
+  EXPECT_EQ(DBService::batchConnection(), nullptr);
+  EXPECT_EQ(rowsOnFile(), 2) << allLog();
+  EXPECT_EQ(schemaNames("index").count("practice_info_idx"), 1u);
+  // After the batch every operation has its own connection again.
+  EXPECT_EQ(DBService::practice_info_insert(row), 3) << allLog();
+  EXPECT_EQ(rowsOnFile(), 3);
+}
