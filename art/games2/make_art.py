@@ -101,8 +101,10 @@ def parking():
         mid = (y + bands[i + 1]) / 2
         body += (f'<rect x="{OX + 700}" y="{up(mid) - 52}" width="150" height="104" rx="14" fill="none" '
                  f'stroke="#ffffff" stroke-width="4" stroke-dasharray="14 10" opacity="0.55"/>'
-                 f'<text x="1205" y="{up(mid) + 14}" font-family="DejaVu Sans" font-weight="bold" font-size="40" '
-                 f'fill="#ffeb3b" text-anchor="middle">{i + 1}</text>')
+                 f'<rect x="1180" y="{up(mid) - 22}" width="44" height="44" rx="8" fill="#1e88e5" stroke="#fff" '
+                 'stroke-width="3"/>'
+                 f'<text x="1202" y="{up(mid) + 13}" font-family="DejaVu Sans" font-weight="bold" font-size="32" '
+                 'fill="#fff" text-anchor="middle">P</text>')
     # grass verges with bushes and flowers, top and bottom
     body += '<rect x="0" y="0" width="1366" height="40" fill="#7cb342"/><rect x="0" y="740" width="1366" height="28" fill="#7cb342"/>'
     for i in range(12):
@@ -242,12 +244,10 @@ def shoot_balloon():
           'C310 110 280 20 170 20 Z" fill="#ef5350" stroke="#fff" stroke-width="4"/>'
           '<path d="M170 20 C130 60 120 200 150 330 M170 20 C210 60 220 200 190 330" fill="none" stroke="#ffeb3b" '
           'stroke-width="18" opacity="0.85"/>'
-          '<path d="M152 330 L160 380 M188 330 L260 380 M152 330 L162 380" stroke="#6d4c41" stroke-width="3"/>'
-          '<path d="M150 330 L165 380 M190 330 L255 380" stroke="#6d4c41" stroke-width="3"/>')
+          '<path d="M150 330 L166 410 M190 330 L254 410" stroke="#6d4c41" stroke-width="3"/>')
     write("game_ballon_ballon1", 340, 500, b1)
     write("game_ballon_ballon2", 360, 500,
-          '<path d="M110 305 L120 330 M250 305 L210 330 M180 300 L160 330" stroke="#4e342e" stroke-width="3"/>'
-          '<ellipse cx="180" cy="345" rx="60" ry="14" fill="#4e342e" opacity="0.25"/>')
+          '<path d="M120 290 L102 368 M240 290 L198 368" stroke="#4e342e" stroke-width="3"/>')
     for k, ((x, y), (rx, ry), fill, pressed) in enumerate(PATCHES, start=1):
         for suffix, colour in (("normal", fill), ("sel", pressed)):
             write(f"game_ballon_part{k}_{suffix}", rx * 2 + 8, ry * 2 + 8,
@@ -267,7 +267,7 @@ def shoot_balloon():
     write("game_ballon_plank", 760, 120,
           '<rect x="6" y="10" width="748" height="104" rx="18" fill="#8d6e63" stroke="#5d4037" stroke-width="6"/>'
           '<rect x="24" y="24" width="712" height="76" rx="10" fill="#d7ccc8"/>'
-          '<circle cx="40" cy="62" r="6" fill="#5d4037"/><circle cx="720" cy="62" r="6" fill="#5d4037"/>')
+          '<circle cx="15" cy="62" r="5" fill="#3e2723"/><circle cx="745" cy="62" r="5" fill="#3e2723"/>')
     back_button("game_ballon_back_normal", "#0288d1")
 
     def aim(k):
@@ -304,9 +304,9 @@ def note(value_text, colour, w, h, upright=False):
                  f'<text x="{w / 2}" y="{h * 0.7}" font-family="DejaVu Sans" font-weight="bold" '
                  f'font-size="{w * 0.38:.0f}" fill="#263238" text-anchor="middle">{value_text}</text>')
     else:
-        body += (f'<circle cx="{w * 0.3}" cy="{h / 2}" r="{h * 0.28}" fill="#fff" opacity="0.55"/>'
-                 f'<text x="{w * 0.68}" y="{h * 0.64}" font-family="DejaVu Sans" font-weight="bold" '
-                 f'font-size="{h * 0.4:.0f}" fill="#263238" text-anchor="middle">{value_text}</text>')
+        body += (f'<circle cx="{w * 0.17}" cy="{h / 2}" r="{h * 0.22}" fill="#fff" opacity="0.55"/>'
+                 f'<text x="{w * 0.6}" y="{h * 0.6}" font-family="DejaVu Sans" font-weight="bold" '
+                 f'font-size="{h * 0.3:.0f}" fill="#263238" text-anchor="middle">{value_text}</text>')
     return body
 
 
@@ -477,6 +477,12 @@ def train():
           'fill="#5d4037"/>'
           '<circle cx="38" cy="82" r="15" fill="#37474f" stroke="#90a4ae" stroke-width="4"/>'
           '<circle cx="112" cy="82" r="15" fill="#37474f" stroke="#90a4ae" stroke-width="4"/>')
+    # where a car is missing: a dashed outline on the rails
+    write("game_train_blank", 150, 100,
+          '<rect x="8" y="12" width="134" height="62" rx="10" fill="#ffffff" fill-opacity="0.35" stroke="#ffffff" '
+          'stroke-width="5" stroke-dasharray="12 8"/>'
+          '<text x="75" y="58" font-family="DejaVu Sans" font-weight="bold" font-size="34" fill="#ffffff" '
+          'text-anchor="middle">?</text>')
     back_button("game_train_back_normal", "#43a047")
     back_button("game_train_back_sel", "#2e7d32", ring="#c8e6c9")
 

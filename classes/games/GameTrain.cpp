@@ -142,7 +142,15 @@ void GameTrain::setupTrain()
     trainPlacesList = trainPlaces(static_cast<int>(trainTexts.size()), engineWidth, carWidth);
     trainSlots.assign(trainTexts.size(), nullptr);
     for (size_t i = 0; i < trainTexts.size(); ++i) {
-        if (trainTexts[i] == kBlank) continue;
+        if (trainTexts[i] == kBlank) {
+            // The blank's place is marked, so the pupil sees where a car is missing.
+            if (CCSprite* gap = CCSprite::create("game_train_blank.png")) {
+                gap->setPosition(trainPlacesList[i]);
+                addChild(gap, 0);
+                gapMarks.push_back(gap);
+            }
+            continue;
+        }
         if (CCSprite* car = labelledCar(trainTexts[i])) {
             car->setPosition(trainPlacesList[i]);
             addChild(car, 0);
@@ -247,6 +255,7 @@ void GameTrain::checkTrain()
         playEffectHelper("game_train_run.mp3", false);
         if (CCNode* engine = getChildByTag(kTagEngine)) engine->runAction(CCMoveBy::create(2.f, ccp(-1000, 0)));
         for (CCSprite* car : trainSlots) car->runAction(CCMoveBy::create(2.f, ccp(-1000, 0)));
+        for (CCSprite* gap : gapMarks) gap->setVisible(false);
         runAction(CCSequence::create(CCDelayTime::create(2.f),
                                      CCCallFunc::create(this, callfunc_selector(GameTrain::nextTurn)), nullptr));
         return;

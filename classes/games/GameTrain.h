@@ -63,6 +63,7 @@ private:
     std::vector<cocos2d::CCPoint> optionPlacesList;
     std::vector<cocos2d::CCSprite*> trainSlots;  // owned by the scene graph
     std::vector<cocos2d::CCSprite*> optionCars;  // owned by the scene graph
+    std::vector<cocos2d::CCSprite*> gapMarks;    // owned by the scene graph
     Json::Value questions{Json::arrayValue};
     int turn = 0;
     int score = 0;
