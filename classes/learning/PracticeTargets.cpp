@@ -6,6 +6,10 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/Setting.h"
 #include "PracticeState.h"
+#include "games/GameTrain.h"
+#include "games/Game_Parking.h"
+#include "games/Game_ShootBalloon.h"
+#include "games/Game_Supermarket.h"
 #include "games/GreedyCat.h"
 #include "games/PirateShip.h"
 #include "games/Woodpecker.h"
@@ -55,9 +59,9 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
 {
     // Every further argument of a game's scene is 0 when a practice opens it.
     switch (gameId) {
-    case 1: return notBuilt("Game_Parking");
-    case 2: return notBuilt("Game_ShootBalloon");
-    case 4: return notBuilt("Game_Supermarket");
+    case 1: return Game_Parking::scene(questions, 0, 0);
+    case 2: return Game_ShootBalloon::scene(questions, 0, 0);
+    case 4: return Game_Supermarket::scene(questions, 0, 0);
     case 5: return PirateShip::scene(questions, 0);
     case 6: return GreedyCat::scene(questions, 0);
     case 7: return Woodpecker::scene(questions, 0);
@@ -66,7 +70,7 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
     case 10: return notBuilt("Game_Digcarrots");
     case 11: return notBuilt("Game_Clearball");
     case 12: return notBuilt("GameMonster");
-    case 13: return notBuilt("GameTrain");
+    case 13: return GameTrain::scene(questions, 0, 0);
     case 14: return notBuilt("Game_LotusLeaf");
     case 15: return notBuilt("Game_Puzzle");
     case 16: return notBuilt("Game_Memory");

@@ -16,13 +16,13 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
 {
     struct Case { int id; const char* opens; const char* logs; };
     const Case cases[] = {
-        {0, nullptr, "unknown game id 0"},     {1, nullptr, "Game_Parking"},
-        {2, nullptr, "Game_ShootBalloon"},     {3, nullptr, "unknown game id 3"},
-        {4, nullptr, "Game_Supermarket"},      {5, "PirateShip", nullptr},
+        {0, nullptr, "unknown game id 0"},     {1, "Game_Parking", nullptr},
+        {2, "Game_ShootBalloon", nullptr},     {3, nullptr, "unknown game id 3"},
+        {4, "Game_Supermarket", nullptr},      {5, "PirateShip", nullptr},
         {6, "GreedyCat", nullptr},             {7, "Woodpecker", nullptr},
         {8, nullptr, "Game_CatchRabbit"},      {9, nullptr, "Game_CrossRiver"},
         {10, nullptr, "Game_Digcarrots"},      {11, nullptr, "Game_Clearball"},
-        {12, nullptr, "GameMonster"},          {13, nullptr, "GameTrain"},
+        {12, nullptr, "GameMonster"},          {13, "GameTrain", nullptr},
         {14, nullptr, "Game_LotusLeaf"},       {15, nullptr, "Game_Puzzle"},
         {16, nullptr, "Game_Memory"},          {17, nullptr, "unknown game id 17"},
         {-1, nullptr, "unknown game id -1"},
@@ -43,6 +43,10 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
         const std::string made = dynamic_cast<PirateShip*>(layer)   ? "PirateShip"
                                  : dynamic_cast<GreedyCat*>(layer)  ? "GreedyCat"
                                  : dynamic_cast<Woodpecker*>(layer) ? "Woodpecker"
+                                 : dynamic_cast<Game_Parking*>(layer)      ? "Game_Parking"
+                                 : dynamic_cast<Game_ShootBalloon*>(layer) ? "Game_ShootBalloon"
+                                 : dynamic_cast<Game_Supermarket*>(layer)  ? "Game_Supermarket"
+                                 : dynamic_cast<GameTrain*>(layer)         ? "GameTrain"
                                                                     : "something else";
         EXPECT_EQ(made, c.opens) << "game id " << c.id;
         EXPECT_EQ(MiniGame::launchedGame(), c.id) << "the launch was not remembered for id " << c.id;

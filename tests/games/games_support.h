@@ -9,6 +9,10 @@
 
 #include "../learning/road2_support.h"
 #include "games/Coins.h"
+#include "games/GameTrain.h"
+#include "games/Game_Parking.h"
+#include "games/Game_ShootBalloon.h"
+#include "games/Game_Supermarket.h"
 #include "games/Game_Gameover.h"
 #include "games/GreedyCat.h"
 #include "games/MiniGameFrame.h"

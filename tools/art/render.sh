@@ -158,3 +158,27 @@ python3 art/accounts/startup/make_art.py
 for src in art/accounts/startup/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Mini-games II: parking, shoot-balloon, supermarket and train. The SVG
+# sources and the sprite sheets' property lists are written by a script
+# (sheets hold equal frames named "1.png", "2.png", ...); each picture keeps
+# its SVG's own size.
+python3 art/games2/make_art.py
+for src in art/games2/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav", small and mono.
+sox -n -r 16000 -c 1 -b 16 resource/game_parking_successful.wav synth 0.15 sine 660 fade 0 0.15 0.03 : \
+  synth 0.15 sine 880 fade 0 0.15 0.03 : synth 0.35 sine 1320 fade 0 0.35 0.2 vol 0.7
+sox -n -r 16000 -c 1 -b 16 resource/game_parking_fail.wav synth 0.5 sawtooth 300-150 vol 0.35 fade 0 0.5 0.2
+sox -n -r 16000 -c 1 -b 16 resource/game_ballon_arrow.wav synth 0.35 pinknoise highpass 1500 vol 0.6 fade 0.05 0.35 0.25
+sox -n -r 16000 -c 1 -b 16 resource/game_ballon_scream1.wav synth 0.08 whitenoise vol 0.6 fade 0 0.08 0.05 : \
+  synth 0.6 sine 900-300 vol 0.5 fade 0 0.6 0.2
+sox -n -r 16000 -c 1 -b 16 resource/game_ballon_scream2.wav synth 0.08 whitenoise vol 0.6 fade 0 0.08 0.05 : \
+  synth 0.6 triangle 700-250 vol 0.5 fade 0 0.6 0.2
+sox -n -r 16000 -c 1 -b 16 resource/game_ballon_splash.wav synth 0.6 brownnoise lowpass 900 vol 0.8 fade 0 0.6 0.45
+sox -n -r 16000 -c 1 -b 16 resource/game_train_put.wav synth 0.04 square 220 vol 0.4 fade 0 0.04 0.03 : \
+  synth 0.05 sine 0 : synth 0.04 square 180 vol 0.4 fade 0 0.04 0.03
+sox -n -r 16000 -c 1 -b 16 resource/game_train_run.wav synth 0.7 sine 587 sine 740 vol 0.4 fade 0.05 0.7 0.2 : \
+  synth 0.15 brownnoise vol 0.5 fade 0 0.15 0.1 : synth 0.15 brownnoise vol 0.5 fade 0 0.15 0.1 : \
+  synth 0.15 brownnoise vol 0.5 fade 0 0.15 0.1

@@ -514,12 +514,15 @@ def book_adding_games():
     def option_set(pairs, symbol, n):
         return [options_question("%d %s %d = ?" % (a, symbol, b), spread_options(c, n), c) for a, b, c in pairs]
 
-    parking = practice(10201, "Park the car", "Add within 10", option_set(add10[:6], "+", 4), game=1)
+    # The last question has three options: its fourth bay stays blank.
+    parking = practice(10201, "Park the car", "Add within 10",
+                       option_set(add10[:6], "+", 4) + option_set(add10[6:7], "+", 3), game=1)
     # The second chapter's practices show downloaded exercise pictures as icons.
     balloon = practice(10202, "Pop the balloon", "Take away within 10", option_set(sub10, "-", 4), game=2,
                        icon="1000004.png")
-    goods = [("1000051.png", "pencil 1 yuan 5 jiao", 15), ("1000052.png", "notebook 3 yuan", 30),
-             ("1000053.png", "juice 2 yuan 5 jiao", 25), ("1000054.png", "banana 8 jiao", 8)]
+    # Price tags are as wide as a shelf place: the picture shows what is sold.
+    goods = [("1000051.png", "1 yuan 5 jiao", 15), ("1000052.png", "3 yuan", 30),
+             ("1000053.png", "2 yuan 5 jiao", 25), ("1000054.png", "8 jiao", 8)]
     shop = []
     for pay, items in ((50, [0, 3]), (100, [1, 2]), (50, [2]), (100, [0, 1])):
         bill = sum(goods[i][2] for i in items)
