@@ -151,3 +151,19 @@ python3 art/tools/demo/make_demo_art.py
 for src in art/tools/demo/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Mini-games: clear-ball (balls, their masks and the shape file of their
+# outlines), puzzle (board, frame and twenty pictures) and memory (cards).
+# The SVG sources and the shape file are written by a script; each picture
+# keeps its SVG's own size.
+python3 art/games4/make_art.py
+for src in art/games4/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav", small and mono: a sparkling rise when
+# balls clear, a soft swish when a card or piece turns.
+sox -n -r 16000 -c 1 -b 16 resource/game_clearballs_fairy.wav synth 0.08 sine 1319 fade 0 0.08 0.03 : \
+  synth 0.08 sine 1568 fade 0 0.08 0.03 : synth 0.08 sine 2093 fade 0 0.08 0.03 : \
+  synth 0.25 sine 2637 tremolo 18 50 fade 0 0.25 0.18 vol 0.6
+sox -n -r 16000 -c 1 -b 16 resource/game_memory_turn.wav synth 0.18 pinknoise bandpass 1800 900 \
+  fade 0.03 0.18 0.1 vol 0.5
