@@ -82,6 +82,9 @@ void Game_Memory::onExit()
 void Game_Memory::loadQuestions()
 {
     deal();
+    std::string order;
+    for (int v : memoryCardOrder) order += " " + std::to_string(v);
+    CCLog("Game_Memory: cards%s", order.c_str());
     const Json::Value& first = MiniGame::questionAt(questions, 0);
     pictureMode = MiniGame::questionText(first, "images").empty() ? 0 : 1;
     firstList.clear();
