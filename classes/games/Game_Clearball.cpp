@@ -271,18 +271,23 @@ void Game_Clearball::ccTouchesBegan(CCSet* touches, CCEvent*)
     }
     ball->removeChildByTag(ball->getTag(), true);
     ball->setOpacity(255);
-    // Balls sharing the tag stay selected only while one of them still is.
+    // When another selected ball shares the tag (pieces of two questions),
+    // only this ball's one pair goes: the one with its value.
     bool another = false;
     for (unsigned c = 0; getChildren() && c < getChildren()->count(); ++c) {
         CCNode* other = static_cast<CCNode*>(getChildren()->objectAtIndex(c));
         if (other != ball && other->getTag() == ball->getTag() && isSelected(other)) another = true;
     }
-    if (another) return;
+    CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(ball->getChildByTag(best + 100));
+    const std::string value = label ? label->getString() : "";
     for (size_t k = 0; k + 1 < selection.size();) {
-        if (std::atoi(selection[k].c_str()) == ball->getTag())
+        const bool mine = std::atoi(selection[k].c_str()) == ball->getTag() && (!another || selection[k + 1] == value);
+        if (mine) {
             selection.erase(selection.begin() + k, selection.begin() + k + 2);
-        else
+            if (another) break;
+        } else {
             k += 2;
+        }
     }
 }
 

@@ -252,3 +252,35 @@ TEST_F(ClearballTest, FewerQuestionsEndAfterTheirLastMatch)
     ASSERT_NE(resultLayer(), nullptr) << "two questions, two matches";
     EXPECT_EQ(resultLayer()->getScore(), 10);
 }
+
+TEST_F(ClearballTest, PiecesSharingATagAreSelectedAndClearedOneByOne)
+{
+    // Both questions have a piece "3" tagged 700.
+    Json::Value questions = sums({{"3+5", "8"}, {"3+4", "7"}});
+    questions[0u]["text"] = "1";
+    Game_Clearball* game = start(questions);
+    ASSERT_NE(game, nullptr);
+    std::vector<CCSprite*> threes;
+    CCSprite* five = nullptr;
+    for (unsigned c = 0; c < game->getChildren()->count(); ++c) {
+        CCSprite* s = dynamic_cast<CCSprite*>(game->getChildren()->objectAtIndex(c));
+        if (s && s->getTag() == 700) threes.push_back(s);
+        if (s && s->getTag() == 701 && label(s, 301) == "5") five = s;
+    }
+    ASSERT_EQ(threes.size(), 2u);
+    ASSERT_NE(five, nullptr);
+    for (CCSprite* three : threes) driver.tap(three->getPosition());
+    EXPECT_TRUE(game->isSelected(threes[0]) && game->isSelected(threes[1]));
+    EXPECT_EQ(game->getSelection().size(), 6u) << "8 = 3 + 3 does not hold";
+    driver.tap(threes[1]->getPosition());
+    EXPECT_EQ(game->getSelection(), (std::vector<std::string>{"1000", "3+5", "700", "3"}))
+        << "one 3 left the selection, the other stays";
+    EXPECT_TRUE(game->isSelected(threes[0]));
+    driver.tap(five->getPosition());
+    EXPECT_EQ(game->getRightCount(), 1);
+    EXPECT_EQ(threes[1]->getParent(), game) << "the unselected 3 stays";
+    int left = 0;
+    for (unsigned c = 0; c < game->getChildren()->count(); ++c)
+        left += static_cast<CCNode*>(game->getChildren()->objectAtIndex(c))->getTag() == 700;
+    EXPECT_EQ(left, 1);
+}

@@ -35,8 +35,8 @@ protected:
     }
     Game_Puzzle* start(const Json::Value& questions) { return play<Game_Puzzle>(Game_Puzzle::scene(questions, 0)); }
     CCNode* piece(Game_Puzzle* game, int n) { return game->getChildByTag(Game_Puzzle::kTagPieceBase + n); }
-    // Lets the newest piece fall to the floor (about two seconds).
-    void land(Game_Puzzle*, int) { driver.advanceSeconds(3.f); }
+    // Lets the newest piece fall to the floor and stop bouncing.
+    void land(Game_Puzzle*, int) { driver.advanceSeconds(5.f); }
     void dragTo(Game_Puzzle* game, int n, const CCPoint& to)
     {
         CCNode* p = piece(game, n);
