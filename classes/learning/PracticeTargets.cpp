@@ -7,7 +7,10 @@
 #include "accounts/Setting.h"
 #include "PracticeState.h"
 #include "games/GameTrain.h"
+#include "games/Game_Clearball.h"
+#include "games/Game_Memory.h"
 #include "games/Game_Parking.h"
+#include "games/Game_Puzzle.h"
 #include "games/Game_ShootBalloon.h"
 #include "games/Game_Supermarket.h"
 #include "games/GreedyCat.h"
@@ -68,12 +71,12 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
     case 8: return notBuilt("Game_CatchRabbit");
     case 9: return notBuilt("Game_CrossRiver");
     case 10: return notBuilt("Game_Digcarrots");
-    case 11: return notBuilt("Game_Clearball");
+    case 11: return Game_Clearball::scene(questions, 0);
     case 12: return notBuilt("GameMonster");
     case 13: return GameTrain::scene(questions, 0, 0);
     case 14: return notBuilt("Game_LotusLeaf");
-    case 15: return notBuilt("Game_Puzzle");
-    case 16: return notBuilt("Game_Memory");
+    case 15: return Game_Puzzle::scene(questions, 0);
+    case 16: return Game_Memory::scene(questions, 0);
     default: break;
     }
     return missing(isKnownGame(gameId) ? "mini-game" : "unknown game id", gameId);

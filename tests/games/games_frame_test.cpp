@@ -1,6 +1,9 @@
 // The rules every mini-game shares: which id opens which game, the answer
 // rule, how many questions a game plays, where back and the end lead.
 #include "games_support.h"
+#include "games/Game_Clearball.h"
+#include "games/Game_Memory.h"
+#include "games/Game_Puzzle.h"
 
 using namespace cocos2d;
 using games::GamesTest;
@@ -21,10 +24,10 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
         {4, "Game_Supermarket", nullptr},      {5, "PirateShip", nullptr},
         {6, "GreedyCat", nullptr},             {7, "Woodpecker", nullptr},
         {8, nullptr, "Game_CatchRabbit"},      {9, nullptr, "Game_CrossRiver"},
-        {10, nullptr, "Game_Digcarrots"},      {11, nullptr, "Game_Clearball"},
+        {10, nullptr, "Game_Digcarrots"},      {11, "Game_Clearball", nullptr},
         {12, nullptr, "GameMonster"},          {13, "GameTrain", nullptr},
-        {14, nullptr, "Game_LotusLeaf"},       {15, nullptr, "Game_Puzzle"},
-        {16, nullptr, "Game_Memory"},          {17, nullptr, "unknown game id 17"},
+        {14, nullptr, "Game_LotusLeaf"},       {15, "Game_Puzzle", nullptr},
+        {16, "Game_Memory", nullptr},          {17, nullptr, "unknown game id 17"},
         {-1, nullptr, "unknown game id -1"},
     };
     const Json::Value questions = games::questions(10);
@@ -47,6 +50,9 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
                                  : dynamic_cast<Game_ShootBalloon*>(layer) ? "Game_ShootBalloon"
                                  : dynamic_cast<Game_Supermarket*>(layer)  ? "Game_Supermarket"
                                  : dynamic_cast<GameTrain*>(layer)         ? "GameTrain"
+                                 : dynamic_cast<Game_Clearball*>(layer) ? "Game_Clearball"
+                                 : dynamic_cast<Game_Puzzle*>(layer)    ? "Game_Puzzle"
+                                 : dynamic_cast<Game_Memory*>(layer)    ? "Game_Memory"
                                                                     : "something else";
         EXPECT_EQ(made, c.opens) << "game id " << c.id;
         EXPECT_EQ(MiniGame::launchedGame(), c.id) << "the launch was not remembered for id " << c.id;

@@ -293,6 +293,9 @@ TEST_F(StandinContent, GameQuestionsAreWellFormedAndRight) {
         ASSERT_EQ(answer.size(), 2u) << where;
         EXPECT_TRUE(answer[0] >= 'A' && answer[0] <= 'J') << where << " " << answer;
         EXPECT_EQ(answer[1] - '0', evaluate(text)) << where << " " << text;
+      } else if (game == 11 && qs[0u]["text"].asString() == "1") {
+        // Token mode: the pieces of the content add up to the answer.
+        EXPECT_EQ(evaluate(q["content"].asString()), std::stoi(answer)) << where;
       } else if (game == 11) {
         size_t eq = q["content"].asString().find('=');
         ASSERT_NE(eq, std::string::npos) << where;

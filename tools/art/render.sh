@@ -182,3 +182,19 @@ sox -n -r 16000 -c 1 -b 16 resource/game_train_put.wav synth 0.04 square 220 vol
 sox -n -r 16000 -c 1 -b 16 resource/game_train_run.wav synth 0.7 sine 587 sine 740 vol 0.4 fade 0.05 0.7 0.2 : \
   synth 0.15 brownnoise vol 0.5 fade 0 0.15 0.1 : synth 0.15 brownnoise vol 0.5 fade 0 0.15 0.1 : \
   synth 0.15 brownnoise vol 0.5 fade 0 0.15 0.1
+
+# Mini-games: clear-ball (balls, their masks and the shape file of their
+# outlines), puzzle (board, frame and twenty pictures) and memory (cards).
+# The SVG sources and the shape file are written by a script; each picture
+# keeps its SVG's own size.
+python3 art/games4/make_art.py
+for src in art/games4/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav", small and mono: a sparkling rise when
+# balls clear, a soft swish when a card or piece turns.
+sox -n -r 16000 -c 1 -b 16 resource/game_clearballs_fairy.wav synth 0.08 sine 1319 fade 0 0.08 0.03 : \
+  synth 0.08 sine 1568 fade 0 0.08 0.03 : synth 0.08 sine 2093 fade 0 0.08 0.03 : \
+  synth 0.25 sine 2637 tremolo 18 50 fade 0 0.25 0.18 vol 0.6
+sox -n -r 16000 -c 1 -b 16 resource/game_memory_turn.wav synth 0.18 pinknoise bandpass 1800 900 \
+  fade 0.03 0.18 0.1 vol 0.5

@@ -625,11 +625,22 @@ def book_clocks_shapes():
             ]},
             {"chapter_name": "Maths games", "icon": "", "theme_id": "6", "sections": [
                 {"section_name": "Garden games", "practices": [carrots, leaves, leaves_order, puzzle]},
-                {"section_name": "Play games", "practices": [balls, monster, train, memory, memory2]},
+                {"section_name": "Play games", "practices": [balls, monster, train, memory, memory2,
+                                                             clearball_token_practice()]},
             ]},
             widgets_chapter(),
         ],
     }
+
+
+def clearball_token_practice():
+    """Book 201, "Play games": the clear-ball game in token mode (the first
+    question's "text" is 1): each sum's answer ball waits selected and the
+    pupil picks the number balls that make it."""
+    return practice(20112, "Make the number", "Pick the balls that make the sum", [
+        dict({"content": "%d+%d" % (a, b), "answer": str(a + b)}, **({"text": "1"} if i == 0 else {}))
+        for i, (a, b) in enumerate([(3, 5), (2, 4), (1, 6), (4, 4), (2, 7), (5, 1), (3, 3), (6, 2), (1, 8), (2, 2)])],
+        game=11)
 
 
 def widgets_chapter():
