@@ -812,6 +812,14 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   // rotation's resampling.
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 0.01) angle = quarter;
+  // SDL turns a picture into a scratch picture of the turned bounds before
+  // it clips: for a turned picture larger than the target (the result
+  // layer's rays, 1.4 times the window's width) that is tens of megabytes
+  // filled on every frame. The triangles only touch the pixels on the target.
+  if (std::fmod(std::fabs(angle), 90.0) != 0.0) {
+    const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
+    if (span * rise > (float)t.width * (float)t.height) return false;
+  }
   SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
   // Upright scaled pictures are filtered, or text frays. Turned ones are
   // sampled at the nearest texel, as the triangle rasteriser always did:
