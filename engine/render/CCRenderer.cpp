@@ -858,6 +858,24 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, con
       {{q.br.vertices.x, q.br.vertices.y}, q.br.colors, q.br.texCoords},
   };
   static const int idx[6] = {0, 1, 2, 1, 3, 2};
+  // A quad wholly outside the target (or its clip) draws nothing: skipped
+  // before its texture is asked for, so pictures that are off screen (the
+  // help pages after the first) are not uploaded.
+  {
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const ccV2F_C4B_T2F& c : v) {
+      const float x = t.vx + (m.a * c.vertices.x + m.c * c.vertices.y + m.tx) * t.sx;
+      const float y = t.vy + (m.b * c.vertices.x + m.d * c.vertices.y + m.ty) * t.sy;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+    const CCRect area = getClipRect();
+    if (maxX < area.getMinX() || minX > area.getMaxX() || maxY < area.getMinY() || minY > area.getMaxY()) return;
+  }
   if (texture && m_bSoftware) {
     SDL_Texture* tex = texture->getSDLTexture();
     if (!tex) return;
