@@ -47,7 +47,7 @@ run() {
   "$PROGRAM" >"$5" 2>&1 &
   pid=$!
   waited=0
-  while [ ! -s "$4" ] && kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+  while [ ! -s "$4" ] && kill -0 "$pid" 2>/dev/null && [ $waited -lt 1800 ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
