@@ -2,8 +2,9 @@
 # Memory of the real program: resident set size (VmRSS) on the idle main menu
 # of a fresh start, and on the main menu again after walking the road (help
 # pages -> registration -> syllabus -> book and picture download -> chapter
-# book -> section list -> back to the chapters -> home), headless and under
-# Xvfb, against the stand-in service.
+# book -> section list -> the practice "Choose the answer", four questions
+# answered -> summary -> back to the section list -> the chapters -> home),
+# headless and under Xvfb, against the stand-in service.
 #
 #   bench/memory_probe.sh [build-dir]        # default: build
 #   NUMIKO_RENDERER=opengl bench/memory_probe.sh   # the same with another renderer
@@ -46,7 +47,7 @@ run() {
   "$PROGRAM" >"$5" 2>&1 &
   pid=$!
   waited=0
-  while [ ! -s "$4" ] && kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+  while [ ! -s "$4" ] && kill -0 "$pid" 2>/dev/null && [ $waited -lt 1800 ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -85,12 +86,45 @@ road() { # the first start, ending on the main menu; marker: $1
 650 down 376 538
 651 up 376 538
 760 shot $shots/road-sections.png
-770 down 30 740
-771 up 30 740
-870 shot $shots/road-chapters-again.png
-880 down 30 740
-881 up 30 740
-990 shot $1
+770 down 918 163
+771 up 918 163
+828 shot $shots/road-practice.png
+830 down 682 387
+831 up 682 387
+835 down 1226 67
+836 up 1226 67
+910 down 1226 67
+911 up 1226 67
+951 down 682 233
+952 up 682 233
+955 down 1226 67
+956 up 1226 67
+1030 down 1226 67
+1031 up 1226 67
+1071 down 272 387
+1072 up 272 387
+1074 down 818 387
+1075 up 818 387
+1078 down 1226 67
+1079 up 1226 67
+1150 down 1226 67
+1151 up 1226 67
+1193 down 340 387
+1194 up 340 387
+1197 down 1226 67
+1198 up 1226 67
+1270 down 1226 67
+1271 up 1226 67
+1421 shot $shots/road-summary.png
+1430 down 555 233
+1431 up 555 233
+1540 shot $shots/road-sections-again.png
+1550 down 30 740
+1551 up 30 740
+1650 shot $shots/road-chapters-again.png
+1660 down 30 740
+1661 up 30 740
+1770 shot $1
 EOF
 }
 
@@ -110,8 +144,8 @@ probe() { # mode: headless or xvfb
   road "$shots/road-main-menu.png" "$shots" >"$WORK/$mode/road.txt"
   start "$shots/start-main-menu.png" >"$WORK/$mode/start.txt"
   export NUMIKO_DATA_DIR="$data" NUMIKO_API_BASE="$API" SDL_AUDIODRIVER=dummy
-  after=$(NUMIKO_RUN_FRAMES=1100 NUMIKO_INPUT="$WORK/$mode/road.txt" \
-    run "$data" "" 1100 "$shots/road-main-menu.png" "$WORK/$mode/road.log")
+  after=$(NUMIKO_RUN_FRAMES=1880 NUMIKO_INPUT="$WORK/$mode/road.txt" \
+    run "$data" "" 1880 "$shots/road-main-menu.png" "$WORK/$mode/road.log")
   before=$(NUMIKO_RUN_FRAMES=200 NUMIKO_INPUT="$WORK/$mode/start.txt" \
     run "$data" "" 200 "$shots/start-main-menu.png" "$WORK/$mode/start.log")
   renderer=$(sed -n 's/.*cocos2d: renderer \([a-z0-9]*\).*/\1/p' "$WORK/$mode/start.log" | head -1)

@@ -20,6 +20,7 @@
 NS_CC_BEGIN
 
 bool CCDirector::s_bDirty = true;
+unsigned int CCDirector::s_uDirtyMarks = 0;
 unsigned int CCDirector::s_uEveryFrameDrawers = 0;
 unsigned int CCDirector::s_uDrawerGeneration = 0;
 static CCDirector* s_sharedDirector = nullptr;

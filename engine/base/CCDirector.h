@@ -110,8 +110,15 @@ class CCDirector : public CCObject {
   // Something visible changed: draw the next frame. Node setters, actions,
   // input and scene switches call it; a node that changes what draw()
   // shows by other means calls it too.
-  static void markDirty() { s_bDirty = true; }
+  static void markDirty() {
+    s_bDirty = true;
+    ++s_uDirtyMarks;
+  }
   static bool isDirty() { return s_bDirty; }
+  // How many times markDirty was called so far (wraps around). A drawing
+  // that keeps pictures of parts of the scene (transitions) compares it to
+  // know whether anything changed since it drew them.
+  static unsigned int getDirtyMarks() { return s_uDirtyMarks; }
   // When set, the director uses this fixed dt for every frame instead of
   // the measured time (the test driver and NUMIKO_RUN_FRAMES use it).
   void setFixedDeltaTime(float dt) { m_fFixedDelta = dt; }
@@ -185,6 +192,7 @@ class CCDirector : public CCObject {
   CCKeypadDispatcher* m_pKeypadDispatcher = nullptr;
   std::vector<std::pair<FrameHook, void*>> m_frameHooks;
   static bool s_bDirty;
+  static unsigned int s_uDirtyMarks;
   static unsigned int s_uEveryFrameDrawers;
   static unsigned int s_uDrawerGeneration;
 };

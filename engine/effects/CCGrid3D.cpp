@@ -103,12 +103,18 @@ void CCGrid3D::beforeDraw() {
   m_bGrabbing = true;
 }
 
+bool CCGrid3D::keepsPicture() { return m_bKeepPicture && m_bHasPicture && m_pTexture && m_pTexture->getSDLTexture(); }
+
 void CCGrid3D::afterDraw(CCNode* pTarget) {
-  if (!m_bGrabbing) return;
-  m_bGrabbing = false;
   CCRenderer* r = CCRenderer::sharedRenderer();
-  r->popRenderTarget();
-  r->setMatrix(m_savedMatrix);
+  if (m_bGrabbing) {
+    m_bGrabbing = false;
+    r->popRenderTarget();
+    r->setMatrix(m_savedMatrix);
+    m_bHasPicture = true;
+  } else if (!keepsPicture()) {
+    return;
+  }
 
   const int gx = (int)m_sGridSize.width, gy = (int)m_sGridSize.height;
   const size_t n = m_vertices.size();
@@ -121,31 +127,56 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
     // Texture rows run top to bottom; the grid's y runs upwards.
     m_drawVerts[i] = {vertex2(v.x, v.y), ccc4(s, s, s, 255), tex2(o.x / W, 1.f - o.y / H)};
   }
-  // Cells left in place are drawn first, merged into one rectangle per run
-  // down each column (a renderer draws an upright rectangle far faster than
-  // many small triangles); then the moved front cells by layer; then the back
-  // of the paper on top.
+  // Cells left in place are drawn first, merged into upright rectangles
+  // (one per run of such cells along a row, runs of the same columns in
+  // neighbouring rows merged): a renderer copies an upright rectangle far
+  // faster than it fills many small triangles. Then the moved front cells by
+  // layer; then the back of the paper on top.
   for (auto& list : m_indices) list.clear();
   auto plainCorner = [&](int i) {
     const ccVertex3F& o = m_original[(size_t)i];
     const ccVertex3F& v = m_vertices[(size_t)i];
     return v.x == o.x && v.y == o.y && m_shade[(size_t)i] >= 1.f && !m_back[(size_t)i] && m_layer[(size_t)i] == 0;
   };
-  std::vector<int>& strips = m_indices[2];
-  for (int x = 0; x < gx; ++x) {
-    int runStart = -1;
-    for (int y = 0; y <= gy; ++y) {
-      const bool plain = y < gy && plainCorner(x * (gy + 1) + y) && plainCorner((x + 1) * (gy + 1) + y) &&
-                         plainCorner((x + 1) * (gy + 1) + y + 1) && plainCorner(x * (gy + 1) + y + 1);
-      if (plain && runStart < 0) runStart = y;
-      if (!plain && runStart >= 0) {
-        // Corners of the run are grid corners: reuse them.
-        const int a = x * (gy + 1) + runStart, b = (x + 1) * (gy + 1) + runStart, c = (x + 1) * (gy + 1) + y,
-                  d = x * (gy + 1) + y;
-        strips.insert(strips.end(), {a, b, c, a, c, d});
-        runStart = -1;
+  auto plainCell = [&](int x, int y) {
+    return plainCorner(x * (gy + 1) + y) && plainCorner((x + 1) * (gy + 1) + y) &&
+           plainCorner((x + 1) * (gy + 1) + y + 1) && plainCorner(x * (gy + 1) + y + 1);
+  };
+  struct Run {
+    int x0, x1, y0, y1;  // cells [x0, x1) x [y0, y1)
+  };
+  std::vector<Run> open, rects;
+  for (int y = 0; y <= gy; ++y) {
+    std::vector<Run> next;
+    for (int x = 0; y < gy && x < gx;) {
+      if (!plainCell(x, y)) {
+        ++x;
+        continue;
       }
+      int end = x;
+      while (end < gx && plainCell(end, y)) ++end;
+      Run run{x, end, y, y + 1};
+      for (Run& o : open) {
+        if (o.x0 == x && o.x1 == end) {
+          run.y0 = o.y0;
+          o.x1 = o.x0;  // continued: not closed below
+        }
+      }
+      next.push_back(run);
+      x = end;
     }
+    for (const Run& o : open)
+      if (o.x1 > o.x0) rects.push_back(o);
+    open.swap(next);
+  }
+  const ccBlendFunc blend = {CC_BLEND_SRC, CC_BLEND_DST};
+  r->pushMatrix();
+  r->loadIdentity();
+  for (const Run& run : rects) {
+    const float x0 = run.x0 * m_obStep.x, x1 = run.x1 * m_obStep.x;
+    const float y0 = run.y0 * m_obStep.y, y1 = run.y1 * m_obStep.y;
+    r->drawTextureRect(m_pTexture, CCRect(x0 / W, 1.f - y1 / H, (x1 - x0) / W, (y1 - y0) / H),
+                       CCRect(x0, y0, x1 - x0, y1 - y0), blend);
   }
   int maxLayer = 0;
   for (int l : m_layer) maxLayer = std::max(maxLayer, l);
@@ -157,18 +188,13 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
         const int cellLayer = std::max(std::max(m_layer[(size_t)a], m_layer[(size_t)b]),
                                        std::max(m_layer[(size_t)c], m_layer[(size_t)d]));
         if (cellLayer != layer) continue;
-        if (plainCorner(a) && plainCorner(b) && plainCorner(c) && plainCorner(d)) continue;  // in a strip
+        if (plainCorner(a) && plainCorner(b) && plainCorner(c) && plainCorner(d)) continue;  // in a rectangle
         const bool back = m_back[(size_t)a] + m_back[(size_t)b] + m_back[(size_t)c] + m_back[(size_t)d] >= 2;
         std::vector<int>& list = back ? m_indices[1] : m_indices[0];
         list.insert(list.end(), {a, b, c, a, c, d});
       }
     }
   }
-  strips.insert(strips.end(), m_indices[0].begin(), m_indices[0].end());
-  m_indices[0].swap(strips);
-  const ccBlendFunc blend = {CC_BLEND_SRC, CC_BLEND_DST};
-  r->pushMatrix();
-  r->loadIdentity();
   if (!m_indices[0].empty())
     r->drawTriangles(m_pTexture, m_drawVerts.data(), (int)n, m_indices[0].data(), (int)m_indices[0].size(), blend);
   if (!m_indices[1].empty()) {

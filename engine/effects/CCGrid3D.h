@@ -24,6 +24,11 @@ class CCGrid3D : public CCGridBase {
   void setActive(bool bActive) override;
   void beforeDraw() override;
   void afterDraw(CCNode* pTarget) override;
+  // Not in the 2.x API: while set (and a picture was taken), the node is not
+  // drawn again and its last picture is deformed instead; for a node whose
+  // look did not change (a transition knows).
+  void setKeepPicture(bool keep) { m_bKeepPicture = keep; }
+  bool keepsPicture() override;
 
   const CCSize& getGridSize() const { return m_sGridSize; }
   // Size of one cell in design points.
@@ -58,9 +63,11 @@ class CCGrid3D : public CCGridBase {
   std::vector<unsigned char> m_back;
   std::vector<int> m_layer;
   std::vector<ccV2F_C4B_T2F> m_drawVerts;
-  std::vector<int> m_indices[3];
+  std::vector<int> m_indices[2];
   CCAffineTransform m_savedMatrix = {1, 0, 0, 1, 0, 0};
   bool m_bGrabbing = false;
+  bool m_bKeepPicture = false;
+  bool m_bHasPicture = false;
 };
 
 NS_CC_END

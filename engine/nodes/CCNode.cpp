@@ -381,6 +381,11 @@ void CCNode::visit() {
   CCRenderer* r = CCRenderer::sharedRenderer();
   r->pushMatrix();
   bool grid = m_pGrid && m_pGrid->isActive();
+  if (grid && m_pGrid->keepsPicture()) {
+    m_pGrid->afterDraw(this);
+    r->popMatrix();
+    return;
+  }
   if (grid) m_pGrid->beforeDraw();
   transform();
   if (m_pChildren && m_pChildren->count() > 0) {

@@ -406,6 +406,7 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
   SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_pRenderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   SDL_RenderClear(m_pRenderer);
+  m_frameClear = clearColor;
   m_matrix = CCAffineTransformIdentity;
   m_stack.clear();
   m_uDrawCalls = 0;
@@ -510,6 +511,47 @@ void CCRenderer::clear(const ccColor4F& color) {
   } else {
     SDL_RenderClear(m_pRenderer);
   }
+}
+
+bool CCRenderer::prepareFrameLayer(CCTexture2D*& layer, bool& fresh) {
+  sync();
+  fresh = false;
+  if (!m_pRenderer || !m_bInFrame || !m_targets.empty()) return false;
+  if (layer && layer->getSDLTexture() && (int)layer->getPixelsWide() == m_frame.width &&
+      (int)layer->getPixelsHigh() == m_frame.height)
+    return true;
+  if (!layer) layer = new CCTexture2D();
+  if (!layer->initAsRenderTarget((unsigned)m_frame.width, (unsigned)m_frame.height)) {
+    CC_SAFE_RELEASE_NULL(layer);
+    return false;
+  }
+  fresh = true;
+  return true;
+}
+
+void CCRenderer::pushFrameLayer(CCTexture2D* layer) {
+  const Target frame = m_frame;
+  pushRenderTarget(layer);
+  if (m_targets.empty() || m_targets.back().texture != layer) return;
+  Target& t = m_targets.back();
+  t.vx = frame.vx;
+  t.vy = frame.vy;
+  t.sx = frame.sx;
+  t.sy = frame.sy;
+  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_pRenderer, m_frameClear.r, m_frameClear.g, m_frameClear.b, m_frameClear.a);
+  SDL_RenderClear(m_pRenderer);
+}
+
+void CCRenderer::drawFrameLayer(CCTexture2D* layer) {
+  sync();
+  SDL_Texture* tex = layer ? layer->getSDLTexture() : nullptr;
+  if (!m_pRenderer || !tex) return;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopy(m_pRenderer, tex, nullptr, nullptr);
+  ++m_uDrawCalls;
 }
 
 void CCRenderer::applyClip() {
@@ -770,6 +812,14 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   // rotation's resampling.
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 0.01) angle = quarter;
+  // SDL turns a picture into a scratch picture of the turned bounds before
+  // it clips: for a turned picture larger than the target (the result
+  // layer's rays, 1.4 times the window's width) that is tens of megabytes
+  // filled on every frame. The triangles only touch the pixels on the target.
+  if (std::fmod(std::fabs(angle), 90.0) != 0.0) {
+    const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
+    if (span * rise > (float)t.width * (float)t.height) return false;
+  }
   SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
   // Upright scaled pictures are filtered, or text frays. Turned ones are
   // sampled at the nearest texel, as the triangle rasteriser always did:
@@ -808,12 +858,72 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, con
       {{q.br.vertices.x, q.br.vertices.y}, q.br.colors, q.br.texCoords},
   };
   static const int idx[6] = {0, 1, 2, 1, 3, 2};
+  // A quad wholly outside the target (or its clip) draws nothing: skipped
+  // before its texture is asked for, so pictures that are off screen (the
+  // help pages after the first) are not uploaded.
+  {
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const ccV2F_C4B_T2F& c : v) {
+      const float x = t.vx + (m.a * c.vertices.x + m.c * c.vertices.y + m.tx) * t.sx;
+      const float y = t.vy + (m.b * c.vertices.x + m.d * c.vertices.y + m.ty) * t.sy;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+    const CCRect area = getClipRect();
+    if (maxX < area.getMinX() || minX > area.getMaxX() || maxY < area.getMinY() || minY > area.getMaxY()) return;
+  }
   if (texture && m_bSoftware) {
     SDL_Texture* tex = texture->getSDLTexture();
     if (!tex) return;
     if (copyQuadInSoftware(tex, q, blend)) return;
   }
   drawTriangles(texture, v, 4, idx, 6, blend);
+}
+
+void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const CCRect& p, const ccBlendFunc& blend) {
+  sync();
+  SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
+  if (!m_pRenderer || !tex || p.size.width <= 0.f || p.size.height <= 0.f) return;
+  const CCAffineTransform& m = m_matrix;
+  const Target& t = current();
+  const int mode = sdlBlendFor(blend);
+  const bool upright = m.b == 0.f && m.c == 0.f && m.a * t.sx > 0.f && m.d * t.sy > 0.f;
+  if (!upright || blend.src == GL_ZERO ||
+      (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD)) {
+    const ccColor4B white = {255, 255, 255, 255};
+    const float x0 = p.getMinX(), x1 = p.getMaxX(), y0 = p.getMinY(), y1 = p.getMaxY();
+    const float u0 = tc.getMinX(), u1 = tc.getMaxX(), v0 = tc.getMinY(), v1 = tc.getMaxY();
+    ccV2F_C4B_T2F v[4] = {{{x0, y1}, white, {u0, v0}}, {{x0, y0}, white, {u0, v1}},
+                          {{x1, y1}, white, {u1, v0}}, {{x1, y0}, white, {u1, v1}}};
+    static const int idx[6] = {0, 1, 2, 1, 3, 2};
+    submit(tex, v, 4, idx, 6, blend);
+    return;
+  }
+  // Pixel columns and rows whose centres lie inside: [ceil(edge - 0.5)).
+  auto edge = [](float e) { return (int)std::ceil(e - 0.5f); };
+  const float left = t.vx + (m.a * p.getMinX() + m.tx) * t.sx, right = t.vx + (m.a * p.getMaxX() + m.tx) * t.sx;
+  const float bottom = t.vy + (m.d * p.getMinY() + m.ty) * t.sy, top = t.vy + (m.d * p.getMaxY() + m.ty) * t.sy;
+  SDL_Rect dst{edge(left), t.height - edge(top), 0, 0};
+  dst.w = edge(right) - dst.x;
+  dst.h = t.height - edge(bottom) - dst.y;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+  SDL_Rect src{(int)std::lround(tc.getMinX() * texW), (int)std::lround(tc.getMinY() * texH), 0, 0};
+  src.w = (int)std::lround(tc.getMaxX() * texW) - src.x;
+  src.h = (int)std::lround(tc.getMaxY() * texH) - src.y;
+  if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
+  // A copy at its own size is exact either way; scaled, the texture's own
+  // filtering applies, as for its triangles.
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopy(m_pRenderer, tex, &src, &dst);
+  ++m_uDrawCalls;
+  m_uVertices += 4;
 }
 
 void CCRenderer::drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color) {

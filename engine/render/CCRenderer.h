@@ -114,6 +114,22 @@ class CCRenderer {
   // Clears the current target (or the clip rectangle of it) to the colour.
   void clear(const ccColor4F& color);
 
+  // ---- frame layers ----
+  // A picture of part of the scene at the frame's own size, drawn once and
+  // shown again on later frames while that part does not change (a
+  // transition's scenes): copying it costs a fraction of drawing it again.
+  // prepareFrameLayer makes (or remakes, when the frame's size or the
+  // renderer changed) the texture behind `layer`, which the caller owns and
+  // releases; `fresh` says it holds no picture yet. False, and nothing made,
+  // while not drawing into the frame.
+  bool prepareFrameLayer(CCTexture2D*& layer, bool& fresh);
+  // Draws into the layer as into the frame (same projection), cleared to the
+  // frame's clear colour; popRenderTarget ends it.
+  void pushFrameLayer(CCTexture2D* layer);
+  // Shows the layer over the whole frame, replacing what is there: the same
+  // pixels as drawing its content straight into the frame.
+  void drawFrameLayer(CCTexture2D* layer);
+
   // ---- clipping ----
   // Rectangle in current-target pixels, bottom-left origin; intersects with
   // the enclosing clip.
@@ -132,6 +148,14 @@ class CCRenderer {
                      int indexCount, const ccBlendFunc& blend);
   // A sprite quad (tl, bl, tr, br).
   void drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
+  // The part of the texture in texCoords (0..1, rows from the top) drawn
+  // upright into the rectangle of local points, when the model matrix only
+  // moves and scales (else as a quad). Its edges land on whole pixels, a
+  // pixel belonging to the rectangle when its centre does, so rectangles
+  // that share an edge tile without seam or overlap; on the software
+  // renderer this is a plain copy, several times faster than triangles.
+  void drawTextureRect(CCTexture2D* texture, const CCRect& texCoords, const CCRect& rectInPoints,
+                       const ccBlendFunc& blend);
   // A convex polygon filled with one colour.
   void drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color);
   // Lines of the given width in pixels (at least one pixel wide).
@@ -219,6 +243,7 @@ class CCRenderer {
   int m_scratchW = 0, m_scratchH = 0;
   int m_frameTexW = 0, m_frameTexH = 0;
   Target m_frame{};
+  ccColor4B m_frameClear = {0, 0, 0, 255};
   std::vector<Target> m_targets;
   CCAffineTransform m_matrix = {1, 0, 0, 1, 0, 0};
   std::vector<CCAffineTransform> m_stack;

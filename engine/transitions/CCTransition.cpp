@@ -9,6 +9,7 @@
 #include "render/CCRenderTexture.h"
 #include "render/CCRenderer.h"
 #include "sprites/CCSprite.h"
+#include "sprites/CCTexture2D.h"
 #include "touch/CCTouchDispatcher.h"
 
 NS_CC_BEGIN
@@ -94,11 +95,39 @@ void CCTransitionScene::onEnter() {
 
 void CCTransitionScene::update(float dt) {
   if (m_bFinished) return;
+  const unsigned int marks = CCDirector::getDirtyMarks();
   m_fElapsed += dt;
   m_fProgress = m_fDuration > 0.f ? std::min(1.f, m_fElapsed / m_fDuration) : 1.f;
   updateTransition(m_fProgress);
   CCDirector::markDirty();
+  m_uOwnMarks += CCDirector::getDirtyMarks() - marks;
   if (m_fProgress >= 1.f) finish();
+}
+
+bool CCTransitionScene::scenesChanged() const {
+  return !m_bScenesDrawn || CCDirector::getEveryFrameDrawerCount() > 0 ||
+         CCDirector::getDirtyMarks() - m_uMarksAtDraw != m_uOwnMarks;
+}
+
+void CCTransitionScene::drawScenesDone() {
+  m_bScenesDrawn = true;
+  m_uMarksAtDraw = CCDirector::getDirtyMarks();
+  m_uOwnMarks = 0;
+}
+
+void CCTransitionScene::visitThroughLayer(CCScene* scene, CCTexture2D*& layer, bool redraw) {
+  CCRenderer* r = CCRenderer::sharedRenderer();
+  bool fresh = false;
+  if (!scene->isVisible() || !r->prepareFrameLayer(layer, fresh)) {
+    scene->visit();
+    return;
+  }
+  if (redraw || fresh) {
+    r->pushFrameLayer(layer);
+    scene->visit();
+    r->popRenderTarget();
+  }
+  r->drawFrameLayer(layer);
 }
 
 void CCTransitionScene::finish() {
@@ -265,11 +294,18 @@ void CCTransitionFade::draw() {
 
 CCTransitionCrossFade::CCTransitionCrossFade() = default;
 
-CCTransitionCrossFade::~CCTransitionCrossFade() { CC_SAFE_RELEASE(m_pInTexture); }
+CCTransitionCrossFade::~CCTransitionCrossFade() {
+  CC_SAFE_RELEASE(m_pInTexture);
+  CC_SAFE_RELEASE(m_pOutLayer);
+}
 
 void CCTransitionCrossFade::draw() {
   CCScene::draw();
-  m_pOutScene->visit();
+  // While neither scene changes, both are drawn once and only blended on
+  // the following frames.
+  const bool changed = scenesChanged();
+  visitThroughLayer(m_pOutScene, m_pOutLayer, changed);
+  const bool fresh = !m_pInTexture;
   if (!m_pInTexture) {
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
     m_pInTexture = CCRenderTexture::create((int)std::ceil(win.width), (int)std::ceil(win.height));
@@ -280,11 +316,14 @@ void CCTransitionCrossFade::draw() {
     m_pInTexture->retain();
     m_pInTexture->setPosition(CCPoint(win.width / 2, win.height / 2));
   }
-  m_pInTexture->beginWithClear(0, 0, 0, 0);
-  m_pInScene->visit();
-  m_pInTexture->end();
+  if (changed || fresh) {
+    m_pInTexture->beginWithClear(0, 0, 0, 0);
+    m_pInScene->visit();
+    m_pInTexture->end();
+  }
   m_pInTexture->getSprite()->setOpacity((GLubyte)std::lround(255.f * m_fProgress));
   m_pInTexture->visit();
+  drawScenesDone();
 }
 
 NS_CC_END

@@ -6,6 +6,7 @@ NS_CC_BEGIN
 
 class CCLayerColor;
 class CCRenderTexture;
+class CCTexture2D;
 
 // A scene that shows the change from the running scene (out) to a new one
 // (in) over a duration, then hands over to the new scene.
@@ -54,6 +55,16 @@ class CCTransitionScene : public CCScene {
   // Undoes what the effect did to the scenes.
   virtual void teardown() {}
 
+  // Whether anything but the transition's own progress changed what the
+  // scenes show since the last drawScenesDone(): an action or update of
+  // theirs, a picture arriving, a node that draws every frame. True until
+  // the first drawing.
+  bool scenesChanged() const;
+  void drawScenesDone();
+  // Draws the scene through a picture of it kept in `layer` (released by the
+  // caller), drawn again only when `redraw` is set or the picture is new.
+  static void visitThroughLayer(CCScene* scene, CCTexture2D*& layer, bool redraw);
+
   CCScene* m_pInScene = nullptr;
   CCScene* m_pOutScene = nullptr;
   float m_fDuration = 0.f;
@@ -62,6 +73,12 @@ class CCTransitionScene : public CCScene {
   bool m_bIsInSceneOnTop = true;
   bool m_bIsSendCleanupToScene = false;
   bool m_bFinished = false;
+
+ private:
+  bool m_bScenesDrawn = false;
+  unsigned int m_uMarksAtDraw = 0;
+  // Marks made by the transition itself since then (its progress).
+  unsigned int m_uOwnMarks = 0;
 };
 
 // The transitions that have a direction (page turns) take it as an
@@ -167,6 +184,7 @@ class CCTransitionCrossFade : public CCTransitionScene {
 
  protected:
   CCRenderTexture* m_pInTexture = nullptr;
+  CCTexture2D* m_pOutLayer = nullptr;
 };
 
 NS_CC_END

@@ -1,12 +1,17 @@
 #include "transitions/CCTransitionPageTurn.h"
 
+#include "effects/CCGrid3D.h"
 #include "effects/CCPageTurn3D.h"
+#include "sprites/CCTexture2D.h"
 
 NS_CC_BEGIN
 
 CCTransitionPageTurn::CCTransitionPageTurn() = default;
 
-CCTransitionPageTurn::~CCTransitionPageTurn() { CC_SAFE_RELEASE(m_pTurn); }
+CCTransitionPageTurn::~CCTransitionPageTurn() {
+  CC_SAFE_RELEASE(m_pTurn);
+  CC_SAFE_RELEASE(m_pUnderLayer);
+}
 
 CCTransitionPageTurn* CCTransitionPageTurn::create(float t, CCScene* scene, bool backwards) {
   CCTransitionPageTurn* transition = new CCTransitionPageTurn();
@@ -36,6 +41,21 @@ void CCTransitionPageTurn::setupScenes() {
 
 void CCTransitionPageTurn::updateTransition(float t) {
   if (m_pTurn) m_pTurn->update(t);
+}
+
+void CCTransitionPageTurn::draw() {
+  CCScene::draw();
+  // While neither scene changes, the scene under the page and the picture
+  // of the page are drawn once; later frames only bend the page further.
+  const bool changed = scenesChanged();
+  CCScene* page = m_bBack ? m_pInScene : m_pOutScene;
+  CCScene* under = m_bBack ? m_pOutScene : m_pInScene;
+  visitThroughLayer(under, m_pUnderLayer, changed);
+  CCGrid3D* grid = dynamic_cast<CCGrid3D*>(page->getGrid());
+  if (grid) grid->setKeepPicture(!changed);
+  page->visit();
+  if (grid) grid->setKeepPicture(false);
+  drawScenesDone();
 }
 
 void CCTransitionPageTurn::teardown() {

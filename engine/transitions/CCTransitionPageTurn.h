@@ -19,6 +19,8 @@ class CCTransitionPageTurn : public CCTransitionScene {
   // Cells of the page's mesh.
   static CCSize gridSize();
 
+  void draw() override;
+
  protected:
   void sceneOrder() override { m_bIsInSceneOnTop = m_bBack; }
   void setupScenes() override;
@@ -27,6 +29,8 @@ class CCTransitionPageTurn : public CCTransitionScene {
 
   bool m_bBack = false;
   CCPageTurn3D* m_pTurn = nullptr;
+  // The scene under the page, kept while neither scene changes.
+  CCTexture2D* m_pUnderLayer = nullptr;
 };
 
 NS_CC_END

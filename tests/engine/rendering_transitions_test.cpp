@@ -269,6 +269,63 @@ TEST(RenderingTransitions, APageTurnBendsThePageRatherThanFading) {
 }
 
 namespace {
+CCLayerColor* backgroundOf(CCScene* scene) {
+  return static_cast<CCLayerColor*>(scene->getChildren()->getVector()[0]);
+}
+}  // namespace
+
+TEST(RenderingTransitions, KeptScenePicturesDrawTheSamePixelsAndChangedScenesAreDrawnAgain) {
+  // While neither scene changes, the cross-fade and the page turn show
+  // pictures of the scenes taken earlier. Their frames must match frames for
+  // which everything is drawn again (markDirty from outside the transition
+  // on every frame), also on the frame after both scenes changed colour.
+  const ccColor3B kChanged = {60, 200, 90};
+  auto differing = [](CCImage* a, CCImage* b) {
+    int n = 0;
+    for (int y = 0; y < a->getHeight(); ++y)
+      for (int x = 0; x < a->getWidth(); ++x) n += a->pixelAt(x, y) != b->pixelAt(x, y);
+    return n;
+  };
+  const std::vector<Kind> cases = {everyTransition()[8], everyTransition()[13], everyTransition()[14]};
+  for (const char* renderer : {"software", "opengl"}) {
+    numiko::testing::EngineDriver::Options options;
+    options.renderer = renderer;
+    numiko::testing::EngineDriver driver(options);
+    for (const Kind& c : cases) {
+      // [run][0]: half-way; [run][1]: the next frame, after the change.
+      CCImage* frames[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+      for (int redraw = 0; redraw < 2; ++redraw) {
+        driver.run(LoggingScene::create("A", kOldColour, kOldSquares));
+        CCDirector::sharedDirector()->replaceScene(c.make(1.0f, LoggingScene::create("B", kNewColour, kNewSquares)));
+        for (int i = 0; i < 26; ++i) {
+          if (redraw) CCDirector::markDirty();
+          driver.advance(1);
+        }
+        frames[redraw][0] = driver.captureFrame();
+        CCTransitionScene* t = static_cast<CCTransitionScene*>(driver.scene());
+        backgroundOf(t->getInScene())->setColor(kChanged);
+        backgroundOf(t->getOutScene())->setColor(kChanged);
+        driver.advance(1);
+        frames[redraw][1] = driver.captureFrame();
+        driver.advanceSeconds(1.1f);
+        ASSERT_TRUE(frames[redraw][0] && frames[redraw][1]) << c.name << " " << renderer;
+      }
+      EXPECT_EQ(differing(frames[0][0], frames[1][0]), 0) << c.name << " " << renderer << ": half-way";
+      EXPECT_EQ(differing(frames[0][1], frames[1][1]), 0) << c.name << " " << renderer << ": after the change";
+      // Most of the window is background, which is now green in both scenes.
+      const unsigned green = ((unsigned)kChanged.r << 24) | ((unsigned)kChanged.g << 16) | ((unsigned)kChanged.b << 8) | 255;
+      int greenPixels = 0;
+      for (int y = 0; y < frames[0][1]->getHeight(); ++y)
+        for (int x = 0; x < frames[0][1]->getWidth(); ++x) greenPixels += near(frames[0][1]->pixelAt(x, y), green, 3);
+      EXPECT_GT(greenPixels, frames[0][1]->getWidth() * frames[0][1]->getHeight() / 3)
+          << c.name << " " << renderer << ": the change shows on the next frame";
+      for (auto& run : frames)
+        for (CCImage* f : run) f->release();
+    }
+  }
+}
+
+namespace {
 class TurnWatcher : public CCObject {
  public:
   int done = 0;
