@@ -343,8 +343,10 @@ def lotus_leaf():
 
     def squirrel(k=9, direction=""):
         """A squirrel, 170 x 153, feet at the bottom centre; k is the jump frame."""
-        height = 60 * math.sin(math.pi * k / 9) if direction else 0
-        flip = direction in ("R", "BR", "FR")
+        height = 30 * math.sin(math.pi * k / 9) if direction else 0
+        # Drawn facing right; the squirrel looks the way it jumps, and waits
+        # on the bank looking left over the pond.
+        flip = direction in ("L", "BaBL", "FaFL", "")
         tail = ('<path d="M70 140 Q10 130 20 70 Q30 20 70 40 Q40 60 60 90 Q70 110 80 130 Z" fill="#e65100" '
                 'stroke="#8d3c00" stroke-width="4"/>')
         body = ('<ellipse cx="100" cy="115" rx="32" ry="34" fill="#fb8c00" stroke="#8d3c00" stroke-width="4"/>'
@@ -363,7 +365,10 @@ def lotus_leaf():
             g = f'<g transform="translate(85,{140 - height / 3:.1f}) scale(1,0.92) translate(-85,-140)">{g}</g>'
         if flip:
             g = f'<g transform="translate(170,0) scale(-1,1)">{g}</g>'
-        return g
+        # Drawn a little smaller than the frame, so that the jump's arc and
+        # the squirrel on the upper bank stay inside the picture.
+        return f'<g transform="translate(85,153) scale(0.78) translate(-85,-153)">{g}</g>'
+
     write("Game_LotusLeaf_squirrel", 170, 153, squirrel())
     for direction in ("R", "BR", "BaBL", "L", "FaFL", "FR"):
         strip(f"Game_LotusLeaf_jump{direction}", 170, 153, 10, lambda k, d=direction: squirrel(k, d))
