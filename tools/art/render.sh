@@ -191,8 +191,9 @@ for src in art/games3/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 # Their sounds, the desktop's ".wav", small and mono: two short looping tunes
-# (the chase, the monsters' march), the river's murmur, a laugh, splashes,
-# screams and a landing chime.
+# (the chase, the monsters' march), the river's murmur, a laugh, a splash and
+# screams. The lotus game's landing chime and scream are the parking and
+# balloon games' own (made in their section).
 sox -n -r 16000 -c 1 -b 16 resource/game_catchRabbit_run.wav \
   synth 0.15 triangle 523 fade 0 0.15 0.03 : synth 0.15 triangle 659 fade 0 0.15 0.03 : \
   synth 0.15 triangle 784 fade 0 0.15 0.03 : synth 0.15 triangle 659 fade 0 0.15 0.03 : \
@@ -207,10 +208,6 @@ sox -n -r 16000 -c 1 -b 16 resource/game_crossRiver_laugh.wav synth 0.12 sine 70
   synth 0.16 sine 820 fade 0 0.16 0.08 vol 0.6
 sox -n -r 16000 -c 1 -b 16 resource/game_lotusleaf_splash.wav synth 0.5 whitenoise lowpass 1500 \
   fade 0.01 0.5 0.4 vol 0.6
-sox -n -r 16000 -c 1 -b 16 resource/game_parking_successful.wav synth 0.12 sine 784 fade 0 0.12 0.03 : \
-  synth 0.25 sine 1047 fade 0 0.25 0.15 vol 0.6
-sox -n -r 16000 -c 1 -b 16 resource/game_ballon_scream2.wav synth 0.5 sawtooth 700-300 lowpass 2000 \
-  fade 0 0.5 0.2 vol 0.35
 sox -n -r 16000 -c 1 -b 16 resource/game_monster_back.wav \
   synth 0.2 square 196 fade 0 0.2 0.05 : synth 0.2 square 0 : synth 0.2 square 233 fade 0 0.2 0.05 : \
   synth 0.2 square 0 : synth 0.2 square 196 fade 0 0.2 0.05 : synth 0.2 square 175 fade 0 0.2 0.05 : \
