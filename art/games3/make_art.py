@@ -146,7 +146,8 @@ def catch_rabbit():
                 f'<path d="M50 104 L{36 - stretch} 124 M80 106 L{96 + stretch} 126" stroke="#e0e0e0" '
                 'stroke-width="12" stroke-linecap="round"/></g>')
     strip("game_catchRabbit_rabbit_run", 145, 137, 4, rabbit)
-    write("game_catchRabbit_lose", 340, 230,
+    write("game_catchRabbit_lose", 340, 246,
+          '<g transform="translate(0,16)">'
           '<ellipse cx="170" cy="150" rx="160" ry="70" fill="#d7ccc8" opacity="0.9"/>'
           '<ellipse cx="90" cy="110" rx="70" ry="50" fill="#efebe9"/><ellipse cx="250" cy="110" rx="80" ry="55" '
           'fill="#efebe9"/><ellipse cx="170" cy="80" rx="80" ry="60" fill="#f5f5f5"/>'
@@ -155,7 +156,7 @@ def catch_rabbit():
           '<path d="M70 150 l-20 40 M120 160 l0 44 M230 160 l10 44 M280 150 l24 34" stroke="#78909c" '
           'stroke-width="14" stroke-linecap="round"/>'
           '<circle cx="110" cy="80" r="10" fill="#ffd54f"/><circle cx="240" cy="70" r="10" fill="#ffd54f"/>'
-          '<path d="M150 110 q20 14 40 0" stroke="#5d4037" stroke-width="5" fill="none"/>')
+          '<path d="M150 110 q20 14 40 0" stroke="#5d4037" stroke-width="5" fill="none"/></g>')
 
 
 # ------------------------------------------------------------------ cross the river
