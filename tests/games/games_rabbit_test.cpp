@@ -104,7 +104,8 @@ TEST_F(RabbitTest, CaughtBelowFiftyLosesWithTheRightCount)
 {
     Game_CatchRabbit* game = start();
     answer(game, true);
-    for (int q = 0; q < 3; ++q) answer(game, false);
+    for (int q = 0; q < 2; ++q) answer(game, false);
+    ASSERT_FALSE(game->isFinished()) << "caught before the chase was watched";
     // The wolf gains on the rabbit until it is within 50.
     float gap = 1e9f;
     for (int frame = 0; frame < 1500 && !game->isFinished(); ++frame) {
@@ -118,7 +119,7 @@ TEST_F(RabbitTest, CaughtBelowFiftyLosesWithTheRightCount)
     EXPECT_TRUE(driver.logContains("caught"));
     // Answers after the race is decided are ignored.
     game->answer(1);
-    EXPECT_EQ(game->getAnsweredCount(), 4);
+    EXPECT_EQ(game->getAnsweredCount(), 3);
     driver.advanceSeconds(2.1f);
     Game_Gameover* result = resultLayer();
     ASSERT_NE(result, nullptr) << "no result layer 2 s after the catch";
