@@ -419,7 +419,6 @@ def monster():
     write("game_monster_bg_front", W, 130,
           f'<path d="M0 40 Q300 10 683 30 Q1000 46 {W} 20 L{W} 130 L0 130 Z" fill="#7cb342"/>'
           + "".join(f'<path d="M{x} 40 l8 -24 l8 24 Z" fill="#558b2f"/>' for x in range(40, W, 130)))
-    back_button("game_monster_back_normal", "#7e57c2")
     board("game_monster_blank", 560, 80, "#ffffff", "#7e57c2")
     write("game_monster_selector", 140, 90,
           '<rect x="6" y="12" width="128" height="74" rx="20" fill="#000" opacity="0.18"/>'
