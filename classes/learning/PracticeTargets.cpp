@@ -13,6 +13,11 @@
 #include "games/Game_Puzzle.h"
 #include "games/Game_ShootBalloon.h"
 #include "games/Game_Supermarket.h"
+#include "games/GameMonster.h"
+#include "games/Game_CatchRabbit.h"
+#include "games/Game_CrossRiver.h"
+#include "games/Game_Digcarrots.h"
+#include "games/Game_LotusLeaf.h"
 #include "games/GreedyCat.h"
 #include "games/PirateShip.h"
 #include "games/Woodpecker.h"
@@ -68,13 +73,13 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
     case 5: return PirateShip::scene(questions, 0);
     case 6: return GreedyCat::scene(questions, 0);
     case 7: return Woodpecker::scene(questions, 0);
-    case 8: return notBuilt("Game_CatchRabbit");
-    case 9: return notBuilt("Game_CrossRiver");
-    case 10: return notBuilt("Game_Digcarrots");
+    case 8: return Game_CatchRabbit::scene(questions);
+    case 9: return Game_CrossRiver::scene(questions);
+    case 10: return Game_Digcarrots::scene(questions);
     case 11: return Game_Clearball::scene(questions, 0);
-    case 12: return notBuilt("GameMonster");
+    case 12: return GameMonster::scene(questions);
     case 13: return GameTrain::scene(questions, 0, 0);
-    case 14: return notBuilt("Game_LotusLeaf");
+    case 14: return Game_LotusLeaf::scene(questions);
     case 15: return Game_Puzzle::scene(questions, 0);
     case 16: return Game_Memory::scene(questions, 0);
     default: break;

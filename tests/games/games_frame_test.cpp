@@ -23,10 +23,10 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
         {2, "Game_ShootBalloon", nullptr},     {3, nullptr, "unknown game id 3"},
         {4, "Game_Supermarket", nullptr},      {5, "PirateShip", nullptr},
         {6, "GreedyCat", nullptr},             {7, "Woodpecker", nullptr},
-        {8, nullptr, "Game_CatchRabbit"},      {9, nullptr, "Game_CrossRiver"},
-        {10, nullptr, "Game_Digcarrots"},      {11, "Game_Clearball", nullptr},
-        {12, nullptr, "GameMonster"},          {13, "GameTrain", nullptr},
-        {14, nullptr, "Game_LotusLeaf"},       {15, "Game_Puzzle", nullptr},
+        {8, "Game_CatchRabbit", nullptr},      {9, "Game_CrossRiver", nullptr},
+        {10, "Game_Digcarrots", nullptr},      {11, "Game_Clearball", nullptr},
+        {12, "GameMonster", nullptr},          {13, "GameTrain", nullptr},
+        {14, "Game_LotusLeaf", nullptr},       {15, "Game_Puzzle", nullptr},
         {16, "Game_Memory", nullptr},          {17, nullptr, "unknown game id 17"},
         {-1, nullptr, "unknown game id -1"},
     };
@@ -53,6 +53,11 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
                                  : dynamic_cast<Game_Clearball*>(layer) ? "Game_Clearball"
                                  : dynamic_cast<Game_Puzzle*>(layer)    ? "Game_Puzzle"
                                  : dynamic_cast<Game_Memory*>(layer)    ? "Game_Memory"
+                                 : dynamic_cast<Game_CatchRabbit*>(layer) ? "Game_CatchRabbit"
+                                 : dynamic_cast<Game_CrossRiver*>(layer)  ? "Game_CrossRiver"
+                                 : dynamic_cast<Game_Digcarrots*>(layer)  ? "Game_Digcarrots"
+                                 : dynamic_cast<GameMonster*>(layer)      ? "GameMonster"
+                                 : dynamic_cast<Game_LotusLeaf*>(layer)   ? "Game_LotusLeaf"
                                                                     : "something else";
         EXPECT_EQ(made, c.opens) << "game id " << c.id;
         EXPECT_EQ(MiniGame::launchedGame(), c.id) << "the launch was not remembered for id " << c.id;

@@ -403,10 +403,11 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     // wins over its template.
     struct Case { int game; int templ; const char* log; };
     for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
-                          Case{14, 1, "Game_LotusLeaf"}, Case{3, 2, "unknown game id 3"},
+                          Case{3, 2, "unknown game id 3"},
                           Case{0, 8, "Tem_Dynamic"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
     }
+    EXPECT_TRUE(Summary::openPracticeAgain(road2::practice("P", 1, 14))) << "game 14 opens again from here";
 }

@@ -313,7 +313,9 @@ TEST_F(StandinContent, GameQuestionsAreWellFormedAndRight) {
               << where << " " << text;
       } else if (game == 14) {
         if (qs[0]["answer"].asString().empty()) {
-          EXPECT_EQ(options.size(), 10u) << where << " sequence mode needs ten leaves";
+          // Ten leaves; a shorter list leaves the others blank.
+          EXPECT_GE(options.size(), 1u) << where << " sequence mode needs items to hop on";
+          EXPECT_LE(options.size(), 10u) << where << " sequence mode has only ten leaves";
         } else {
           EXPECT_EQ(evaluate(text), std::stoi(answer)) << where << " " << text;
         }

@@ -198,3 +198,35 @@ sox -n -r 16000 -c 1 -b 16 resource/game_clearballs_fairy.wav synth 0.08 sine 13
   synth 0.25 sine 2637 tremolo 18 50 fade 0 0.25 0.18 vol 0.6
 sox -n -r 16000 -c 1 -b 16 resource/game_memory_turn.wav synth 0.18 pinknoise bandpass 1800 900 \
   fade 0.03 0.18 0.1 vol 0.5
+
+# Mini-games III: catch-the-rabbit, cross-river, dig-carrots, lotus-leaf and
+# monster. The SVG sources are written by a script (strips are cut into equal
+# frames by the games); each picture keeps its SVG's own size.
+python3 art/games3/make_art.py
+for src in art/games3/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav", small and mono: two short looping tunes
+# (the chase, the monsters' march), the river's murmur, a laugh, a splash and
+# screams. The lotus game's landing chime and scream are the parking and
+# balloon games' own (made in their section).
+sox -n -r 16000 -c 1 -b 16 resource/game_catchRabbit_run.wav \
+  synth 0.15 triangle 523 fade 0 0.15 0.03 : synth 0.15 triangle 659 fade 0 0.15 0.03 : \
+  synth 0.15 triangle 784 fade 0 0.15 0.03 : synth 0.15 triangle 659 fade 0 0.15 0.03 : \
+  synth 0.15 triangle 587 fade 0 0.15 0.03 : synth 0.15 triangle 698 fade 0 0.15 0.03 : \
+  synth 0.15 triangle 880 fade 0 0.15 0.03 : synth 0.15 triangle 698 fade 0 0.15 0.03 vol 0.4
+sox -n -r 16000 -c 1 -b 16 resource/game_catchRabbit_scream.wav synth 0.6 sine 900-400 tremolo 18 60 \
+  fade 0 0.6 0.2 vol 0.5
+sox -n -r 16000 -c 1 -b 16 resource/game_crossRiver_stream.wav synth 2.0 pinknoise lowpass 900 tremolo 0.5 40 \
+  vol 0.25
+sox -n -r 16000 -c 1 -b 16 resource/game_crossRiver_laugh.wav synth 0.12 sine 700 fade 0 0.12 0.04 : \
+  synth 0.06 sine 0 : synth 0.12 sine 760 fade 0 0.12 0.04 : synth 0.06 sine 0 : \
+  synth 0.16 sine 820 fade 0 0.16 0.08 vol 0.6
+sox -n -r 16000 -c 1 -b 16 resource/game_lotusleaf_splash.wav synth 0.5 whitenoise lowpass 1500 \
+  fade 0.01 0.5 0.4 vol 0.6
+sox -n -r 16000 -c 1 -b 16 resource/game_monster_back.wav \
+  synth 0.2 square 196 fade 0 0.2 0.05 : synth 0.2 square 0 : synth 0.2 square 233 fade 0 0.2 0.05 : \
+  synth 0.2 square 0 : synth 0.2 square 196 fade 0 0.2 0.05 : synth 0.2 square 175 fade 0 0.2 0.05 : \
+  synth 0.4 square 0 vol 0.2
+sox -n -r 16000 -c 1 -b 16 resource/game_monster_scream.wav synth 0.8 sawtooth 300-120 tremolo 9 50 \
+  fade 0 0.8 0.3 vol 0.4

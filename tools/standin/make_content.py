@@ -604,6 +604,8 @@ def book_clocks_shapes():
         {"text": "Hop from 1 to 10.", "content": "|".join(str(i) for i in range(1, 11)), "answer": ""},
         {"text": "Hop from 10 down to 1.", "content": "|".join(str(i) for i in range(10, 0, -1)), "answer": ""},
         {"text": "Hop in twos.", "content": "|".join(str(i) for i in range(2, 21, 2)), "answer": ""},
+        # a short list: the leaves past its end stay blank
+        {"text": "Hop from 1 to 5.", "content": "1|2|3|4|5", "answer": ""},
     ], game=14)
     puzzle = practice(20109, "Picture puzzle", "Match sums and answers",
                       [{"content": "%d+%d" % (a, b), "answer": str(a + b)}
