@@ -245,13 +245,15 @@ TEST_F(ChainRoad, TrainFromTheSectionList)
     const int count = static_cast<int>(questions.size());
     Script s(shots);
     s.signIn("leo", "pear22").wait(150).tap(621, 544).wait(60);  // the "Maths games" chapter
-    // The train is the third practice of the second section, the third row
-    // from the end: lift the list as far as it goes, which leaves the last
-    // row at the bottom.
-    ASSERT_EQ(sections[1]["practices"].size(), 5u);
+    // The train is the third practice of the second section, the last
+    // section: lift the list as far as it goes, which leaves the last row at
+    // the bottom; rows of one section are 134 apart, the third from the end
+    // at 425.
+    const int rowsFromEnd = static_cast<int>(sections[1]["practices"].size()) - 1 - 2;
+    ASSERT_EQ(sections.size(), 2u);
     s.dragAndHold(700, 100, 700, 650).wait(10).dragAndHold(700, 100, 700, 650).wait(60);
     s.shot("40-section-list-lifted");
-    s.tap(918, 425);
+    s.tap(918, 425 + 134 * (rowsFromEnd - 2));
     const int base = s.frames() - 10;
     // Option cars of 150 in a row centred under the train, 40 apart; train
     // cars behind an engine of 200 from x 275, 150 apart.
