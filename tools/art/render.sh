@@ -198,3 +198,14 @@ sox -n -r 16000 -c 1 -b 16 resource/game_clearballs_fairy.wav synth 0.08 sine 13
   synth 0.25 sine 2637 tremolo 18 50 fade 0 0.25 0.18 vol 0.6
 sox -n -r 16000 -c 1 -b 16 resource/game_memory_turn.wav synth 0.18 pinknoise bandpass 1800 900 \
   fade 0.03 0.18 0.1 vol 0.5
+
+# Dynamic question pages: the fallback page style 5 with its corner pictures
+# and drop-target frame, and the stand-in's page backgrounds and element
+# pictures (backgrounds as large as a page). Each keeps its SVG's own size.
+python3 art/learning/dynamic_make_art.py
+for src in art/learning/dynamic/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+for src in art/learning/dynamic/standin/*.svg; do
+  rsvg-convert "$src" -o "tools/standin/content/images/$(basename "$src" .svg).png"
+done
