@@ -7,6 +7,7 @@
 #include "road2_support.h"
 
 #include "learning/PracticeTargets.h"
+#include "learning/Tem_Dynamic.h"
 
 using namespace cocos2d;
 using road2::EngineDriver;
@@ -172,6 +173,13 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     driver.advanceSeconds(0.7f);
     EXPECT_NE(road2::runningLayer<PirateShip>(driver), nullptr) << "game 5 did not open the pirate ship";
     EXPECT_EQ(currentPractice, 5);
+
+    // Template 8 opens the dynamic page.
+    practices[3]["template_id"] = "8";
+    list = open(chapter);
+    list->launchPractice(SectionScene::itemIndex(0, 3));
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "template 8 did not open the dynamic page";
 }
 
 TEST_F(SectionTest, TapLaunchesAndStoresTheScrollPosition)

@@ -230,3 +230,14 @@ sox -n -r 16000 -c 1 -b 16 resource/game_monster_back.wav \
   synth 0.4 square 0 vol 0.2
 sox -n -r 16000 -c 1 -b 16 resource/game_monster_scream.wav synth 0.8 sawtooth 300-120 tremolo 9 50 \
   fade 0 0.8 0.3 vol 0.4
+
+# Dynamic question pages: the fallback page style 5 with its corner pictures
+# and drop-target frame, and the stand-in's page backgrounds and element
+# pictures (backgrounds as large as a page). Each keeps its SVG's own size.
+python3 art/learning/dynamic_make_art.py
+for src in art/learning/dynamic/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+for src in art/learning/dynamic/standin/*.svg; do
+  rsvg-convert "$src" -o "tools/standin/content/images/$(basename "$src" .svg).png"
+done
