@@ -142,3 +142,11 @@ python3 art/tools/make_art.py
 for src in art/tools/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Dynamic pages: the sliding tool panel and its arrows, the sign that more
+# steps follow, the line drawn between elements and the selection highlight.
+# Each picture keeps its SVG's own size.
+for name in dynamic_toolbox_bg dynamic_toolbox_right dynamic_toolbox_left pub_sequence_sign tem_sp_line \
+            style6_none; do
+  rsvg-convert "art/learning/dynamic/$name.svg" -o "resource/$name.png"
+done
