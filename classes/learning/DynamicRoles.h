@@ -104,6 +104,7 @@ public:
     int answerSelectCount() const { return answerSelects; }
     bool touchBeganOnEmpty() const { return touchOnEmpty; }
     bool touchHasMoved() const { return touchMovedFar; }
+    cocos2d::CCPoint touchStartPoint() const { return touchStart; }
     cocos2d::CCArray* nodesOf(const std::string& operation) const;
     cocos2d::CCArray* placeholders() const { return placeholderNodes; }
     cocos2d::CCNode* revealTargetOf(cocos2d::CCNode* trigger) const;
