@@ -6,6 +6,7 @@
 #include "PracticeState.h"
 #include "PracticeTargets.h"
 #include "SectionScene.h"
+#include "Tem_Dynamic.h"
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "database/DBService.h"
@@ -25,11 +26,11 @@ void storeReturnPoint(const char* key, int value)
 }
 }  // namespace
 
-DynamicPageFlow::DynamicPageFlow(DynamicPageTemplate& page, CCArray* allNodes)
+DynamicPageFlow::DynamicPageFlow(DynamicPageTemplate& page, CCArray* allNodes, const DynamicRoles::Arrays& roleArrays)
     : page(page),
       layer(page.pageLayer()),
-      elementRoles(std::make_unique<DynamicRoles>(page.pageLayer())),
-      steps(*this, page.pageLayer(), allNodes, session)
+      elementRoles(std::make_unique<DynamicRoles>(page.pageLayer(), roleArrays)),
+      stepEngine(*this, page.pageLayer(), allNodes, session)
 {
 }
 
@@ -37,8 +38,8 @@ DynamicPageFlow::~DynamicPageFlow() = default;
 
 void DynamicPageFlow::load(const Json::Value& content)
 {
-    steps.setContent(content);
-    steps.setRestoreStep(Utils::base_int_decode(kReturnStepKey, 0));
+    stepEngine.setContent(content);
+    stepEngine.setRestoreStep(Utils::base_int_decode(kReturnStepKey, 0));
 }
 
 bool DynamicPageFlow::isCourseware() const { return jsonText(jsonMember(practiceDocument, "is_courseware")) == "1"; }
@@ -74,7 +75,11 @@ void DynamicPageFlow::showSequenceHint()
     layer->addChild(hint, DynamicSteps::kSequenceHintZ);
 }
 
-void DynamicPageFlow::withdrawElement(CCNode* element) { elementRoles->withdraw(element); }
+void DynamicPageFlow::withdrawElement(CCNode* element)
+{
+    elementRoles->withdraw(element);
+    page.elementWithdrawn(element);
+}
 
 int DynamicPageFlow::maxElementTag() const { return page.maxElementTag(); }
 
@@ -89,24 +94,11 @@ void DynamicPageFlow::keepDrawRule()
 
 void DynamicPageFlow::advanceStep(int direction)
 {
-    steps.advance(direction);
+    stepEngine.advance(direction);
     keepDrawRule();
 }
 
 // ---------------------------------------------------------------- events
-
-void DynamicPageFlow::addBackButton()
-{
-    if (!layer) return;
-    CCMenuItemImage* back =
-        CCMenuItemImage::create("back.png", "back-act.png", this, menu_selector(DynamicPageFlow::onBackButton));
-    if (!back) return;
-    back->setAnchorPoint(ccp(0, 1));
-    back->setPosition(ccp(0, screenHeight));
-    CCMenu* menu = CCMenu::create(back, nullptr);
-    menu->setPosition(CCPointZero);
-    layer->addChild(menu, kZBackButton);
-}
 
 void DynamicPageFlow::onEnter()
 {
@@ -119,8 +111,8 @@ void DynamicPageFlow::onEnter()
         return;
     }
     entered = true;
-    const bool replaying = steps.restoreTarget() > 0;
-    steps.run();
+    const bool replaying = stepEngine.restoreTarget() > 0;
+    stepEngine.run();
     // The stored step brings back one page after a linked practice; the
     // next page opens at its own start.
     if (replaying) storeReturnPoint(kReturnStepKey, 0);
@@ -225,7 +217,7 @@ void DynamicPageFlow::changePage(int delta)
 {
     const int target = pageAfterSwipe(page.pageLayer()->getQuestionIndex(), delta, pageCount());
     if (target == 0) return;
-    CCScene* next = PracticeTargets::temDynamicScene(target);
+    CCScene* next = Tem_Dynamic::scene(target);
     if (!next) return;
     storeReturnPoint(kReturnStepKey, 0);
     if (layer) layer->removeChildByTag(kTagToolPanel, true);
@@ -245,7 +237,7 @@ void DynamicPageFlow::openInternalPage(CCNode* node)
               pageCount());
         return;
     }
-    CCScene* next = PracticeTargets::temDynamicScene(target);
+    CCScene* next = Tem_Dynamic::scene(target);
     if (!next) return;
     removePageDots();
     CCDirector::sharedDirector()->replaceScene(CCTransitionPageTurn::create(0.5f, next, false));
@@ -274,7 +266,7 @@ void DynamicPageFlow::openLinkedGame(CCNode* node)
 
     savedPracticeDocument = practiceDocument;
     Utils::base_int_encode(kReturnPageKey, page.pageLayer()->getQuestionIndex());
-    storeReturnPoint(kReturnStepKey, steps.currentStep());
+    storeReturnPoint(kReturnStepKey, stepEngine.currentStep());
     practiceDocument = plan.practice;
     CCScene* target = plan.kind == LinkPlan::Game
                           ? PracticeTargets::gameScene(plan.id, jsonMember(plan.practice, "questions"))

@@ -33,6 +33,8 @@ public:
     virtual int maxElementTag() const = 0;
     // (entered, expected) of every input box, in build order.
     virtual std::vector<std::pair<std::string, std::string>> inputAnswers() = 0;
+    // A step back took this element away (its roles are withdrawn already).
+    virtual void elementWithdrawn(cocos2d::CCNode* element) { (void)element; }
 };
 
 class DynamicPageFlow : public cocos2d::CCObject, private DynamicSteps::Page {
@@ -43,20 +45,21 @@ public:
 
     // `allNodes` lists the page's element nodes in build order; the flow adds
     // the step markers to it.
-    DynamicPageFlow(DynamicPageTemplate& page, cocos2d::CCArray* allNodes);
+    DynamicPageFlow(DynamicPageTemplate& page, cocos2d::CCArray* allNodes,
+                    const DynamicRoles::Arrays& roleArrays = DynamicRoles::Arrays());
     ~DynamicPageFlow() override;
 
     // The page's element list and the step to replay to ("classroomsequence").
     void load(const Json::Value& content);
     bool isCourseware() const;
     int pageCount() const;
-    int currentStep() const { return steps.currentStep(); }
+    int currentStep() const { return stepEngine.currentStep(); }
 
     DynamicScript::Session& script() { return session; }
     DynamicRoles& roles() { return *elementRoles; }
+    DynamicSteps::StepEngine& steps() { return stepEngine; }
 
     // Page events.
-    void addBackButton();
     void onEnter();
     void onEnterTransitionDidFinish();
     void update(float dt);
@@ -95,7 +98,7 @@ private:
     cocos2d::CCNode* layer;
     DynamicScript::Session session;
     std::unique_ptr<DynamicRoles> elementRoles;
-    DynamicSteps::StepEngine steps;
+    DynamicSteps::StepEngine stepEngine;
     bool hintShown = false;
     bool entered = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DynamicSteps.h"
+#include "Tem_Dynamic.h"
 #include "extensions/scale9/CCScale9Sprite.h"
 
 using namespace cocos2d;
@@ -14,9 +15,9 @@ namespace {
 const float kDegreesPerRadian = 57.29578f;
 const float kPressGrowth = 0.05f;
 
-CCArray* newArray()
+CCArray* keepOrMake(CCArray* shared)
 {
-    CCArray* a = CCArray::create();
+    CCArray* a = shared ? shared : CCArray::create();
     a->retain();
     return a;
 }
@@ -48,26 +49,19 @@ CCNode* backgroundOf(CCNode* node)
 
 }  // namespace
 
-DataObject* DataObject::create()
-{
-    DataObject* record = new DataObject();
-    record->autorelease();
-    return record;
-}
-
-DynamicRoles::DynamicRoles(CCNode* page)
+DynamicRoles::DynamicRoles(CCNode* page, const Arrays& shared)
     : page(page),
-      dataObjects(newArray()),
-      selectNodes(newArray()),
-      lineToNodes(newArray()),
-      lineEndNodes(newArray()),
-      dragNodes(newArray()),
-      placeholderNodes(newArray()),
-      moveNodes(newArray()),
-      rotateNodes(newArray()),
-      linkNodes(newArray()),
-      internalNodes(newArray()),
-      revealTriggers(newArray())
+      dataObjects(keepOrMake(shared.dataObjects)),
+      selectNodes(keepOrMake(shared.selectNodes)),
+      lineToNodes(keepOrMake(shared.lineToNodes)),
+      lineEndNodes(keepOrMake(shared.lineEndNodes)),
+      dragNodes(keepOrMake(shared.dragNodes)),
+      placeholderNodes(keepOrMake(shared.placeholderNodes)),
+      moveNodes(keepOrMake(shared.moveNodes)),
+      rotateNodes(keepOrMake(shared.rotateNodes)),
+      linkNodes(keepOrMake(shared.linkNodes)),
+      internalNodes(keepOrMake(shared.internalNodes)),
+      revealTriggers(keepOrMake(shared.revealTriggers))
 {
 }
 
@@ -75,10 +69,8 @@ DynamicRoles::~DynamicRoles()
 {
     for (auto& entry : revealTargets) entry.second->release();
     for (CCArray* a : {selectNodes, lineToNodes, lineEndNodes, dragNodes, placeholderNodes, moveNodes, rotateNodes,
-                       linkNodes, internalNodes, revealTriggers, dataObjects}) {
-        a->removeAllObjects();
+                       linkNodes, internalNodes, revealTriggers, dataObjects})
         a->release();
-    }
 }
 
 DataObject* DynamicRoles::recordOf(CCNode* node)

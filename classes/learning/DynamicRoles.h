@@ -13,24 +13,7 @@
 
 #include "cocos2d.h"
 
-// The interaction record of one element, kept as the node's user data.
-class DataObject : public cocos2d::CCObject {
-public:
-    static DataObject* create();
-    ~DataObject() override = default;
-
-    int num = 0;
-    int rightCount = 0;
-    int wrongCount = 0;
-    bool isAnswer = false;
-    bool isSelected = false;
-    std::string name;
-    std::string data;
-    std::string linkedName;
-    cocos2d::CCSprite* lineSprite = nullptr;
-    cocos2d::CCPoint homePosition = cocos2d::CCPointZero;
-    cocos2d::CCNode* linkedNode = nullptr;
-};
+class DataObject;  // the element's interaction record (Tem_Dynamic.h)
 
 namespace DynamicRolesTags {
 constexpr int kHighlight = 14;
@@ -40,10 +23,26 @@ constexpr int kZLine = 500100;
 constexpr float kMoveThreshold = 4.f;
 }  // namespace DynamicRolesTags
 
+// Role arrays a page keeps itself; a null one is made by DynamicRoles.
+struct DynamicRoleArrays {
+    cocos2d::CCArray* dataObjects = nullptr;
+    cocos2d::CCArray* selectNodes = nullptr;
+    cocos2d::CCArray* lineToNodes = nullptr;
+    cocos2d::CCArray* lineEndNodes = nullptr;
+    cocos2d::CCArray* dragNodes = nullptr;
+    cocos2d::CCArray* placeholderNodes = nullptr;
+    cocos2d::CCArray* moveNodes = nullptr;
+    cocos2d::CCArray* rotateNodes = nullptr;
+    cocos2d::CCArray* linkNodes = nullptr;
+    cocos2d::CCArray* internalNodes = nullptr;
+    cocos2d::CCArray* revealTriggers = nullptr;
+};
+
 class DynamicRoles {
 public:
+    using Arrays = DynamicRoleArrays;
     // `page` is the layer the elements and lines live on.
-    explicit DynamicRoles(cocos2d::CCNode* page);
+    explicit DynamicRoles(cocos2d::CCNode* page, const Arrays& shared = Arrays());
     ~DynamicRoles();
     DynamicRoles(const DynamicRoles&) = delete;
     DynamicRoles& operator=(const DynamicRoles&) = delete;

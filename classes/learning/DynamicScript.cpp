@@ -113,11 +113,17 @@ std::string touchesText(TouchPhase phase, const std::vector<TouchPoint>& touches
     return text;
 }
 
-void Session::addNamedElement(const std::string& name, int tag) { tagLines += tagMapLine(name, tag); }
+void Session::bindMapLines(std::ostringstream& tags, std::ostringstream& images)
+{
+    tagLines = &tags;
+    imageLines = &images;
+}
+
+void Session::addNamedElement(const std::string& name, int tag) { *tagLines << tagMapLine(name, tag); }
 
 void Session::addImageElement(const std::string& name, const std::string& file)
 {
-    imageLines += imageMapLine(name, file);
+    *imageLines << imageMapLine(name, file);
 }
 
 void Session::collectWidget(int step, const std::string& code)
@@ -135,12 +141,16 @@ bool Session::start(int step, int maxElementTag, float originX)
     Host& h = host();
     h.reset();
     h.runScript(kGlobalScript);
-    if (!tagLines.empty()) {
-        tagLines += maxElementTagLine(maxElementTag);
-        tagLines += originLine(originX);
-        h.evaluate(tagLines);
+    if (!tagLines->str().empty()) {
+        *tagLines << maxElementTagLine(maxElementTag) << originLine(originX);
+        h.evaluate(tagLines->str());
+        tagLines->clear();
     }
-    if (!imageLines.empty()) h.evaluate(imageLines);
+    const std::string images = imageLines->str();
+    if (!images.empty()) {
+        h.evaluate(images);
+        imageLines->clear();
+    }
     const std::string code = widgetScript;
     widgetScript.clear();
     h.evaluate(code);

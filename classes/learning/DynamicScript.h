@@ -60,6 +60,9 @@ extern const char* const kGlobalScript;
 // events through the send functions; before that they send nothing.
 class Session {
 public:
+    // The name-map lines may live in streams the page keeps (its builders
+    // write them); by default the session keeps its own.
+    void bindMapLines(std::ostringstream& tags, std::ostringstream& images);
     void addNamedElement(const std::string& name, int tag);
     void addImageElement(const std::string& name, const std::string& file);
     // Widget code of an element of `step`; collected only for a step whose
@@ -83,15 +86,17 @@ public:
     void sendAcceleration(double x, double y, double z, double timestamp);
     void sendTouches(TouchPhase phase, const std::vector<TouchPoint>& touches);
 
-    const std::string& tagLinesText() const { return tagLines; }
-    const std::string& imageLinesText() const { return imageLines; }
+    std::string tagLinesText() const { return tagLines->str(); }
+    std::string imageLinesText() const { return imageLines->str(); }
 
 private:
     void send(const std::string& text);
 
     // Kept for the page's whole life: every start replays every line so far.
-    std::string tagLines;
-    std::string imageLines;
+    std::ostringstream ownTagLines;
+    std::ostringstream ownImageLines;
+    std::ostringstream* tagLines = &ownTagLines;
+    std::ostringstream* imageLines = &ownImageLines;
     std::string widgetScript;
     bool scriptActive = false;
     int lastStep = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "learning/DynamicRoles.h"
+#include "learning/Tem_Dynamic.h"
 #include "testing/EngineDriver.h"
 
 using namespace cocos2d;
