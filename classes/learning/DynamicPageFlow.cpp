@@ -19,6 +19,28 @@ namespace {
 const char* const kReturnPageKey = "classroompage";
 const char* const kReturnStepKey = "classroomsequence";
 
+const int kTagOwnDotHolder = 200240;
+
+// The node the page dots live on: the director's notification node. When
+// the program has none (no update check running), the page lends it one of
+// its own for the dots and takes it back when the dots go.
+CCNode* dotHolder(bool make)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    CCNode* holder = director->getNotificationNode();
+    if (!holder && make) {
+        holder = CCNode::create();
+        holder->setTag(kTagOwnDotHolder);
+        director->setNotificationNode(holder);
+    }
+    return holder;
+}
+
+void drawPageDots(int n, int questionIndex)
+{
+    DynamicNavigation::updatePageDots(dotHolder(true), false, n, questionIndex);
+}
+
 void storeReturnPoint(const char* key, int value)
 {
     Utils::base_int_encode(key, value);
@@ -105,8 +127,7 @@ void DynamicPageFlow::onEnter()
     if (entered) {
         // Back from a pushed tool: the page is built already.
         if (isCourseware())
-            updatePageDots(CCDirector::sharedDirector()->getNotificationNode(), false, pageCount(),
-                           page.pageLayer()->getQuestionIndex());
+            drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
         session.sendEnter();
         return;
     }
@@ -119,8 +140,7 @@ void DynamicPageFlow::onEnter()
     keepDrawRule();
     if (isCourseware()) {
         isCoursewarePage = true;
-        updatePageDots(CCDirector::sharedDirector()->getNotificationNode(), false, pageCount(),
-                       page.pageLayer()->getQuestionIndex());
+        drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
     }
     session.sendEnter();
 }
@@ -210,7 +230,9 @@ bool DynamicPageFlow::judgePage() { return elementRoles->judge(page.inputAnswers
 
 void DynamicPageFlow::removePageDots()
 {
-    updatePageDots(CCDirector::sharedDirector()->getNotificationNode(), true, 0, 0);
+    CCNode* holder = dotHolder(false);
+    updatePageDots(holder, true, 0, 0);
+    if (holder && holder->getTag() == kTagOwnDotHolder) CCDirector::sharedDirector()->setNotificationNode(nullptr);
 }
 
 void DynamicPageFlow::changePage(int delta)
@@ -320,7 +342,7 @@ void DynamicPageFlow::onBackButton(CCObject*)
     if (!target) {
         // Nowhere to go in this build: the page stays, with its dots.
         if (isCourseware())
-            updatePageDots(director->getNotificationNode(), false, pageCount(), page.pageLayer()->getQuestionIndex());
+            drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
         return;
     }
     // Leaving the courseware: practices opened later are not its links.

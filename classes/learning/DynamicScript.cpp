@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <locale>
 
+#include "cocos2d.h"
 #include "script/ScriptingCore.h"
 
 namespace DynamicScript {
@@ -25,7 +26,18 @@ public:
         else
             core->start();
     }
-    void runScript(const std::string& file) override { ScriptingCore::getInstance()->runScript(file.c_str()); }
+    void runScript(const std::string& file) override
+    {
+        // The program's scripts are resources under "local/js"; the search
+        // paths reach that folder only in the writable copy of the resources.
+        cocos2d::CCFileUtils* files = cocos2d::CCFileUtils::sharedFileUtils();
+        std::string name = file;
+        if (!files->isFileExist(files->fullPathForFilename(name.c_str()))) {
+            const std::string bundled = "local/js/" + file;
+            if (files->isFileExist(files->fullPathForFilename(bundled.c_str()))) name = bundled;
+        }
+        ScriptingCore::getInstance()->runScript(name.c_str());
+    }
     void evaluate(const std::string& text) override { ScriptingCore::getInstance()->evalString(text.c_str()); }
 };
 
