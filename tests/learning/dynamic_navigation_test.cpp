@@ -80,8 +80,11 @@ TEST(DynamicNavigationRules, LinkPlans)
     for (const Case& c : cases) {
         const LinkPlan plan = planLink(c.text);
         EXPECT_EQ(plan.kind, c.kind) << "stored text " << c.text;
-        if (plan.kind != LinkPlan::Refused) EXPECT_EQ(plan.id, c.id) << "stored text " << c.text;
-        if (plan.kind == LinkPlan::Refused) EXPECT_FALSE(plan.reason.empty()) << c.text;
+        if (plan.kind != LinkPlan::Refused) {
+            EXPECT_EQ(plan.id, c.id) << "stored text " << c.text;
+        } else {
+            EXPECT_FALSE(plan.reason.empty()) << c.text;
+        }
     }
 }
 
