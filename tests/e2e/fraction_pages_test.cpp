@@ -130,3 +130,17 @@ TEST_F(FractionPages, ScriptDragsTheBallAndThePageIsJudged)
     EXPECT_EQ(answers[1]["score"].asString(), "0") << "the box is still empty";
     EXPECT_TRUE(isPng(shots + "/fp-26-summary.png"));
 }
+
+TEST_F(FractionPages, LinkOpensAGameUnderAFade)
+{
+    storeLinkedPractices();
+    Script s(shots);
+    toChapter(s).tap(918, 496).wait(80);
+    s.drag(1150, 650, 1000, 650).wait(60).shot("fp-31-page2");   // finger left: the next page
+    s.tap(X(748), Y(201)).wait(30).shot("fp-32-fading-to-the-game").wait(90).shot("fp-33-greedy-cat");
+    const std::string log = run(s);
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    EXPECT_EQ(log.find("GreedyCat is not part of this build"), std::string::npos) << log;
+    for (const char* shot : {"fp-31-page2", "fp-32-fading-to-the-game", "fp-33-greedy-cat"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+}
