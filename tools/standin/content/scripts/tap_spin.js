@@ -7,7 +7,7 @@
     spinning = true;
     animateElement("half", cc.Sequence.create(
       cc.Spawn.create(cc.RotateBy.create(0.6, 360),
-                      cc.Sequence.create(cc.ScaleTo.create(0.3, 1.15), cc.ScaleTo.create(0.3, 1.0))),
+                      cc.Sequence.create(cc.ScaleBy.create(0.3, 1.15), cc.ScaleBy.create(0.3, 1 / 1.15))),
       cc.CallFunc.create(function () { spinning = false; })));
   });
 })();
