@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
+#include "tools/Demo.h"
 #include "tools/DraftTool.h"
 #include "tools/Tools_Calculator.h"
 #include "tools/WidgetCatalogue.h"
@@ -265,8 +266,9 @@ std::string DescriptionLayer::saveSnapshot()
 
 void DescriptionLayer::openDemonstrations(const std::vector<std::string>& texts)
 {
-    (void)texts;
-    CCLog("DescriptionLayer: the demonstrations are not part of this build");
+    if (texts.size() != 7) return;
+    CCDirector::sharedDirector()->pushScene(
+        Demo::scene(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]));
 }
 
 void DescriptionLayer::openScratchPad(const std::vector<std::string>& texts)

@@ -50,8 +50,8 @@ public:
     // Number of brush stamps drawn since the pad was made.
     unsigned stampCount() const { return m_stamps; }
 
-    static const int kCanvasWidth = 2048;
-    static const int kCanvasHeight = 1536;
+    static constexpr int kCanvasWidth = 2048;
+    static constexpr int kCanvasHeight = 1536;
     static const cocos2d::ccColor3B kColours[7];
 
 private:

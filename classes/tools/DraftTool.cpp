@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
+#include "tools/Demo.h"
 #include "tools/DraftPad.h"
 #include "tools/Tools_Calculator.h"
 
@@ -20,15 +21,6 @@ const float kKnobMinX = 90.f, kKnobMaxX = 230.f;
 const ccColor3B kHandleColour = {194, 174, 97};
 const ccColor3B kHandleTouched = {130, 100, 30};
 const int kToastTag = 9;
-
-// The worked-demonstration list is not part of this program build yet; the
-// pad stays open when it cannot be reached.
-CCScene* demoListScene(const std::string&, const std::string&, const std::string&, const std::string&,
-                       const std::string&, const std::string&, const std::string&)
-{
-    CCLog("DraftTool: Demo is not part of this build");
-    return nullptr;
-}
 
 // The page hands over the full path of its picture. Some callers add an "e"
 // after ".png", as saved pictures are named on another platform; the file
@@ -399,9 +391,8 @@ void DraftTool::onMenuItem(CCObject* sender)
         }
         break;
     case TAG_DEMOS:
-        if (CCScene* demos = demoListScene(m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId, m_questionDemo,
-                                           m_userId, m_loginKey))
-            CCDirector::sharedDirector()->pushScene(demos);
+        CCDirector::sharedDirector()->pushScene(Demo::scene(m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId,
+                                                            m_questionDemo, m_userId, m_loginKey));
         break;
     default: break;
     }

@@ -41,8 +41,8 @@ public:
     static cocos2d::CCPoint keyPosition(float w, float h, float column, float row);
     static float keyScale(float w, float keyPictureWidth);
 
-    static const int kKeyCount = 22;
-    static const int kCloseTag = 23;
+    static constexpr int kKeyCount = 22;
+    static constexpr int kCloseTag = 23;
 
 private:
     void buildPanel();

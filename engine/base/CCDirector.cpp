@@ -290,7 +290,12 @@ void CCDirector::purgeDirector() {
   CCAnimationCache::purgeSharedAnimationCache();
   CCSpriteFrameCache::purgeSharedSpriteFrameCache();
   CCTextureCache::purgeSharedTextureCache();
-  m_pScheduler->unscheduleAllWithMinPriority(kCCPriorityNonSystemMin);
+  // Nodes retain the action manager and the scheduler, which retain the nodes
+  // they run actions or selectors for. A node built but never entered (or
+  // never exited) would keep that ring alive past the director: drop every
+  // action and every schedule so the ring opens.
+  m_pActionManager->removeAllActions();
+  m_pScheduler->unscheduleAll();
   CCPoolManager::sharedPoolManager()->finalize();
   m_frameHooks.clear();
 }

@@ -218,3 +218,26 @@ TEST_F(CoreDirector, IdleWaitFollowsChangesActionsAndTimers) {
   d->getScheduler()->unscheduleAllForTarget(t);
   t->release();
 }
+
+// A node holds the director's action manager and scheduler, and they hold the
+// nodes they work for. A scene built and dropped without ever running (a
+// screen made, then replaced before its first frame) must still be freed when
+// the director goes, or every such screen stays in memory for good.
+TEST(CoreDirectorPurge, NodesWithActionsOrTimersThatNeverRanAreFreed) {
+  std::vector<std::string> events;
+  g_log = &events;
+  {
+    EngineDriver own;
+    own.run(NamedScene::make("shown"));
+    NamedScene* never = NamedScene::make("never");
+    never->runAction(CCRepeatForever::create(CCRotateBy::create(1.f, 90.f)));
+    NamedScene* timed = NamedScene::make("timed");
+    timed->scheduleUpdate();
+    // Dropped without entering: only the engine's own references remain.
+    own.advance(1);
+  }
+  g_log = nullptr;
+  const std::string all = join(events);
+  for (const char* name : {"never", "timed", "shown"})
+    EXPECT_NE(all.find(std::string(name) + ".deleted"), std::string::npos) << name << " not freed: " << all;
+}

@@ -161,3 +161,12 @@ for name in dynamic_toolbox_bg dynamic_toolbox_right dynamic_toolbox_left pub_se
             style6_none; do
   rsvg-convert "art/learning/dynamic_tools/$name.svg" -o "resource/$name.png"
 done
+
+# Worked demonstrations: the recorder's clear, upload and move buttons and
+# crayons, the player's control bar and buttons, the list bar and its
+# entries. The SVG sources are written by a script; each picture keeps its
+# SVG's own size.
+python3 art/tools/demo/make_demo_art.py
+for src in art/tools/demo/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

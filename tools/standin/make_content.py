@@ -1042,12 +1042,26 @@ def fraction_courseware(fractions, games):
 # ---------------------------------------------------------------- the rest of the world
 
 def demo_document(title, strokes):
+    """Strokes are given in screen points; an unpanned recording shows canvas y from 768 upwards."""
     lines = []
     for step, (colour, points) in enumerate(strokes):
+        canvas = [v + 768 if k % 2 else v for k, v in enumerate(points)]
         lines.append({"offsetX": 0, "offsetY": 0, "step": step, "text": "Step %d" % (step + 1), "type": 7})
-        lines.append({"offsetX": 0, "offsetY": 0, "points": points, "step": step, "text": "", "type": colour})
+        lines.append({"offsetX": 0, "offsetY": 0, "points": canvas, "step": step, "text": "", "type": colour})
     return {"countSteps": len(strokes), "drawlines": lines, "height": 768, "maxOffsetX": 0, "maxOffsetY": 0,
             "width": 1366}
+
+
+def add_built_in_demonstrations(counting):
+    """The first addition practice brings its own worked demonstrations, as text: one for the practice and one
+    for its first question, shown before those the service keeps."""
+    p = next(p for c in counting["chapters"] for sec in c["sections"] for p in sec["practices"]
+             if p["practice_id"] == "10101")
+    p["demo"] = json.dumps(demo_document("adding", [(3, [400, 450, 400, 300]), (3, [330, 375, 470, 375])]),
+                           separators=(",", ":"), sort_keys=True)
+    p["questions"][0]["demo"] = json.dumps(
+        demo_document("apples", [(5, circle_points(500, 420, 60)), (2, circle_points(700, 420, 60)),
+                                 (4, [450, 250, 750, 250])]), separators=(",", ":"), sort_keys=True)
 
 
 def painting(lines):
@@ -1065,6 +1079,7 @@ def circle_points(cx, cy, radius, n=24):
 
 def main():
     counting = book_counting()
+    add_built_in_demonstrations(counting)
     adding = book_adding_games()
     clocks = book_clocks_shapes()
     fractions = book_fractions()

@@ -1,0 +1,536 @@
+#include "tools/Demo.h"
+
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/Utils.h"
+#include "base/CCJsonText.h"
+#include "network/UrlEncode.h"
+#include "tools/CreateDemo.h"
+#include "tools/Player.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+
+namespace {
+const float kSlideSeconds = 1.f;
+// A name or id from a reply is shown or sent back; a demonstration itself is
+// a document of many points, yet a reply never needs one larger than this.
+const size_t kLongestName = 40;
+const size_t kLongestId = 20;
+const size_t kLongestDemo = 4 * 1024 * 1024;
+
+std::string bodyOf(CCHttpResponse* response)
+{
+    std::string body;
+    if (response && response->isSucceed()) {
+        if (std::vector<char>* data = response->getResponseData()) body.assign(data->begin(), data->end());
+    }
+    return body;
+}
+
+// A reply the page can read: the request went through and the body is a
+// JSON object. Anything else reads as a failure.
+bool usableReply(CCHttpResponse* response, Json::Value& reply)
+{
+    if (!response || !response->isSucceed()) return false;
+    const std::string body = bodyOf(response);
+    if (body.empty() || body[0] != '{') return false;
+    if (!parseJsonText(body, reply) || !reply.isObject()) reply = Json::Value(Json::objectValue);
+    return true;
+}
+
+std::string textMember(const Json::Value& object, const char* name)
+{
+    if (!object.isObject()) return std::string();
+    const Json::Value& v = object[name];
+    if (v.isString()) return v.asString();
+    if (v.isNumeric()) return std::to_string(jsonNumberToInt(v, 0));
+    return std::string();
+}
+
+bool statusIsOne(const Json::Value& reply) { return textMember(reply, "status") == "1"; }
+
+CCMenuItemToggle* toggleOf(CCObject* target, SEL_MenuHandler handler, const char* first, const char* firstPressed,
+                           const char* second, const char* secondPressed)
+{
+    CCMenuItemImage* a = CCMenuItemImage::create(first, firstPressed);
+    CCMenuItemImage* b = CCMenuItemImage::create(second, secondPressed);
+    if (!a || !b) return nullptr;
+    return CCMenuItemToggle::createWithTarget(target, handler, a, b, NULL);
+}
+}  // namespace
+
+CCScene* Demo::scene(std::string snapshotPath, std::string practiceId, std::string practiceDemo,
+                     std::string questionId, std::string questionDemo, std::string userId, std::string loginKey)
+{
+    CCScene* scene = CCScene::create();
+    Demo* layer = Demo::create();
+    if (!scene || !layer) return scene;
+    layer->m_snapshotPath = snapshotPath;
+    layer->m_practiceId = practiceId;
+    layer->m_practiceDemo = practiceDemo;
+    layer->m_questionId = questionId;
+    layer->m_questionDemo = questionDemo;
+    layer->m_userId = userId;
+    layer->m_loginKey = loginKey;
+    layer->m_selected = 0;
+    if (!questionDemo.empty()) {
+        layer->m_demoTexts.push_back(questionDemo);
+        layer->m_demoNames.push_back(LanguagePack::getStringForKey("question_demo"));
+        layer->m_demoIds.push_back("0");
+        CCLog("questionDemo:%s", questionDemo.c_str());
+    }
+    if (!practiceDemo.empty()) {
+        layer->m_demoTexts.push_back(practiceDemo);
+        layer->m_demoNames.push_back(LanguagePack::getStringForKey("type_demo"));
+        layer->m_demoIds.push_back("0");
+        CCLog("practiceDemo:%s", practiceDemo.c_str());
+    }
+    layer->requestDemos(layer->listBody());
+    layer->setupPlayerPage("");
+    scene->addChild(layer, 0, 1);
+    return scene;
+}
+
+Demo* Demo::create()
+{
+    Demo* layer = new Demo();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool Demo::init() { return CCLayer::init(); }
+
+void Demo::onEnter()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    CCLayer::onEnter();
+}
+
+void Demo::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    CCLayer::onExit();
+}
+
+std::string Demo::listBody() const
+{
+    return "user_id=" + urlEncodeValue(m_userId) + "&key=" + urlEncodeValue(m_loginKey) +
+           "&question_id=" + urlEncodeValue(m_questionId);
+}
+
+std::string Demo::deleteBody() const
+{
+    const std::string id = m_selected >= 0 && m_selected < static_cast<int>(m_demoIds.size()) ? m_demoIds[m_selected]
+                                                                                              : std::string("0");
+    return listBody() + "&demo_id=" + urlEncodeValue(id);
+}
+
+// ---------------------------------------------------------------- the page
+
+void Demo::setupPlayerPage(const std::string& demoText)
+{
+    const float W = screenWidth, H = screenHeight;
+    const SEL_MenuHandler onItem = menu_selector(Demo::onMenu);
+
+    CCLayerColor* background = CCLayerColor::create(ccc4(33, 51, 50, 255), 1366, 768);
+    if (background) {
+        background->setPosition(CCPointZero);
+        addChild(background, -3);
+    }
+
+    CCMenu* top = CCMenu::create();
+    top->setPosition(CCPointZero);
+    if (CCMenuItemImage* back = CCMenuItemImage::create("back.png", "back-act.png", this, onItem)) {
+        back->setAnchorPoint(ccp(0, 1));
+        back->setPosition(ccp(0, 768));
+        top->addChild(back, 0, TAG_BACK);
+    }
+    m_replayButton = CCMenuItemImage::create("demo_player_replay.png", "demo_player_replay-act.png", this, onItem);
+    if (m_replayButton) {
+        m_replayButton->setPosition(ccp(W / 2, H / 2));
+        m_replayButton->setVisible(false);
+        m_replayButton->setEnabled(false);
+        top->addChild(m_replayButton, 0, TAG_REPLAY);
+    }
+    addChild(top, 2);
+
+    m_listBar = CCSprite::create("demo_RightBar.png");
+    if (m_listBar) {
+        m_listBarSize = m_listBar->getContentSize();
+        m_listBar->setAnchorPoint(ccp(1, 0));
+        m_listBar->setPosition(ccp(W + m_listBarSize.width, 0));
+        addChild(m_listBar, 2);
+        buildList();
+    }
+
+    m_bottomBar = CCSprite::create("demo_player_bottonBar.png");
+    if (m_bottomBar) {
+        m_bottomBarSize = m_bottomBar->getContentSize();
+        const float w = m_bottomBarSize.width, h = m_bottomBarSize.height;
+        m_bottomBar->setAnchorPoint(ccp(0.5f, 0));
+        m_bottomBar->setPosition(ccp(W / 2, 0));
+        addChild(m_bottomBar, 0);
+        CCMenu* controls = CCMenu::create();
+        controls->setPosition(CCPointZero);
+        m_bottomBar->addChild(controls);
+        if (CCMenuItemImage* hide = CCMenuItemImage::create("demo_player_hide.png", "demo_player_hide-act.png", this,
+                                                            onItem)) {
+            hide->setPosition(ccp(0.1f * w, h / 2));
+            controls->addChild(hide, 0, TAG_HIDE);
+        }
+        m_slowToggle = toggleOf(this, onItem, "demo_player_slow.png", "demo_player_slow-act.png",
+                                "demo_player_slow-act.png", "demo_player_slow.png");
+        if (m_slowToggle) {
+            m_slowToggle->setPosition(ccp(0.3f * w, h / 2));
+            controls->addChild(m_slowToggle, 0, TAG_SLOW);
+        }
+        m_pauseToggle = toggleOf(this, onItem, "demo_player_pause.png", "demo_player_pause-act.png",
+                                 "demo_player_run.png", "demo_player_run-act.png");
+        if (m_pauseToggle) {
+            m_pauseToggle->setPosition(ccp(0.5f * w, h / 2));
+            controls->addChild(m_pauseToggle, 0, TAG_PAUSE);
+        }
+        m_quickToggle = toggleOf(this, onItem, "demo_player_quick.png", "demo_player_quick-act.png",
+                                 "demo_player_quick-act.png", "demo_player_quick.png");
+        if (m_quickToggle) {
+            m_quickToggle->setPosition(ccp(0.7f * w, h / 2));
+            controls->addChild(m_quickToggle, 0, TAG_QUICK);
+        }
+        m_deleteButton = CCMenuItemImage::create("demo_player_delete.png", "demo_player_delete-act.png",
+                                                 "demo_player_delete-not.png", this, onItem);
+        if (m_deleteButton) {
+            m_deleteButton->setPosition(ccp(0.9f * w, h / 2));
+            controls->addChild(m_deleteButton, 0, TAG_DELETE);
+        }
+    }
+
+    if (CCSprite* dialog = CCSprite::create("demo_player_dialog.png")) {
+        dialog->setOpacity(100);
+        dialog->setScale(0.8f);
+        dialog->setAnchorPoint(ccp(0.5f, 1));
+        dialog->setPosition(ccp(550, 760));
+        dialog->setVisible(false);
+        addChild(dialog, 1, TAG_DIALOG);
+    }
+    CCLabelTTF* caption = CCLabelTTF::create(LanguagePack::getStringForKey("lookDemo").c_str(), "Arial", 32,
+                                             CCSize(800, 100), kCCTextAlignmentLeft);
+    if (caption) {
+        caption->setAnchorPoint(CCPointZero);
+        caption->setPosition(ccp(150, 630));
+        caption->setColor(ccWHITE);
+        caption->setVisible(false);
+        addChild(caption, 1, TAG_CAPTION);
+    }
+
+    m_player = Player::layer(this, static_cast<int>(W), static_cast<int>(H), 0, 0, demoText);
+    if (m_player) addChild(m_player, 1);
+}
+
+void Demo::showText(const std::string& text)
+{
+    if (CCLabelTTF* caption = dynamic_cast<CCLabelTTF*>(getChildByTag(TAG_CAPTION))) caption->setString(text.c_str());
+}
+
+std::string Demo::getCaption()
+{
+    CCLabelTTF* caption = dynamic_cast<CCLabelTTF*>(getChildByTag(TAG_CAPTION));
+    return caption ? caption->getString() : std::string();
+}
+
+void Demo::buildList()
+{
+    if (!m_listBar) return;
+    m_listBar->removeAllChildrenWithCleanup(true);
+    const float bw = m_listBarSize.width, bh = m_listBarSize.height;
+    const SEL_MenuHandler onItem = menu_selector(Demo::onMenu);
+
+    float headerHeight = 0;
+    if (CCSprite* header = CCSprite::create("demo_RightBar_0.png")) {
+        const CCSize size = header->getContentSize();
+        headerHeight = size.height;
+        header->setAnchorPoint(ccp(0.5f, 1));
+        header->setPosition(ccp(bw / 2, bh));
+        m_listBar->addChild(header, 1);
+        if (CCLabelTTF* title = CCLabelTTF::create(LanguagePack::getStringForKey("demo_list").c_str(), "Arial", 32)) {
+            title->setPosition(ccp(0.3f * size.width, size.height / 2));
+            header->addChild(title);
+        }
+    }
+
+    CCMenu* menu = CCMenu::create();
+    menu->setPosition(CCPointZero);
+    m_listBar->addChild(menu, 3);
+    const CCPoint newAt = ccp(0.8f * bw, bh - headerHeight / 2);
+    if (CCMenuItemImage* create =
+            CCMenuItemImage::create("demo_player_list_new.png", "demo_player_list_new-focus.png", this, onItem)) {
+        create->setPosition(newAt);
+        menu->addChild(create, 0, TAG_NEW);
+    }
+    if (CCLabelTTF* label = CCLabelTTF::create(LanguagePack::getStringForKey("new").c_str(), "Arial", 28)) {
+        label->setPosition(newAt);
+        m_listBar->addChild(label, 4);
+    }
+
+    for (size_t i = 0; i < m_demoTexts.size(); ++i) {
+        const bool even = i % 2 == 0;
+        const char* plain = even ? "demo_RightBar_1.png" : "demo_RightBar_2.png";
+        const char* focus = even ? "demo_RightBar_1-focus.png" : "demo_RightBar_2-focus.png";
+        const bool chosen = static_cast<int>(i) == m_selected;
+        CCMenuItemImage* entry = CCMenuItemImage::create(chosen ? focus : plain, chosen ? plain : focus, this,
+                                                         menu_selector(Demo::onListItem));
+        if (!entry) continue;
+        const float entryHeight = entry->getContentSize().height;
+        entry->setAnchorPoint(ccp(0, 1));
+        entry->setPosition(ccp(0, bh - headerHeight - i * entryHeight));
+        menu->addChild(entry, 0, TAG_FIRST_ENTRY + static_cast<int>(i));
+        if (CCLabelTTF* caption = CCLabelTTF::create(m_demoNames[i].c_str(), "Arial", 32)) {
+            const CCSize size = entry->getContentSize();
+            caption->setPosition(ccp(size.width / 2, size.height / 2));
+            // A long name (a date from the server) shrinks to fit its entry.
+            const float room = size.width - 24, width = caption->getContentSize().width;
+            if (width > room && width > 0) caption->setScale(room / width);
+            entry->addChild(caption);
+        }
+    }
+
+    m_listToggle = toggleOf(this, onItem, "demo_player_list_out.png", "demo_player_list_out-focus.png",
+                            "demo_player_list_in.png", "demo_player_list_in-focus.png");
+    if (m_listToggle) {
+        m_listToggle->setAnchorPoint(ccp(1, 0));
+        m_listToggle->setPosition(CCPointZero);
+        m_listToggle->setSelectedIndex(listInSight() ? 1 : 0);
+        menu->addChild(m_listToggle, 0, TAG_LIST_TOGGLE);
+    }
+}
+
+bool Demo::listInSight() const
+{
+    return m_listBar && m_listBar->getPositionX() < screenWidth + 1;
+}
+
+void Demo::slideList()
+{
+    if (!m_listBar) return;
+    const float W = screenWidth, bw = m_listBarSize.width, w = m_bottomBarSize.width;
+    const float shift = W / 2 - bw - 80 - w / 2;
+    if (m_listBar->getPositionX() > W + bw - 1) {
+        m_listBar->runAction(CCMoveTo::create(kSlideSeconds, ccp(W, 0)));
+        if (m_listToggle) m_listToggle->setSelectedIndex(1);
+        if (m_bottomBar) m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(shift, 0)));
+    } else if (m_listBar->getPositionX() < W + 1) {
+        m_listBar->runAction(CCMoveTo::create(kSlideSeconds, ccp(W + bw, 0)));
+        if (m_listToggle) m_listToggle->setSelectedIndex(0);
+        if (m_bottomBar) m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(-shift, 0)));
+    }
+}
+
+void Demo::openDemo(const std::string& demoText)
+{
+    if (m_deleteButton) {
+        const bool builtIn = m_selected < 0 || m_selected >= static_cast<int>(m_demoIds.size()) ||
+                             m_demoIds[m_selected] == "0";
+        m_deleteButton->setEnabled(!builtIn);
+    }
+    if (m_player && m_player->getParent() == this) {
+        removeChild(m_player, true);
+        if (m_replayButton) {
+            m_replayButton->setVisible(false);
+            m_replayButton->setEnabled(false);
+        }
+    }
+    m_player = Player::layer(this, static_cast<int>(screenWidth), static_cast<int>(screenHeight), 0, 0, demoText);
+    if (m_player) addChild(m_player, 1);
+}
+
+// ---------------------------------------------------------------- controls
+
+bool Demo::gone() { return m_leaving || !isRunning(); }
+
+void Demo::leave()
+{
+    if (m_leaving) return;
+    m_leaving = true;
+    CCDirector::sharedDirector()->popScene();
+}
+
+void Demo::openRecorder()
+{
+    if (m_leaving) return;
+    m_leaving = true;
+    // The recorder takes the list's place: the question page stays below.
+    CCDirector::sharedDirector()->replaceScene(CreateDemo::scene(m_snapshotPath, m_questionId, m_userId));
+}
+
+void Demo::onLeftButtonClicked() { leave(); }
+
+void Demo::onRightButtonClicked() { openRecorder(); }
+
+void Demo::onMenu(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item || m_leaving) return;
+    switch (item->getTag()) {
+    case TAG_BACK: leave(); break;
+    case TAG_REPLAY:
+        if (m_player) {
+            m_player->replay();
+            m_player->setPaused(false);
+        }
+        if (m_replayButton) {
+            m_replayButton->setVisible(false);
+            m_replayButton->setEnabled(false);
+        }
+        if (m_pauseToggle) m_pauseToggle->setSelectedIndex(0);
+        break;
+    case TAG_HIDE:
+        if (m_bottomBar && m_bottomBar->getPositionY() > -1)
+            m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -100)));
+        break;
+    case TAG_SLOW:
+        if (m_slowToggle && m_slowToggle->getSelectedIndex() == 1) {
+            if (m_player) m_player->setSpeed(-1);
+            if (m_quickToggle) m_quickToggle->setSelectedIndex(0);
+        } else if (m_player) {
+            m_player->setSpeed(0);
+        }
+        break;
+    case TAG_PAUSE: {
+        const bool pause = m_pauseToggle && m_pauseToggle->getSelectedIndex() == 1;
+        if (m_player) m_player->setPaused(pause);
+        if (m_replayButton) {
+            m_replayButton->setVisible(pause);
+            m_replayButton->setEnabled(pause);
+        }
+        break;
+    }
+    case TAG_QUICK:
+        if (m_quickToggle && m_quickToggle->getSelectedIndex() == 1) {
+            if (m_player) m_player->setSpeed(1);
+            if (m_slowToggle) m_slowToggle->setSelectedIndex(0);
+        } else if (m_player) {
+            m_player->setSpeed(0);
+        }
+        break;
+    case TAG_DELETE:
+        // One delete at a time: a second press while the first runs would
+        // only be refused by the server.
+        if (!m_deleting) requestDelete(deleteBody());
+        break;
+    case TAG_NEW: openRecorder(); break;
+    case TAG_LIST_TOGGLE: slideList(); break;
+    default: break;
+    }
+}
+
+void Demo::onListItem(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item || m_leaving) return;
+    const int index = item->getTag() - TAG_FIRST_ENTRY;
+    if (index < 0 || index >= static_cast<int>(m_demoTexts.size())) return;
+    showText(LanguagePack::getStringForKey("lookDemo"));
+    m_selected = index;
+    openDemo(m_demoTexts[index]);
+    buildList();
+    if (listInSight()) slideList();
+}
+
+bool Demo::ccTouchBegan(CCTouch*, CCEvent*)
+{
+    // Any tap brings a hidden control bar back.
+    if (m_bottomBar && m_bottomBar->getPositionY() < -95)
+        m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, 100)));
+    return true;
+}
+
+void Demo::ccTouchMoved(CCTouch*, CCEvent*) {}
+
+void Demo::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+// ---------------------------------------------------------------- requests
+
+void Demo::post(const std::string& url, const std::string& body, SEL_HttpResponse selector, int loadingTag)
+{
+    CCHttpRequest* request = new CCHttpRequest();
+    request->setUrl(url.c_str());
+    request->setRequestType(CCHttpRequest::kHttpPost);
+    request->setRequestData(body.data(), static_cast<unsigned>(body.size()));
+    request->setTag("POST test");
+    request->setResponseCallback(this, selector);
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+    if (CCSprite* loading = Utils::createLoadingSprite()) {
+        loading->setPosition(ccp(screenWidth / 2, screenHeight / 2));
+        addChild(loading, 5, loadingTag);
+    }
+}
+
+void Demo::requestDemos(const std::string& body)
+{
+    post(URL_GET_DEMO, body, httpresponse_selector(Demo::onDemosReply), TAG_LIST_LOADING);
+}
+
+void Demo::requestDelete(const std::string& body)
+{
+    m_deleting = true;
+    post(URL_DELETE_DEMO, body, httpresponse_selector(Demo::onDeleteReply), TAG_DELETE_LOADING);
+}
+
+void Demo::onDemosReply(CCHttpClient*, CCHttpResponse* response)
+{
+    removeChildByTag(TAG_LIST_LOADING, true);
+    if (gone()) {
+        CCLog("Demo: the list reply came after the page was left; dropped");
+        return;
+    }
+    Json::Value reply;
+    if (usableReply(response, reply) && statusIsOne(reply)) {
+        const Json::Value& demos = reply["demos"];
+        if (demos.isArray()) {
+            int added = 0;
+            for (int i = static_cast<int>(demos.size()) - 1; i >= 0 && added < kMostStoredDemos; --i) {
+                const Json::Value& d = demos[static_cast<Json::ArrayIndex>(i)];
+                const std::string text = textMember(d, "demo");
+                if (text.empty() || text.size() > kLongestDemo) continue;
+                m_demoTexts.push_back(text);
+                m_demoNames.push_back(LanguagePack::getStringForKey("user_demo") +
+                                      Utils::capReplyText(textMember(d, "created"), kLongestName));
+                m_demoIds.push_back(textMember(d, "id").substr(0, kLongestId));
+                ++added;
+            }
+        }
+    }
+    if (m_demoTexts.empty()) {
+        showPromptBox(LanguagePack::getStringForKey("no_demo"), LanguagePack::getStringForKey("back"),
+                      LanguagePack::getStringForKey("record"));
+        return;
+    }
+    m_selected = 0;
+    buildList();
+    openDemo(m_demoTexts[0]);
+}
+
+void Demo::onDeleteReply(CCHttpClient*, CCHttpResponse* response)
+{
+    removeChildByTag(TAG_DELETE_LOADING, true);
+    m_deleting = false;
+    if (gone()) {
+        CCLog("Demo: the delete reply came after the page was left; dropped");
+        return;
+    }
+    Json::Value reply;
+    if (!usableReply(response, reply)) return;
+    if (statusIsOne(reply)) {
+        m_leaving = true;
+        // A fresh list in this one's place fetches the list again.
+        CCDirector::sharedDirector()->replaceScene(Demo::scene(m_snapshotPath, m_practiceId, m_practiceDemo,
+                                                               m_questionId, m_questionDemo, m_userId, m_loginKey));
+        return;
+    }
+    MEMessageBox::create(LanguagePack::getStringForKey("delete_failed"), this, 257, 0);
+}

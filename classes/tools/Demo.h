@@ -1,0 +1,118 @@
+// The worked demonstrations of one question: the ones that come with the
+// practice data and those the web service keeps for the question, shown one
+// at a time in the player under a bar of playback controls, with a sliding
+// list of all of them at the right edge. From here the pupil deletes a
+// stored demonstration or opens the recorder to make a new one.
+//
+// Every toolbox (question pages, dynamic pages, the scratch pad) opens it the
+// same way:
+//     CCDirector::sharedDirector()->pushScene(Demo::scene(...seven texts...));
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/MEMessageBox.h"
+#include "cocos-ext.h"
+#include "cocos2d.h"
+
+class Player;
+
+class Demo : public MEPromptBox {
+public:
+    // The texts, in order: the picture of the question page, the practice's
+    // id and "demo", the question's id and "demo", the user id and the
+    // user's request key. The caller pushes the scene; the list pops itself.
+    static cocos2d::CCScene* scene(std::string snapshotPath, std::string practiceId, std::string practiceDemo,
+                                   std::string questionId, std::string questionDemo, std::string userId,
+                                   std::string loginKey);
+    static Demo* create();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    // The prompt shown when there is nothing to watch: leave, or record.
+    void onLeftButtonClicked() override;
+    void onRightButtonClicked() override;
+
+    // The caption of the demonstration shown (step titles, "watching").
+    void showText(const std::string& text);
+
+    void onMenu(cocos2d::CCObject* sender);
+    void onListItem(cocos2d::CCObject* sender);
+    void onDemosReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void onDeleteReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+
+    enum Tag {
+        TAG_BACK = 400,
+        TAG_REPLAY = 401,
+        TAG_HIDE = 402,
+        TAG_SLOW = 403,
+        TAG_PAUSE = 404,
+        TAG_QUICK = 405,
+        TAG_DELETE = 406,
+        TAG_NEW = 407,
+        TAG_CAPTION = 408,
+        TAG_LIST_TOGGLE = 409,
+        TAG_FIRST_ENTRY = 410,
+        TAG_DIALOG = 1642,
+        TAG_LIST_LOADING = 8576,
+        TAG_DELETE_LOADING = 8577,
+    };
+    // At most this many stored demonstrations of a reply are listed.
+    static const int kMostStoredDemos = 30;
+
+    // The request bodies, exactly as sent.
+    std::string listBody() const;
+    std::string deleteBody() const;
+
+    const std::vector<std::string>& getDemoTexts() const { return m_demoTexts; }
+    const std::vector<std::string>& getDemoNames() const { return m_demoNames; }
+    const std::vector<std::string>& getDemoIds() const { return m_demoIds; }
+    int getSelected() const { return m_selected; }
+    Player* getPlayer() { return m_player; }
+    cocos2d::CCMenuItem* getReplayButton() { return m_replayButton; }
+    cocos2d::CCMenuItem* getDeleteButton() { return m_deleteButton; }
+    cocos2d::CCMenuItemToggle* getSlowToggle() { return m_slowToggle; }
+    cocos2d::CCMenuItemToggle* getPauseToggle() { return m_pauseToggle; }
+    cocos2d::CCMenuItemToggle* getQuickToggle() { return m_quickToggle; }
+    cocos2d::CCMenuItemToggle* getListToggle() { return m_listToggle; }
+    cocos2d::CCSprite* getListBar() { return m_listBar; }
+    cocos2d::CCSprite* getBottomBar() { return m_bottomBar; }
+    std::string getCaption();
+
+private:
+    void setupPlayerPage(const std::string& demoText);
+    void buildList();
+    void openDemo(const std::string& demoText);
+    void requestDemos(const std::string& body);
+    void requestDelete(const std::string& body);
+    void post(const std::string& url, const std::string& body, cocos2d::extension::SEL_HttpResponse selector,
+              int loadingTag);
+    void slideList();
+    bool listInSight() const;
+    // A reply that arrives after the pupil left the page changes nothing.
+    bool gone();
+    void leave();
+    void openRecorder();
+
+    std::string m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId, m_questionDemo, m_userId, m_loginKey;
+    std::vector<std::string> m_demoTexts, m_demoNames, m_demoIds;
+    int m_selected = 0;
+    Player* m_player = nullptr;
+    cocos2d::CCMenuItem* m_replayButton = nullptr;
+    cocos2d::CCMenuItemToggle* m_slowToggle = nullptr;
+    cocos2d::CCMenuItemToggle* m_pauseToggle = nullptr;
+    cocos2d::CCMenuItemToggle* m_quickToggle = nullptr;
+    cocos2d::CCMenuItem* m_deleteButton = nullptr;
+    cocos2d::CCMenuItemToggle* m_listToggle = nullptr;
+    cocos2d::CCSprite* m_listBar = nullptr;
+    cocos2d::CCSprite* m_bottomBar = nullptr;
+    cocos2d::CCSize m_listBarSize, m_bottomBarSize;
+    bool m_leaving = false;
+    bool m_deleting = false;
+};

@@ -1,0 +1,380 @@
+#include "tools/DemoData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/CCJsonText.h"
+#include "cocos2d.h"
+
+USING_NS_CC;
+
+namespace {
+// A received document may carry any JSON where numbers belong; jsoncpp throws
+// on conversions it cannot make, so every number is read through here.
+int intOf(const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue: return jsonNumberToInt(value, 0);
+    case Json::booleanValue: return value.asBool() ? 1 : 0;
+    case Json::stringValue: return textToIntClamped(value.asString());
+    default: return 0;
+    }
+}
+
+std::string textOf(const Json::Value& value)
+{
+    if (value.isString()) return value.asString();
+    return std::string();
+}
+
+const Json::Value& memberOf(const Json::Value& object, const char* name)
+{
+    static const Json::Value none;
+    if (!object.isObject()) return none;
+    const Json::Value* found = object.find(name, name + std::strlen(name));
+    return found ? *found : none;
+}
+
+const Json::Value& elementOf(const Json::Value& array, int i)
+{
+    static const Json::Value none;
+    if (!array.isArray() || i < 0 || i >= static_cast<int>(array.size())) return none;
+    return array[static_cast<Json::ArrayIndex>(i)];
+}
+
+int pointCountOf(const Json::Value& line)
+{
+    const Json::Value& points = memberOf(line, "points");
+    return points.isArray() ? static_cast<int>(points.size() / 2) : 0;
+}
+
+int coordinateOf(const Json::Value& line, int index)
+{
+    return intOf(elementOf(memberOf(line, "points"), index));
+}
+
+// A replay stamps one point every 3 units; a segment longer than any canvas
+// (only a damaged document has one) is cut, and a document never makes more
+// display points than this, so a hostile reply cannot exhaust memory.
+const int kLongestSegment = 4096;
+const long kMostDisplayPoints = 400000;
+// Far outside any canvas, yet small enough that stepping along a segment
+// never leaves int's range.
+const int kFarthestCoordinate = 100000;
+int nearCanvas(int v) { return std::max(-kFarthestCoordinate, std::min(kFarthestCoordinate, v)); }
+}  // namespace
+
+DemoData::DemoData(bool readOnly) : m_readOnly(readOnly) {}
+
+DemoData::DemoData(const std::string& text, bool readOnly)
+{
+    Json::Value value;
+    if (parseJsonText(text, value)) load(value);
+    m_readOnly = readOnly;
+}
+
+DemoData::DemoData(const Json::Value& value, bool readOnly)
+{
+    load(value);
+    m_readOnly = readOnly;
+}
+
+void DemoData::load(const Json::Value& value)
+{
+    m_document = value;
+    recompute();
+    rebuildDisplayCopy();
+}
+
+bool DemoData::setJson(const std::string& text)
+{
+    clearDocument();
+    Json::Value value;
+    if (parseJsonText(text, value)) load(value);
+    return true;
+}
+
+bool DemoData::setJson(const Json::Value& value)
+{
+    clearDocument();
+    load(value);
+    return true;
+}
+
+bool DemoData::clearDocument()
+{
+    m_document = Json::Value();
+    return true;
+}
+
+std::string DemoData::toCompactString() const
+{
+    Json::FastWriter writer;
+    return writer.write(m_document);
+}
+
+std::string DemoData::toStyledString() const { return m_document.toStyledString(); }
+
+bool DemoData::refused() const
+{
+    if (!m_readOnly) return false;
+    CCLog("The data can only to read !");
+    return true;
+}
+
+Json::Value& DemoData::documentObject()
+{
+    if (!m_document.isObject()) m_document = Json::Value(Json::objectValue);
+    return m_document;
+}
+
+Json::Value& DemoData::lineObject(Json::Value& lines, int i)
+{
+    Json::Value& line = lines[static_cast<Json::ArrayIndex>(i)];
+    if (!line.isObject()) line = Json::Value(Json::objectValue);
+    return line;
+}
+
+// ---------------------------------------------------------------- queries
+
+int DemoData::getWidth() const { return intOf(memberOf(m_document, "width")); }
+int DemoData::getHeight() const { return intOf(memberOf(m_document, "height")); }
+int DemoData::getMaxOffsetX() const { return intOf(memberOf(m_document, "maxOffsetX")); }
+int DemoData::getMaxOffsetY() const { return intOf(memberOf(m_document, "maxOffsetY")); }
+int DemoData::getCountSteps() const { return intOf(memberOf(m_document, "countSteps")); }
+int DemoData::getTotalWidth() const { return getWidth() + getMaxOffsetX(); }
+int DemoData::getTotalHeight() const { return getHeight() + getMaxOffsetY(); }
+
+int DemoData::getLineCount() const
+{
+    const Json::Value& lines = memberOf(m_document, "drawlines");
+    return lines.isArray() ? static_cast<int>(lines.size()) : 0;
+}
+
+int DemoData::getLineType(int i) const { return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "type")); }
+int DemoData::getLineStep(int i) const { return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "step")); }
+int DemoData::getLineOffsetX(int i) const
+{
+    return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "offsetX"));
+}
+int DemoData::getLineOffsetY(int i) const
+{
+    return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "offsetY"));
+}
+std::string DemoData::getLineText(int i) const
+{
+    return textOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "text"));
+}
+
+int DemoData::getPointCount(int i) const { return pointCountOf(elementOf(memberOf(m_document, "drawlines"), i)); }
+int DemoData::getPointX(int i, int k) const { return coordinateOf(elementOf(memberOf(m_document, "drawlines"), i), 2 * k); }
+int DemoData::getPointY(int i, int k) const
+{
+    return coordinateOf(elementOf(memberOf(m_document, "drawlines"), i), 2 * k + 1);
+}
+
+int DemoData::getDisplayPointCount(int i) const { return pointCountOf(elementOf(memberOf(m_display, "drawlines"), i)); }
+int DemoData::getDisplayPointX(int i, int k) const
+{
+    return coordinateOf(elementOf(memberOf(m_display, "drawlines"), i), 2 * k);
+}
+int DemoData::getDisplayPointY(int i, int k) const
+{
+    return coordinateOf(elementOf(memberOf(m_display, "drawlines"), i), 2 * k + 1);
+}
+
+// ---------------------------------------------------------------- mutations
+
+bool DemoData::setWidth(int width)
+{
+    if (refused()) return false;
+    documentObject()["width"] = width;
+    return true;
+}
+
+bool DemoData::setHeight(int height)
+{
+    if (refused()) return false;
+    documentObject()["height"] = height;
+    return true;
+}
+
+bool DemoData::addLine(int type, const std::string& text, int offsetX, int offsetY)
+{
+    if (refused()) return false;
+    Json::Value line(Json::objectValue);
+    line["step"] = 0;
+    line["offsetX"] = offsetX;
+    line["offsetY"] = offsetY;
+    line["type"] = type;
+    line["text"] = text;
+    Json::Value& lines = documentObject()["drawlines"];
+    if (!lines.isArray()) lines = Json::Value(Json::arrayValue);
+    // The display copy's entries stay at the same index as their lines.
+    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
+    Json::Value& shown = m_display["drawlines"];
+    if (!shown.isArray()) shown = Json::Value(Json::arrayValue);
+    shown[lines.size()] = line;
+    lines.append(line);
+    return recompute();
+}
+
+bool DemoData::setLineText(int i, const std::string& text)
+{
+    if (refused()) return false;
+    if (i < 0 || i >= getLineCount()) return false;
+    lineObject(m_document["drawlines"], i)["text"] = text;
+    return true;
+}
+
+bool DemoData::setLineStep(int i, int step)
+{
+    if (refused()) return false;
+    if (i < 0 || i >= getLineCount()) return false;
+    lineObject(m_document["drawlines"], i)["step"] = step;
+    return true;
+}
+
+namespace {
+// The array without element i; null when nothing is left, as a stored
+// document with no line has always been.
+Json::Value withoutElement(const Json::Value& array, int i)
+{
+    Json::Value kept(Json::arrayValue);
+    if (array.isArray())
+        for (Json::ArrayIndex k = 0; k < array.size(); ++k)
+            if (static_cast<int>(k) != i) kept.append(array[k]);
+    return kept.empty() ? Json::Value() : kept;
+}
+}  // namespace
+
+bool DemoData::removeLine(int i)
+{
+    if (refused()) return false;
+    Json::Value& document = documentObject();
+    document["drawlines"] = withoutElement(memberOf(document, "drawlines"), i);
+    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
+    m_display["drawlines"] = withoutElement(memberOf(m_display, "drawlines"), i);
+    return recompute();
+}
+
+bool DemoData::removeLastLine() { return removeLine(getLineCount() - 1); }
+
+bool DemoData::addPoint(int i, int x, int y)
+{
+    if (refused()) return false;
+    if (i < 0 || i >= getLineCount()) return false;
+    Json::Value& points = lineObject(m_document["drawlines"], i)["points"];
+    if (!points.isArray()) points = Json::Value(Json::arrayValue);
+    points.append(x);
+    points.append(y);
+    return true;
+}
+
+bool DemoData::addPointToLastLine(int x, int y)
+{
+    if (getLineCount() == 0) {
+        refused();
+        return false;
+    }
+    return addPoint(getLineCount() - 1, x, y);
+}
+
+bool DemoData::addDisplayPoint(int i, int x, int y)
+{
+    if (refused()) return false;
+    if (i < 0) return false;
+    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
+    Json::Value& lines = m_display["drawlines"];
+    if (!lines.isArray()) lines = Json::Value(Json::arrayValue);
+    Json::Value& points = lineObject(lines, i)["points"];
+    if (!points.isArray()) points = Json::Value(Json::arrayValue);
+    points.append(x);
+    points.append(y);
+    return true;
+}
+
+bool DemoData::addDisplayPointToLastLine(int x, int y)
+{
+    if (getLineCount() == 0) {
+        refused();
+        return false;
+    }
+    return addDisplayPoint(getLineCount() - 1, x, y);
+}
+
+bool DemoData::recompute()
+{
+    if (refused()) return false;
+    // Only an object can hold the computed members; anything else is left
+    // as it came and reads as an empty demonstration.
+    if (!m_document.isObject()) return true;
+    Json::Value& lines = m_document["drawlines"];
+    const int count = lines.isArray() ? static_cast<int>(lines.size()) : 0;
+
+    int maxX = 0, maxY = 0;
+    for (int i = 0; i < count; ++i) {
+        const int x = getLineOffsetX(i), y = getLineOffsetY(i);
+        if (x > maxX) maxX = x;
+        if (y > maxY) maxY = y;
+    }
+    m_document["maxOffsetX"] = maxX;
+    m_document["maxOffsetY"] = maxY;
+
+    // A text line opens a new step; the first line is step 0 whatever it is.
+    int step = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && getLineType(i) == 7) ++step;
+        if (lines[static_cast<Json::ArrayIndex>(i)].isObject()) lines[static_cast<Json::ArrayIndex>(i)]["step"] = step;
+    }
+    m_document["countSteps"] = count > 0 ? step + 1 : 0;
+    return true;
+}
+
+bool DemoData::rebuildDisplayCopy()
+{
+    if (m_readOnly) return false;
+    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
+    m_display.removeMember("drawlines");
+    const Json::Value& lines = memberOf(m_document, "drawlines");
+    const int count = getLineCount();
+    long made = 0;
+    for (int i = 0; i < count && made < kMostDisplayPoints; ++i) {
+        const Json::Value& line = elementOf(lines, i);
+        const Json::Value& points = memberOf(line, "points");
+        if (!points.isArray()) continue;
+        const int size = static_cast<int>(points.size());
+        for (int a = 2; a < size && made < kMostDisplayPoints; a += 2) {
+            const int x0 = nearCanvas(coordinateOf(line, a - 2)), y0 = nearCanvas(coordinateOf(line, a - 1));
+            const int x1 = nearCanvas(coordinateOf(line, a)), y1 = nearCanvas(coordinateOf(line, a + 1));
+            if (a == 2) {
+                addDisplayPoint(i, x0, y0);
+                ++made;
+            }
+            const double dx = double(x1) - x0, dy = double(y1) - y0;
+            double length = std::sqrt(dx * dx + dy * dy);
+            if (length > kLongestSegment) length = kLongestSegment;
+            const int d = static_cast<int>(length);
+            const float theta = std::atan2(static_cast<float>(dx), static_cast<float>(dy));
+            const float sx = std::sin(theta), sy = std::cos(theta);
+            for (int s = 0; s <= d && made < kMostDisplayPoints; s += 3) {
+                addDisplayPoint(i, static_cast<int>(x0 + sx * s), static_cast<int>(y0 + sy * s));
+                ++made;
+            }
+        }
+    }
+    if (made >= kMostDisplayPoints) CCLog("DemoData: the demonstration is too long; its replay is cut");
+    return true;
+}
+
+bool DemoData::clearLines()
+{
+    documentObject()["drawlines"] = Json::Value();
+    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
+    m_display["drawlines"] = Json::Value();
+    recompute();
+    return true;
+}
