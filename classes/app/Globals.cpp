@@ -47,7 +47,13 @@ ScriptSceneRef& ScriptSceneRef::operator=(CCNode* node)
 
 CCNode* ScriptSceneRef::get() const
 {
-    if (m_node && m_node->isRunning()) return m_node;
+    // The page is reachable from the moment it is named (its first scripts
+    // run inside its onEnter, before it counts as running) for as long as
+    // anything besides this reference holds it: the director, a transition,
+    // the scene stack or the autorelease pool of the frame it was made in.
+    // Held by this reference alone, it is gone: scripts get null.
+    if (!m_node) return nullptr;
+    if (m_node->isRunning() || m_node->retainCount() > 1) return m_node;
     return nullptr;
 }
 

@@ -39,15 +39,16 @@ extern bool isTeacherEdition;
 extern bool checkUpdatePending;
 
 // The node of the open dynamic question page, handed to its scripts. It keeps
-// the node alive while it is named here and reports null once the node has
-// left the screen, so a script never reaches a destroyed page.
+// the node alive while it is named here, so a script never reaches a
+// destroyed page, and reports null once nothing else holds the node.
 class ScriptSceneRef {
 public:
     ScriptSceneRef() = default;
     ScriptSceneRef(const ScriptSceneRef&) = delete;
     ScriptSceneRef& operator=(const ScriptSceneRef&) = delete;
     ScriptSceneRef& operator=(cocos2d::CCNode* node);
-    // The named node while it is on screen (running), else null.
+    // The named node while it is in use (running, or held by anything
+    // besides this reference), else null.
     cocos2d::CCNode* get() const;
     operator cocos2d::CCNode*() const { return get(); }
     cocos2d::CCNode* operator->() const { return get(); }

@@ -11,6 +11,7 @@
 #include "database/DBService.h"
 #include "learning/PracticeState.h"
 #include "learning/PracticeTargets.h"
+#include "learning/Tem_Dynamic.h"
 #include "learning/ResultDay.h"
 #include "learning/SectionScene.h"
 #include "learning/Summary.h"
@@ -232,7 +233,7 @@ void Game_Gameover::onButton(CCObject* sender)
     if (tag == kTagBack) {
         if (isCoursewarePage) {
             practiceDocument = savedPracticeDocument;
-            if (CCScene* page = PracticeTargets::temDynamicScene(Utils::base_int_decode("classroompage", 0)))
+            if (CCScene* page = Tem_Dynamic::scene(Utils::base_int_decode("classroompage", 0)))
                 director->replaceScene(CCTransitionFade::create(0.5f, page));
         } else if (PracticeMode == 0) {
             director->replaceScene(CCTransitionMoveInL::create(0.5f, SectionScene::scene(chapterDocument)));

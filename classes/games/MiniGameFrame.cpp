@@ -7,6 +7,7 @@
 #include "app/Utils.h"
 #include "learning/PracticeState.h"
 #include "learning/PracticeTargets.h"
+#include "learning/Tem_Dynamic.h"
 #include "learning/SectionScene.h"
 
 using namespace cocos2d;
@@ -98,7 +99,7 @@ void leaveMiniGame()
     case MiniGame::BackRoute::ClassWaiting: openClassWaiting(); return;
     case MiniGame::BackRoute::CoursewarePage:
         practiceDocument = savedPracticeDocument;
-        if (CCScene* page = PracticeTargets::temDynamicScene(Utils::base_int_decode("classroompage", 0)))
+        if (CCScene* page = Tem_Dynamic::scene(Utils::base_int_decode("classroompage", 0)))
             replaceWith(CCTransitionFade::create(0.5f, page));
         return;
     case MiniGame::BackRoute::CoursewareList:

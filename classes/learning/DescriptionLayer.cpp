@@ -7,6 +7,7 @@
 #include "BookDocument.h"
 #include "PracticeState.h"
 #include "PracticeTargets.h"
+#include "Tem_Dynamic.h"
 #include "SectionScene.h"
 #include "Summary.h"
 #include "app/Globals.h"
@@ -419,7 +420,7 @@ void DescriptionLayer::onBack(CCObject*)
     CCDirector* director = CCDirector::sharedDirector();
     if (isCoursewarePage) {
         practiceDocument = savedPracticeDocument;
-        if (CCScene* page = PracticeTargets::temDynamicScene(Utils::base_int_decode("classroompage", 0)))
+        if (CCScene* page = Tem_Dynamic::scene(Utils::base_int_decode("classroompage", 0)))
             director->replaceScene(CCTransitionFade::create(0.5f, page));
         return;
     }

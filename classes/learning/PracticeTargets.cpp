@@ -3,6 +3,7 @@
 #include "ChoiceTemplates.h"
 #include "DragTemplates.h"
 #include "InputTemplate.h"
+#include "Tem_Dynamic.h"
 #include "accounts/CheckUpdate.h"
 #include "accounts/Setting.h"
 #include "PracticeState.h"
@@ -44,7 +45,7 @@ CCScene* templateScene(int templateId, int questionIndex)
     case 5: return SelectImageLayer::scene(questionIndex);
     case 6: return SelectVerticalTextLayer::scene(questionIndex);
     case 7: return SelectVerticalImageLayer::scene(questionIndex);
-    case 8: return notBuilt("Tem_Dynamic");
+    case 8: return Tem_Dynamic::scene(questionIndex);
     default: break;
     }
     (void)questionIndex;
@@ -73,12 +74,6 @@ CCScene* gameScene(int gameId, const Json::Value& questions)
     default: break;
     }
     return missing(isKnownGame(gameId) ? "mini-game" : "unknown game id", gameId);
-}
-
-CCScene* temDynamicScene(int pageIndex)
-{
-    (void)pageIndex;
-    return notBuilt("Tem_Dynamic");
 }
 
 CCScene* teacherCoursewareListScene(int id)

@@ -23,7 +23,6 @@ cocos2d::CCScene* gameScene(int gameId, const Json::Value& questions);
 bool isKnownTemplate(int templateId);
 bool isKnownGame(int gameId);
 
-cocos2d::CCScene* temDynamicScene(int pageIndex);                     // Tem_Dynamic::scene
 cocos2d::CCScene* teacherCoursewareListScene(int id);                 // TeacherCoursewareList::scene
 cocos2d::CCScene* synchronousCoursewareScene(int mode, bool fetch);   // Synchronous_Courseware::scene
 cocos2d::CCScene* taskSelectScene(bool fromReminder);                 // TaskSelect::scene

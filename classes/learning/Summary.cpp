@@ -9,6 +9,7 @@
 #include "AnswerRecords.h"
 #include "PracticeState.h"
 #include "PracticeTargets.h"
+#include "Tem_Dynamic.h"
 #include "ResultDay.h"
 #include "SectionScene.h"
 #include "app/Globals.h"
@@ -466,7 +467,7 @@ void Summary::onBack(CCObject*)
     if (isCoursewarePage) {
         answersArray = Json::Value(Json::arrayValue);
         practiceDocument = savedPracticeDocument;
-        CCScene* page = PracticeTargets::temDynamicScene(Utils::base_int_decode("classroompage", 0));
+        CCScene* page = Tem_Dynamic::scene(Utils::base_int_decode("classroompage", 0));
         if (page) director->replaceScene(CCTransitionFade::create(0.5f, page));
         return;
     }

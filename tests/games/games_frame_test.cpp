@@ -1,6 +1,7 @@
 // The rules every mini-game shares: which id opens which game, the answer
 // rule, how many questions a game plays, where back and the end lead.
 #include "games_support.h"
+#include "learning/Tem_Dynamic.h"
 
 using namespace cocos2d;
 using games::GamesTest;
@@ -117,8 +118,7 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
 
     // Screens of the classroom are reached through the launcher, which names them.
     struct Case { bool inClass, courseware; int mode; const char* logs; };
-    for (const Case& c : {Case{true, false, 0, "StudentWaiting"}, Case{false, true, 0, "Tem_Dynamic"},
-                          Case{false, false, 1, "TeacherCoursewareList"}}) {
+    for (const Case& c : {Case{true, false, 0, "StudentWaiting"}, Case{false, false, 1, "TeacherCoursewareList"}}) {
         Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
         ASSERT_NE(bird, nullptr);
         isInClass = c.inClass;
@@ -132,6 +132,16 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         isInClass = isCoursewarePage = false;
         PracticeMode = 0;
     }
+    // A game opened from a courseware page goes back to that page.
+    Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
+    ASSERT_NE(bird, nullptr);
+    isCoursewarePage = true;
+    savedPracticeDocument = road2::practice("Page", 8, 0, "77");
+    bird->onBack(nullptr);
+    driver.advanceSeconds(1.2f);
+    EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
+    EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "back did not reopen the courseware page";
+    isCoursewarePage = false;
 }
 
 TEST_F(FrameTest, EndRuleAddsTheResultLayerOrLeavesForTheClass)

@@ -7,6 +7,7 @@
 #include "road2_support.h"
 
 #include "learning/PracticeTargets.h"
+#include "learning/Tem_Dynamic.h"
 
 using namespace cocos2d;
 using road2::EngineDriver;
@@ -157,8 +158,7 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     practices[3]["template_id"] = "8";
     SectionScene* list = open(chapter);
     struct Case { int practice; const char* log; };
-    for (const Case& c : {Case{0, "Game_Parking"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"},
-                          Case{3, "Tem_Dynamic"}}) {
+    for (const Case& c : {Case{0, "Game_Parking"}, Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"}}) {
         driver.clearLog();
         list->launchPractice(SectionScene::itemIndex(0, c.practice));
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
@@ -174,6 +174,12 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     driver.advanceSeconds(0.7f);
     EXPECT_NE(road2::runningLayer<PirateShip>(driver), nullptr) << "game 5 did not open the pirate ship";
     EXPECT_EQ(currentPractice, 5);
+
+    // Template 8 opens the dynamic page.
+    list = open(chapter);
+    list->launchPractice(SectionScene::itemIndex(0, 3));
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "template 8 did not open the dynamic page";
 }
 
 TEST_F(SectionTest, TapLaunchesAndStoresTheScrollPosition)

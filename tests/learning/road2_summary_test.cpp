@@ -1,6 +1,7 @@
 // The practice summary over a question scene: stored stars, coins, the
 // history report at the stand-in service, assignment bookkeeping, routing.
 #include "road2_support.h"
+#include "learning/Tem_Dynamic.h"
 
 #include "app/MEMessageBox.h"
 #include "cocos-ext.h"
@@ -256,8 +257,8 @@ TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
         EXPECT_EQ(page->touches, 0) << "the page below was touched at (" << at.x << ", " << at.y << ")";
     }
     EXPECT_EQ(answersArray.size(), 1u) << "a touch on the summary's background did something";
-    // Do again with a template that is not built: the records are cleared, the summary stays.
-    practiceDocument = road2::practice("P", 8, 0);
+    // Do again with a game that is not built: the records are cleared, the summary stays.
+    practiceDocument = road2::practice("P", 0, 1);
     ASSERT_TRUE(driver.tap(summary->getDoAgainButton()));
     EXPECT_EQ(answersArray.size(), 0u) << "do again did not run";
     EXPECT_NE(road2::runningLayer<Summary>(driver), nullptr);
@@ -404,9 +405,13 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     struct Case { int game; int templ; const char* log; };
     for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
                           Case{14, 1, "Game_LotusLeaf"}, Case{3, 2, "unknown game id 3"},
-                          Case{0, 8, "Tem_Dynamic"}, Case{0, 12, "unknown template id 12"}}) {
+                          Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
         EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
     }
+    // A dynamic page opens again.
+    EXPECT_TRUE(Summary::openPracticeAgain(road2::practice("P", 8, 0)));
+    driver.advanceSeconds(1.2f);
+    EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "do again did not open the dynamic page";
 }

@@ -2,6 +2,7 @@
 // sets: review modes, progress row, submit flow, streak and bronze coin,
 // feedback board, try again and look-up, end of practice and the way back.
 #include "learning/PracticeTargets.h"
+#include "learning/Tem_Dynamic.h"
 #include "templates_support.h"
 #include "tools/DraftTool.h"
 #include "tools/Tools_Calculator.h"
@@ -348,7 +349,7 @@ TEST_F(BaseTest, BackRoutesByMode)
     // Screens of other parts of the program: the page names them and stays.
     struct Case { int mode; bool inClass; bool courseware; const char* log; };
     for (const Case& c : {Case{1, false, false, "TeacherCoursewareList"}, Case{4, false, false, "TeacherCoursewareList"},
-                          Case{0, true, false, "StudentWaiting"}, Case{0, false, true, "Tem_Dynamic"}}) {
+                          Case{0, true, false, "StudentWaiting"}}) {
         PracticeMode = c.mode;
         isInClass = c.inClass;
         isCoursewarePage = c.courseware;
@@ -359,6 +360,16 @@ TEST_F(BaseTest, BackRoutesByMode)
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
         if (c.courseware) EXPECT_EQ(practiceDocument, Json::Value("saved page"));
     }
+    // Back from a practice opened on a courseware page: the page's practice
+    // comes back and the dynamic page opens again.
+    PracticeMode = 0;
+    isCoursewarePage = true;
+    savedPracticeDocument = Json::Value("saved page");
+    page = openFake(2);
+    page->onBack(nullptr);
+    driver.advanceSeconds(0.7f);
+    EXPECT_EQ(practiceDocument, Json::Value("saved page"));
+    EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "back did not reopen the courseware page";
     // Classroom courseware without stored practices: the page stays.
     PracticeMode = PRACTICE_MODE_CLASSROOM_COURSEWARE;
     isInClass = false;
