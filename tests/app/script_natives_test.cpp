@@ -100,3 +100,25 @@ TEST_F(ScriptNatives, CurrentSceneIsThePageWhileItIsShownAndNeverDangles)
     currentScriptScene = nullptr;
     EXPECT_EQ(currentScriptScene.held(), nullptr);
 }
+
+TEST_F(ScriptNatives, CurrentSceneIsReachableBeforeItRunsAndNullOnceNothingHoldsIt)
+{
+    // A page's first scripts run inside its onEnter, before it counts as
+    // running: the scene must already be there for them.
+    CCScene* scene = CCScene::create();
+    currentScriptScene = scene;
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(eval("var early = __getCppCurrentScene(); early !== null && typeof early"), "object");
+    driver.run(scene);
+    driver.advance(1);
+    EXPECT_EQ(eval("__getCppCurrentScene() === early"), "true") << "the running scene is the same object";
+
+    // A scene made but never shown is gone once its frame ends.
+    CCScene* unused = CCScene::create();
+    currentScriptScene = unused;
+    EXPECT_EQ(eval("__getCppCurrentScene() !== null"), "true");
+    driver.advance(2);
+    EXPECT_EQ(currentScriptScene.get(), nullptr);
+    EXPECT_EQ(eval("__getCppCurrentScene() === null"), "true");
+    EXPECT_EQ(currentScriptScene.held(), unused) << "held, so it never dangles";
+}

@@ -243,6 +243,7 @@ def book_counting():
             choice_chapter(),
             chapter_maths_pictures(),
             drag_and_type_chapter(),
+            picture_pages_chapter(),
         ],
     }
 
@@ -504,6 +505,184 @@ def dynamic_ball_page():
                          "operation": "select", "data": "1" if n == 8 else "0"})
     elements.append({"sequence": "0", "type": "widget", "value": "@script:drag_follow.js"})
     return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def picture_pages_chapter():
+    """Book 101, chapter 6: dynamic pages that show every kind of element and
+    key, every kind of page background, both faces of text (Chinese too),
+    turned, leaning and mirrored elements, and elements the page leaves out."""
+    looks = practice(10601, "Colours and shapes", "Pages made of pictures and words", [
+        {"content": look_page_shapes(), "images": page_background("1000091.png", unit=128)},
+        {"content": look_page_chinese(), "images": page_background("1000092.png", side=140)},
+        {"content": look_page_night(), "images": page_background("1000093.png")},
+        {"content": look_page_style(), "images": ""},
+    ], template=8, style_id=7)
+    styled = practice(10602, "A page with a frame", "Pages made of pictures and words", [
+        {"content": look_page_framed(), "images": "{}"},
+    ], template=8, style_id=2)
+    return {"chapter_name": "Picture pages", "icon": "", "theme_id": "3", "sections": [
+        {"section_name": "How pages look", "practices": [looks, styled]},
+    ]}
+
+
+def page_background(picture, unit=0, side=0):
+    return json.dumps({"background": picture, "unit": str(unit), "side": side}, separators=(",", ":"))
+
+
+def page_elements(elements):
+    return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def look_page_shapes():
+    """Every key on one page: alignments, padding, colours in both cases,
+    background colours and pictures, turns, leans, mirrors, rounded
+    corners, tints, input boxes, drop targets and broken elements."""
+    return page_elements([
+        {"sequence": "0", "type": "text", "left": 162, "top": 24, "width": "700", "height": "60", "z": "5",
+         "value": "Colours, shapes and turns", "align": "center", "valign": "center", "size": 40,
+         "color": "#1A237E", "bgcolor": "FFF9C4", "padding": "10", "name": "title"},
+        {"sequence": 0, "type": "text", "left": 40, "top": 130, "width": 230, "height": "50", "z": 4,
+         "value": "Left side", "align": "left", "size": 30, "color": "3e2723", "bgimage": "1000094.png",
+         "padding": 22, "name": "cloud"},
+        {"sequence": "0", "type": "text", "left": 700, "top": 130, "width": "260", "z": "4",
+         "value": "3\u00d74=12", "align": "right", "valign": "bottom", "size": 36, "weight": "bold",
+         "color": "006064", "bgcolor": "b2ebf2", "padding": "8"},
+        {"sequence": "0", "type": "text", "left": 340, "top": 135, "width": "150", "z": "4",
+         "value": "Turn!", "size": 36, "color": "D84315", "rotate": "-20"},
+        {"sequence": "0", "type": "text", "left": 510, "top": 135, "width": "150", "z": "4",
+         "value": "Lean", "size": 36, "color": "6A1B9A", "skewX": "20"},
+        {"sequence": "0", "type": "text", "left": 40, "top": 250, "width": "180", "z": "4",
+         "value": "Mirror", "size": 34, "color": "2E7D32", "flip": "H", "bgcolor": "DCEDC8", "padding": "6"},
+        {"sequence": "0", "type": "text", "left": 40, "top": 320, "width": "180", "z": "4",
+         "value": "Upside", "size": 34, "color": "2E7D32", "flip": "V", "bgcolor": "DCEDC8", "padding": "6"},
+        {"sequence": "0", "type": "text", "left": 40, "top": 390, "width": "180", "z": "4",
+         "value": "not mirrored", "size": 26, "color": "2E7D32", "flip": "h"},
+        # a rounded card keeps its corners; the same card without "round" stretches them
+        {"sequence": "0", "type": "image", "left": 260, "top": 240, "width": "300", "height": "90", "z": "2",
+         "value": "1000095.png", "round": "20", "color": "FFE082", "name": "card"},
+        {"sequence": "0", "type": "image", "left": 260, "top": 345, "width": "300", "height": "90", "z": "2",
+         "value": "1000095.png", "round": "0", "color": "FFE082"},
+        {"sequence": "0", "type": "text", "left": 260, "top": 262, "width": "300", "z": "3",
+         "value": "round corners", "size": 28, "color": "5D4037"},
+        {"sequence": "0", "type": "text", "left": 260, "top": 367, "width": "300", "z": "3",
+         "value": "stretched corners", "size": 28, "color": "5D4037"},
+        # pictures: a mirrored fish, an upside-down pear, a turned and leaning
+        # square, a tinted apple, a star on its own background colour
+        {"sequence": "0", "type": "image", "left": 600, "top": 230, "width": "110", "height": "110", "z": "2",
+         "value": "1000005.png", "flip": "H", "name": "fish"},
+        {"sequence": "0", "type": "image", "left": 730, "top": 230, "width": "110", "height": "110", "z": "2",
+         "value": "1000002.png", "flip": "V"},
+        {"sequence": "0", "type": "image", "left": 860, "top": 230, "width": "110", "height": "110", "z": "2",
+         "value": "1000022.png", "rotate": "30", "skewY": "12"},
+        {"sequence": "0", "type": "image", "left": 600, "top": 360, "width": "110", "height": "110", "z": "2",
+         "value": "1000001.png", "color": "66bb6a", "name": "green apple"},
+        {"sequence": "0", "type": "image", "left": 730, "top": 360, "width": "110", "height": "110", "z": "2",
+         "value": "1000003.png", "bgcolor": "90CAF9"},
+        {"sequence": "0", "type": "image", "left": 860, "top": 360, "width": "110", "height": "110", "z": "2",
+         "value": "1000004.png", "bgcolor": "#FF0000", "color": "#FF0000"},
+        # two input boxes and two drop targets
+        {"sequence": "0", "type": "text", "left": 40, "top": 480, "width": "200", "height": "70", "z": "2",
+         "value": "6+6=", "align": "right", "valign": "center", "size": 40, "color": "263238"},
+        {"sequence": "0", "type": "input", "left": 250, "top": 480, "width": 110, "height": 70, "z": "2",
+         "value": "12", "bgimage": "1000096.png"},
+        {"sequence": "0", "type": "input", "left": 380, "top": 480, "width": 110, "height": 70, "z": "2",
+         "value": "7", "bgimage": "box"},
+        {"sequence": "0", "type": "placeholder", "name": "empty", "num": "0", "left": 540, "top": 480,
+         "width": "180", "height": "90", "z": "1", "bgimage": ""},
+        {"sequence": "0", "type": "placeholder", "name": "basket", "num": 2, "left": 760, "top": 470,
+         "width": "200", "height": "130", "z": "1", "bgimage": "1000097.png"},
+        # shown later, never, or not at all
+        {"sequence": "1", "type": "text", "left": 312, "top": 620, "width": "400", "z": "2",
+         "value": "Well done!", "size": 36, "color": "F57F17"},
+        {"sequence": "-1", "type": "text", "left": 312, "top": 620, "width": "400", "z": "2",
+         "value": "never shown", "size": 36, "color": "B71C1C"},
+        {"sequence": "0", "type": "text", "left": "abc", "top": 600, "width": "400", "z": "2",
+         "value": "a text whose left is a word", "size": 36, "color": "B71C1C", "name": "broken left"},
+        {"sequence": "0", "type": "text", "left": 300, "top": 600, "width": "400", "z": "2",
+         "value": "a text whose colour is too short", "size": 36, "color": "f00"},
+        {"sequence": "0", "type": "image", "left": 300, "top": 600, "width": "100", "height": "100",
+         "value": {"file": "1000001.png"}},
+        {"sequence": "0", "type": "video", "left": 300, "top": 600, "value": "film"},
+        {"sequence": "0", "type": "image", "left": 300, "top": 600, "width": "100", "height": "100", "value": ""},
+        {"sequence": "0", "type": "image", "left": 300, "top": 600, "width": "100", "height": "100",
+         "value": "no_such_picture.png"},
+    ])
+
+
+def look_page_chinese():
+    """Chinese text takes the proportional face (bold too); signs like × and
+    − keep the monospaced one; a long sentence wraps and its box grows."""
+    return page_elements([
+        {"sequence": "0", "type": "text", "left": 162, "top": 30, "width": "700", "height": "60", "z": "5",
+         "value": "数一数：草地上有几个苹果？", "align": "center", "valign": "center", "size": 40,
+         "color": "B71C1C", "bgcolor": "FFF8E1", "padding": "10", "name": "标题"},
+        {"sequence": "0", "type": "text", "left": 170, "top": 130, "width": "200", "z": "4",
+         "value": "加油！", "size": 48, "weight": "bold", "color": "E65100", "rotate": "-12"},
+        {"sequence": "0", "type": "text", "left": 420, "top": 130, "width": "180", "z": "4",
+         "value": "第一行\n第二行\n第三行", "align": "left", "size": 28, "color": "1B5E20",
+         "bgcolor": "C8E6C9", "padding": "8"},
+        {"sequence": "0", "type": "text", "left": 650, "top": 130, "width": "220", "z": "4",
+         "value": "小兔子一共采了五个红红的大苹果，它很高兴。", "align": "left", "size": 28, "color": "4A148C",
+         "bgimage": "1000094.png", "padding": "18"},
+        {"sequence": "0", "type": "text", "left": 170, "top": 260, "width": "200", "z": "4",
+         "value": "½ 个苹果", "size": 32, "color": "BF360C", "skewY": "10"},
+        {"sequence": "0", "type": "text", "left": 170, "top": 330, "width": "120", "z": "4",
+         "value": "3×4=12\n7−2=5\n12÷3=4", "align": "left", "size": 30, "color": "0D47A1",
+         "bgcolor": "E3F2FD", "padding": "6"},
+        {"sequence": "0", "type": "text", "left": 420, "top": 330, "width": "200", "z": "4",
+         "value": "倒过来", "size": 36, "color": "006064", "flip": "V"},
+        {"sequence": "0", "type": "text", "left": 420, "top": 400, "width": "200", "z": "4",
+         "value": "镜子", "size": 36, "color": "006064", "flip": "H"},
+    ] + [
+        {"sequence": "0", "type": "image", "left": 250 + 110 * k, "top": 480, "width": "100", "height": "100",
+         "z": "2", "value": "1000001.png", "rotate": str(-15 + 10 * k), "name": "苹果%d" % (k + 1)}
+        for k in range(5)
+    ] + [
+        {"sequence": "0", "type": "text", "left": 270, "top": 610, "width": "280", "height": "70", "z": "2",
+         "value": "一共有", "align": "right", "valign": "center", "size": 36, "color": "3E2723"},
+        {"sequence": "0", "type": "input", "left": 560, "top": 610, "width": 100, "height": 70, "z": "2",
+         "value": "5", "bgimage": "1000096.png"},
+        {"sequence": "0", "type": "text", "left": 670, "top": 610, "width": "120", "height": "70", "z": "2",
+         "value": "个", "align": "left", "valign": "center", "size": 36, "color": "3E2723"},
+    ])
+
+
+def look_page_night():
+    """A whole picture as the page's background."""
+    return page_elements([
+        {"sequence": "0", "type": "text", "left": 162, "top": 60, "width": "700", "z": "2",
+         "value": "Good night, stars!", "size": 44, "color": "FFF59D"},
+    ] + [
+        {"sequence": "0", "type": "image", "left": 200 + 150 * k, "top": 200 + 40 * (k % 2), "width": "90",
+         "height": "90", "z": "2", "value": "1000003.png", "rotate": str(18 * k), "name": "star%d" % (k + 1)}
+        for k in range(5)
+    ] + [
+        {"sequence": "0", "type": "text", "left": 262, "top": 420, "width": "500", "z": "2",
+         "value": "How many stars?", "size": 36, "color": "FFFFFF"},
+        {"sequence": "0", "type": "input", "left": 462, "top": 490, "width": 100, "height": 70, "z": "2",
+         "value": "5"},
+    ])
+
+
+def look_page_style():
+    """No background of its own: the practice's style, and as that style has
+    no pictures, style 5 with its corner pictures."""
+    return page_elements([
+        {"sequence": "0", "type": "text", "left": 162, "top": 200, "width": "700", "z": "2",
+         "value": "This page has no picture of its own.", "size": 34, "color": "33691E"},
+        {"sequence": "0", "type": "placeholder", "name": "slot", "num": "0", "left": 412, "top": 320,
+         "width": "200", "height": "100", "z": "1"},
+    ])
+
+
+def look_page_framed():
+    """A page whose background is the practice's own style."""
+    return page_elements([
+        {"sequence": "0", "type": "text", "left": 212, "top": 250, "width": "600", "z": "2",
+         "value": "A page in the practice's frame", "size": 34, "color": "0D47A1"},
+        {"sequence": "0", "type": "image", "left": 462, "top": 340, "width": "100", "height": "100", "z": "2",
+         "value": "1000006.png", "round": 10},
+    ])
 
 
 def book_adding_games():
