@@ -27,12 +27,17 @@ def style5():
           f'<rect width="1366" height="768" fill="{sky}"/>{dots}'
           f'<rect x="40" y="150" width="1286" height="570" rx="40" fill="{paper}" stroke="{edge}" stroke-width="8"/>'
           f'<rect x="0" y="700" width="1366" height="68" fill="#c3ead6"/>')
-    rays = "".join(f'<rect x="86" y="4" width="10" height="34" rx="5" fill="#ffb300" '
-                   f'transform="rotate({30 * k} 91 91)"/>' for k in range(12))
-    write(OUT, "style5_left", 190, 190,
-          f'{rays}<circle cx="91" cy="91" r="46" fill="#ffd54f" stroke="#ffb300" stroke-width="6"/>'
-          '<circle cx="76" cy="84" r="5" fill="#6d4c41"/><circle cx="106" cy="84" r="5" fill="#6d4c41"/>'
-          '<path d="M74 104 q17 14 34 0" stroke="#6d4c41" stroke-width="5" fill="none" stroke-linecap="round"/>')
+    # Bunting hangs from beside the back button; the corner itself stays clear.
+    flags = ""
+    colours = ["#ef5350", "#ffca28", "#42a5f5", "#66bb6a", "#ab47bc", "#ff7043"]
+    for k in range(6):
+        x = 120 + 34 * k
+        y = 10 + 22 * (1 - ((k - 2.5) / 3) ** 2)
+        flags += (f'<polygon points="{x - 14:.0f},{y:.0f} {x + 14:.0f},{y + 2:.0f} {x:.0f},{y + 34:.0f}" '
+                  f'fill="{colours[k]}" stroke="#ffffff" stroke-width="2" stroke-linejoin="round"/>')
+    write(OUT, "style5_left", 330, 80,
+          '<path d="M96 6 Q205 50 318 8" stroke="#8d6e63" stroke-width="3" fill="none"/>' + flags)
+    # Flowers stand left of the submit button in the bottom-right corner.
     flowers = ""
     for k, (x, colour) in enumerate([(40, "#ec407a"), (110, "#7e57c2"), (180, "#ff7043")]):
         top = 70 + 20 * (k % 2)
@@ -41,7 +46,7 @@ def style5():
         flowers += "".join(f'<circle cx="{x + 16 * dx}" cy="{top + 16 * dy}" r="13" fill="{colour}"/>'
                            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
         flowers += f'<circle cx="{x}" cy="{top}" r="10" fill="#ffee58"/>'
-    write(OUT, "style5_right", 230, 170, flowers)
+    write(OUT, "style5_right", 500, 170, flowers)
     # Drop target: a dashed frame, stretched to the target's size.
     write(OUT, "style5_none", 200, 120,
           f'<rect x="5" y="5" width="190" height="110" rx="22" fill="{sky}" fill-opacity="0.5" '
@@ -58,15 +63,15 @@ def standin():
           '<rect y="500" width="256" height="14" fill="#d7a86e"/><rect y="532" width="256" height="14" fill="#d7a86e"/>'
           '<rect x="118" y="470" width="20" height="110" rx="4" fill="#bc8a5f"/>'
           '<circle cx="100" cy="660" r="7" fill="#fff176"/><circle cx="160" cy="700" r="7" fill="#f48fb1"/>')
-    # 1000092: a stage; its 140-wide edges are curtains pinned to the screen's sides.
-    folds = "".join(f'<rect x="{14 * k}" y="0" width="7" height="768" fill="#8e0000" opacity="0.35"/>' for k in range(10))
-    folds_r = "".join(f'<rect x="{884 + 14 * k}" y="0" width="7" height="768" fill="#8e0000" opacity="0.35"/>'
-                      for k in range(10))
+    # 1000092: a stage; its 180-wide edges are curtains pinned to the screen's sides.
+    folds = "".join(f'<rect x="{15 * k}" y="0" width="7" height="768" fill="#8e0000" opacity="0.35"/>' for k in range(12))
+    folds_r = "".join(f'<rect x="{844 + 15 * k}" y="0" width="7" height="768" fill="#8e0000" opacity="0.35"/>'
+                      for k in range(12))
     write(STANDIN, "1000092", 1024, 768,
           '<rect width="1024" height="768" fill="#fff3e0"/><rect y="640" width="1024" height="128" fill="#a1887f"/>'
           '<rect y="640" width="1024" height="10" fill="#6d4c41"/>'
-          '<rect width="140" height="768" fill="#c62828"/>' + folds +
-          '<rect x="884" width="140" height="768" fill="#c62828"/>' + folds_r +
+          '<rect width="180" height="768" fill="#c62828"/>' + folds +
+          '<rect x="844" width="180" height="768" fill="#c62828"/>' + folds_r +
           '<rect width="1024" height="40" fill="#b71c1c"/>')
     # 1000093: a garden at night, as wide as the widest screen.
     stars = "".join(f'<circle cx="{(97 * k) % 1366}" cy="{30 + (53 * k) % 300}" r="{2 + k % 3}" fill="#fffde7"/>'
@@ -83,9 +88,10 @@ def standin():
     # 1000095: a card whose 20-unit corners stay round when it is stretched.
     write(STANDIN, "1000095", 100, 100,
           '<rect x="3" y="3" width="94" height="94" rx="18" fill="#ffffff" stroke="#8d6e63" stroke-width="6"/>')
-    # 1000096: an input box's frame.
-    write(STANDIN, "1000096", 120, 80,
-          '<rect x="3" y="3" width="114" height="74" rx="14" fill="#fffde7" stroke="#fbc02d" stroke-width="6"/>')
+    # 1000096: an input box's frame. The box stretches it by thirds: its
+    # sides divide by three, so the slices meet on whole pixels.
+    write(STANDIN, "1000096", 120, 81,
+          '<rect x="3" y="3" width="114" height="75" rx="14" fill="#fffde7" stroke="#fbc02d" stroke-width="6"/>')
     # 1000097: a basket to drop things into.
     weave = "".join(f'<path d="M{30 + 24 * k} 60 L{40 + 20 * k} 134" stroke="#8d6e63" stroke-width="4"/>'
                     for k in range(7))
