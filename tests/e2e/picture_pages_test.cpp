@@ -32,9 +32,12 @@ TEST_F(PicturePages, EveryElementAndBackgroundShows)
     Script s(shots);
     s.signIn("mia", "apple1").wait(150).tap(871, 336).wait(40).shot("pp-01-sections");  // chapter 6
     s.tap(918, 496).wait(60).shot("pp-02-shapes");                                       // "Colours and shapes"
-    // Each page is answered wrongly (nothing typed); "next" then opens the next page.
-    for (const char* shot : {"pp-03-chinese", "pp-04-night", "pp-05-style"})
+    // The first two pages are answered wrongly (nothing typed); "next" then opens the next page.
+    for (const char* shot : {"pp-03-chinese", "pp-04-night"})
         s.tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(60).shot(shot);
+    // The night page's box opens its own keypad (bottom left of the box): 5 is right.
+    s.tap(683, 243).wait(40).shot("pp-04-keypad").tap(50 + 131, 50 + 170).wait(10).shot("pp-04-typed");
+    s.tap(submitX, submitY).wait(70).shot("pp-04-right").tap(submitX, submitY).wait(60).shot("pp-05-style");
     const std::string log = run(s);
     for (const char* shot : {"pp-02-shapes", "pp-03-chinese", "pp-04-night", "pp-05-style"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
