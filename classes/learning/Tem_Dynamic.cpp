@@ -377,8 +377,11 @@ void Tem_Dynamic::buildImageElement(Json::Value element)
     CCNode* node = nullptr;
     if (e.round >= 1) {
         const float r = static_cast<float>(e.round);
-        CCScale9Sprite* slices = CCScale9Sprite::create(e.value.c_str(), CCRectMake(0, 0, sw, sh),
-                                                        CCRectMake(r, r, sw - 2 * r, sh - 2 * r));
+        // Corners that meet or overlap leave no middle to stretch.
+        CCScale9Sprite* slices = 2 * r < sw && 2 * r < sh
+                                     ? CCScale9Sprite::create(e.value.c_str(), CCRectMake(0, 0, sw, sh),
+                                                              CCRectMake(r, r, sw - 2 * r, sh - 2 * r))
+                                     : nullptr;
         if (!slices) {
             CCLog("Tem_Dynamic: page %d: %s cannot keep corners of %d", questionIndex, e.value.c_str(), e.round);
             return;

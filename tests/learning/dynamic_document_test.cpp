@@ -133,6 +133,11 @@ TEST(DynamicDocument, ContentListLeavesOutBrokenElements)
     EXPECT_NE(errors[0].find("element 2 (text) \"broken\""), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("element 3 (video)"), std::string::npos) << errors[1];
 
+    // Page makers may comment their lists.
+    errors.clear();
+    EXPECT_EQ(parseContent("[ // the title\n {\"type\":\"widget\",\"value\":\"a()\"} /* done */ ]", &errors).size(), 1u);
+    EXPECT_TRUE(errors.empty());
+
     struct Whole { const char* text; size_t errors; };
     for (const Whole& w : {Whole{"", 0}, Whole{"[]", 0}, Whole{"null", 0}, Whole{R"({"type":"text"})", 1},
                            Whole{"[{", 1}, Whole{"42", 1}}) {

@@ -174,7 +174,8 @@ TEST_F(DynamicPageTest, PicturesScaledOrNineSliced)
         {"type":"image","value":"1000095.png","round":"0","width":"300","height":"50","color":"#FF0000",
          "bgcolor":"#FFFF00"},
         {"type":"image","value":"1000095.png","width":"200","height":"50","flip":"H","left":10.9},
-        {"type":"image","value":"1000095.png","width":"200","height":"50","flip":"V"}])");
+        {"type":"image","value":"1000095.png","width":"200","height":"50","flip":"V"},
+        {"type":"image","value":"1000095.png","width":"200","height":"50","round":"50"}])");
     ASSERT_NE(page, nullptr);
     CCScale9Sprite* rounded = dynamic_cast<CCScale9Sprite*>(page->getChildByTag(100001));
     ASSERT_NE(rounded, nullptr) << "round 8 keeps its corners";
@@ -206,6 +207,9 @@ TEST_F(DynamicPageTest, PicturesScaledOrNineSliced)
     CCNode* upside = page->getChildByTag(100004);
     EXPECT_FLOAT_EQ(upside->getScaleX(), 2);
     EXPECT_FLOAT_EQ(upside->getScaleY(), -0.5f);
+    // Corners of half the picture leave nothing to stretch: nothing is built.
+    EXPECT_EQ(page->getChildByTag(100005), nullptr);
+    EXPECT_TRUE(driver.logContains("1000095.png cannot keep corners of 50"));
 }
 
 TEST_F(DynamicPageTest, InputBoxesAndDropTargets)
