@@ -75,12 +75,11 @@ def standin():
           '<rect width="1024" height="40" fill="#b71c1c"/>')
     # 1000093: a garden at night, as wide as the widest screen.
     stars = "".join(f'<circle cx="{(97 * k) % 1366}" cy="{30 + (53 * k) % 300}" r="{2 + k % 3}" fill="#fffde7"/>'
-                    for k in range(40))
+                    for k in range(16))
     write(STANDIN, "1000093", 1366, 768,
           '<rect width="1366" height="768" fill="#1a237e"/>' + stars +
           '<circle cx="1150" cy="120" r="60" fill="#fff9c4"/><circle cx="1175" cy="105" r="55" fill="#1a237e"/>'
-          '<path d="M0 640 Q340 560 683 630 T1366 610 V768 H0 Z" fill="#2e7d32"/>'
-          '<path d="M0 690 Q400 640 800 700 T1366 680 V768 H0 Z" fill="#1b5e20"/>')
+          '<path d="M0 640 Q340 560 683 630 T1366 610 V768 H0 Z" fill="#2e7d32"/>')
     # 1000094: a cloud behind a text.
     write(STANDIN, "1000094", 240, 120,
           '<path d="M40 100 C10 100 8 62 36 58 C34 26 76 18 92 40 C104 8 160 10 166 44 C200 34 230 60 212 84 '

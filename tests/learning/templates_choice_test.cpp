@@ -332,10 +332,10 @@ TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
 TEST_F(ChoiceTest, LauncherOpensEveryChoiceTemplate)
 {
     // The choice templates open from the section list and from "do again";
-    // the dynamic page still names itself as not built.
+    // so do all the others.
     for (int id = 1; id <= 8; ++id) {
         const bool choice = id == 3 || id == 5 || id == 6 || id == 7;
-        const bool built = id != 8;
+        const bool built = true;
         const bool pictures = id == 5 || id == 7;
         practiceDocument =
             templates::practiceOf(id, {{pictures ? "1000021.png|1000022.png|1000023.png" : "4|5|6", "2"}});

@@ -214,6 +214,8 @@ TEST_F(StandinContent, TemplateQuestionsAreWellFormedAndRight) {
         Json::Value elements = parse(q["content"].asString());
         ASSERT_TRUE(elements.isArray()) << where;
         for (const Json::Value& e : elements) {
+          // Elements marked "broken" are there to show that the page leaves them out.
+          if (e.isMember("broken")) continue;
           std::string type = e["type"].asString();
           if (type == "text") {
             EXPECT_GE(e["color"].asString().size(), 6u) << where << " text needs a colour";
