@@ -10,6 +10,7 @@
 #include "script/ScriptingCore.h"
 #include "script/jsb_cocos2dx.h"
 
+#include "accounts/CheckUpdate.h"
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
 #include "learning/DownloadLeftovers.h"
@@ -39,9 +40,7 @@ CCScene* defaultFirstScene(FirstScene which)
 
 CCNode* defaultUpdateChecker()
 {
-    // The update checker is not part of this build yet: nothing is pending.
-    checkUpdatePending = false;
-    return nullptr;
+    return CheckUpdate::create();
 }
 
 }  // namespace

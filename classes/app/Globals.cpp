@@ -120,6 +120,9 @@ std::string URL_UPDATETEACHERTASK;
 std::string URL_UPDATEFAVORITE;
 std::string URL_SITE_LOGIN;
 std::string URL_SITE_LOGIN_PASSWORD;
+std::string URL_DOWNLOAD_ANDROID;
+std::string URL_DOWNLOAD_PC;
+std::string URL_DOWNLOAD_IOS;
 
 namespace {
 
@@ -170,6 +173,9 @@ void configureEndpoints(const std::string& apiBase, const std::string& siteBase)
     URL_UPDATEFAVORITE = api + "/updatefavorite";
     URL_SITE_LOGIN = site + "/login/";
     URL_SITE_LOGIN_PASSWORD = site + "/login/password";
+    URL_DOWNLOAD_ANDROID = site + "/download/android";
+    URL_DOWNLOAD_PC = site + "/download/pc";
+    URL_DOWNLOAD_IOS = site + "/download/ios";
 }
 
 void configureEndpointsFromEnvironment()

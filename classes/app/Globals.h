@@ -117,6 +117,10 @@ extern std::string URL_UPDATETEACHERTASK;
 extern std::string URL_UPDATEFAVORITE;
 extern std::string URL_SITE_LOGIN;
 extern std::string URL_SITE_LOGIN_PASSWORD;
+// Download pages of the program, opened in the browser by the update check.
+extern std::string URL_DOWNLOAD_ANDROID;
+extern std::string URL_DOWNLOAD_PC;
+extern std::string URL_DOWNLOAD_IOS;
 
 extern const char* const DEFAULT_API_BASE;   // used when NUMIKO_API_BASE is not set
 extern const char* const DEFAULT_SITE_BASE;  // used when NUMIKO_SITE_BASE is not set

@@ -4,6 +4,7 @@
 #include "DragTemplates.h"
 #include "InputTemplate.h"
 #include "Tem_Dynamic.h"
+#include "accounts/CheckUpdate.h"
 #include "accounts/Setting.h"
 #include "PracticeState.h"
 #include "games/GreedyCat.h"
@@ -111,8 +112,7 @@ CCLayer* settingLayer() { return Setting::create(); }
 CCNode* checkUpdateNode()
 {
     // Made only while an update check is pending; null otherwise.
-    notBuilt("CheckUpdate");
-    return nullptr;
+    return CheckUpdate::create();
 }
 
 bool sendStartPractice(CCNode* notificationNode, int bookId, int chapter, int section, int practice)

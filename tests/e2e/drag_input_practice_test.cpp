@@ -51,6 +51,7 @@ struct Practice {
         fs::create_directories(shots);
         server = std::make_unique<standin::Server>(root + "/standin");
         server->start(0);
+        quietStartupChecks(*server);
     }
     ~Practice()
     {

@@ -61,6 +61,16 @@ inline void keepShots(const std::string& folder)
         fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
+// The start-up check after the main menu reminds a pupil of open homework
+// with a dialog that waits for a tap. Runs that walk other roads give the
+// service an empty homework list; a run about the check itself calls
+// server->faults().clear("/get_assignments").
+inline void quietStartupChecks(standin::Server& server)
+{
+    server.faults().replaceReply("/get_assignments",
+                                 R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})");
+}
+
 // Timed input, one tap or shot at a time, the frame counter moving on.
 class Script {
 public:
@@ -181,6 +191,7 @@ protected:
         fs::create_directories(shots);
         server = std::make_unique<standin::Server>(root + "/standin");
         server->start(0);
+        quietStartupChecks(*server);
     }
     void TearDown() override
     {

@@ -346,3 +346,44 @@ TEST_F(DynamicPageTest, SceneIsReachableByScriptsFromTheStart)
     EXPECT_EQ(currentScriptScene.get(), nullptr) << "the page left: scripts get null";
     currentScriptScene = nullptr;
 }
+
+namespace {
+// A page whose step can be set, as the step engine sets it.
+struct SteppedPage : Tem_Dynamic {
+    void setStep(int step) { currentStep = step; }
+};
+}  // namespace
+
+TEST_F(DynamicPageTest, ElementsOfLaterStepsFadeIn)
+{
+    practiceDocument = dynamicPractice({{"[]"}});
+    CCScene* scene = CCScene::create();
+    SteppedPage* page = new SteppedPage();
+    ASSERT_TRUE(page->init());
+    page->autorelease();
+    scene->addChild(page, 1, Tem_Dynamic::kTagPage);
+    page->placeInPractice(1);
+    page->loadQuestion();
+    driver.run(scene);
+    driver.advance(2);
+
+    Json::Value text;
+    Json::Reader().parse(R"({"type":"text","value":"later","color":"000000","size":20,"width":"100"})", text);
+    Json::Value box;
+    Json::Reader().parse(R"({"type":"input","value":"3","width":100,"height":60})", box);
+    page->buildTextElement(text);  // step 0: shown at once
+    page->setStep(1);
+    page->buildTextElement(text);
+    page->buildInputElement(box);
+    CCLabelTTF* first = static_cast<CCLabelTTF*>(page->getChildByTag(100001));
+    CCLabelTTF* second = static_cast<CCLabelTTF*>(page->getChildByTag(100002));
+    EXPECT_EQ(first->numberOfRunningActions(), 0u);
+    EXPECT_EQ(second->numberOfRunningActions(), 1u);
+    MyTextField* field = static_cast<MyTextField*>(page->getInputs()->objectAtIndex(0));
+    EXPECT_EQ(field->getBackground()->numberOfRunningActions(), 1u) << "each child of an input box fades in";
+    driver.advance(2);
+    EXPECT_LT(second->getOpacity(), 255);
+    driver.advanceSeconds(0.6f);
+    EXPECT_EQ(second->getOpacity(), 255);
+    EXPECT_EQ(first->getOpacity(), 255);
+}

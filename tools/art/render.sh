@@ -170,3 +170,21 @@ python3 art/tools/demo/make_demo_art.py
 for src in art/tools/demo/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Start-up check: the assigned-book buttons and the homework reminder. The SVG
+# sources are written by a script; each picture keeps its SVG's own size.
+python3 art/accounts/startup/make_art.py
+for src in art/accounts/startup/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+
+# Dynamic question pages: the fallback page style 5 with its corner pictures
+# and drop-target frame, and the stand-in's page backgrounds and element
+# pictures (backgrounds as large as a page). Each keeps its SVG's own size.
+python3 art/learning/dynamic_make_art.py
+for src in art/learning/dynamic/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+for src in art/learning/dynamic/standin/*.svg; do
+  rsvg-convert "$src" -o "tools/standin/content/images/$(basename "$src" .svg).png"
+done

@@ -96,6 +96,7 @@ void Server::Impl::registerAccountRoutes() {
     v["syllabus_id"] = a["syllabus_id"];
     v["syllabus_name"] = syllabusName(a["syllabus_id"]);
     v["book_name"] = bookName(a["book_id"]);
+    applyStartupChecks(a["user_id"], v);
     return json(v);
   };
 
@@ -150,6 +151,25 @@ void Server::Impl::registerAccountRoutes() {
     }
     return refusal("uid not exist", true);
   };
+}
+
+void Server::Impl::applyStartupChecks(const std::string& userId, Json::Value& reply) {
+  const Json::Value& checks = startupChecks[userId];
+  if (!checks.isObject()) return;
+  std::lock_guard<std::mutex> lock(startupMutex);
+  for (const char* key : {"app_version", "min_app_version"})
+    if (checks.isMember(key)) reply[key] = checks[key];
+  std::string bookId = text(checks, "assigned_book_id");
+  if (!bookId.empty() && !keptOwnBook.count(userId)) {
+    reply["book_id"] = bookId;
+    reply["syllabus_id"] = syllabusOfBook(bookId);
+    reply["syllabus_name"] = syllabusName(syllabusOfBook(bookId));
+    reply["book_name"] = bookName(bookId);
+    Json::Value doc = bookDocument(bookId);
+    reply["data_version"] = doc.isObject() && !text(doc, "book_version").empty() ? text(doc, "book_version") : "1.0";
+  }
+  std::string version = text(checks, "newer_book_version");
+  if (!version.empty() && bookVersionReported.insert(userId).second) reply["data_version"] = version;
 }
 
 }  // namespace standin

@@ -66,7 +66,9 @@ void Server::Impl::registerClassroomRoutes() {
     for (Json::Value item : assignments) {
       if (text(item, "class_id") != a["class_id"]) continue;
       item.removeMember("class_id");
-      item["submitted"] = "0";
+      // A state the content gives (e.g. "2", marked by the teacher) stands
+      // until the pupil hands the work in.
+      if (text(item, "submitted").empty()) item["submitted"] = "0";
       for (auto& row : done) {
         if (row["assignment_id"] == text(item, "assignment_id")) {
           item["submitted"] = "1";

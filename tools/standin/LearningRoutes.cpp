@@ -56,6 +56,11 @@ void Server::Impl::registerLearningRoutes() {
     if (!doc.isObject()) return refusal("book not found");
     storage->exec("UPDATE accounts SET book_id = ?, syllabus_id = ? WHERE user_id = ?",
                   {bid, syllabusOfBook(bid), a["user_id"]});
+    {
+      // The pupil chose their own book over the one the teacher assigned.
+      std::lock_guard<std::mutex> lock(startupMutex);
+      keptOwnBook.insert(a["user_id"]);
+    }
     Json::Value v = success();
     v["book_version"] = text(doc, "book_version").empty() ? "1.0" : text(doc, "book_version");
     return json(v);

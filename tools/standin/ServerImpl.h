@@ -140,6 +140,14 @@ struct Server::Impl {
   std::mutex overrideMutex;
   std::map<int, std::string> bookOverrides;
   std::map<std::string, std::string> fileOverrides;
+  // Start-up check content: per user id, what "/user_autologin" reports in
+  // place of the account's own values (startup.json). A pupil who keeps their
+  // own book ("/set_user_book") no longer hears of the assigned one, and a
+  // one-time book version is reported once per run of the service.
+  Json::Value startupChecks;
+  std::mutex startupMutex;
+  std::set<std::string> keptOwnBook;
+  std::set<std::string> bookVersionReported;
 
   using Handler = std::function<Reply(const LoggedRequest&)>;
   std::map<std::string, Handler> handlers;
@@ -152,6 +160,7 @@ struct Server::Impl {
     classes = loadJson(root / "classes.json", Json::Value(Json::arrayValue));
     assignments = loadJson(root / "assignments.json", Json::Value(Json::arrayValue));
     courseware = loadJson(root / "courseware.json", Json::Value(Json::objectValue));
+    startupChecks = loadJson(root / "startup.json", Json::Value(Json::objectValue));
     // Seeding happens once per data folder, all or nothing.
     if (storage->query("SELECT value FROM meta WHERE name = 'seeded'").empty()) {
       storage->exec("BEGIN");
@@ -426,6 +435,7 @@ struct Server::Impl {
   void registerPaintingRoutes();   // PaintingRoutes.cpp
   Reply loadfiles(const LoggedRequest& req);
   Reply courseList(const LoggedRequest& req, const char* source, const char* member, bool byBook);
+  void applyStartupChecks(const std::string& userId, Json::Value& reply);
 
   Json::Value loginReply(const Row& a) {
     Json::Value v = success();

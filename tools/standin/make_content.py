@@ -1104,7 +1104,7 @@ def main():
     write_json(os.path.join(CONTENT, "classes.json"), [
         {"class_id": "1", "uid": "SUN2B", "name": "Class 2B Sunflowers"},
         {"class_id": "2", "uid": "MOON1A", "name": "Class 1A Moonbeams"},
-    ])
+    ] + startup_check_classes())
     write_json(os.path.join(CONTENT, "accounts.json"), [
         {"user_id": "1", "login_name": "mia", "password": "apple1", "key": "k-mia-0001", "type": "1",
          "firstname": "Mia", "lastname": "Wong", "nickname": "Mimi", "year": "2019", "avatar_id": "2",
@@ -1122,7 +1122,7 @@ def main():
         {"user_id": "10", "login_name": "mslin", "password": "teach1", "key": "k-lin-0010", "type": "3",
          "firstname": "Mei", "lastname": "Lin", "email": "mei.lin@example.org", "class_id": "1",
          "book_id": "301", "syllabus_id": "3"},
-    ])
+    ] + startup_check_accounts())
 
     def linked(book, pid):
         return next(p for c in book["chapters"] for s in c["sections"] for p in s["practices"]
@@ -1150,7 +1150,8 @@ def main():
          "type": "homework", "updated": "2026-12-01 08:00:00", "time_limit": "0",
          "start_time": "2026-12-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "611",
          "theme_id": "1", "action": "", "practices": [linked(counting, 10105)], "practices_link": []},
-    ])
+    ] + startup_check_assignments(lambda pid: linked(counting, pid)))
+    write_json(os.path.join(CONTENT, "startup.json"), startup_checks())
 
     courseware_page = practice(40101, "Meet the clock", "Hours and half hours", [
         {"content": json.dumps([
@@ -1224,6 +1225,73 @@ def main():
 
     for name, body in PICTURES.items():
         svg(name, body)
+
+
+# ---- start-up checks: pupils whose sign-in check meets each dialog ----------------------
+
+def startup_check_accounts():
+    """Pupils for the start-up check after sign-in: nova hears of a new
+    version, olga's build is too old, ben's teacher assigned another book, ivy's
+    book has a newer version on the server, zoe's class has homework that
+    exercises every storing rule."""
+    def pupil(uid, name, password, first, book, syllabus, class_id=""):
+        return {"user_id": uid, "login_name": name, "password": password, "key": "k-%s-00%s" % (name, uid),
+                "type": "1", "firstname": first, "lastname": "Test", "nickname": "", "year": "2019",
+                "avatar_id": "3", "parent_email": "%s.home@example.org" % name, "class_id": class_id,
+                "book_id": book, "syllabus_id": syllabus, "coins": "0"}
+    return [
+        pupil("21", "nova", "nova21", "Nova", "101", "1"),
+        pupil("22", "olga", "olga22", "Olga", "101", "1"),
+        pupil("23", "ben", "ben23", "Ben", "101", "1"),
+        pupil("24", "ivy", "ivy24", "Ivy", "201", "2"),
+        pupil("25", "zoe", "zoe25", "Zoe", "101", "1", class_id="3"),
+    ]
+
+
+def startup_check_classes():
+    return [{"class_id": "3", "uid": "STAR3C", "name": "Class 3C Stars"}]
+
+
+def startup_checks():
+    """What "/user_autologin" reports for these pupils instead of their own
+    values. "newer_book_version" is reported once per run of the service."""
+    return {
+        "21": {"app_version": "125", "min_app_version": "100"},
+        "22": {"app_version": "125", "min_app_version": "121"},
+        "23": {"assigned_book_id": "201"},
+        "24": {"newer_book_version": "1.9"},
+    }
+
+
+def startup_check_assignments(practice_of):
+    """Class 3's homework: open work with practices and linked practices (and
+    an apostrophe and quotes in its name), work the teacher marked as done,
+    work whose end has passed, work without an end, a cancelled one, and two
+    broken entries (an id that is no number, a practice whose id is a path)
+    that the program must pass over."""
+    def item(aid, name, updated, end, practices=(), links=(), action="", **extra):
+        a = {"class_id": "3", "assignment_id": aid, "name": name, "target": "Practise at home",
+             "note": "Ask a grown-up to check.", "type": "homework", "updated": updated, "time_limit": "0",
+             "start_time": "2026-12-01 08:00:00", "end_time": end, "task_id": "7" + aid[1:], "theme_id": "1",
+             "action": action, "practices": list(practices), "practices_link": list(links)}
+        a.update(extra)
+        return a
+    broken_practice = dict(practice_of(10103))
+    broken_practice["practice_id"] = "../10103"
+    return [
+        item("521", "Zoe's \"big\" sums", "2026-12-06 08:00:00", "2030-12-31 18:00:00",
+             [practice_of(10101)], [practice_of(10103)]),
+        item("522", "Counting we checked together", "2026-12-06 09:00:00", "2030-12-31 18:00:00",
+             [practice_of(10105)], submitted="2"),
+        item("523", "Last month's counting", "2026-11-02 08:00:00", "2026-11-09 18:00:00",
+             [practice_of(10107)]),
+        item("524", "Homework without an end", "2026-12-06 10:00:00", "", [practice_of(10108)]),
+        item("525", "Cancelled counting", "2026-12-06 11:00:00", "2030-12-31 18:00:00", action="deleted"),
+        item("52x", "An id that is no number", "2026-12-06 12:00:00", "2030-12-31 18:00:00",
+             [practice_of(10101)]),
+        item("526", "Homework with a broken practice", "2026-12-05 12:00:00", "2030-12-31 18:00:00",
+             [broken_practice, practice_of(10103)]),
+    ]
 
 
 if __name__ == "__main__":
