@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "DynamicScript.h"
 #include "PracticeState.h"
 #include "app/Globals.h"
 #include "app/MyTextField.h"
@@ -298,8 +299,8 @@ void Tem_Dynamic::finishElement(CCNode* node, const Element& e, const Json::Valu
     addChild(node, e.z, maxElementTag);
     if (!e.name.empty()) {
         nameTagMap[e.name] = maxElementTag;
-        if (isImage) imageLines << "__name_img_map[\"" << e.name << "\"] = \"" << e.value << "\";";
-        tagLines << "__name_tag_map[\"" << e.name << "\"] = " << maxElementTag << ";";
+        if (isImage) imageLines << DynamicScript::imageMapLine(e.name, e.value);
+        tagLines << DynamicScript::tagMapLine(e.name, maxElementTag);
     }
     allNodes->addObject(node);
     registerRoles(node, element);

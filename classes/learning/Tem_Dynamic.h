@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -39,7 +40,11 @@ public:
     cocos2d::CCNode* linkedNode = nullptr;    // drag: its drop target; rotate: its handle; trigger: its hidden node
 };
 
+class TemDynamicRun;  // the running page: steps, script, roles, navigation
+
 class Tem_Dynamic : public DescriptionLayer {
+    friend class TemDynamicRun;
+
 public:
     static constexpr int kTagPage = 11223344;        // the page layer in its scene
     static constexpr int kFirstElementTag = 100000;  // elements get 100001, 100002, ...
@@ -180,6 +185,10 @@ protected:
     cocos2d::CCNode* pressedInternal = nullptr;
 
 private:
+    // Made on first use, once the page's arrays exist (TemDynamicSteps.cpp).
+    TemDynamicRun& runner();
+    std::shared_ptr<TemDynamicRun> run;
+
     void createArrays();
     void releaseArrays();
 };

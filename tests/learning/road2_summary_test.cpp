@@ -257,8 +257,9 @@ TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
         EXPECT_EQ(page->touches, 0) << "the page below was touched at (" << at.x << ", " << at.y << ")";
     }
     EXPECT_EQ(answersArray.size(), 1u) << "a touch on the summary's background did something";
-    // Do again with a game that is not built: the records are cleared, the summary stays.
-    practiceDocument = road2::practice("P", 0, 8);
+    // Do again with a game that does not open again from here: the records
+    // are cleared, the summary stays.
+    practiceDocument = road2::practice("P", 0, 15);
     ASSERT_TRUE(driver.tap(summary->getDoAgainButton()));
     EXPECT_EQ(answersArray.size(), 0u) << "do again did not run";
     EXPECT_NE(road2::runningLayer<Summary>(driver), nullptr);

@@ -75,8 +75,8 @@ TEST_F(StandinLearning, PerBookImageAddressPointsAtThisServer) {
   bool endMark = false;
   ASSERT_TRUE(parseStream(stream.body, total, files, endMark)) << stream.body.substr(0, 200);
   EXPECT_TRUE(endMark);
-  EXPECT_EQ(total, 4);
-  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(total, 5);  // four fraction discs and the ball of the fraction pages
+  ASSERT_EQ(files.size(), 5u);
   for (const StreamFile& f : files) EXPECT_EQ(f.bytes.substr(1, 3), "PNG") << f.name;
 }
 

@@ -143,6 +143,25 @@ for src in art/tools/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 
+# Dynamic question pages: the fallback page style 5 with its corner pictures
+# and drop-target frame, and the stand-in's page backgrounds and element
+# pictures (backgrounds as large as a page). Each keeps its SVG's own size.
+python3 art/learning/dynamic_make_art.py
+for src in art/learning/dynamic/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+for src in art/learning/dynamic/standin/*.svg; do
+  rsvg-convert "$src" -o "tools/standin/content/images/$(basename "$src" .svg).png"
+done
+
+# Dynamic pages: the sliding tool panel and its arrows, the sign that more
+# steps follow, the line drawn between elements and the selection highlight.
+# Each picture keeps its SVG's own size.
+for name in dynamic_toolbox_bg dynamic_toolbox_right dynamic_toolbox_left pub_sequence_sign tem_sp_line \
+            style6_none; do
+  rsvg-convert "art/learning/dynamic_tools/$name.svg" -o "resource/$name.png"
+done
+
 # Worked demonstrations: the recorder's clear, upload and move buttons and
 # crayons, the player's control bar and buttons, the list bar and its
 # entries. The SVG sources are written by a script; each picture keeps its

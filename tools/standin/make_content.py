@@ -912,6 +912,149 @@ def book_revision(counting, clocks):
     }
 
 
+# ---------------------------------------------------------------- fraction pages (book 202, chapter 2)
+
+def dyn_text(seq, left, top, width, value, size=30, colour="#1b5e20", **extra):
+    e = {"sequence": str(seq), "type": "text", "left": left, "top": top, "width": str(width), "height": "40",
+         "z": "2", "value": value, "align": "center", "valign": "center", "size": size, "color": colour}
+    e.update(extra)
+    return e
+
+
+def dyn_image(seq, left, top, size, picture, **extra):
+    e = {"sequence": str(seq), "type": "image", "left": left, "top": top, "width": str(size),
+         "height": str(size), "z": "1", "value": picture}
+    e.update(extra)
+    return e
+
+
+def dyn_doc(elements):
+    return json.dumps(elements, separators=(",", ":"), ensure_ascii=False)
+
+
+def fraction_lesson_pages():
+    """A courseware in three pages: steps with scripts, links to a page, to a
+    template and to a game, a counter, and names with quotes."""
+    first = [
+        dyn_text(0, 112, 40, 800, "A half is one of two equal parts.", size=36),
+        dyn_image(0, 412, 140, 200, "1000041.png", name="half"),
+        dyn_text(1, 262, 370, 500, "Tap the disc to spin it!", size=30, colour="#e65100"),
+        {"sequence": "1", "type": "widget", "value": "@script:tap_spin.js"},
+        dyn_text(2, 262, 450, 500, "Two halves make one whole.", size=32, colour="#ffffff", bgcolor="43A047",
+                 padding="10"),
+        dyn_text(2, 362, 560, 300, "Go to page 3", size=28, colour="#0d47a1", bgcolor="BBDEFB", padding="12",
+                 name="to page 3", operation="internal", data="3"),
+    ]
+    second = [
+        dyn_text(0, 112, 40, 800, "Play with halves and quarters.", size=36),
+        dyn_text(0, 130, 170, 320, "Choose a fraction", size=28, colour="#4a148c", bgcolor="E1BEE7",
+                 padding="14", name="play choice", operation="link", data="20201"),
+        dyn_text(0, 574, 170, 320, "Feed the greedy cat", size=28, colour="#4a148c", bgcolor="E1BEE7",
+                 padding="14", name="play game", operation="link", data="10205"),
+        dyn_image(0, 340, 340, 140, "1000042.png", name="plus"),
+        dyn_text(0, 520, 385, 160, "0/4", size=48, colour="#bf360c", name="count"),
+        dyn_text(0, 212, 520, 600, "Tap the disc: one more quarter each time.", size=26, colour="#37474f"),
+        {"sequence": "0", "type": "widget", "value": "@script:tap_counter.js"},
+    ]
+    quoted = 'Mia\'s "favourite" pie\\slice'
+    third = [
+        dyn_text(0, 112, 40, 800, 'Mia says "three quarters!"', size=36, name='say "hi"'),
+        dyn_image(0, 312, 160, 180, "1000044.png", name=quoted),
+        dyn_text(0, 312, 370, 400, "Tap the pie to slide it.", size=28, colour="#6d4c41"),
+        dyn_text(0, 212, 470, 260, 'Show the "secret"', size=26, colour="#ffffff", bgcolor="8D6E63",
+                 padding="10", name='the "secret"'),
+        dyn_text(0, 532, 470, 300, "3 of 4 equal parts", size=28, colour="#bf360c", operation="hidden",
+                 data='the "secret"'),
+        dyn_text(0, 362, 600, 300, "Back to page 1", size=28, colour="#0d47a1", bgcolor="BBDEFB", padding="12",
+                 operation="internal", data="1"),
+        {"sequence": "0", "type": "widget", "value": "@script:quoted_names.js"},
+    ]
+    return [{"content": dyn_doc(first), "images": ""}, {"content": dyn_doc(second), "images": ""},
+            {"content": dyn_doc(third), "images": ""}]
+
+
+def fraction_judged_pages():
+    """An ordinary practice of two dynamic pages: a script drags the ball and
+    a choice judges the first; the second has every other role."""
+    ball = [
+        dyn_text(0, 62, 40, 900, "Drag the ball, then tap the half.", size=34, colour="#0d47a1"),
+        dyn_image(0, 120, 300, 110, "1000004.png", name="ball", z="3"),
+        {"sequence": "0", "type": "widget", "value": "@script:drag_follow.js"},
+    ]
+    for k, (picture, right) in enumerate((("1000041.png", "1"), ("1000043.png", "0"), ("1000042.png", "0"))):
+        ball.append(dyn_image(0, 420 + 180 * k, 300, 120, picture, operation="select", data=right,
+                              name="choice %d" % (k + 1)))
+    roles = [
+        dyn_text(0, 62, 10, 900, "Sort, match, turn and type.", size=30, colour="#0d47a1"),
+        # Choose both halves (multiple choice).
+        dyn_image(0, 30, 70, 90, "1000041.png", operation="select", data="1"),
+        dyn_image(0, 130, 70, 90, "1000043.png", operation="select", data="0"),
+        dyn_image(0, 230, 70, 90, "1000041.png", operation="select", data="1"),
+        # Lines from names to pictures.
+        dyn_text(0, 380, 80, 120, "1/2", size=30, colour="#ffffff", bgcolor="5C6BC0", padding="6",
+                 operation="lineto", data="half pic", name="line half"),
+        dyn_text(0, 380, 170, 120, "1/4", size=30, colour="#ffffff", bgcolor="5C6BC0", padding="6",
+                 operation="lineto", data="quarter pic", name="line quarter"),
+        dyn_image(0, 600, 60, 80, "1000042.png", operation="lineend", name="quarter pic"),
+        dyn_image(0, 600, 160, 80, "1000041.png", operation="lineend", name="half pic"),
+        # Turn, and move and turn.
+        dyn_image(0, 760, 60, 90, "1000044.png", operation="rotate"),
+        dyn_image(0, 880, 60, 90, "1000043.png", operation="moverotate"),
+        dyn_text(0, 760, 190, 220, "Move me", size=26, colour="#ffffff", bgcolor="FB8C00", padding="8",
+                 operation="move"),
+        # Drop targets with each rule, their labels above them.
+        dyn_text(0, 30, 290, 300, "two halves", size=22, colour="#37474f"),
+        {"sequence": "0", "type": "placeholder", "name": "two halves", "num": "2", "left": 30, "top": 330,
+         "width": "300", "height": "150", "z": "0", "bgimage": ""},
+        dyn_text(0, 360, 290, 140, "a third", size=22, colour="#37474f"),
+        {"sequence": "0", "type": "placeholder", "name": "a third", "num": "0", "left": 370, "top": 340,
+         "width": "120", "height": "120", "z": "0", "bgimage": ""},
+        dyn_text(0, 520, 290, 140, "keep empty", size=22, colour="#37474f"),
+        {"sequence": "0", "type": "placeholder", "name": "keep empty", "num": "-1", "left": 530, "top": 340,
+         "width": "120", "height": "120", "z": "0", "bgimage": ""},
+        dyn_text(0, 690, 290, 300, "nothing here", size=22, colour="#37474f"),
+        {"sequence": "0", "type": "placeholder", "name": "free", "num": "-2", "left": 690, "top": 330,
+         "width": "300", "height": "150", "z": "0", "bgimage": ""},
+        dyn_image(0, 60, 520, 80, "1000041.png", operation="drag", data="two halves", z="3"),
+        dyn_image(0, 160, 520, 80, "1000041.png", operation="drag", data="two halves", z="3"),
+        dyn_image(0, 260, 520, 80, "1000043.png", operation="drag", data="a third", z="3"),
+        dyn_image(0, 360, 520, 80, "1000044.png", operation="drag", data="nowhere", z="3"),
+        # Type, and a hint to reveal.
+        dyn_text(0, 480, 540, 300, "Quarters in 3 wholes:", size=24, colour="#37474f"),
+        {"sequence": "0", "type": "input", "left": 800, "top": 525, "width": 110, "height": 70, "z": "2",
+         "value": "12", "bgimage": ""},
+        dyn_text(0, 60, 640, 140, "Hint", size=26, colour="#ffffff", bgcolor="8E24AA", padding="8",
+                 name="hint"),
+        dyn_text(0, 240, 640, 500, "4 quarters in each whole", size=26, colour="#8e24aa",
+                 operation="hidden", data="hint"),
+    ]
+    return [{"content": dyn_doc(ball), "images": ""}, {"content": dyn_doc(roles), "images": ""}]
+
+
+def fraction_pages_chapter():
+    """Chapter 2 of book 202: a courseware lesson and a judged practice."""
+    lesson = practice(20211, "Fraction lesson", "Halves and quarters", [], template=8, is_courseware="1")
+    judged = practice(20212, "Fraction puzzles", "Sort, match and type", [], template=8)
+    for p, pages in ((lesson, fraction_lesson_pages()), (judged, fraction_judged_pages())):
+        for n, page in enumerate(pages, start=1):
+            p["questions"].append({"question_id": str(int(p["practice_id"]) * 100 + n), "content": page["content"],
+                                   "options": "", "images": page["images"], "answer": "", "text": "",
+                                   "caption": "", "demo": "", "voice": ""})
+    return {"chapter_name": "Fraction pages", "icon": "", "theme_id": "3", "sections": [
+        {"section_name": "Lessons and puzzles", "practices": [lesson, judged]}]}
+
+
+def fraction_courseware(fractions, games):
+    """The fraction lesson as a class courseware, with the practices its links open."""
+    chapter = fractions["chapters"][1]
+    lesson = chapter["sections"][0]["practices"][0]
+    pick = lambda book, pid: next(p for c in book["chapters"] for s in c["sections"] for p in s["practices"]
+                                  if p["practice_id"] == str(pid))
+    return {"assignment_id": "802", "name": "Fraction lesson", "target": "Halves and quarters",
+            "note": "Lesson 5", "updated": "2026-12-06 10:00:00", "action": "",
+            "practices": [lesson, pick(fractions, 20201), pick(games, 10205)], "practices_link": []}
+
+
 # ---------------------------------------------------------------- the rest of the world
 
 def demo_document(title, strokes):
@@ -956,6 +1099,7 @@ def main():
     adding = book_adding_games()
     clocks = book_clocks_shapes()
     fractions = book_fractions()
+    fractions["chapters"].append(fraction_pages_chapter())
     revision = book_revision(counting, clocks)
     books = {101: counting, 102: adding, 201: clocks, 202: fractions, 301: revision}
     for bid, doc in books.items():
@@ -1058,6 +1202,7 @@ def main():
             {"assignment_id": "801", "name": "Clock lesson", "target": "Read the clock", "note": "Lesson 4",
              "updated": "2026-12-05 10:00:00", "action": "", "practices": [courseware_page],
              "practices_link": []},
+            fraction_courseware(fractions, adding),
         ],
         "teacher_tasks": [
             {"task_id": "901", "task_name": "My fractions warm-up", "target": "Halves", "level": "1",
