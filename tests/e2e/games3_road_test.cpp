@@ -265,7 +265,17 @@ TEST_F(Games3Road, MonsterGameWonAfterTheLastQuestion)
     Script s(shots);
     leoOpensMathsGames(s);
     scrollToEnd(s);
-    s.shot("80-maths-games-end").tap(918, 557).wait(60).shot("81-monster-question");
+    // At the end of the list the monster's row stands at 557 when three rows
+    // follow it; with more it is hidden under the title, so the list is
+    // lowered again, which leaves its row at 424.
+    const int rowsAfter =
+        static_cast<int>(book(201)["chapters"][1]["sections"][1]["practices"].size()) - 1 - 1;
+    int monsterY = 557;
+    if (rowsAfter > 3) {
+        s.dragAndHold(1200, 600, 1200, 600 - 134 * (rowsAfter - 3)).wait(40);
+        monsterY = 424;
+    }
+    s.shot("80-maths-games-end").tap(918, monsterY).wait(60).shot("81-monster-question");
     int right = 0;
     const int questions = static_cast<int>(monster["questions"].size());
     for (int q = 0; q < questions; ++q) {
