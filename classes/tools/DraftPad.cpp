@@ -1,4 +1,5 @@
 #include "tools/DraftPad.h"
+#include "tools/BrushStamps.h"
 
 #include <cmath>
 
@@ -136,54 +137,15 @@ CCRenderTexture* DraftPad::getCanvas()
     return m_canvas;
 }
 
-namespace {
-// Appends the brush's quad, moved so its centre is at (x, y), in the colour.
-void appendQuad(std::vector<ccV2F_C4B_T2F>& vertices, std::vector<int>& indices, const ccV3F_C4B_T2F_Quad& quad,
-                float halfWidth, float halfHeight, int x, int y, const ccColor4B& colour)
-{
-    const int base = static_cast<int>(vertices.size());
-    const float left = x - halfWidth, right = x + halfWidth, bottom = y - halfHeight, top = y + halfHeight;
-    vertices.push_back({{left, top}, colour, quad.tl.texCoords});
-    vertices.push_back({{left, bottom}, colour, quad.bl.texCoords});
-    vertices.push_back({{right, top}, colour, quad.tr.texCoords});
-    vertices.push_back({{right, bottom}, colour, quad.br.texCoords});
-    for (int i : {0, 1, 2, 1, 3, 2}) indices.push_back(base + i);
-}
-}  // namespace
 
 void DraftPad::flushStamps()
 {
     if (m_pending.empty()) return;
-    if (!m_canvas || !m_penBrush || !m_eraserBrush || !m_penBrush->getTexture() || !m_eraserBrush->getTexture()) {
-        m_pending.clear();
-        return;
-    }
-    CCRenderer* renderer = CCRenderer::sharedRenderer();
-    // Stamps land at canvas pixels, whatever transform the caller is in.
-    renderer->pushMatrix();
-    renderer->loadIdentity();
-    m_canvas->begin();
-    // One draw per run of pen or eraser stamps, in the order they were made.
-    std::vector<ccV2F_C4B_T2F> vertices;
-    std::vector<int> indices;
-    size_t i = 0;
-    while (i < m_pending.size()) {
-        const bool erasing = m_pending[i].brush == 0;
-        CCSprite* brush = erasing ? m_eraserBrush : m_penBrush;
-        const ccV3F_C4B_T2F_Quad quad = brush->getQuad();
-        const CCSize size = brush->getContentSize();
-        vertices.clear();
-        indices.clear();
-        for (; i < m_pending.size() && (m_pending[i].brush == 0) == erasing; ++i) {
-            const PendingStamp& s = m_pending[i];
-            const ccColor3B c = erasing ? ccWHITE : kColours[s.brush];
-            appendQuad(vertices, indices, quad, size.width / 2, size.height / 2, s.x, s.y, ccc4(c.r, c.g, c.b, 255));
-        }
-        renderer->drawTriangles(brush->getTexture(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                                static_cast<int>(indices.size()), brush->getBlendFunc());
-    }
-    m_canvas->end();
-    renderer->popMatrix();
+    std::vector<BrushStamp> stamps;
+    stamps.reserve(m_pending.size());
+    for (const PendingStamp& p : m_pending)
+        stamps.push_back(BrushStamp{p.x, p.y, p.brush == 0, p.brush == 0 ? ccWHITE : kColours[p.brush]});
+    drawBrushStamps(m_canvas, m_penBrush, m_eraserBrush, stamps);
     m_pending.clear();
 }
 
