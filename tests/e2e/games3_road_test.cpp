@@ -46,23 +46,6 @@ int count(const std::string& text, const std::string& what)
     return n;
 }
 
-// A new pupil registers, picks the games book and opens a chapter (design
-// points, origin bottom left).
-void registerAndOpenChapter(Script& s, float chapterX, float chapterY)
-{
-    for (int i = 0; i < 5; ++i) s.at(10 + 30 * i).tap(1229, 75);
-    s.at(205).tap(519, 499);
-    s.at(210).type("Kim");
-    s.at(215).tap(519, 415);
-    s.at(220).type("Lee");
-    s.at(225).tap(519, 330);
-    s.at(230).type("kim@example.org");
-    s.at(240).tap(437, 154);
-    s.at(340).tap(710, 576);
-    s.at(440).tap(1010, 614);
-    s.at(650).tap(chapterX, chapterY);
-}
-
 // Leo (book 201) signs in and opens the chapter "Maths games".
 void leoOpensMathsGames(Script& s)
 {

@@ -51,17 +51,7 @@ std::vector<std::string> split(const std::string& text)
 // book) to chapter `chapter`'s section list. Design points, origin bottom left.
 void roadToGamesBook(Script& s, float chapterX)
 {
-    for (int i = 0; i < 5; ++i) s.at(10 + 30 * i).tap(1229, 75);
-    s.at(205).tap(519, 499);
-    s.at(210).type("Kim");
-    s.at(215).tap(519, 415);
-    s.at(220).type("Lee");
-    s.at(225).tap(519, 330);
-    s.at(230).type("kim@example.org");
-    s.at(240).tap(437, 154);
-    s.at(340).tap(710, 576);
-    s.at(440).tap(1010, 614);
-    s.at(650).tap(chapterX, 543);
+    registerAndOpenChapter(s, chapterX, 543);
     s.at(720).shot("00-section-list");
 }
 
