@@ -953,7 +953,7 @@ def fraction_lesson_pages():
                  padding="14", name="play game", operation="link", data="10205"),
         dyn_image(0, 340, 340, 140, "1000042.png", name="plus"),
         dyn_text(0, 520, 385, 160, "0/4", size=48, colour="#bf360c", name="count"),
-        dyn_text(0, 212, 520, 600, "Tap the disc: one more quarter each time.", size=26, colour="#37474f"),
+        dyn_text(0, 212, 520, 600, "Each tap on the green quarter adds one quarter.", size=26, colour="#37474f"),
         {"sequence": "0", "type": "widget", "value": "@script:tap_counter.js"},
     ]
     quoted = 'Mia\'s "favourite" pie\\slice'
