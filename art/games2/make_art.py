@@ -250,7 +250,7 @@ def shoot_balloon():
           '<path d="M120 290 L102 368 M240 290 L198 368" stroke="#4e342e" stroke-width="3"/>')
     for k, ((x, y), (rx, ry), fill, pressed) in enumerate(PATCHES, start=1):
         for suffix, colour in (("normal", fill), ("sel", pressed)):
-            write(f"game_ballon_part{k}_{suffix}", rx * 2 + 8, ry * 2 + 8,
+            write(f"game_ballon_patch{k}_{suffix}", rx * 2 + 8, ry * 2 + 8,
                   f'<ellipse cx="{rx + 4}" cy="{ry + 4}" rx="{rx}" ry="{ry}" fill="{colour}" stroke="#ffffff" '
                   f'stroke-width="5"/><ellipse cx="{rx * 0.6}" cy="{ry * 0.55}" rx="{rx * 0.25}" ry="{ry * 0.15}" '
                   'fill="#fff" opacity="0.6"/>')

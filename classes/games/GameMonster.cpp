@@ -44,17 +44,6 @@ CCScene* GameMonster::scene(Json::Value questions)
     return scene;
 }
 
-GameMonster* GameMonster::create()
-{
-    GameMonster* layer = new GameMonster();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 GameMonster::~GameMonster()
 {
     for (CCSprite* monster : monsters) monster->release();

@@ -20,7 +20,7 @@ public:
     static constexpr int kSigns = 10;
 
     static cocos2d::CCScene* scene(Json::Value questions);
-    static GameMonster* create();
+    CREATE_FUNC(GameMonster);
 
     ~GameMonster() override;
     void update(float dt) override;

@@ -40,17 +40,6 @@ CCScene* GameTrain::scene(const Json::Value& questions, int turn, int score)
     return scene;
 }
 
-GameTrain* GameTrain::create()
-{
-    GameTrain* layer = new GameTrain();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 std::vector<std::string> GameTrain::splitText(const std::string& text, const std::string& separator)
 {
     return Game_Parking::splitOptions(text, separator);

@@ -17,7 +17,7 @@ public:
     static constexpr float kSnapDistance = 40.f;
 
     static cocos2d::CCScene* scene(const Json::Value& questions, int turn, int score);
-    static GameTrain* create();
+    CREATE_FUNC(GameTrain);
 
     bool init() override;
     void onEnter() override;

@@ -29,17 +29,6 @@ CCScene* Game_CatchRabbit::scene(Json::Value questions)
     return scene;
 }
 
-Game_CatchRabbit* Game_CatchRabbit::create()
-{
-    Game_CatchRabbit* layer = new Game_CatchRabbit();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool Game_CatchRabbit::init()
 {
     if (!CCLayer::init()) return false;

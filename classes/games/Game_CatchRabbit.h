@@ -28,7 +28,7 @@ public:
     static constexpr float kTileWidth = 1280.f;
 
     static cocos2d::CCScene* scene(Json::Value questions);
-    static Game_CatchRabbit* create();
+    CREATE_FUNC(Game_CatchRabbit);
 
     bool init() override;
     void draw() override;

@@ -45,17 +45,6 @@ CCScene* Game_Clearball::scene(Json::Value questions, int)
     return scene;
 }
 
-Game_Clearball* Game_Clearball::create()
-{
-    Game_Clearball* layer = new Game_Clearball();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 // The world goes before the sprites its bodies point at are released.
 Game_Clearball::~Game_Clearball() { world.reset(); }
 

@@ -26,7 +26,7 @@ public:
     static constexpr float kPointsPerMetre = 32.f;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused = 0);
-    static Game_Clearball* create();
+    CREATE_FUNC(Game_Clearball);
     ~Game_Clearball() override;
 
     void onEnter() override;

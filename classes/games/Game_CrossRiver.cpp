@@ -35,17 +35,6 @@ CCScene* Game_CrossRiver::scene(Json::Value questions)
     return scene;
 }
 
-Game_CrossRiver* Game_CrossRiver::create()
-{
-    Game_CrossRiver* layer = new Game_CrossRiver();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 CCPoint Game_CrossRiver::stoneLayout(int count, int k)
 {
     static const float layouts[3][4][2] = {

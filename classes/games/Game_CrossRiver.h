@@ -21,7 +21,7 @@ public:
     static constexpr int kTurns = 10;
 
     static cocos2d::CCScene* scene(Json::Value questions);
-    static Game_CrossRiver* create();
+    CREATE_FUNC(Game_CrossRiver);
 
     bool init() override;
     void onEnter() override;

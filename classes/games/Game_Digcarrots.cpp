@@ -33,17 +33,6 @@ CCScene* Game_Digcarrots::scene(Json::Value questions)
     return scene;
 }
 
-Game_Digcarrots* Game_Digcarrots::create()
-{
-    Game_Digcarrots* layer = new Game_Digcarrots();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 CCRect Game_Digcarrots::bedRect(int column, int row)
 {
     return CCRect(designOffsetX + 107 + kBedWidth * column, 65 + kBedHeight * row, kBedWidth, kBedHeight);

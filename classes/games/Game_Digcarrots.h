@@ -17,7 +17,7 @@ public:
     static constexpr int kBeds = 10;
 
     static cocos2d::CCScene* scene(Json::Value questions);
-    static Game_Digcarrots* create();
+    CREATE_FUNC(Game_Digcarrots);
 
     void onEnter() override;
     void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;

@@ -34,17 +34,6 @@ std::string valueOr(const DBService::Row& row, const char* key)
 
 }  // namespace
 
-Game_Gameover* Game_Gameover::create()
-{
-    Game_Gameover* layer = new Game_Gameover();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Game_Gameover* Game_Gameover::create(int score, bool success)
 {
     Game_Gameover* layer = create();

@@ -15,7 +15,7 @@ public:
     static constexpr int kTagBack = 0;
     static constexpr int kTagAgain = 1;
 
-    static Game_Gameover* create();
+    CREATE_FUNC(Game_Gameover);
     static Game_Gameover* create(int score, bool success);
 
     ~Game_Gameover() override;

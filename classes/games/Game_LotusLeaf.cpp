@@ -29,17 +29,6 @@ CCScene* Game_LotusLeaf::scene(Json::Value questions)
     return scene;
 }
 
-Game_LotusLeaf* Game_LotusLeaf::create()
-{
-    Game_LotusLeaf* layer = new Game_LotusLeaf();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 CCPoint Game_LotusLeaf::leafPosition(int tag)
 {
     if (tag < 1 || tag > kLeaves) return CCPointZero;

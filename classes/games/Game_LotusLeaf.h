@@ -23,7 +23,7 @@ public:
     static constexpr int kLeaves = 10;
 
     static cocos2d::CCScene* scene(Json::Value questions);
-    static Game_LotusLeaf* create();
+    CREATE_FUNC(Game_LotusLeaf);
 
     bool init() override;
     void onEnter() override;

@@ -43,17 +43,6 @@ CCScene* Game_Memory::scene(Json::Value questions, int)
     return scene;
 }
 
-Game_Memory* Game_Memory::create()
-{
-    Game_Memory* layer = new Game_Memory();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool Game_Memory::init()
 {
     if (!CCLayer::init()) return false;

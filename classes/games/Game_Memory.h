@@ -20,7 +20,7 @@ public:
     static constexpr int kCards = 16;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused = 0);
-    static Game_Memory* create();
+    CREATE_FUNC(Game_Memory);
 
     bool init() override;
     void onExit() override;

@@ -33,17 +33,6 @@ CCScene* Game_Parking::scene(const Json::Value& questions, int index, int score)
     return scene;
 }
 
-Game_Parking* Game_Parking::create()
-{
-    Game_Parking* layer = new Game_Parking();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Game_Parking::~Game_Parking() = default;
 
 std::vector<std::string> Game_Parking::splitOptions(const std::string& text, const std::string& separator)

@@ -20,7 +20,7 @@ public:
     static constexpr int kBays = 4;
 
     static cocos2d::CCScene* scene(const Json::Value& questions, int index, int score);
-    static Game_Parking* create();
+    CREATE_FUNC(Game_Parking);
 
     ~Game_Parking() override;
     bool init() override;

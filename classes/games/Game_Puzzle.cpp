@@ -40,17 +40,6 @@ CCScene* Game_Puzzle::scene(Json::Value questions, int)
     return scene;
 }
 
-Game_Puzzle* Game_Puzzle::create()
-{
-    Game_Puzzle* layer = new Game_Puzzle();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 // The world goes before the pieces its bodies point at are released.
 Game_Puzzle::~Game_Puzzle() { world.reset(); }
 

@@ -25,7 +25,7 @@ public:
     static constexpr float kPointsPerMetre = 32.f;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused = 0);
-    static Game_Puzzle* create();
+    CREATE_FUNC(Game_Puzzle);
     ~Game_Puzzle() override;
 
     bool init() override;

@@ -11,9 +11,9 @@ using namespace cocos2d;
 
 namespace {
 // Part buttons, their option labels and aim offsets, in the order of parts 1 to 4.
-const char* const kPartNormal[] = {"game_ballon_part1_normal.png", "game_ballon_part2_normal.png",
+const char* const kPatchNormal[] = {"game_ballon_part1_normal.png", "game_ballon_part2_normal.png",
                                    "game_ballon_part3_normal.png", "game_ballon_part4_normal.png"};
-const char* const kPartPressed[] = {"game_ballon_part1_sel.png", "game_ballon_part2_sel.png",
+const char* const kPatchPressed[] = {"game_ballon_part1_sel.png", "game_ballon_part2_sel.png",
                                     "game_ballon_part3_sel.png", "game_ballon_part4_sel.png"};
 const CCPoint kPartAt[] = {CCPoint(120, 297), CCPoint(258, 322), CCPoint(179, 378), CCPoint(183, 258)};
 const CCPoint kLabelAt[] = {CCPoint(70, 297), CCPoint(300, 322), CCPoint(179, 378), CCPoint(183, 258)};
@@ -44,17 +44,6 @@ CCScene* Game_ShootBalloon::scene(const Json::Value& questions, int index, int s
     layer->lastRight = false;
     layer->showQuestion();
     return scene;
-}
-
-Game_ShootBalloon* Game_ShootBalloon::create()
-{
-    Game_ShootBalloon* layer = new Game_ShootBalloon();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 std::vector<std::string> Game_ShootBalloon::split(const std::string& text, const std::string& separator)
@@ -108,7 +97,7 @@ bool Game_ShootBalloon::init()
     CCMenu* parts = CCMenu::create();
     parts->setPosition(CCPointZero);
     for (int k = 0; k < kParts; ++k) {
-        CCMenuItemImage* part = CCMenuItemImage::create(kPartNormal[k], kPartPressed[k], this,
+        CCMenuItemImage* part = CCMenuItemImage::create(kPatchNormal[k], kPatchPressed[k], this,
                                                         menu_selector(Game_ShootBalloon::onPart));
         if (!part) continue;
         part->setPosition(kPartAt[k]);

@@ -20,7 +20,7 @@ public:
     static constexpr int kParts = 4;
 
     static cocos2d::CCScene* scene(const Json::Value& questions, int index, int score);
-    static Game_ShootBalloon* create();
+    CREATE_FUNC(Game_ShootBalloon);
 
     bool init() override;
 

@@ -44,17 +44,6 @@ CCScene* Game_Supermarket::scene(const Json::Value& questions, int turn, int sco
     return scene;
 }
 
-Game_Supermarket* Game_Supermarket::create()
-{
-    Game_Supermarket* layer = new Game_Supermarket();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 std::string Game_Supermarket::formatMoney(int jiao)
 {
     

@@ -23,7 +23,7 @@ public:
     static constexpr int kAreaOk = 10;
 
     static cocos2d::CCScene* scene(const Json::Value& questions, int turn, int score);
-    static Game_Supermarket* create();
+    CREATE_FUNC(Game_Supermarket);
 
     bool init() override;
     void onEnter() override;

@@ -19,17 +19,6 @@ CCScene* GreedyCat::scene(Json::Value questions, int)
     return scene;
 }
 
-GreedyCat* GreedyCat::create()
-{
-    GreedyCat* layer = new GreedyCat();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 GreedyCat::~GreedyCat() = default;
 
 CCRect GreedyCat::mouthZone() { return CCRect(designOffsetX + 460, 30, designOffsetX + 230, 80); }

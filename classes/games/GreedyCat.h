@@ -17,7 +17,7 @@ public:
     static constexpr int kTagIconBase = 400;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused);
-    static GreedyCat* create();
+    CREATE_FUNC(GreedyCat);
 
     ~GreedyCat() override;
     bool init() override;

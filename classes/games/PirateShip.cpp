@@ -29,17 +29,6 @@ CCScene* PirateShip::scene(Json::Value questions, int)
     return scene;
 }
 
-PirateShip* PirateShip::create()
-{
-    PirateShip* layer = new PirateShip();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 PirateShip::~PirateShip() = default;
 
 CCAnimate* PirateShip::createAnimation(bool fromStrip, const char* name, int frames, float delay)

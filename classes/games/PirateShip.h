@@ -27,7 +27,7 @@ public:
     static constexpr int kFastestShipTime = 10;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused);
-    static PirateShip* create();
+    CREATE_FUNC(PirateShip);
 
     ~PirateShip() override;
     bool init() override;

@@ -19,17 +19,6 @@ CCScene* Woodpecker::scene(Json::Value questions, int)
     return scene;
 }
 
-Woodpecker* Woodpecker::create()
-{
-    Woodpecker* layer = new Woodpecker();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Woodpecker::~Woodpecker() = default;
 
 CCPoint Woodpecker::optionPoint(int option)

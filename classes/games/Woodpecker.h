@@ -20,7 +20,7 @@ public:
     static constexpr int kHoles = 4;
 
     static cocos2d::CCScene* scene(Json::Value questions, int unused);
-    static Woodpecker* create();
+    CREATE_FUNC(Woodpecker);
 
     ~Woodpecker() override;
     bool init() override;

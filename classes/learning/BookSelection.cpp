@@ -49,17 +49,6 @@ CCScene* BookSelection::scene(std::string syllabusName, int syllabusId)
     return scene;
 }
 
-BookSelection* BookSelection::create()
-{
-    BookSelection* layer = new BookSelection();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 BookSelection::~BookSelection()
 {
     // Stops and waits for a download still running.

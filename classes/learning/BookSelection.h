@@ -16,7 +16,7 @@ class ExerciseImageLoader;
 class BookSelection : public cocos2d::CCLayer {
 public:
     static cocos2d::CCScene* scene(std::string syllabusName, int syllabusId);
-    static BookSelection* create();
+    CREATE_FUNC(BookSelection);
     ~BookSelection() override;
 
     bool init() override;

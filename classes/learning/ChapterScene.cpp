@@ -66,17 +66,6 @@ ChapterScene::~ChapterScene()
     delete imageLoader;
 }
 
-ChapterScene* ChapterScene::create()
-{
-    ChapterScene* layer = new ChapterScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 CCScene* ChapterScene::scene(int page)
 {
     CCScene* scene = CCScene::create();

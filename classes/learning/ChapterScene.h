@@ -36,7 +36,7 @@ public:
     ~ChapterScene() override;
 
     static cocos2d::CCScene* scene(int page);
-    static ChapterScene* create();
+    CREATE_FUNC(ChapterScene);
 
     bool init() override;
     void onEnter() override;

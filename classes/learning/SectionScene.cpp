@@ -65,17 +65,6 @@ SectionScene::SectionScene() = default;
 
 SectionScene::~SectionScene() = default;
 
-SectionScene* SectionScene::create()
-{
-    SectionScene* layer = new SectionScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 CCScene* SectionScene::scene(const Json::Value& chapter)
 {
     (void)chapter;

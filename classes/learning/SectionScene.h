@@ -25,7 +25,7 @@ public:
 
     // `chapter` is not read: the list shows `chapterDocument`.
     static cocos2d::CCScene* scene(const Json::Value& chapter);
-    static SectionScene* create();
+    CREATE_FUNC(SectionScene);
 
     bool init() override;
     void onEnter() override;

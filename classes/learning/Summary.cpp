@@ -89,17 +89,6 @@ Summary::Summary() = default;
 
 Summary::~Summary() = default;
 
-Summary* Summary::create()
-{
-    Summary* layer = new Summary();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Summary* Summary::show(CCNode* parent, int typeId, int practiceId, std::vector<int> indices)
 {
     Summary* summary = Summary::create();

@@ -51,7 +51,7 @@ public:
     Summary();
     ~Summary() override;
 
-    static Summary* create();
+    CREATE_FUNC(Summary);
     static Summary* show(cocos2d::CCNode* parent, int typeId, int practiceId, std::vector<int> indices);
 
     bool init() override;

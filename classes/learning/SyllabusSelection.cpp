@@ -40,17 +40,6 @@ CCScene* SyllabusSelection::scene()
     return scene;
 }
 
-SyllabusSelection* SyllabusSelection::create()
-{
-    SyllabusSelection* layer = new SyllabusSelection();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool SyllabusSelection::init()
 {
     if (!CCLayer::init()) return false;
@@ -140,17 +129,6 @@ void SyllabusSelection::onBack(CCObject*)
 }
 
 // ---- SyllabusMenuLayer ----
-
-SyllabusMenuLayer* SyllabusMenuLayer::create()
-{
-    SyllabusMenuLayer* layer = new SyllabusMenuLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
 
 bool SyllabusMenuLayer::init()
 {

@@ -13,7 +13,7 @@
 class SyllabusSelection : public cocos2d::CCLayer {
 public:
     static cocos2d::CCScene* scene();
-    static SyllabusSelection* create();
+    CREATE_FUNC(SyllabusSelection);
 
     bool init() override;
     void onEnter() override;
@@ -27,7 +27,7 @@ public:
 // The paged grid of syllabus icons (tag 177 on the screen).
 class SyllabusMenuLayer : public cocos2d::CCLayer {
 public:
-    static SyllabusMenuLayer* create();
+    CREATE_FUNC(SyllabusMenuLayer);
 
     bool init() override;
     void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;

@@ -105,17 +105,6 @@ CCScene* Tem_Dynamic::scene(int pageIndex)
     return scene;
 }
 
-Tem_Dynamic* Tem_Dynamic::create()
-{
-    Tem_Dynamic* layer = new Tem_Dynamic();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 Tem_Dynamic::Tem_Dynamic() = default;
 
 Tem_Dynamic::~Tem_Dynamic() { releaseArrays(); }

@@ -58,7 +58,7 @@ public:
     // The scene is what scripts reach through "__getCppCurrentScene" from
     // this moment on.
     static cocos2d::CCScene* scene(int pageIndex);
-    static Tem_Dynamic* create();
+    CREATE_FUNC(Tem_Dynamic);
 
     Tem_Dynamic();
     ~Tem_Dynamic() override;

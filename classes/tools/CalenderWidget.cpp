@@ -31,17 +31,6 @@ CCPoint dayPosition(int firstWeekday, int day)
 
 }  // namespace CalendarRules
 
-CalenderWidget* CalenderWidget::create()
-{
-    CalenderWidget* w = new CalenderWidget();
-    if (w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
-
 bool CalenderWidget::init()
 {
     if (!CCLayer::init()) return false;

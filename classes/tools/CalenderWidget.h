@@ -39,7 +39,7 @@ public:
     static constexpr int kTagHeaderBase = 10;  // + 0 Sunday ... + 6 Saturday
     static constexpr int kTagDayBase = 20;     // + day of the month
 
-    static CalenderWidget* create();
+    CREATE_FUNC(CalenderWidget);
     bool init() override;
 
     void buildCalendar();

@@ -133,17 +133,6 @@ bool checkTime(float hourRotation, float minuteRotation, const std::vector<std::
 
 // ---------------------------------------------------------------- digital
 
-DigitalClockWidget* DigitalClockWidget::create()
-{
-    DigitalClockWidget* w = new DigitalClockWidget();
-    if (w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
-
 void DigitalClockWidget::setParameters(std::string text)
 {
     const std::vector<ClockRules::ClockTime> clocks = ClockRules::parseClocks(text);
@@ -168,17 +157,6 @@ void DigitalClockWidget::setParameters(std::string text)
 }
 
 // ---------------------------------------------------------------- still analog faces
-
-Widget_AnalogClock* Widget_AnalogClock::create()
-{
-    Widget_AnalogClock* w = new Widget_AnalogClock();
-    if (w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
 
 Widget_AnalogClock* Widget_AnalogClock::createWithParameters(std::string text)
 {
@@ -205,17 +183,6 @@ CCSprite* Widget_AnalogClock::makeFace(int hour, int minute, int second)
 }
 
 // ---------------------------------------------------------------- the clock the pupil sets
-
-WidgetContent_AnalogClock* WidgetContent_AnalogClock::create()
-{
-    WidgetContent_AnalogClock* w = new WidgetContent_AnalogClock();
-    if (w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
 
 bool WidgetContent_AnalogClock::init()
 {

@@ -57,13 +57,13 @@ bool checkTime(float hourRotation, float minuteRotation, const std::vector<std::
 
 class DigitalClockWidget : public cocos2d::CCLayer {
 public:
-    static DigitalClockWidget* create();
+    CREATE_FUNC(DigitalClockWidget);
     void setParameters(std::string text);
 };
 
 class Widget_AnalogClock : public cocos2d::CCNode {
 public:
-    static Widget_AnalogClock* create();
+    CREATE_FUNC(Widget_AnalogClock);
     static Widget_AnalogClock* createWithParameters(std::string text);
     cocos2d::CCSprite* makeFace(int hour, int minute, int second);
 
@@ -74,7 +74,7 @@ private:
 
 class WidgetContent_AnalogClock : public cocos2d::CCLayer {
 public:
-    static WidgetContent_AnalogClock* create();
+    CREATE_FUNC(WidgetContent_AnalogClock);
     bool init() override;
 
     cocos2d::CCSprite* buildFace();

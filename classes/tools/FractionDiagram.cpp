@@ -95,17 +95,6 @@ std::vector<CCPoint> ellipse(CCPoint c, float rx, float ry)
 
 }  // namespace
 
-FractionDiagram* FractionDiagram::create()
-{
-    FractionDiagram* d = new FractionDiagram();
-    if (d->init()) {
-        d->autorelease();
-        return d;
-    }
-    delete d;
-    return nullptr;
-}
-
 bool FractionDiagram::splitValues(const std::string& text, const std::string& separators,
                                   std::vector<std::string>& out)
 {

@@ -33,7 +33,7 @@ struct FractionPlan {
 
 class FractionDiagram : public cocos2d::CCLayer {
 public:
-    static FractionDiagram* create();
+    CREATE_FUNC(FractionDiagram);
 
     // "shape|type"; without "|" the whole text is the shape|"shape|type"; without "|" the whole text is the shape|"shape|type"; without "|" the whole text is the shape and the type is 100.
     void setParameters(std::string text);

@@ -84,17 +84,6 @@ Scores score(const std::vector<CCPoint>& templ, const std::vector<CCPoint>& writ
 
 }  // namespace WritingRules
 
-WriteNumbersWidgetContect* WriteNumbersWidgetContect::create()
-{
-    WriteNumbersWidgetContect* w = new WriteNumbersWidgetContect();
-    if (w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
-}
-
 WriteNumbersWidgetContect::~WriteNumbersWidgetContect() { CC_SAFE_RELEASE(m_brush); }
 
 bool WriteNumbersWidgetContect::clearPending() { return s_clearPending; }

@@ -39,7 +39,7 @@ class WriteNumbersWidgetContect : public cocos2d::CCLayer {
 public:
     static constexpr int kTagTemplate = 100;
 
-    static WriteNumbersWidgetContect* create();
+    CREATE_FUNC(WriteNumbersWidgetContect);
     ~WriteNumbersWidgetContect() override;
     // The page is not used.
     void setParameters(std::string text, cocos2d::CCLayer* page);

@@ -184,7 +184,9 @@ done
 # its SVG's own size.
 python3 art/games2/make_art.py
 for src in art/games2/*.svg; do
-  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+  # The balloon's four answer patches are loaded as "game_ballon_part<k>_...".
+  name=$(basename "$src" .svg)
+  rsvg-convert "$src" -o "resource/${name/_patch/_part}.png"
 done
 # Their sounds, the desktop's ".wav", small and mono.
 sox -n -r 16000 -c 1 -b 16 resource/game_parking_successful.wav synth 0.15 sine 660 fade 0 0.15 0.03 : \
