@@ -14,52 +14,14 @@
 #include "games/MiniGameFrame.h"
 #include "learning/PracticeState.h"
 #include "testing/EngineDriver.h"
+#include "games_bench_support.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
 
 namespace {
 
-Json::Value benchQuestions()
-{
-    Json::Value list(Json::arrayValue);
-    for (int i = 0; i < 10; ++i) {
-        Json::Value q;
-        q["text"] = std::to_string(i) + " + 3 = ?";
-        q["content"] = std::to_string(i + 2) + "|" + std::to_string(i + 3) + "|" + std::to_string(i + 4);
-        q["answer"] = "2";
-        list.append(q);
-    }
-    return list;
-}
-
-void setUpGlobals()
-{
-    const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScreenMetrics(win.width, win.height);
-    DBService::resetTableChecks();
-    deviceType = "windows";
-    isTeacherEdition = false;
-    isInClass = false;
-    isCoursewarePage = false;
-    PracticeMode = 0;
-    currentUserId = "1";
-    currentBookId = "102";
-}
-
-void openGame(benchmark::State& state, int id)
-{
-    EngineDriver driver;
-    setUpGlobals();
-    const Json::Value questions = benchQuestions();
-    for (auto _ : state) {
-        driver.run(createMiniGameScene(id, questions));  // enters and draws one frame
-        state.PauseTiming();
-        driver.run(CCScene::create());
-        driver.advance(1);
-        state.ResumeTiming();
-    }
-}
+void openGame(benchmark::State& state, int id) { gamebench::openGame(state, id, gamebench::sums()); }
 void BM_Game3OpenCatchRabbit(benchmark::State& state) { openGame(state, 8); }
 void BM_Game3OpenCrossRiver(benchmark::State& state) { openGame(state, 9); }
 void BM_Game3OpenDigcarrots(benchmark::State& state) { openGame(state, 10); }
@@ -76,8 +38,8 @@ BENCHMARK(BM_Game3OpenLotusLeaf)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_Game3FrameRabbitRace(benchmark::State& state)
 {
     EngineDriver driver;
-    setUpGlobals();
-    driver.run(Game_CatchRabbit::scene(benchQuestions()));
+    gamebench::setUpGlobals();
+    driver.run(Game_CatchRabbit::scene(gamebench::sums()));
     driver.advance(2);
     Game_CatchRabbit* game = driver.findRunning<Game_CatchRabbit>();
     int frames = 0;
@@ -95,8 +57,8 @@ BENCHMARK(BM_Game3FrameRabbitRace)->Unit(benchmark::kMillisecond)->Iterations(20
 void BM_Game3FrameMonsters(benchmark::State& state)
 {
     EngineDriver driver;
-    setUpGlobals();
-    driver.run(GameMonster::scene(benchQuestions()));
+    gamebench::setUpGlobals();
+    driver.run(GameMonster::scene(gamebench::sums()));
     driver.advanceSeconds(18.5f);
     GameMonster* game = driver.findRunning<GameMonster>();
     driver.tap(EngineDriver::worldCenter(game->getSelectors()[0]));

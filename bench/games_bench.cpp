@@ -15,55 +15,14 @@
 #include "games/Woodpecker.h"
 #include "learning/PracticeState.h"
 #include "testing/EngineDriver.h"
+#include "games_bench_support.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
 
 namespace {
 
-Json::Value benchQuestions()
-{
-    Json::Value list(Json::arrayValue);
-    for (int i = 0; i < 10; ++i) {
-        Json::Value q;
-        q["text"] = std::to_string(i) + " + 3 = ?";
-        q["content"] = std::to_string(i + 2) + "|" + std::to_string(i + 3) + "|" + std::to_string(i + 4);
-        q["answer"] = "2";
-        list.append(q);
-    }
-    return list;
-}
-
-void setUpGlobals()
-{
-    const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScreenMetrics(win.width, win.height);
-    DBService::resetTableChecks();
-    deviceType = "windows";
-    isTeacherEdition = false;
-    isInClass = false;
-    isCoursewarePage = false;
-    PracticeMode = 0;
-    currentUserId = "1";
-    currentBookId = "102";
-}
-
-// From the game table to the game's first drawn frame (its first question
-// appears as the scene enters).
-void openGame(benchmark::State& state, int id)
-{
-    EngineDriver driver;
-    setUpGlobals();
-    const Json::Value questions = benchQuestions();
-    for (auto _ : state) {
-        CCScene* scene = createMiniGameScene(id, questions);
-        driver.run(scene);  // enters and draws one frame
-        state.PauseTiming();
-        driver.run(CCScene::create());
-        driver.advance(1);
-        state.ResumeTiming();
-    }
-}
+void openGame(benchmark::State& state, int id) { gamebench::openGame(state, id, gamebench::sums()); }
 void BM_GameOpenPirateShip(benchmark::State& state) { openGame(state, 5); }
 void BM_GameOpenGreedyCat(benchmark::State& state) { openGame(state, 6); }
 void BM_GameOpenWoodpecker(benchmark::State& state) { openGame(state, 7); }
@@ -76,7 +35,7 @@ template <class Setup>
 void busyFrames(benchmark::State& state, Setup setup)
 {
     EngineDriver driver;
-    setUpGlobals();
+    gamebench::setUpGlobals();
     setup(driver);
     int frames = 0;
     for (auto _ : state) {
@@ -89,7 +48,7 @@ void busyFrames(benchmark::State& state, Setup setup)
 void BM_GameBusiestFramePirateShip(benchmark::State& state)
 {
     busyFrames(state, [](EngineDriver& driver) {
-        driver.run(PirateShip::scene(benchQuestions(), 0));
+        driver.run(PirateShip::scene(gamebench::sums(), 0));
         driver.advanceSeconds(8.f);  // ships on the sea, clouds and birds about
         PirateShip* game = driver.findRunning<PirateShip>();
         driver.tap(EngineDriver::worldCenter(game->getChildByTag(PirateShip::kTagShipBase)));
@@ -99,7 +58,7 @@ void BM_GameBusiestFramePirateShip(benchmark::State& state)
 void BM_GameBusiestFrameGreedyCat(benchmark::State& state)
 {
     busyFrames(state, [](EngineDriver& driver) {
-        driver.run(GreedyCat::scene(benchQuestions(), 0));
+        driver.run(GreedyCat::scene(gamebench::sums(), 0));
         driver.advance(2);
         GreedyCat* cat = driver.findRunning<GreedyCat>();
         CCNode* fish = cat->getChildByTag(GreedyCat::kTagFishBase + 1);
@@ -110,7 +69,7 @@ void BM_GameBusiestFrameGreedyCat(benchmark::State& state)
 void BM_GameBusiestFrameWoodpecker(benchmark::State& state)
 {
     busyFrames(state, [](EngineDriver& driver) {
-        driver.run(Woodpecker::scene(benchQuestions(), 0));
+        driver.run(Woodpecker::scene(gamebench::sums(), 0));
         driver.advance(2);
         driver.tap(Woodpecker::optionPoint(1));
     });
@@ -118,7 +77,7 @@ void BM_GameBusiestFrameWoodpecker(benchmark::State& state)
 void BM_GameBusiestFrameResultLayer(benchmark::State& state)
 {
     busyFrames(state, [](EngineDriver& driver) {
-        driver.run(GreedyCat::scene(benchQuestions(), 0));
+        driver.run(GreedyCat::scene(gamebench::sums(), 0));
         driver.advance(2);
         endMiniGame(driver.findRunning<GreedyCat>(), 10, true);
         driver.advanceSeconds(0.5f);  // the coin showers are flying

@@ -12,6 +12,7 @@
 #include "games/SheetAnimation.h"
 #include "learning/PracticeState.h"
 #include "testing/EngineDriver.h"
+#include "games_bench_support.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
@@ -41,31 +42,7 @@ Json::Value chainQuestions(int id)
     return list;
 }
 
-void setUpChainGlobals()
-{
-    const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScreenMetrics(win.width, win.height);
-    DBService::resetTableChecks();
-    deviceType = "windows";
-    isTeacherEdition = false;
-    isInClass = false;
-    isCoursewarePage = false;
-    PracticeMode = 0;
-}
-
-void openChainGame(benchmark::State& state, int id)
-{
-    EngineDriver driver;
-    setUpChainGlobals();
-    const Json::Value questions = chainQuestions(id);
-    for (auto _ : state) {
-        driver.run(createMiniGameScene(id, questions));  // enters and draws one frame
-        state.PauseTiming();
-        driver.run(CCScene::create());
-        driver.advance(1);
-        state.ResumeTiming();
-    }
-}
+void openChainGame(benchmark::State& state, int id) { gamebench::openGame(state, id, chainQuestions(id)); }
 
 void BM_GameOpenParking(benchmark::State& state) { openChainGame(state, 1); }
 void BM_GameOpenShootBalloon(benchmark::State& state) { openChainGame(state, 2); }
