@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/CCCommon.h"
+#include "render/CCSoftwareRaster.h"
 #include "sprites/CCImage.h"
 #include "sprites/CCTexture2D.h"
 
@@ -384,9 +385,16 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
   // which keep the frame after it is shown: a frame texture would be a
   // second full-screen copy (4 MiB at 1366x768) and a blit more per frame.
   // OpenGL's shown buffer is undefined after a swap, so it keeps one.
+  // Headless, the hidden window's surface is the frame: sized to it, the
+  // software renderer draws there as it does into a shown window.
+  if (m_bSoftware && !m_bPresentToWindow && m_pWindow) {
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(m_pWindow, &winW, &winH);
+    if (winW != frameWidth || winH != frameHeight) SDL_SetWindowSize(m_pWindow, frameWidth, frameHeight);
+  }
   int outW = 0, outH = 0;
-  m_bDirect = m_bSoftware && m_bPresentToWindow && SDL_GetRendererOutputSize(m_pRenderer, &outW, &outH) == 0 &&
-              outW == frameWidth && outH == frameHeight;
+  m_bDirect = m_bSoftware && SDL_GetRendererOutputSize(m_pRenderer, &outW, &outH) == 0 && outW == frameWidth &&
+              outH == frameHeight;
   if (m_bDirect) {
     if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
     m_pFrameTexture = nullptr;
@@ -420,7 +428,7 @@ void CCRenderer::endFrame(bool present) {
   m_bInFrame = false;
   m_targets.clear();
   m_frame.clips.clear();
-  if (present && m_bDirect) {
+  if (present && m_bDirect && m_bPresentToWindow) {
     SDL_RenderPresent(m_pRenderer);
   } else if (present && m_bPresentToWindow && m_pFrameTexture) {
     SDL_SetRenderTarget(m_pRenderer, nullptr);
@@ -661,9 +669,11 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
   if (m_bSoftware && blend.src == GL_ZERO && blend.dst == GL_ONE_MINUS_SRC_ALPHA) {
     eraseInSoftware(tex, n, indices, indexCount);
   } else {
-    if (tex)
-      SDL_SetTextureBlendMode(tex, mode);
-    else
+    if (tex) {
+      bool opaque = mode == SDL_BLENDMODE_BLEND;
+      for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
+      SDL_SetTextureBlendMode(tex, opaque ? (SDL_BlendMode)blendForTexture(tex, mode, 255) : mode);
+    } else
       SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
     renderGeometry(tex, n, indices, indexCount);
   }
@@ -778,11 +788,28 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   const float yx = blx - tlx, yy = bly - tly;   // and its top-to-bottom
   const float w = std::sqrt(xx * xx + xy * xy), h = std::sqrt(yx * yx + yy * yy);
   if (w < 0.5f || h < 0.5f) return false;
-  // A rectangle: square corners and the fourth corner where the others say.
-  if (std::fabs(xx * yx + xy * yy) > 1e-3f * w * h) return false;
+  // A parallelogram: the fourth corner where the others say.
   if (std::fabs(tlx + xx + yx - brx) > 0.01f || std::fabs(tly + xy + yy - bry) > 0.01f) return false;
   int texW = 0, texH = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+  // Turned, slanted or mirrored pictures go straight into the frame's
+  // pixels when they are at hand. Upright ones stay with SDL (a plain blit,
+  // or a filtered one when scaled), and so do mirrored ones at another size,
+  // which SDL filters too.
+  {
+    const float uw = std::fabs(q.tr.texCoords.u - q.tl.texCoords.u) * (float)texW;
+    const float vh = std::fabs(q.bl.texCoords.v - q.tl.texCoords.v) * (float)texH;
+    const bool axisAligned = std::fabs(xy) < 1e-3f && std::fabs(yx) < 1e-3f;
+    const bool mirrored = (xx > 0.f) != (q.tr.texCoords.u > q.tl.texCoords.u) ||
+                          (yy > 0.f) != (q.bl.texCoords.v > q.tl.texCoords.v);
+    const bool ownSize = std::fabs(w - uw) < 0.01f && std::fabs(h - vh) < 0.01f;
+    const bool toSDL = axisAligned && (!mirrored || !ownSize);
+    if ((mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && !toSDL &&
+        drawQuadDirect(tex, q, tlx, tly, trx, try_, blx, bly, mode == SDL_BLENDMODE_NONE))
+      return true;
+  }
+  // SDL copies rectangles only: square corners.
+  if (std::fabs(xx * yx + xy * yy) > 1e-3f * w * h) return false;
   float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
   int flip = SDL_FLIP_NONE;
   if (u0 > u1) {
@@ -820,7 +847,7 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
     if (span * rise > (float)t.width * (float)t.height) return false;
   }
-  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
+  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
   // Upright scaled pictures are filtered, or text frays. Turned ones are
   // sampled at the nearest texel, as the triangle rasteriser always did:
   // filtered turning costs three times as much (19 ms instead of 9 for 200
@@ -835,6 +862,113 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   if (rc != 0) return false;
+  ++m_uDrawCalls;
+  m_uVertices += 4;
+  return true;
+}
+
+SDL_Texture* CCRenderer::createPictureTexture(SDL_Surface* pixels) {
+  sync();
+  if (!m_pRenderer || !pixels) return nullptr;
+  const Uint32 f = pixels->format->format;
+  Uint32 key = 0;
+  if (!m_bSoftware || (f != SDL_PIXELFORMAT_ABGR8888 && f != SDL_PIXELFORMAT_ARGB8888) ||
+      SDL_GetColorKey(pixels, &key) == 0 || SDL_MUSTLOCK(pixels))
+    return SDL_CreateTextureFromSurface(m_pRenderer, pixels);
+  // A picture without a see-through pixel is kept without alpha, in the
+  // frame's own layout: SDL then copies it (scaled or not) in one pass
+  // instead of blending every pixel, and never converts it on the way.
+  bool opaque = true;
+  for (int y = 0; y < pixels->h && opaque; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                        (size_t)y * (size_t)pixels->pitch);
+    for (int x = 0; x < pixels->w; ++x)
+      if ((row[x] >> 24) != 0xFFu) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_Texture* t = SDL_CreateTexture(m_pRenderer, opaque ? SDL_PIXELFORMAT_RGB888 : f, SDL_TEXTUREACCESS_STREAMING,
+                                     pixels->w, pixels->h);
+  if (!t) return nullptr;
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  for (int y = 0; y < pixels->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                        (size_t)y * (size_t)pixels->pitch);
+    Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + (size_t)y * (size_t)pitch);
+    if (!opaque || f == SDL_PIXELFORMAT_ARGB8888) {
+      std::memcpy(dst, row, (size_t)pixels->w * 4);
+    } else {
+      // Red and blue trade places; the unused top byte stays 0xFF, so the
+      // texels read as opaque wherever they are drawn from.
+      for (int x = 0; x < pixels->w; ++x) {
+        const Uint32 p = row[x];
+        dst[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+      }
+    }
+  }
+  SDL_UnlockTexture(t);
+  return t;
+}
+
+int CCRenderer::blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const {
+  if (!m_bSoftware || mode != SDL_BLENDMODE_BLEND || alpha != 255 || !tex) return mode;
+  Uint32 format = 0;
+  SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+  // Opaque pictures blend to themselves: copied, not blended.
+  return format == SDL_PIXELFORMAT_RGB888 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+bool CCRenderer::directFramePixels(softraster::Pixels& out, bool& hasAlpha) {
+  if (!m_bSoftware || !m_bDirect || !m_bInFrame || !m_targets.empty() || !m_pWindow) return false;
+  SDL_Surface* s = SDL_GetWindowSurface(m_pWindow);
+  if (!s || s->w != m_frame.width || s->h != m_frame.height || SDL_MUSTLOCK(s)) return false;
+  const Uint32 f = s->format->format;
+  if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
+  // What SDL still has queued lands first.
+  SDL_RenderFlush(m_pRenderer);
+  out = softraster::Pixels{static_cast<uint32_t*>(s->pixels), s->pitch, s->w, s->h};
+  hasAlpha = f == SDL_PIXELFORMAT_ARGB8888;
+  return true;
+}
+
+bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, float tlx, float tly, float trx,
+                                float try_, float blx, float bly, bool replace) {
+  Uint32 format = 0;
+  int access = 0, texW = 0, texH = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
+  // Only formats the software renderer keeps as they are: locking any
+  // other hands out a conversion buffer, not the texture's pixels.
+  if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+    return false;
+  softraster::Pixels frame{};
+  bool hasAlpha = false;
+  if (!directFramePixels(frame, hasAlpha)) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  const softraster::Source source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+                                  format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR
+                                                                     : softraster::Order::ARGB};
+  softraster::Clip clip{0, 0, frame.width, frame.height};
+  if (!current().clips.empty()) {
+    SDL_Rect r;
+    SDL_RenderGetClipRect(m_pRenderer, &r);
+    clip = softraster::Clip{r.x, r.y, r.w, r.h};
+  }
+  const softraster::Placement placement{tlx, tly, trx, try_, blx, bly,
+                                        q.tl.texCoords.u * (float)texW, q.tl.texCoords.v * (float)texH,
+                                        q.tr.texCoords.u * (float)texW, q.bl.texCoords.v * (float)texH};
+  const ccColor4B& c = q.tl.colors;
+  const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
+                                             replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+  SDL_UnlockTexture(tex);
+  if (!drawn) return false;
   ++m_uDrawCalls;
   m_uVertices += 4;
   return true;
@@ -916,7 +1050,7 @@ void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const C
   src.w = (int)std::lround(tc.getMaxX() * texW) - src.x;
   src.h = (int)std::lround(tc.getMaxY() * texH) - src.y;
   if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
-  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)mode);
+  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, 255));
   // A copy at its own size is exact either way; scaled, the texture's own
   // filtering applies, as for its triangles.
   SDL_SetTextureColorMod(tex, 255, 255, 255);

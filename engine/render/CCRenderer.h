@@ -4,10 +4,12 @@
 #include <vector>
 #include "base/CCAffineTransform.h"
 #include "base/ccTypes.h"
+#include "render/CCSoftwareRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
+struct SDL_Surface;
 
 NS_CC_BEGIN
 
@@ -86,6 +88,12 @@ class CCRenderer {
     sync();
     return m_bCustomBlend;
   }
+
+  // A texture holding the surface's pixels. On the software renderer the
+  // usual 32-bit layouts become streaming textures, whose pixels the
+  // renderer can read while drawing turned pictures itself (same memory,
+  // same speed for SDL's own copies).
+  SDL_Texture* createPictureTexture(SDL_Surface* pixels);
 
   // ---- frame ----
   // Starts drawing into the frame (the window, or the offscreen frame when
@@ -217,6 +225,15 @@ class CCRenderer {
   // colour, drawn as a copy: the software renderer blits and rotates
   // pictures several times faster than it rasterises textured triangles.
   bool copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
+  // SDL's blend mode for drawing the texture with `mode` at alpha `alpha`.
+  int blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const;
+  // The frame's own pixels, when the software renderer draws straight into
+  // the window's surface and the frame is the current target.
+  bool directFramePixels(softraster::Pixels& out, bool& hasAlpha);
+  // A textured parallelogram of one colour drawn into those pixels (see
+  // CCSoftwareRaster.h); false when they or the texture's are not at hand.
+  bool drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, float tlx, float tly, float trx, float try_,
+                      float blx, float bly, bool replace);
   Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
   const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
 

@@ -38,7 +38,7 @@ void CCTexture2D::upload() const {
   if (!r->isReady()) return;  // kept until there is a renderer
   SDL_Surface* pixels = m_pPendingPixels;
   m_pPendingPixels = nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r->getSDLRenderer(), pixels);
+  SDL_Texture* t = r->createPictureTexture(pixels);
   if (!t) {
     CCLog("cocos2d: cannot create a texture %dx%d: %s", pixels->w, pixels->h, SDL_GetError());
     SDL_FreeSurface(pixels);

@@ -1,0 +1,71 @@
+// Turned, mirrored or slanted pictures drawn straight into 32-bit pixels.
+//
+// SDL's software renderer turns a picture by first making a turned copy of
+// the whole picture in a scratch surface (scaled, then rotated, each a new
+// allocation), then blending that copy onto the target: three passes and
+// two allocations for every sprite on every frame. Here each target pixel
+// whose centre falls inside the picture's parallelogram is mapped back to
+// its texel once and blended in the same pass, and pixels outside the
+// target's clip are never visited, so a turned picture larger than the
+// screen costs no more than the screen.
+#ifndef __CC_SOFTWARE_RASTER_H__
+#define __CC_SOFTWARE_RASTER_H__
+
+#include <cstdint>
+
+namespace cocos2d {
+namespace softraster {
+
+// Packed 32-bit pixels, `pitch` bytes a row.
+struct Pixels {
+  uint32_t* data;
+  int pitch;
+  int width, height;
+};
+
+// The order of the four bytes of a source pixel, read as a 32-bit number
+// (alpha is the top byte of both).
+enum class Order { ARGB, ABGR };
+
+struct Source {
+  const uint32_t* data;
+  int pitch;
+  int width, height;
+  Order order;
+};
+
+// Where the picture lands: the target positions (pixels, y down) of three
+// corners of the picture, and the texel coordinates each corner shows (in
+// texels, x right and y down from the picture's top-left). The texel x is
+// the same at `origin` and `down`, the texel y the same at `origin` and
+// `across`, so the picture is an upright rectangle of texels and the
+// target shape a parallelogram.
+struct Placement {
+  float originX, originY;  // the corner showing texel (u0, v0)
+  float acrossX, acrossY;  // the corner showing texel (u1, v0)
+  float downX, downY;      // the corner showing texel (u0, v1)
+  float u0, v0, u1, v1;
+};
+
+enum class Blend {
+  Replace,  // the texel (times the colour) replaces the pixel
+  Alpha,    // straight alpha: pixel = texel * a + pixel * (1 - a)
+};
+
+// Clip rectangle in target pixels (x, y down, width, height).
+struct Clip {
+  int x, y, w, h;
+};
+
+// Draws the picture, sampled at the nearest texel, tinted by the colour
+// (each channel times colour / 255), into every pixel whose centre lies
+// inside the parallelogram and the clip; the target's alpha byte becomes
+// what SDL's blend would make of it when `targetHasAlpha`, else 255.
+// Returns false, drawing nothing, when the placement is degenerate.
+bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source,
+                 const Placement& placement, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend);
+
+}  // namespace softraster
+}  // namespace cocos2d
+
+#endif
