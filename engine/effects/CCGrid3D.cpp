@@ -46,7 +46,10 @@ CCGrid3D* CCGrid3D::initWithSize(const CCSize& gridSize) {
   return this;
 }
 
-CCGrid3D::~CCGrid3D() { CC_SAFE_RELEASE(m_pTexture); }
+CCGrid3D::~CCGrid3D() {
+  CC_SAFE_RELEASE(m_pTexture);
+  CC_SAFE_RELEASE(m_pReadable);
+}
 
 void CCGrid3D::setActive(bool bActive) {
   m_bActive = bActive;
@@ -112,9 +115,13 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
     r->popRenderTarget();
     r->setMatrix(m_savedMatrix);
     m_bHasPicture = true;
+    // The software renderer draws the bent page itself, from pixels it can
+    // read; SDL keeps a render target's to itself.
+    if (!r->makeReadableCopy(m_pTexture, m_pReadable)) CC_SAFE_RELEASE_NULL(m_pReadable);
   } else if (!keepsPicture()) {
     return;
   }
+  CCTexture2D* picture = m_pReadable ? m_pReadable : m_pTexture;
 
   const int gx = (int)m_sGridSize.width, gy = (int)m_sGridSize.height;
   const size_t n = m_vertices.size();
@@ -175,7 +182,7 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
   for (const Run& run : rects) {
     const float x0 = run.x0 * m_obStep.x, x1 = run.x1 * m_obStep.x;
     const float y0 = run.y0 * m_obStep.y, y1 = run.y1 * m_obStep.y;
-    r->drawTextureRect(m_pTexture, CCRect(x0 / W, 1.f - y1 / H, (x1 - x0) / W, (y1 - y0) / H),
+    r->drawTextureRect(picture, CCRect(x0 / W, 1.f - y1 / H, (x1 - x0) / W, (y1 - y0) / H),
                        CCRect(x0, y0, x1 - x0, y1 - y0), blend);
   }
   int maxLayer = 0;
@@ -196,7 +203,7 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
     }
   }
   if (!m_indices[0].empty())
-    r->drawTriangles(m_pTexture, m_drawVerts.data(), (int)n, m_indices[0].data(), (int)m_indices[0].size(), blend);
+    r->drawTriangles(picture, m_drawVerts.data(), (int)n, m_indices[0].data(), (int)m_indices[0].size(), blend);
   if (!m_indices[1].empty()) {
     std::vector<ccV2F_C4B_T2F> paper = m_drawVerts;
     for (size_t i = 0; i < n; ++i) {
@@ -205,7 +212,7 @@ void CCGrid3D::afterDraw(CCNode* pTarget) {
     }
     r->drawTriangles(nullptr, paper.data(), (int)n, m_indices[1].data(), (int)m_indices[1].size(), blend);
     for (size_t i = 0; i < n; ++i) paper[i].colors = ccc4(255, 255, 255, kShowThrough);
-    r->drawTriangles(m_pTexture, paper.data(), (int)n, m_indices[1].data(), (int)m_indices[1].size(), blend);
+    r->drawTriangles(picture, paper.data(), (int)n, m_indices[1].data(), (int)m_indices[1].size(), blend);
   }
   r->popMatrix();
 }

@@ -57,6 +57,8 @@ class CCGrid3D : public CCGridBase {
   CCSize m_obWinSize;
   CCPoint m_obStep;
   CCTexture2D* m_pTexture = nullptr;
+  // The picture as the software renderer can read it (null elsewhere).
+  CCTexture2D* m_pReadable = nullptr;
   std::vector<ccVertex3F> m_original;
   std::vector<ccVertex3F> m_vertices;
   std::vector<float> m_shade;

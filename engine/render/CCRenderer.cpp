@@ -668,6 +668,9 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
   }
   if (m_bSoftware && blend.src == GL_ZERO && blend.dst == GL_ONE_MINUS_SRC_ALPHA) {
     eraseInSoftware(tex, n, indices, indexCount);
+  } else if (m_bSoftware && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) &&
+             drawTrianglesDirect(tex, n, indices, indexCount, mode == SDL_BLENDMODE_NONE)) {
+    // drawn into the frame's own pixels
   } else {
     if (tex) {
       bool opaque = mode == SDL_BLENDMODE_BLEND;
@@ -972,6 +975,81 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
   ++m_uDrawCalls;
   m_uVertices += 4;
   return true;
+}
+
+bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace) {
+  // One colour without a picture is a fill, which SDL does well itself.
+  if (!tex) {
+    bool uniform = true;
+    for (int i = 1; i < n && uniform; ++i) {
+      const SDL_Color& a = g_vertices[0].color;
+      const SDL_Color& b = g_vertices[(size_t)i].color;
+      uniform = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+    if (uniform) return false;
+  }
+  Uint32 format = 0;
+  int access = 0, texW = 1, texH = 1;
+  if (tex) {
+    if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+      return false;
+    if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+      return false;
+  }
+  softraster::Pixels frame{};
+  bool hasAlpha = false;
+  if (!directFramePixels(frame, hasAlpha)) return false;
+  softraster::Source source{};
+  if (tex) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    source = softraster::Source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+                                format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
+  }
+  static std::vector<softraster::Vertex> corners;
+  corners.resize((size_t)n);
+  for (int i = 0; i < n; ++i) {
+    const SDL_Vertex& v = g_vertices[(size_t)i];
+    corners[(size_t)i] = softraster::Vertex{v.position.x, v.position.y, v.tex_coord.x * (float)texW,
+                                            v.tex_coord.y * (float)texH, v.color.r, v.color.g, v.color.b, v.color.a};
+  }
+  softraster::Clip clip{0, 0, frame.width, frame.height};
+  if (!current().clips.empty()) {
+    SDL_Rect r;
+    SDL_RenderGetClipRect(m_pRenderer, &r);
+    clip = softraster::Clip{r.x, r.y, r.w, r.h};
+  }
+  softraster::drawTriangles(frame, hasAlpha, clip, tex ? &source : nullptr, corners.data(), n, indices, indexCount,
+                            replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+  if (tex) SDL_UnlockTexture(tex);
+  return true;
+}
+
+bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy) {
+  sync();
+  if (!m_pRenderer || !m_bSoftware || !target || !target->isRenderTarget()) return false;
+  SDL_Texture* src = target->getSDLTexture();
+  if (!src) return false;
+  const int w = (int)target->getPixelsWide(), h = (int)target->getPixelsHigh();
+  if (!copy || (int)copy->getPixelsWide() != w || (int)copy->getPixelsHigh() != h || !copy->getSDLTexture()) {
+    CC_SAFE_RELEASE_NULL(copy);
+    SDL_Texture* t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) return false;
+    copy = new CCTexture2D();
+    copy->adoptSDLTexture(t, (unsigned)w, (unsigned)h);
+  }
+  SDL_Texture* dst = copy->getSDLTexture();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(dst, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_SetRenderTarget(m_pRenderer, src);
+  const bool read = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  SDL_UnlockTexture(dst);
+  restoreState();
+  SDL_SetTextureScaleMode(dst, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(dst, SDL_BLENDMODE_BLEND);
+  return read;
 }
 
 void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount,

@@ -95,6 +95,12 @@ class CCRenderer {
   // same speed for SDL's own copies).
   SDL_Texture* createPictureTexture(SDL_Surface* pixels);
 
+  // On the software renderer: a texture holding the render target's
+  // current pixels in a form the renderer can read back while it draws
+  // (SDL keeps a target's pixels to itself), made or refreshed in `copy`.
+  // The page turn draws its page from it. False elsewhere.
+  bool makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy);
+
   // ---- frame ----
   // Starts drawing into the frame (the window, or the offscreen frame when
   // headless) of the given pixel size, cleared to clear colour.
@@ -234,6 +240,10 @@ class CCRenderer {
   // CCSoftwareRaster.h); false when they or the texture's are not at hand.
   bool drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, float tlx, float tly, float trx, float try_,
                       float blx, float bly, bool replace);
+  // Triangles (g_vertices) drawn into the frame's pixels; false, drawing
+  // nothing, when they or the texture's pixels are not at hand or SDL fills
+  // them as well (one colour, no picture).
+  bool drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace);
   Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
   const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
 

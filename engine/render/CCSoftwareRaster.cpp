@@ -27,6 +27,21 @@ inline uint32_t scalePair(uint32_t rb, uint32_t f) {
   return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
+// Writes a colour (red and blue packed, green in bits 8..15) at alpha a.
+template <Blend B>
+inline void put(uint32_t* out, uint32_t rb, uint32_t g, uint32_t a, uint32_t opaque, bool targetHasAlpha) {
+  if (B == Blend::Replace || a == 255u) {
+    *out = opaque | (a << 24) | rb | g;
+    return;
+  }
+  // Straight alpha: the colour times a plus the pixel times (1 - a).
+  const uint32_t d = *out, keep = 255u - a;
+  const uint32_t outRB = scalePair(rb, a) + scalePair(d & 0x00FF00FFu, keep);
+  const uint32_t outG = (scalePair(g >> 8, a) + scalePair((d >> 8) & 0xFFu, keep)) << 8;
+  const uint32_t outA = targetHasAlpha ? a + div255((d >> 24) * keep) : 255u;
+  *out = (outA << 24) | outRB | outG;
+}
+
 struct Span {
   uint32_t* out;
   int count;
@@ -56,16 +71,7 @@ void drawSpan(const Span& s, const Source& src, int ulo, int uhi, int vlo, int v
       rb = (div255((rb >> 16) * tint.r) << 16) | div255((rb & 0xFFu) * tint.b);
       g = div255((g >> 8) * tint.g) << 8;
     }
-    if (B == Blend::Replace || a == 255u) {
-      *out = opaque | (a << 24) | rb | g;
-      continue;
-    }
-    // Straight alpha: the texel times a plus the pixel times (1 - a).
-    const uint32_t d = *out, keep = 255u - a;
-    const uint32_t outRB = scalePair(rb, a) + scalePair(d & 0x00FF00FFu, keep);
-    const uint32_t outG = (scalePair(g >> 8, a) + scalePair((d >> 8) & 0xFFu, keep)) << 8;
-    const uint32_t outA = targetHasAlpha ? a + div255((d >> 24) * keep) : 255u;
-    *out = (outA << 24) | outRB | outG;
+    put<B>(out, rb, g, a, opaque, targetHasAlpha);
   }
 }
 
@@ -154,6 +160,162 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
     fn(span, source, ulo, uhi, vlo, vhi, tint, targetHasAlpha);
   }
   return true;
+}
+
+namespace {
+
+// Rounds half away from zero, inline (the library's llround is a call).
+inline int64_t roundToInt(double v) { return (int64_t)(v >= 0.0 ? v + 0.5 : v - 0.5); }
+
+// Positions are snapped to sixteenths of a pixel, so that edge tests are
+// exact integers and two triangles sharing an edge agree on every pixel.
+constexpr int kSub = 16;
+
+struct Plane {  // f(px, py) = f0 + fx * px + fy * py, px and py in pixels
+  double f0, fx, fy;
+};
+
+template <Order O, Blend B>
+void fillTriangle(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source* source,
+                  const Vertex& v0, const Vertex& v1, const Vertex& v2) {
+  const double lim = 1e6;
+  for (const Vertex* v : {&v0, &v1, &v2})
+    if (!(std::fabs(v->x) < lim && std::fabs(v->y) < lim) || !std::isfinite(v->u) || !std::isfinite(v->v)) return;
+  const Vertex* p[3] = {&v0, &v1, &v2};
+  int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) {
+    X[i] = roundToInt(p[i]->x * kSub);
+    Y[i] = roundToInt(p[i]->y * kSub);
+  }
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  if (area < 0) {  // one winding for all, so shared edges run opposite ways
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(p[1], p[2]);
+    area = -area;
+  }
+  // Edge i runs from corner i to corner i + 1; it is positive inside. An
+  // edge owns the pixels exactly on it when it runs down, or left along a
+  // row: of two opposite edges exactly one does.
+  int64_t A[3], Bc[3], C[3];
+  bool owns[3];
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+    A[i] = -dy;
+    Bc[i] = dx;
+    C[i] = dy * X[i] - dx * Y[i];
+    owns[i] = dy > 0 || (dy == 0 && dx < 0);
+  }
+  const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  const int x0 = (int)std::max<int64_t>({0, clip.x, minX / kSub - 1});
+  const int x1 = (int)std::min<int64_t>({target.width, (int64_t)clip.x + clip.w, maxX / kSub + 2});
+  const int y0 = (int)std::max<int64_t>({0, clip.y, minY / kSub - 1});
+  const int y1 = (int)std::min<int64_t>({target.height, (int64_t)clip.y + clip.h, maxY / kSub + 2});
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // Interpolation planes over pixel positions, from the snapped corners.
+  auto plane = [&](double f0, double f1, double f2) {
+    const double inv = (double)kSub * kSub / (double)area;
+    Plane pl;
+    // Weight of corner k is edge (k + 1)'s value over the area.
+    pl.fx = (f0 * A[1] + f1 * A[2] + f2 * A[0]) * inv / kSub;
+    pl.fy = (f0 * Bc[1] + f1 * Bc[2] + f2 * Bc[0]) * inv / kSub;
+    pl.f0 = (f0 * C[1] + f1 * C[2] + f2 * C[0]) * inv / ((double)kSub * kSub);
+    return pl;
+  };
+  const bool flat = p[0]->r == p[1]->r && p[0]->r == p[2]->r && p[0]->g == p[1]->g && p[0]->g == p[2]->g &&
+                    p[0]->b == p[1]->b && p[0]->b == p[2]->b && p[0]->a == p[1]->a && p[0]->a == p[2]->a;
+  const Plane pu = plane(p[0]->u, p[1]->u, p[2]->u), pv = plane(p[0]->v, p[1]->v, p[2]->v);
+  const Plane pr = plane(p[0]->r, p[1]->r, p[2]->r), pg = plane(p[0]->g, p[1]->g, p[2]->g);
+  const Plane pb = plane(p[0]->b, p[1]->b, p[2]->b), pa = plane(p[0]->a, p[1]->a, p[2]->a);
+  const unsigned char* texels = source ? reinterpret_cast<const unsigned char*>(source->data) : nullptr;
+  const int texW = source ? source->width : 1, texH = source ? source->height : 1;
+  const uint32_t opaque = B == Blend::Replace && targetHasAlpha ? 0u : 0xFF000000u;
+  const double fixed = 65536.0;
+  auto floorDiv = [](int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  };
+  // Steps per pixel along a row, 16.16 fixed point.
+  const int64_t su = roundToInt(pu.fx * fixed), sv = roundToInt(pv.fx * fixed);
+  const int64_t sr = roundToInt(pr.fx * fixed), sg = roundToInt(pg.fx * fixed);
+  const int64_t sb = roundToInt(pb.fx * fixed), sa = roundToInt(pa.fx * fixed);
+  auto level = [](int64_t f) { return (uint32_t)std::min<int64_t>(255, std::max<int64_t>(0, (f + 0x8000) >> 16)); };
+
+  for (int y = y0; y < y1; ++y) {
+    // The row's run: each edge bounds it on one side (or keeps or drops
+    // the whole row), solved exactly in integers.
+    const int64_t py = (int64_t)y * kSub + kSub / 2, px0 = (int64_t)x0 * kSub + kSub / 2;
+    int64_t first = 0, last = x1 - 1 - x0;  // columns from x0
+    for (int i = 0; i < 3 && first <= last; ++i) {
+      const int64_t e0 = A[i] * px0 + Bc[i] * py + C[i], step = A[i] * kSub;
+      const int64_t need = owns[i] ? 0 : 1;  // e0 + step * k >= need
+      if (step == 0) {
+        if (e0 < need) first = last + 1;
+      } else if (step > 0) {
+        first = std::max(first, -floorDiv(-(need - e0), step));  // ceil((need - e0) / step)
+      } else {
+        last = std::min(last, floorDiv(e0 - need, -step));
+      }
+    }
+    if (first > last) continue;
+    const double cx = x0 + (double)first + 0.5, cy = y + 0.5;
+    int64_t u = roundToInt((pu.f0 + pu.fx * cx + pu.fy * cy) * fixed);
+    int64_t v = roundToInt((pv.f0 + pv.fx * cx + pv.fy * cy) * fixed);
+    int64_t r = roundToInt((pr.f0 + pr.fx * cx + pr.fy * cy) * fixed);
+    int64_t g = roundToInt((pg.f0 + pg.fx * cx + pg.fy * cy) * fixed);
+    int64_t b = roundToInt((pb.f0 + pb.fx * cx + pb.fy * cy) * fixed);
+    int64_t a = roundToInt((pa.f0 + pa.fx * cx + pa.fy * cy) * fixed);
+    uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(target.data) +
+                                                (size_t)y * (size_t)target.pitch) +
+                    x0 + first;
+    for (int64_t k = first; k <= last; ++k, ++out, u += su, v += sv, r += sr, g += sg, b += sb, a += sa) {
+      uint32_t cr, cg, cb, ca;
+      if (flat) {
+        cr = p[0]->r, cg = p[0]->g, cb = p[0]->b, ca = p[0]->a;
+      } else {
+        cr = level(r), cg = level(g), cb = level(b), ca = level(a);
+      }
+      uint32_t rb, gg, alpha;
+      if (texels) {
+        const int tx = (int)std::min<int64_t>(texW - 1, std::max<int64_t>(0, u >> 16));
+        const int ty = (int)std::min<int64_t>(texH - 1, std::max<int64_t>(0, v >> 16));
+        const uint32_t t = reinterpret_cast<const uint32_t*>(texels + (size_t)ty * (size_t)source->pitch)[tx];
+        alpha = div255((t >> 24) * ca);
+        if (B == Blend::Alpha && alpha == 0u) continue;
+        const uint32_t trb = redBlue<O>(t);
+        rb = (div255((trb >> 16) * cr) << 16) | div255((trb & 0xFFu) * cb);
+        gg = div255(((t >> 8) & 0xFFu) * cg) << 8;
+      } else {
+        alpha = ca;
+        if (B == Blend::Alpha && alpha == 0u) continue;
+        rb = (cr << 16) | cb;
+        gg = cg << 8;
+      }
+      put<B>(out, rb, gg, alpha, opaque, targetHasAlpha);
+    }
+  }
+}
+
+}  // namespace
+
+void drawTriangles(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source* source,
+                   const Vertex* vertices, int vertexCount, const int* indices, int indexCount, Blend blend) {
+  if (!target.data || !vertices || vertexCount <= 0) return;
+  if (source && (!source->data || source->width <= 0 || source->height <= 0)) source = nullptr;
+  const bool argb = !source || source->order == Order::ARGB;
+  auto fn = argb ? (blend == Blend::Replace ? fillTriangle<Order::ARGB, Blend::Replace>
+                                            : fillTriangle<Order::ARGB, Blend::Alpha>)
+                 : (blend == Blend::Replace ? fillTriangle<Order::ABGR, Blend::Replace>
+                                            : fillTriangle<Order::ABGR, Blend::Alpha>);
+  const int count = indices ? indexCount : vertexCount;
+  for (int i = 0; i + 2 < count; i += 3) {
+    const int a = indices ? indices[i] : i, b = indices ? indices[i + 1] : i + 1, c = indices ? indices[i + 2] : i + 2;
+    if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+    fn(target, targetHasAlpha, clip, source, vertices[a], vertices[b], vertices[c]);
+  }
 }
 
 }  // namespace softraster

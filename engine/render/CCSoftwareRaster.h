@@ -65,6 +65,24 @@ struct Clip {
 bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source,
                  const Placement& placement, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend);
 
+// A corner of a triangle: target position (pixels, y down), texel position
+// (texels, y down) and colour.
+struct Vertex {
+  float x, y;
+  float u, v;
+  uint8_t r, g, b, a;
+};
+
+// Triangles, three indices each: the colour is interpolated across each
+// triangle and, with a source, multiplies the nearest texel at the
+// interpolated texel position. A pixel belongs to a triangle when its
+// centre lies inside it, or on an edge the triangle owns: of two triangles
+// sharing an edge exactly one owns it, so a mesh covers each pixel once.
+// Triangles with indices out of range, no area or positions beyond a
+// million pixels are skipped.
+void drawTriangles(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source* source,
+                   const Vertex* vertices, int vertexCount, const int* indices, int indexCount, Blend blend);
+
 }  // namespace softraster
 }  // namespace cocos2d
 

@@ -159,6 +159,19 @@ bool CCTexture2D::initAsRenderTarget(unsigned int w, unsigned int h) {
   return true;
 }
 
+void CCTexture2D::adoptSDLTexture(SDL_Texture* texture, unsigned int w, unsigned int h) {
+  CCRenderer* r = CCRenderer::sharedRenderer();
+  if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
+  m_pPendingPixels = nullptr;
+  if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
+  m_pTexture = texture;
+  m_uGeneration = r->getGeneration();
+  m_uPixelsWide = w;
+  m_uPixelsHigh = h;
+  m_tContentSize = CCSize((float)w, (float)h);
+  m_bRenderTarget = false;
+}
+
 void CCTexture2D::setAntiAliasTexParameters() {
   if (SDL_Texture* t = getSDLTexture()) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
 }

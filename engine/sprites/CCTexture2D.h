@@ -71,6 +71,8 @@ class CCTexture2D : public CCObject {
   void setFilePath(const std::string& path) { m_sFilePath = path; }
   // Reads the pixels back (render targets and ordinary textures).
   CCImage* newImage();
+  // Takes over an SDL texture of the current renderer (w x h pixels).
+  void adoptSDLTexture(SDL_Texture* texture, unsigned int w, unsigned int h);
 
  private:
   // Keeps a reference to a packed RGBA surface until the first use uploads it.

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include "render/CCSoftwareRaster.h"
 #include "rendering_test_util.h"
 #include "testing/EngineDriver.h"
+#include "transitions/CCTransitionPageTurn.h"
 
 using namespace cocos2d;
 using namespace cocos2d::softraster;
@@ -203,6 +206,106 @@ TEST(SoftwareRaster, RefusesDegenerateAndEmptyInput) {
   for (uint32_t v : c.px) EXPECT_EQ(v, 0xFF000000u);
 }
 
+// A mesh of triangles at odd angles, half transparent: every pixel inside
+// is blended exactly once (no seam left open, none blended twice), and the
+// mesh covers what one quad of the same outline covers.
+TEST(SoftwareRaster, AMeshCoversEachPixelOnce) {
+  const int n = 7;  // 7 x 7 cells on a turned, slightly sheared grid
+  std::vector<Vertex> verts;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const float gx = i * 9.37f, gy = j * 8.11f;
+      verts.push_back(Vertex{20.f + gx * 0.93f - gy * 0.37f + 0.013f * i * j, 30.f + gx * 0.37f + gy * 0.93f,
+                             0, 0, 200, 100, 50, 128});
+    }
+  std::vector<int> idx;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const int a = i * (n + 1) + j, b = (i + 1) * (n + 1) + j, c = b + 1, d = a + 1;
+      // Alternate the diagonal, as meshes do.
+      if ((i + j) % 2) idx.insert(idx.end(), {a, b, c, a, c, d});
+      else idx.insert(idx.end(), {a, b, d, b, c, d});
+    }
+  Canvas c(120, 120, 0xFF000000u);
+  drawTriangles(c.pixels(), false, kAll, nullptr, verts.data(), (int)verts.size(), idx.data(), (int)idx.size(),
+                Blend::Alpha);
+  const uint32_t once = 0xFF643219u;  // (200, 100, 50) at 128/255 over black
+  int covered = 0, other = 0;
+  for (uint32_t v : c.px) {
+    if (v == once) ++covered;
+    else if (v != 0xFF000000u && ++other <= 5)
+      ADD_FAILURE() << "a pixel blended twice or partly: " << std::hex << v;
+  }
+  EXPECT_EQ(other, 0);
+  EXPECT_GT(covered, 3300);
+}
+
+// Colours are interpolated across a triangle, and texels are picked as the
+// picture placement picks them: two triangles making a turned rectangle
+// draw what the picture itself draws, but for pixels on its outline.
+TEST(SoftwareRaster, TrianglesInterpolateColourAndMapTexels) {
+  Canvas c(40, 40, 0xFF000000u);
+  const Vertex tri[3] = {{0, 0, 0, 0, 255, 0, 0, 255}, {40, 0, 0, 0, 0, 255, 0, 255}, {0, 40, 0, 0, 0, 0, 255, 255}};
+  drawTriangles(c.pixels(), false, kAll, nullptr, tri, 3, nullptr, 3, Blend::Replace);
+  // Near each corner, that corner's colour; on the long edge's middle, an
+  // even mix of green and blue.
+  EXPECT_TRUE(rendering_test::near(c.at(0, 0), 0xFFF90303u, 8)) << std::hex << c.at(0, 0);
+  EXPECT_TRUE(rendering_test::near(c.at(38, 0), 0xFF03F903u, 12)) << std::hex << c.at(38, 0);
+  EXPECT_TRUE(rendering_test::near(c.at(0, 38), 0xFF0303F9u, 12)) << std::hex << c.at(0, 38);
+  EXPECT_TRUE(rendering_test::near(c.at(19, 19), 0xFF027C7Cu, 8)) << std::hex << c.at(19, 19);
+  EXPECT_EQ(c.at(30, 30), 0xFF000000u) << "beyond the long edge";
+
+  Picture pic(10, 6);
+  const float rad = 0.6f, ca = std::cos(rad), sa = std::sin(rad), k = 5.f;
+  auto at = [&](float u, float v) {
+    return std::pair<float, float>{30.f + (u - 5) * k * ca - (v - 3) * k * sa, 30.f + (u - 5) * k * sa + (v - 3) * k * ca};
+  };
+  Placement p{};
+  std::tie(p.originX, p.originY) = at(0, 0);
+  std::tie(p.acrossX, p.acrossY) = at(10, 0);
+  std::tie(p.downX, p.downY) = at(0, 6);
+  p.u0 = 0, p.v0 = 0, p.u1 = 10, p.v1 = 6;
+  Canvas byPicture(60, 60, 0xFF000000u), byTriangles(60, 60, 0xFF000000u);
+  drawPicture(byPicture.pixels(), false, kAll, pic.source(), p, 255, 255, 255, 255, Blend::Alpha);
+  Vertex quad[4];
+  const float uv[4][2] = {{0, 0}, {10, 0}, {0, 6}, {10, 6}};
+  for (int i = 0; i < 4; ++i) {
+    auto xy = at(uv[i][0], uv[i][1]);
+    quad[i] = Vertex{xy.first, xy.second, uv[i][0], uv[i][1], 255, 255, 255, 255};
+  }
+  const int idx[6] = {0, 1, 2, 1, 3, 2};
+  const Source src = pic.source();
+  drawTriangles(byTriangles.pixels(), false, kAll, &src, quad, 4, idx, 6, Blend::Alpha);
+  int inner = 0, differ = 0;
+  for (int y = 1; y < 59; ++y)
+    for (int x = 1; x < 59; ++x) {
+      // Only pixels whose neighbours are all covered (not on the outline).
+      bool interior = true;
+      for (int dy = -1; dy <= 1 && interior; ++dy)
+        for (int dx = -1; dx <= 1 && interior; ++dx) interior = byPicture.at(x + dx, y + dy) != 0xFF000000u;
+      if (!interior) continue;
+      ++inner;
+      differ += byPicture.at(x, y) != byTriangles.at(x, y);
+    }
+  EXPECT_GT(inner, 900);
+  EXPECT_LE(differ, inner / 50) << "texels picked differently inside the picture";
+}
+
+TEST(SoftwareRaster, TrianglesWithBadCornersAreSkipped) {
+  Canvas c(8, 8, 0xFF000000u);
+  const Vertex v[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                       {8, 0, 0, 0, 255, 255, 255, 255},
+                       {0, 8, 0, 0, 255, 255, 255, 255},
+                       {std::nanf(""), 4, 0, 0, 255, 255, 255, 255}};
+  const int badIndex[3] = {0, 1, 9}, nanCorner[3] = {0, 1, 3}, flat[3] = {0, 0, 1};
+  for (const int* idx : {badIndex, nanCorner, flat})
+    drawTriangles(c.pixels(), false, kAll, nullptr, v, 4, idx, 3, Blend::Replace);
+  const Vertex huge[3] = {{-3e9f, 0, 0, 0, 255, 255, 255, 255}, {8, 0, 0, 0, 255, 255, 255, 255},
+                          {0, 8, 0, 0, 255, 255, 255, 255}};
+  drawTriangles(c.pixels(), false, kAll, nullptr, huge, 3, nullptr, 3, Blend::Replace);
+  for (uint32_t p : c.px) EXPECT_EQ(p, 0xFF000000u);
+}
+
 // The engine's own frames: turned, mirrored, slanted, tinted and faded
 // sprites (see-through and opaque pictures) land where OpenGL puts them.
 CCImage* frameOf(bool software) {
@@ -255,6 +358,55 @@ CCImage* frameOf(bool software) {
   }
   drv.run(scene);
   return drv.captureFrame();
+}
+
+// Half-way through a page turn (the page drawn from its readable copy as
+// triangles): software and OpenGL agree away from edges.
+CCImage* pageTurnHalfWay(bool software) {
+  EngineDriver::Options o;
+  o.frameWidth = 640;
+  o.frameHeight = 480;
+  o.designWidth = 640;
+  o.designHeight = 480;
+  o.renderer = software ? "software" : "opengl";
+  EngineDriver drv(o);
+  CCScene* from = rendering_test::colourScene(ccc3(230, 200, 60));
+  for (int i = 0; i < 6; ++i) {
+    CCLayerColor* bar = CCLayerColor::create(ccc4((GLubyte)(40 * i), 90, (GLubyte)(250 - 40 * i), 255), 640, 30);
+    bar->setPosition(ccp(0, 40 + 70 * i));
+    from->addChild(bar);
+  }
+  drv.run(from);
+  CCDirector::sharedDirector()->replaceScene(
+      CCTransitionPageTurn::create(1.0f, rendering_test::colourScene(ccc3(40, 60, 200)), false));
+  drv.advance(26);
+  CCImage* f = drv.captureFrame();
+  drv.advanceSeconds(1.1f);
+  return f;
+}
+
+TEST(SoftwareRaster, PageTurnMatchesOpenGL) {
+  CCImage* soft = pageTurnHalfWay(true);
+  CCImage* gl = pageTurnHalfWay(false);
+  ASSERT_NE(soft, nullptr);
+  ASSERT_NE(gl, nullptr);
+  int compared = 0, bad = 0;
+  for (int y = 2; y < 478; y += 2)
+    for (int x = 2; x < 638; x += 2) {
+      const unsigned int g = gl->pixelAt(x, y);
+      bool flat = true;
+      for (int dy = -2; dy <= 2 && flat; ++dy)
+        for (int dx = -2; dx <= 2 && flat; ++dx) flat = rendering_test::near(gl->pixelAt(x + dx, y + dy), g, 6);
+      if (!flat) continue;
+      ++compared;
+      if (!rendering_test::near(soft->pixelAt(x, y), g, 8) && ++bad <= 8)
+        ADD_FAILURE() << "pixel " << x << "," << y << ": software " << rendering_test::hex(soft->pixelAt(x, y))
+                      << ", opengl " << rendering_test::hex(g);
+    }
+  EXPECT_GT(compared, 30000);
+  EXPECT_LE(bad, compared / 200);
+  soft->release();
+  gl->release();
 }
 
 TEST(SoftwareRaster, EngineFramesMatchOpenGL) {
