@@ -142,19 +142,12 @@ bool CCTexture2D::initAsRenderTarget(unsigned int w, unsigned int h) {
   }
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
-  m_pPendingPixels = nullptr;
   // Start transparent.
   SDL_SetRenderTarget(r->getSDLRenderer(), t);
   SDL_SetRenderDrawColor(r->getSDLRenderer(), 0, 0, 0, 0);
   SDL_RenderClear(r->getSDLRenderer());
   r->restoreState();
-  if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
-  m_pTexture = t;
-  m_uGeneration = r->getGeneration();
-  m_uPixelsWide = w;
-  m_uPixelsHigh = h;
-  m_tContentSize = CCSize((float)w, (float)h);
+  adoptSDLTexture(t, w, h);
   m_bRenderTarget = true;
   return true;
 }

@@ -360,6 +360,32 @@ CCImage* frameOf(bool software) {
   return drv.captureFrame();
 }
 
+// Compares the software frame with OpenGL's at every other pixel whose
+// neighbourhood (radius pixels around) is one colour on OpenGL's frame:
+// away from edges, where the two may differ by a pixel's sampling. Returns
+// how many were compared; reports the first few that differ.
+struct Agreement {
+  int compared = 0, differing = 0;
+};
+Agreement compareFlatAreas(CCImage* soft, CCImage* gl, int radius, int flatTolerance, int tolerance) {
+  Agreement a;
+  for (int y = radius; y < gl->getHeight() - radius; y += 2)
+    for (int x = radius; x < gl->getWidth() - radius; x += 2) {
+      const unsigned int g = gl->pixelAt(x, y);
+      bool flat = true;
+      for (int dy = -radius; dy <= radius && flat; ++dy)
+        for (int dx = -radius; dx <= radius && flat; ++dx)
+          flat = rendering_test::near(gl->pixelAt(x + dx, y + dy), g, flatTolerance);
+      if (!flat) continue;
+      ++a.compared;
+      const unsigned int s = soft->pixelAt(x, y);
+      if (!rendering_test::near(s, g, tolerance) && ++a.differing <= 8)
+        ADD_FAILURE() << "pixel " << x << "," << y << ": software " << rendering_test::hex(s) << ", opengl "
+                      << rendering_test::hex(g);
+    }
+  return a;
+}
+
 // Half-way through a page turn (the page drawn from its readable copy as
 // triangles): software and OpenGL agree away from edges.
 CCImage* pageTurnHalfWay(bool software) {
@@ -390,21 +416,9 @@ TEST(SoftwareRaster, PageTurnMatchesOpenGL) {
   CCImage* gl = pageTurnHalfWay(false);
   ASSERT_NE(soft, nullptr);
   ASSERT_NE(gl, nullptr);
-  int compared = 0, bad = 0;
-  for (int y = 2; y < 478; y += 2)
-    for (int x = 2; x < 638; x += 2) {
-      const unsigned int g = gl->pixelAt(x, y);
-      bool flat = true;
-      for (int dy = -2; dy <= 2 && flat; ++dy)
-        for (int dx = -2; dx <= 2 && flat; ++dx) flat = rendering_test::near(gl->pixelAt(x + dx, y + dy), g, 6);
-      if (!flat) continue;
-      ++compared;
-      if (!rendering_test::near(soft->pixelAt(x, y), g, 8) && ++bad <= 8)
-        ADD_FAILURE() << "pixel " << x << "," << y << ": software " << rendering_test::hex(soft->pixelAt(x, y))
-                      << ", opengl " << rendering_test::hex(g);
-    }
-  EXPECT_GT(compared, 30000);
-  EXPECT_LE(bad, compared / 200);
+  const Agreement a = compareFlatAreas(soft, gl, 2, 6, 8);
+  EXPECT_GT(a.compared, 30000);
+  EXPECT_EQ(a.differing, 0);
   soft->release();
   gl->release();
 }
@@ -414,24 +428,9 @@ TEST(SoftwareRaster, EngineFramesMatchOpenGL) {
   CCImage* gl = frameOf(false);
   ASSERT_NE(soft, nullptr);
   ASSERT_NE(gl, nullptr);
-  // Pixels whose 3x3 neighbourhood is one colour on OpenGL's frame (away
-  // from edges, where the two may differ by a pixel's sampling).
-  int compared = 0, bad = 0;
-  for (int y = 1; y < 599; y += 2)
-    for (int x = 1; x < 799; x += 2) {
-      const unsigned int g = gl->pixelAt(x, y);
-      bool flat = true;
-      for (int dy = -1; dy <= 1 && flat; ++dy)
-        for (int dx = -1; dx <= 1 && flat; ++dx) flat = rendering_test::near(gl->pixelAt(x + dx, y + dy), g, 2);
-      if (!flat) continue;
-      ++compared;
-      const unsigned int s = soft->pixelAt(x, y);
-      if (!rendering_test::near(s, g, 4) && ++bad <= 8)
-        ADD_FAILURE() << "pixel " << x << "," << y << ": software " << rendering_test::hex(s) << ", opengl "
-                      << rendering_test::hex(g);
-    }
-  EXPECT_GT(compared, 50000);
-  EXPECT_EQ(bad, 0);
+  const Agreement a = compareFlatAreas(soft, gl, 1, 2, 4);
+  EXPECT_GT(a.compared, 50000);
+  EXPECT_EQ(a.differing, 0);
   soft->release();
   gl->release();
 }
