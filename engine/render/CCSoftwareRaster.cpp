@@ -1,6 +1,10 @@
 #include "render/CCSoftwareRaster.h"
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace cocos2d {
 namespace softraster {
@@ -21,9 +25,10 @@ inline uint32_t redBlue(uint32_t p) {
   return O == Order::ARGB ? (p & 0x00FF00FFu) : (((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu));
 }
 
-// Both bytes of a packed red-and-blue pair times f / 255, rounded, in one go.
-inline uint32_t scalePair(uint32_t rb, uint32_t f) {
-  uint32_t t = rb * f + 0x00800080u;
+// Both bytes of two packed pairs mixed, (x * f + y * k) / 255 rounded, for
+// f + k = 255: one rounding, as the four-pixel path below does it.
+inline uint32_t mixPair(uint32_t x, uint32_t f, uint32_t y, uint32_t k) {
+  uint32_t t = x * f + y * k + 0x00800080u;
   return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
@@ -36,9 +41,9 @@ inline void put(uint32_t* out, uint32_t rb, uint32_t g, uint32_t a, uint32_t opa
   }
   // Straight alpha: the colour times a plus the pixel times (1 - a).
   const uint32_t d = *out, keep = 255u - a;
-  const uint32_t outRB = scalePair(rb, a) + scalePair(d & 0x00FF00FFu, keep);
-  const uint32_t outG = (scalePair(g >> 8, a) + scalePair((d >> 8) & 0xFFu, keep)) << 8;
-  const uint32_t outA = targetHasAlpha ? a + div255((d >> 24) * keep) : 255u;
+  const uint32_t outRB = mixPair(rb, a, d & 0x00FF00FFu, keep);
+  const uint32_t outG = mixPair(g >> 8, a, (d >> 8) & 0xFFu, keep) << 8;
+  const uint32_t outA = targetHasAlpha ? mixPair(255u, a, d >> 24, keep) : 255u;
   *out = (outA << 24) | outRB | outG;
 }
 
@@ -52,6 +57,67 @@ struct Tint {
   uint32_t r, g, b, a;
 };
 
+#if defined(__SSE2__)
+// (x + 128) / 255 per 16-bit lane, rounded, for x up to 255 * 255.
+inline __m128i div255x8(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels of a straight-alpha span at a time: the same sums as put(),
+// two pixels to a register, sixteen bits a channel. Returns how many
+// pixels it drew (a multiple of four); the rest is left to the caller.
+template <Order O, bool Tinted>
+int drawSpanAlpha4(const Span& s, const Source& src, int ulo, int uhi, int vlo, int vhi, const Tint& tint,
+                   bool targetHasAlpha, int64_t& fx, int64_t& fy) {
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(src.data);
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  // Lanes in the target's byte order: blue, green, red, alpha.
+  const __m128i tints = _mm_set_epi16((short)tint.a, (short)tint.r, (short)tint.g, (short)tint.b, (short)tint.a,
+                                      (short)tint.r, (short)tint.g, (short)tint.b);
+  // The colour's alpha lane is taken as 255 so that the pixel's alpha
+  // comes out as a + alpha * (1 - a).
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i setAlpha = _mm_set1_epi32(targetHasAlpha ? 0 : (int)0xFF000000u);
+  auto widen = [&](__m128i px, bool high) {
+    __m128i v = high ? _mm_unpackhi_epi8(px, zero) : _mm_unpacklo_epi8(px, zero);
+    if (O == Order::ABGR) {  // red and blue trade lanes
+      v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2));
+      v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(3, 0, 1, 2));
+    }
+    if (Tinted) v = div255x8(_mm_mullo_epi16(v, tints));
+    return v;
+  };
+  auto mix = [&](__m128i c, __m128i d) {
+    __m128i a = _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    c = _mm_or_si128(_mm_andnot_si128(alphaLane, c), _mm_and_si128(alphaLane, full));
+    const __m128i keep = _mm_sub_epi16(full, a);
+    return div255x8(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, keep)));
+  };
+  int done = 0;
+  uint32_t* out = s.out;
+  for (; done + 4 <= s.count; done += 4, out += 4) {
+    // Gathered in registers: a vector read of four scalar stores would
+    // wait for them to reach memory.
+    auto fetch = [&]() {
+      const int tx = std::min(uhi, std::max(ulo, (int)(fx >> 16)));
+      const int ty = std::min(vhi, std::max(vlo, (int)(fy >> 16)));
+      fx += s.dfx;
+      fy += s.dfy;
+      return _mm_cvtsi32_si128((int)reinterpret_cast<const uint32_t*>(base + (size_t)ty * (size_t)src.pitch)[tx]);
+    };
+    const __m128i t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+    const __m128i texels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    const __m128i lo = mix(widen(texels, false), _mm_unpacklo_epi8(pixels, zero));
+    const __m128i hi = mix(widen(texels, true), _mm_unpackhi_epi8(pixels, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(lo, hi), setAlpha));
+  }
+  return done;
+}
+#endif
+
 template <Order O, bool Tinted, Blend B>
 void drawSpan(const Span& s, const Source& src, int ulo, int uhi, int vlo, int vhi, const Tint& tint,
               bool targetHasAlpha) {
@@ -59,7 +125,14 @@ void drawSpan(const Span& s, const Source& src, int ulo, int uhi, int vlo, int v
   int64_t fx = s.fx, fy = s.fy;
   uint32_t* out = s.out;
   const uint32_t opaque = B == Blend::Replace && targetHasAlpha ? 0u : 0xFF000000u;
-  for (int i = 0; i < s.count; ++i, fx += s.dfx, fy += s.dfy, ++out) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (B == Blend::Alpha) {
+    i = drawSpanAlpha4<O, Tinted>(s, src, ulo, uhi, vlo, vhi, tint, targetHasAlpha, fx, fy);
+    out += i;
+  }
+#endif
+  for (; i < s.count; ++i, fx += s.dfx, fy += s.dfy, ++out) {
     const int tx = std::min(uhi, std::max(ulo, (int)(fx >> 16)));
     const int ty = std::min(vhi, std::max(vlo, (int)(fy >> 16)));
     const uint32_t p = reinterpret_cast<const uint32_t*>(base + (size_t)ty * (size_t)src.pitch)[tx];
@@ -148,6 +221,13 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
     if (first >= end) continue;
     const double cx = first + 0.5;
     const double s = s0 + sx * cx, t = t0 + tx * cx;
+#if defined(__SSE2__)
+    // The next row's pixels are far from these: ask for them early.
+    if (y + 1 < rowEnd)
+      _mm_prefetch(reinterpret_cast<const char*>(target.data) + (size_t)(y + 1) * (size_t)target.pitch +
+                       (size_t)first * 4,
+                   _MM_HINT_T0);
+#endif
     Span span;
     span.out = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(target.data) +
                                            (size_t)y * (size_t)target.pitch) +
