@@ -95,7 +95,9 @@ bool Main::init()
     checkUpdatePending = true;
 
     const float W = screenWidth, H = screenHeight;
-    CCSprite* background = CCSprite::create("main_book_bg.png");
+    // The picture comes at the end of init, once it is known whether anything
+    // covers the menu (see showBackground).
+    background = CCSprite::create();
     background->setScaleX(wideScreenScale);
     background->setPosition(ccp(W / 2, H / 2));
     addChild(background, 0);
@@ -118,7 +120,35 @@ bool Main::init()
     addChild(menu, 0, kTagButtonMenu);
 
     if (checkAppVersion()) loadUsers();
+    // The full-screen background is the menu's largest picture. The start
+    // hint hides it at first: it is decoded on the first tick after the first
+    // frame. The first-login panel hides the whole menu for as long as the
+    // menu lives (its panels leave only for other scenes): it is not decoded.
+    switch (coveredAtStart) {
+    case Cover::None:
+        showBackground();
+        break;
+    case Cover::StartHint:
+        scheduleOnce(schedule_selector(Main::showBackgroundLater), 0);
+        break;
+    case Cover::FirstLoginPanel:
+        break;
+    }
     return true;
+}
+
+void Main::showBackground()
+{
+    if (!background || background->getTexture()) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("main_book_bg.png");
+    if (!texture) return;
+    background->setTexture(texture);
+    background->setTextureRect(CCRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+void Main::showBackgroundLater(float)
+{
+    showBackground();
 }
 
 bool Main::checkAppVersion()
@@ -165,7 +195,7 @@ void Main::loadUsers()
         for (const char* key : {"parent_firstname", "parent_lastname", "parent_password", "parent_user_id"})
             Utils::base_string_encode(key, "");
         CCUserDefault::sharedUserDefault()->flush();
-        onLoginButton(nullptr);
+        if (openRegistration()) coveredAtStart = Cover::FirstLoginPanel;
     } else {
         parentEmail = Utils::base_string_decode("e-mail");
         currentUserIndex = Utils::base_int_decode("default_user_index", 1);
@@ -345,6 +375,7 @@ void Main::showStartHint()
     picture->setScaleX(wideScreenScale);
     picture->setPosition(ccp(screenWidth / 2, screenHeight / 2));
     mask->addChild(picture, 5, kTagHintPicture);
+    coveredAtStart = Cover::StartHint;
     CCMenuItemImage* goOn = CCMenuItemImage::create("helpscene_bt_goon.png", "helpscene_bt_goon_sel.png", this,
                                                     menu_selector(Main::onStartHintGoOn));
     goOn->setPosition(ccp(0.9f * screenWidth + sideMarginX, 75));
@@ -360,14 +391,21 @@ void Main::onStartHintGoOn(CCObject*)
 {
     removeChildByTag(kTagMask, true);
     startHintPending = false;
+    showBackground();
 }
 
 void Main::onLoginButton(CCObject*)
 {
+    openRegistration();
+}
+
+Register* Main::openRegistration()
+{
     Register* panel = Register::create();
-    if (!panel) return;
+    if (!panel) return nullptr;
     panel->buildPanel();
     addChild(panel, 6);
+    return panel;
 }
 
 void Main::onParentsButton(CCObject*)

@@ -10,6 +10,7 @@
 #include "cocos-ext.h"
 
 class ExerciseImageLoader;
+class Register;
 
 // Entries of the "setting" user list as last loaded by the menu.
 extern int localUserCount;
@@ -52,6 +53,9 @@ public:
     void buildUserAvatars();
     void layoutUserAvatars();
     void showStartHint();
+    // Gives the full-screen background its picture if it has none yet.
+    void showBackground();
+    void showBackgroundLater(float dt);
 
     // Repair of a book download that failed earlier: fetches the book again,
     // then its images under a progress bar, and opens the chapter list.
@@ -67,8 +71,16 @@ public:
     cocos2d::CCLabelTTF* getNameLabel() const { return nameLabel; }
     const std::vector<std::string>& getUserNames() const { return userNames; }
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
+    cocos2d::CCSprite* getBackground() const { return background; }
 
 private:
+    // What hides the menu when its first frame is drawn.
+    enum class Cover { None, StartHint, FirstLoginPanel };
+
+    Register* openRegistration();
+
+    cocos2d::CCSprite* background = nullptr;  // a child of this layer
+    Cover coveredAtStart = Cover::None;
     std::string bookText;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCPoint touchStartPoint;

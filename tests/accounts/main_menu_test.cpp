@@ -30,6 +30,10 @@ TEST_F(MainMenu, FirstRunWritesThePlaceholderAndOpensRegistration)
     for (int tag = 1000; tag <= 1002; ++tag) EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "avatar " << tag;
     EXPECT_EQ(menu->getChildByTag(Main::kTagButtonMenu)->getChildrenCount(), 2u) << "a start button appeared";
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "start hint shown on the first run";
+    // The registration panel covers the whole menu until another scene
+    // replaces it: the menu's full-screen background is never decoded.
+    driver.advance(5);
+    EXPECT_EQ(EngineDriver::textureFile(menu->getBackground()), "");
 }
 
 TEST_F(MainMenu, VersionRules)
@@ -191,6 +195,9 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     storeUsers(list, 1);
     Main* menu = openMenu();
     ASSERT_NE(menu->getChildByTag(Main::kTagMask), nullptr) << "no start hint";
+    // The background under the hint gets its picture right after the first
+    // frame, so that it is there when the hint goes.
+    EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos);
     // A tap beside the button keeps the hint; the button removes it.
     driver.tap(ccp(683, 384));
     driver.advance(2);
@@ -199,7 +206,14 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     driver.advance(2);
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "the go-on button did not close the hint";
     EXPECT_FALSE(startHintPending);
-    // The hint comes once per run.
-    menu = openMenu();
+    // The hint comes once per run; without it the background is there from
+    // the menu's first frame.
+    driver.run(Main::scene());
+    menu = runningLayer<Main>(driver);
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr);
+    EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos);
+    const CCSize size = menu->getBackground()->getContentSize();
+    EXPECT_FLOAT_EQ(size.width, 1366);
+    EXPECT_FLOAT_EQ(size.height, 768);
 }
