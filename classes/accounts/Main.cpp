@@ -95,14 +95,14 @@ bool Main::init()
     checkUpdatePending = true;
 
     const float W = screenWidth, H = screenHeight;
-    // The picture comes at the end of init, once it is known whether anything
-    // covers the menu (see showBackground).
+    // The pictures of these two come once it is known whether anything covers
+    // the menu (see the end of init).
     background = CCSprite::create();
     background->setScaleX(wideScreenScale);
     background->setPosition(ccp(W / 2, H / 2));
     addChild(background, 0);
 
-    CCSprite* cover = CCSprite::create("main_book_cover.png");
+    cover = CCSprite::create();
     cover->setAnchorPoint(ccp(0.5f, 0));
     cover->setPosition(ccp(W / 2, 0));
     addChild(cover, 0, kTagBookCover);
@@ -120,15 +120,19 @@ bool Main::init()
     addChild(menu, 0, kTagButtonMenu);
 
     if (checkAppVersion()) loadUsers();
-    // The full-screen background is the menu's largest picture. The start
-    // hint hides it at first: it is decoded on the first tick after the first
-    // frame. The first-login panel hides the whole menu for as long as the
-    // menu lives (its panels leave only for other scenes): it is not decoded.
+    // The full-screen background and the book cover are the menu's largest
+    // pictures. The first-login panel hides the whole menu for as long as the
+    // menu lives (its panels leave only for other scenes): they are not
+    // decoded. The start hint hides the menu at first: the background is
+    // decoded on the first tick after the first frame (the cover already
+    // placed the start button).
     switch (coveredAtStart) {
     case Cover::None:
         showBackground();
+        showCover();
         break;
     case Cover::StartHint:
+        showCover();
         scheduleOnce(schedule_selector(Main::showBackgroundLater), 0);
         break;
     case Cover::FirstLoginPanel:
@@ -137,13 +141,27 @@ bool Main::init()
     return true;
 }
 
+namespace {
+
+void givePicture(CCSprite* sprite, const char* file)
+{
+    if (!sprite || sprite->getTexture()) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file);
+    if (!texture) return;
+    sprite->setTexture(texture);
+    sprite->setTextureRect(CCRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+}  // namespace
+
 void Main::showBackground()
 {
-    if (!background || background->getTexture()) return;
-    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("main_book_bg.png");
-    if (!texture) return;
-    background->setTexture(texture);
-    background->setTextureRect(CCRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+    givePicture(background, "main_book_bg.png");
+}
+
+void Main::showCover()
+{
+    givePicture(cover, "main_book_cover.png");
 }
 
 void Main::showBackgroundLater(float)
@@ -222,7 +240,7 @@ void Main::loadUsers()
         addChild(nameLabel, 2);
 
         if (currentUserIndex > 0) {
-            CCNode* cover = getChildByTag(kTagBookCover);
+            showCover();  // its width places the button
             CCMenuItemImage* start = CCMenuItemImage::create("main_bt_start_normal.png", "main_bt_start_sel.png",
                                                              this, menu_selector(Main::onStartButton));
             const float coverX = cover->getPositionX();

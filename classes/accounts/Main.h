@@ -53,8 +53,10 @@ public:
     void buildUserAvatars();
     void layoutUserAvatars();
     void showStartHint();
-    // Gives the full-screen background its picture if it has none yet.
+    // Give the full-screen background and the book cover their pictures if
+    // they have none yet.
     void showBackground();
+    void showCover();
     void showBackgroundLater(float dt);
 
     // Repair of a book download that failed earlier: fetches the book again,
@@ -72,6 +74,7 @@ public:
     const std::vector<std::string>& getUserNames() const { return userNames; }
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
     cocos2d::CCSprite* getBackground() const { return background; }
+    cocos2d::CCSprite* getCover() const { return cover; }
 
 private:
     // What hides the menu when its first frame is drawn.
@@ -79,7 +82,8 @@ private:
 
     Register* openRegistration();
 
-    cocos2d::CCSprite* background = nullptr;  // a child of this layer
+    cocos2d::CCSprite* background = nullptr;  // children of this layer
+    cocos2d::CCSprite* cover = nullptr;
     Cover coveredAtStart = Cover::None;
     std::string bookText;
     ExerciseImageLoader* imageLoader = nullptr;

@@ -31,9 +31,10 @@ TEST_F(MainMenu, FirstRunWritesThePlaceholderAndOpensRegistration)
     EXPECT_EQ(menu->getChildByTag(Main::kTagButtonMenu)->getChildrenCount(), 2u) << "a start button appeared";
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "start hint shown on the first run";
     // The registration panel covers the whole menu until another scene
-    // replaces it: the menu's full-screen background is never decoded.
+    // replaces it: the menu's background and book cover are never decoded.
     driver.advance(5);
     EXPECT_EQ(EngineDriver::textureFile(menu->getBackground()), "");
+    EXPECT_EQ(EngineDriver::textureFile(menu->getCover()), "");
 }
 
 TEST_F(MainMenu, VersionRules)
@@ -196,8 +197,17 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     Main* menu = openMenu();
     ASSERT_NE(menu->getChildByTag(Main::kTagMask), nullptr) << "no start hint";
     // The background under the hint gets its picture right after the first
-    // frame, so that it is there when the hint goes.
+    // frame, so that it is there when the hint goes; the cover placed the
+    // start button at its right-hand side.
     EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos);
+    EXPECT_NE(EngineDriver::textureFile(menu->getCover()).find("main_book_cover.png"), std::string::npos);
+    CCNode* buttons = menu->getChildByTag(Main::kTagButtonMenu);
+    ASSERT_EQ(buttons->getChildrenCount(), 3u);
+    CCNode* start = nullptr;  // the one button low on the screen; login and parents sit at the top
+    for (CCNode* button : childrenOf(buttons))
+        if (button->getPositionY() < 0.5f * screenHeight) start = button;
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(start->getPositionX(), screenWidth / 2 + 720 / 2 - 0.6f * start->getContentSize().width, 0.01f);
     // A tap beside the button keeps the hint; the button removes it.
     driver.tap(ccp(683, 384));
     driver.advance(2);
