@@ -72,15 +72,28 @@ bool HelpScene::init()
 void HelpScene::showHelpPages()
 {
     const float w = screenWidth, h = screenHeight, s = wideScreenScale;
-    const char* prefix = isTeacherEdition ? "teacher_help_" : "helpscene_info_";
+    pagePrefix = isTeacherEdition ? "teacher_help_" : "helpscene_info_";
     pageCount = isTeacherEdition ? 4 : 5;
+    pages.clear();
+    // Each page is a full-screen picture: only the first is decoded before
+    // the screen first shows; the others stand in at the first one's size
+    // and get their pictures as they come near view (see loadPage).
+    CCSize pageSize;
     for (int i = 0; i < pageCount; ++i) {
-        CCSprite* page = CCSprite::create(CCString::createWithFormat("%s%d.png", prefix, i + 1)->getCString());
+        CCSprite* page = i == 0 ? CCSprite::create(pageFile(1).c_str()) : CCSprite::create();
+        if (i == 0)
+            pageSize = page->getContentSize();
+        else
+            page->setContentSize(pageSize);
         page->setPosition(ccp(w / 2 + i * kPageWidth * s, h / 2));
         page->setScaleX(s);
         addChild(page);
+        pages.push_back(page);
         if (i == pageCount - 1) page->addChild(goOnMenu(this, menu_selector(HelpScene::onFinish)));
     }
+    // The second page is decoded on the first tick after the screen has
+    // been drawn, so that it is ready before the first swipe.
+    scheduleOnce(schedule_selector(HelpScene::loadPagesNearView), 0);
     setTouchEnabled(true);
     currentPage = 1;
 
@@ -156,10 +169,37 @@ void HelpScene::turnPage(bool forward)
         CCNode* next = scene->getChildByTag(kTagNextMenu);
         if (next) next->setVisible(currentPage != pageCount);
     }
+    // The page coming into view must have its picture before it is drawn;
+    // the one after it is decoded once the move has ended.
+    loadPage(currentPage);
     const float step = kPageWidth * wideScreenScale;
     runAction(CCMoveBy::create(0.5f, ccp(forward ? -step : step, 0)));
+    unschedule(schedule_selector(HelpScene::loadPagesNearView));
+    scheduleOnce(schedule_selector(HelpScene::loadPagesNearView), 0.5f);
     if (selectedDot && currentPage - 1 < static_cast<int>(dotPositions.size()))
         selectedDot->setPosition(dotPositions[currentPage - 1]);
+}
+
+std::string HelpScene::pageFile(int page) const
+{
+    return pagePrefix + std::to_string(page) + ".png";
+}
+
+void HelpScene::loadPage(int page)
+{
+    if (page < 1 || page > static_cast<int>(pages.size())) return;
+    CCSprite* sprite = pages[page - 1];
+    if (sprite->getTexture()) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(pageFile(page).c_str());
+    if (!texture) return;
+    sprite->setTexture(texture);
+    sprite->setTextureRect(CCRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+void HelpScene::loadPagesNearView(float)
+{
+    loadPage(currentPage);
+    loadPage(currentPage + 1);
 }
 
 void HelpScene::onFinish(CCObject*)

@@ -32,6 +32,9 @@ public:
     void onFinish(cocos2d::CCObject* sender);
     void onTeacherGoOn(cocos2d::CCObject* sender);
     void turnPage(bool forward);
+    // Gives page `page` (from 1) its picture if it has none yet.
+    void loadPage(int page);
+    void loadPagesNearView(float dt);
     void onTeacherLoginFinished(cocos2d::extension::CCHttpClient* client,
                                 cocos2d::extension::CCHttpResponse* response);
 
@@ -41,6 +44,10 @@ public:
     const std::vector<cocos2d::CCPoint>& getDotPositions() const { return dotPositions; }
 
 private:
+    std::string pageFile(int page) const;
+
+    std::vector<cocos2d::CCSprite*> pages;  // children of this layer, in order
+    std::string pagePrefix;
     cocos2d::CCSprite* selectedDot = nullptr;
     std::vector<cocos2d::CCPoint> dotPositions;
     int currentPage = 1;

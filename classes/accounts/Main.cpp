@@ -95,12 +95,14 @@ bool Main::init()
     checkUpdatePending = true;
 
     const float W = screenWidth, H = screenHeight;
-    CCSprite* background = CCSprite::create("main_book_bg.png");
+    // The pictures of these two come once it is known whether anything covers
+    // the menu (see the end of init).
+    background = CCSprite::create();
     background->setScaleX(wideScreenScale);
     background->setPosition(ccp(W / 2, H / 2));
     addChild(background, 0);
 
-    CCSprite* cover = CCSprite::create("main_book_cover.png");
+    cover = CCSprite::create();
     cover->setAnchorPoint(ccp(0.5f, 0));
     cover->setPosition(ccp(W / 2, 0));
     addChild(cover, 0, kTagBookCover);
@@ -118,7 +120,53 @@ bool Main::init()
     addChild(menu, 0, kTagButtonMenu);
 
     if (checkAppVersion()) loadUsers();
+    // The full-screen background and the book cover are the menu's largest
+    // pictures. The first-login panel hides the whole menu for as long as the
+    // menu lives (its panels leave only for other scenes): they are not
+    // decoded. The start hint hides the menu at first: the background is
+    // decoded on the first tick after the first frame (the cover already
+    // placed the start button).
+    switch (coveredAtStart) {
+    case Cover::None:
+        showBackground();
+        showCover();
+        break;
+    case Cover::StartHint:
+        showCover();
+        scheduleOnce(schedule_selector(Main::showBackgroundLater), 0);
+        break;
+    case Cover::FirstLoginPanel:
+        break;
+    }
     return true;
+}
+
+namespace {
+
+void givePicture(CCSprite* sprite, const char* file)
+{
+    if (!sprite || sprite->getTexture()) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file);
+    if (!texture) return;
+    sprite->setTexture(texture);
+    sprite->setTextureRect(CCRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+}
+
+}  // namespace
+
+void Main::showBackground()
+{
+    givePicture(background, "main_book_bg.png");
+}
+
+void Main::showCover()
+{
+    givePicture(cover, "main_book_cover.png");
+}
+
+void Main::showBackgroundLater(float)
+{
+    showBackground();
 }
 
 bool Main::checkAppVersion()
@@ -165,7 +213,7 @@ void Main::loadUsers()
         for (const char* key : {"parent_firstname", "parent_lastname", "parent_password", "parent_user_id"})
             Utils::base_string_encode(key, "");
         CCUserDefault::sharedUserDefault()->flush();
-        onLoginButton(nullptr);
+        if (openRegistration()) coveredAtStart = Cover::FirstLoginPanel;
     } else {
         parentEmail = Utils::base_string_decode("e-mail");
         currentUserIndex = Utils::base_int_decode("default_user_index", 1);
@@ -192,7 +240,7 @@ void Main::loadUsers()
         addChild(nameLabel, 2);
 
         if (currentUserIndex > 0) {
-            CCNode* cover = getChildByTag(kTagBookCover);
+            showCover();  // its width places the button
             CCMenuItemImage* start = CCMenuItemImage::create("main_bt_start_normal.png", "main_bt_start_sel.png",
                                                              this, menu_selector(Main::onStartButton));
             const float coverX = cover->getPositionX();
@@ -345,6 +393,7 @@ void Main::showStartHint()
     picture->setScaleX(wideScreenScale);
     picture->setPosition(ccp(screenWidth / 2, screenHeight / 2));
     mask->addChild(picture, 5, kTagHintPicture);
+    coveredAtStart = Cover::StartHint;
     CCMenuItemImage* goOn = CCMenuItemImage::create("helpscene_bt_goon.png", "helpscene_bt_goon_sel.png", this,
                                                     menu_selector(Main::onStartHintGoOn));
     goOn->setPosition(ccp(0.9f * screenWidth + sideMarginX, 75));
@@ -360,14 +409,21 @@ void Main::onStartHintGoOn(CCObject*)
 {
     removeChildByTag(kTagMask, true);
     startHintPending = false;
+    showBackground();
 }
 
 void Main::onLoginButton(CCObject*)
 {
+    openRegistration();
+}
+
+Register* Main::openRegistration()
+{
     Register* panel = Register::create();
-    if (!panel) return;
+    if (!panel) return nullptr;
     panel->buildPanel();
     addChild(panel, 6);
+    return panel;
 }
 
 void Main::onParentsButton(CCObject*)

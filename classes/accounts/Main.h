@@ -10,6 +10,7 @@
 #include "cocos-ext.h"
 
 class ExerciseImageLoader;
+class Register;
 
 // Entries of the "setting" user list as last loaded by the menu.
 extern int localUserCount;
@@ -52,6 +53,11 @@ public:
     void buildUserAvatars();
     void layoutUserAvatars();
     void showStartHint();
+    // Give the full-screen background and the book cover their pictures if
+    // they have none yet.
+    void showBackground();
+    void showCover();
+    void showBackgroundLater(float dt);
 
     // Repair of a book download that failed earlier: fetches the book again,
     // then its images under a progress bar, and opens the chapter list.
@@ -67,8 +73,18 @@ public:
     cocos2d::CCLabelTTF* getNameLabel() const { return nameLabel; }
     const std::vector<std::string>& getUserNames() const { return userNames; }
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
+    cocos2d::CCSprite* getBackground() const { return background; }
+    cocos2d::CCSprite* getCover() const { return cover; }
 
 private:
+    // What hides the menu when its first frame is drawn.
+    enum class Cover { None, StartHint, FirstLoginPanel };
+
+    Register* openRegistration();
+
+    cocos2d::CCSprite* background = nullptr;  // children of this layer
+    cocos2d::CCSprite* cover = nullptr;
+    Cover coveredAtStart = Cover::None;
     std::string bookText;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCPoint touchStartPoint;

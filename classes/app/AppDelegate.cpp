@@ -153,7 +153,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     scripts->addRegisterCallback(jsb_register_system);
     scripts->addRegisterCallback(register_jsb_xmlhttprequest);
     scripts->addRegisterCallback(registerAppScriptFunctions);
-    scripts->start();
+    // No runtime yet: the first dynamic page starts it (its reset starts a
+    // host that has not started), so screens without scripts, the first
+    // screen among them, never pay for SpiderMonkey's start.
     CCScriptEngineManager::sharedManager()->setScriptEngine(scripts);
 
     const CCSize frame = director->getWinSize();

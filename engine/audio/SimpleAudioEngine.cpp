@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
@@ -15,6 +16,57 @@ namespace CocosDenshion {
 namespace {
 
 SimpleAudioEngine* s_engine = nullptr;
+
+// SDL2_mixer is loaded when the sound device is first opened, not linked:
+// linked, it and the codec libraries it needs (FluidSynth, JACK, FLAC, ...)
+// would be loaded and relocated at every start of the program, before screens
+// that play no sound.
+#define NUMIKO_MIXER_FUNCTIONS(X)                                                                                \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(Volume) X(VolumeMusic) X(HaltChannel)     \
+    X(HaltMusic) X(FreeChunk) X(FreeMusic) X(LoadWAV) X(LoadMUS) X(PlayMusic) X(PlayChannel) X(Playing) X(Pause) \
+    X(Resume) X(PauseMusic) X(ResumeMusic) X(RewindMusic) X(PlayingMusic) X(PausedMusic) X(GetChunk)
+
+struct Mixer {
+#define NUMIKO_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
+    NUMIKO_MIXER_FUNCTIONS(NUMIKO_MIXER_POINTER)
+#undef NUMIKO_MIXER_POINTER
+};
+
+// The library's functions, or nullptr when it cannot be loaded (logged once).
+// Every call below runs only while the device is open, i.e. after this
+// succeeded.
+const Mixer* mixer = nullptr;
+
+bool loadMixer()
+{
+    static Mixer loaded;
+    static bool tried = false;
+    if (mixer || tried)
+        return mixer != nullptr;
+    tried = true;
+    void* library = nullptr;
+    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
+        library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
+        if (library)
+            break;
+    }
+    if (!library) {
+        cocos2d::CCLog("Sound: SDL2_mixer cannot be loaded (%s); sounds are ignored", dlerror());
+        return false;
+    }
+    bool complete = true;
+#define NUMIKO_MIXER_FIND(name)                                                                       \
+    loaded.name = reinterpret_cast<decltype(loaded.name)>(dlsym(library, "Mix_" #name));                \
+    complete = complete && loaded.name != nullptr;
+    NUMIKO_MIXER_FUNCTIONS(NUMIKO_MIXER_FIND)
+#undef NUMIKO_MIXER_FIND
+    if (!complete) {
+        cocos2d::CCLog("Sound: SDL2_mixer lacks a function the program calls; sounds are ignored");
+        return false;
+    }
+    mixer = &loaded;
+    return true;
+}
 
 const int kInitialChannels = 16;
 const int kMaxChannels = 256;
@@ -57,7 +109,7 @@ struct SimpleAudioEngine::Impl {
     {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -66,7 +118,9 @@ struct SimpleAudioEngine::Impl {
 
     void openDevice()
     {
-        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+        if (!loadMixer())
+            return;
+        mixer->Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
         if (!tryOpen()) {
             cocos2d::CCLog("Sound: no audio device (%s); continuing silently", SDL_GetError());
             // The silent driver keeps timing, channels and callbacks real.
@@ -79,27 +133,27 @@ struct SimpleAudioEngine::Impl {
         open = true;
         const char* name = SDL_GetCurrentAudioDriver();
         driver = name ? name : "";
-        Mix_AllocateChannels(kInitialChannels);
+        mixer->AllocateChannels(kInitialChannels);
         channelIds.assign(kInitialChannels, 0);
-        Mix_Volume(-1, toMixVolume(effectsVolume));
-        Mix_VolumeMusic(toMixVolume(musicVolume));
+        mixer->Volume(-1, toMixVolume(effectsVolume));
+        mixer->VolumeMusic(toMixVolume(musicVolume));
     }
 
     void closeDevice()
     {
         if (!open)
             return;
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mixer->HaltChannel(-1);
+        mixer->HaltMusic();
         for (auto& e : effects)
-            Mix_FreeChunk(e.second);
+            mixer->FreeChunk(e.second);
         effects.clear();
         if (music)
-            Mix_FreeMusic(music);
+            mixer->FreeMusic(music);
         music = nullptr;
         musicPath.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer->CloseAudio();
+        mixer->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open = false;
     }
@@ -112,9 +166,9 @@ struct SimpleAudioEngine::Impl {
         auto it = effects.find(path);
         if (it != effects.end())
             return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mixer->LoadWAV(path.c_str());
         if (!chunk) {
-            cocos2d::CCLog("Sound: cannot load effect \"%s\": %s", name, Mix_GetError());
+            cocos2d::CCLog("Sound: cannot load effect \"%s\": %s", name, SDL_GetError());
             return nullptr;
         }
         effects[path] = chunk;
@@ -128,14 +182,14 @@ struct SimpleAudioEngine::Impl {
             return false;
         if (music && path == musicPath)
             return true;
-        Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+        Mix_Music* loaded = mixer->LoadMUS(path.c_str());
         if (!loaded) {
-            cocos2d::CCLog("Sound: cannot load music \"%s\": %s", name, Mix_GetError());
+            cocos2d::CCLog("Sound: cannot load music \"%s\": %s", name, SDL_GetError());
             return false;
         }
         if (music) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(music);
+            mixer->HaltMusic();
+            mixer->FreeMusic(music);
         }
         music = loaded;
         musicPath = path;
@@ -150,7 +204,7 @@ struct SimpleAudioEngine::Impl {
             return -1;
         for (size_t ch = 0; ch < channelIds.size(); ++ch) {
             if (channelIds[ch] == id)
-                return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+                return mixer->Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
         }
         return -1;
     }
@@ -195,8 +249,8 @@ void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop)
 {
     if (!m_impl->open || !m_impl->loadMusic(pszFilePath))
         return;
-    if (Mix_PlayMusic(m_impl->music, bLoop ? -1 : 0) != 0) {
-        cocos2d::CCLog("Sound: cannot play music \"%s\": %s", pszFilePath, Mix_GetError());
+    if (mixer->PlayMusic(m_impl->music, bLoop ? -1 : 0) != 0) {
+        cocos2d::CCLog("Sound: cannot play music \"%s\": %s", pszFilePath, SDL_GetError());
         return;
     }
     m_impl->musicStarted = true;
@@ -206,10 +260,10 @@ void SimpleAudioEngine::stopBackgroundMusic(bool bReleaseData)
 {
     if (!m_impl->open)
         return;
-    Mix_HaltMusic();
+    mixer->HaltMusic();
     m_impl->musicStarted = false;
     if (bReleaseData && m_impl->music) {
-        Mix_FreeMusic(m_impl->music);
+        mixer->FreeMusic(m_impl->music);
         m_impl->music = nullptr;
         m_impl->musicPath.clear();
     }
@@ -218,19 +272,19 @@ void SimpleAudioEngine::stopBackgroundMusic(bool bReleaseData)
 void SimpleAudioEngine::pauseBackgroundMusic()
 {
     if (m_impl->open)
-        Mix_PauseMusic();
+        mixer->PauseMusic();
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic()
 {
     if (m_impl->open)
-        Mix_ResumeMusic();
+        mixer->ResumeMusic();
 }
 
 void SimpleAudioEngine::rewindBackgroundMusic()
 {
-    if (m_impl->open && m_impl->music && Mix_PlayingMusic())
-        Mix_RewindMusic();
+    if (m_impl->open && m_impl->music && mixer->PlayingMusic())
+        mixer->RewindMusic();
 }
 
 bool SimpleAudioEngine::willPlayBackgroundMusic()
@@ -240,7 +294,7 @@ bool SimpleAudioEngine::willPlayBackgroundMusic()
 
 bool SimpleAudioEngine::isBackgroundMusicPlaying()
 {
-    return m_impl->open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return m_impl->open && mixer->PlayingMusic() && !mixer->PausedMusic();
 }
 
 float SimpleAudioEngine::getBackgroundMusicVolume()
@@ -252,7 +306,7 @@ void SimpleAudioEngine::setBackgroundMusicVolume(float volume)
 {
     m_impl->musicVolume = std::min(1.0f, std::max(0.0f, volume));
     if (m_impl->open)
-        Mix_VolumeMusic(toMixVolume(m_impl->musicVolume));
+        mixer->VolumeMusic(toMixVolume(m_impl->musicVolume));
 }
 
 float SimpleAudioEngine::getEffectsVolume()
@@ -264,7 +318,7 @@ void SimpleAudioEngine::setEffectsVolume(float volume)
 {
     m_impl->effectsVolume = std::min(1.0f, std::max(0.0f, volume));
     if (m_impl->open)
-        Mix_Volume(-1, toMixVolume(m_impl->effectsVolume));
+        mixer->Volume(-1, toMixVolume(m_impl->effectsVolume));
 }
 
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
@@ -274,20 +328,20 @@ unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
     Mix_Chunk* chunk = m_impl->chunkFor(pszFilePath);
     if (!chunk)
         return 0;
-    int channel = Mix_PlayChannel(-1, chunk, bLoop ? -1 : 0);
+    int channel = mixer->PlayChannel(-1, chunk, bLoop ? -1 : 0);
     if (channel < 0) {
         // Every channel is busy: open more rather than drop the sound.
         int count = static_cast<int>(m_impl->channelIds.size());
         if (count < kMaxChannels) {
             count = std::min(kMaxChannels, count * 2);
-            Mix_AllocateChannels(count);
+            mixer->AllocateChannels(count);
             m_impl->channelIds.resize(count, 0);
-            Mix_Volume(-1, toMixVolume(m_impl->effectsVolume));
-            channel = Mix_PlayChannel(-1, chunk, bLoop ? -1 : 0);
+            mixer->Volume(-1, toMixVolume(m_impl->effectsVolume));
+            channel = mixer->PlayChannel(-1, chunk, bLoop ? -1 : 0);
         }
     }
     if (channel < 0 || channel >= static_cast<int>(m_impl->channelIds.size())) {
-        cocos2d::CCLog("Sound: cannot play effect \"%s\": %s", pszFilePath, Mix_GetError());
+        cocos2d::CCLog("Sound: cannot play effect \"%s\": %s", pszFilePath, SDL_GetError());
         return 0;
     }
     unsigned int id = m_impl->nextId++;
@@ -301,33 +355,33 @@ void SimpleAudioEngine::pauseEffect(unsigned int nSoundId)
 {
     int ch = m_impl->channelOf(nSoundId);
     if (ch >= 0)
-        Mix_Pause(ch);
+        mixer->Pause(ch);
 }
 
 void SimpleAudioEngine::pauseAllEffects()
 {
     if (m_impl->open)
-        Mix_Pause(-1);
+        mixer->Pause(-1);
 }
 
 void SimpleAudioEngine::resumeEffect(unsigned int nSoundId)
 {
     int ch = m_impl->channelOf(nSoundId);
     if (ch >= 0)
-        Mix_Resume(ch);
+        mixer->Resume(ch);
 }
 
 void SimpleAudioEngine::resumeAllEffects()
 {
     if (m_impl->open)
-        Mix_Resume(-1);
+        mixer->Resume(-1);
 }
 
 void SimpleAudioEngine::stopEffect(unsigned int nSoundId)
 {
     int ch = m_impl->channelOf(nSoundId);
     if (ch >= 0) {
-        Mix_HaltChannel(ch);
+        mixer->HaltChannel(ch);
         m_impl->channelIds[ch] = 0;
     }
 }
@@ -336,7 +390,7 @@ void SimpleAudioEngine::stopAllEffects()
 {
     if (!m_impl->open)
         return;
-    Mix_HaltChannel(-1);
+    mixer->HaltChannel(-1);
     std::fill(m_impl->channelIds.begin(), m_impl->channelIds.end(), 0u);
 }
 
@@ -361,12 +415,12 @@ void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
         return;
     // Stop the channels playing it before the samples go away.
     for (size_t ch = 0; ch < m_impl->channelIds.size(); ++ch) {
-        if (Mix_GetChunk(static_cast<int>(ch)) == it->second && Mix_Playing(static_cast<int>(ch))) {
-            Mix_HaltChannel(static_cast<int>(ch));
+        if (mixer->GetChunk(static_cast<int>(ch)) == it->second && mixer->Playing(static_cast<int>(ch))) {
+            mixer->HaltChannel(static_cast<int>(ch));
             m_impl->channelIds[ch] = 0;
         }
     }
-    Mix_FreeChunk(it->second);
+    mixer->FreeChunk(it->second);
     m_impl->effects.erase(it);
 }
 

@@ -95,6 +95,8 @@ bool CCUserDefault::hasKey(const char* pKey) { return find(pKey) != nullptr; }
 
 void CCUserDefault::set(const char* key, const std::string& value) {
   if (!key || !*key) return;
+  const std::string* old = find(key);
+  if (old && *old == value && m_bFileCurrent) return;
   m_values[key] = value;
   m_bChanged = true;
   // Written at once, as the engine does, so a value survives a crash even
@@ -116,7 +118,7 @@ void CCUserDefault::set(const char* key, const std::string& value) {
   }
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  CCFileUtils::sharedFileUtils()->writeFileAtomically(getXMLFilePath(), out.str(), false);
+  m_bFileCurrent = CCFileUtils::sharedFileUtils()->writeFileAtomically(getXMLFilePath(), out.str(), false);
 }
 
 bool CCUserDefault::getBoolForKey(const char* pKey) { return getBoolForKey(pKey, false); }

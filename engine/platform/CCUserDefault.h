@@ -6,9 +6,11 @@
 NS_CC_BEGIN
 
 // Key/value settings kept in "UserDefault.xml" in the writable folder.
-// Every set rewrites the file through a temporary file renamed into place,
-// so a crash or kill leaves the old or the new file, never a torn one; flush
-// also syncs it to disk.
+// Every set that changes a value rewrites the file through a temporary file
+// renamed into place, so a crash or kill leaves the old or the new file,
+// never a torn one; flush also syncs it to disk. Storing the value a key
+// already holds leaves the file alone (screens store the same settings at
+// every start).
 class CCUserDefault {
  public:
   ~CCUserDefault();
@@ -50,6 +52,8 @@ class CCUserDefault {
   void set(const char* key, const std::string& value);
   std::map<std::string, std::string> m_values;
   bool m_bChanged = false;
+  // Whether the file holds every value (false after a failed write).
+  bool m_bFileCurrent = true;
   static std::string s_filePath;
 };
 

@@ -1,9 +1,11 @@
 #include "sprites/CCImage.h"
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include "platform/CCCommon.h"
@@ -71,6 +73,84 @@ SDL_Surface* toPackedRGBA(SDL_Surface* src) {
     dst = packed;
   }
   return dst;
+}
+// PNG files are decoded here, straight into the packed RGBA surface the image
+// keeps: SDL_image would decode an RGB picture (every full-screen background)
+// into a surface of its own first, and the image would then convert it into a
+// second one, touching a third more fresh memory and making one more pass.
+// The pixels are the ones SDL_image and the conversion gave: palettes, grey
+// and transparency chunks expand to RGBA, 16-bit samples are cut to 8 bits,
+// pictures without alpha get an opaque one; no gamma is applied.
+void readPngBytes(png_structp png, png_bytep out, png_size_t count) {
+  SDL_RWops* src = static_cast<SDL_RWops*>(png_get_io_ptr(png));
+  if (SDL_RWread(src, out, 1, count) != count) png_error(png, "the file ends early");
+}
+
+void failPng(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+// Whether the decoded picture counts as having alpha, as SDL_image's surface
+// did: an alpha channel, or a transparency chunk that makes some pixel less
+// than opaque.
+bool pngHasAlpha(png_structp png, png_infop info) {
+  const int type = png_get_color_type(png, info);
+  if (type & PNG_COLOR_MASK_ALPHA) return true;
+  if (!png_get_valid(png, info, PNG_INFO_tRNS)) return false;
+  if (type != PNG_COLOR_TYPE_PALETTE) return true;
+  png_bytep alpha = nullptr;
+  int count = 0;
+  png_color_16p colour = nullptr;
+  png_get_tRNS(png, info, &alpha, &count, &colour);
+  for (int i = 0; i < count; ++i)
+    if (alpha[i] != 255) return true;
+  return false;
+}
+
+// The decoded surface, or null when the bytes are no PNG (*isPng false, the
+// stream back where it was) or a broken one. Written without C++ objects whose
+// destructors a longjmp would skip.
+SDL_Surface* decodePng(SDL_RWops* src, bool* isPng, bool* hasAlpha) {
+  const Sint64 start = SDL_RWtell(src);
+  png_byte signature[8];
+  *isPng = SDL_RWread(src, signature, 1, sizeof signature) == sizeof signature &&
+           png_sig_cmp(signature, 0, sizeof signature) == 0;
+  if (!*isPng) {
+    SDL_RWseek(src, start, RW_SEEK_SET);
+    return nullptr;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignorePngWarning);
+  if (!png) return nullptr;
+  png_infop info = png_create_info_struct(png);
+  SDL_Surface* volatile surface = nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  png_set_read_fn(png, src, readPngBytes);
+  png_set_sig_bytes(png, sizeof signature);
+  png_read_info(png, info);
+  *hasAlpha = pngHasAlpha(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (width > 0x7fffffff || height > 0x7fffffff || png_get_rowbytes(png, info) != (png_size_t)width * 4)
+    png_error(png, "unexpected layout");
+  surface = newRGBA((int)width, (int)height);
+  if (!surface) png_error(png, "too large");
+  unsigned char* pixels = static_cast<unsigned char*>(surface->pixels);
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels + (size_t)y * surface->pitch, nullptr);
+  // What follows the pixels (text, time, the end marker) is not read: a file
+  // whose tail is damaged still gives its picture, as it did through SDL_image.
+  SDL_Surface* done = surface;
+  png_destroy_read_struct(&png, &info, nullptr);
+  return done;
 }
 }  // namespace
 
@@ -160,7 +240,20 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
 
 bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat) {
   if (!fullpath) return false;
-  return initWithDecodedSurface(IMG_Load(fullpath));
+  SDL_RWops* rw = SDL_RWFromFile(fullpath, "rb");
+  if (!rw) return false;
+  return initWithStream(rw);
+}
+
+bool CCImage::initWithStream(SDL_RWops* rw) {
+  bool isPng = false;
+  bool alpha = false;
+  SDL_Surface* png = decodePng(rw, &isPng, &alpha);
+  if (!isPng) return initWithDecodedSurface(IMG_Load_RW(rw, 1));  // JPEG and the rest
+  SDL_RWclose(rw);
+  if (!png) return false;
+  adopt(png, alpha);
+  return true;
 }
 
 bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
@@ -176,7 +269,7 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, in
   }
   SDL_RWops* rw = SDL_RWFromConstMem(pData, nDataLen);
   if (!rw) return false;
-  return initWithDecodedSurface(IMG_Load_RW(rw, 1));
+  return initWithStream(rw);
 }
 
 SDL_Surface* CCImage::createSDLSurface() const {

@@ -4,6 +4,7 @@
 #include "base/CCObject.h"
 
 struct SDL_Surface;
+struct SDL_RWops;
 
 NS_CC_BEGIN
 
@@ -86,6 +87,8 @@ class CCImage : public CCObject {
   // Decodes a surface of any format into the image (adopted when it already
   // is packed RGBA, converted once otherwise). Takes ownership of decoded.
   bool initWithDecodedSurface(SDL_Surface* decoded);
+  // Decodes the stream and closes it.
+  bool initWithStream(SDL_RWops* rw);
   SDL_Surface* m_pSurface = nullptr;
   int m_nWidth = 0;
   int m_nHeight = 0;

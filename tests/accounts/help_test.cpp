@@ -32,10 +32,40 @@ TEST_F(Help, PupilPagesAreFiveWithDots)
     EXPECT_EQ(help->getChildrenCount(), 5u);
     for (int j = 0; j < 5; ++j) ASSERT_NE(driver.scene()->getChildByTag(HelpScene::kTagDotBase + j), nullptr) << j;
     EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase + 5), nullptr);
-    EXPECT_NE(EngineDriver::textureFile(help->getChildrenCount() ? childrenOf(help)[4] : nullptr)
-                  .find("helpscene_info_5.png"),
-              std::string::npos);
     EXPECT_TRUE(help->getSelectedDot()->getPosition().equals(help->getDotPositions()[0]));
+}
+
+// Each page is a full-screen picture: the first shows at once, the next is
+// ready before the first swipe, and the far ones are decoded only as the
+// pupil pages towards them, each showing its own picture when in view.
+TEST_F(Help, PagesGetTheirPicturesAsTheyComeNearView)
+{
+    HelpScene* help = open();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->getChildrenCount(), 5u);
+    const std::vector<CCNode*> pages = childrenOf(help);
+    auto picture = [&](int page) { return EngineDriver::textureFile(pages[page - 1]); };
+    EXPECT_NE(picture(1).find("helpscene_info_1.png"), std::string::npos) << picture(1);
+    EXPECT_NE(picture(2).find("helpscene_info_2.png"), std::string::npos) << picture(2);
+    for (int far = 3; far <= 5; ++far) EXPECT_EQ(picture(far), "") << "page " << far << " decoded at the start";
+    // Every page keeps the first page's size while it waits for its picture,
+    // so the go-on button on the last one sits where it will stay.
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_FLOAT_EQ(pages[page - 1]->getContentSize().width, 1366) << "page " << page;
+        EXPECT_FLOAT_EQ(pages[page - 1]->getContentSize().height, 768) << "page " << page;
+    }
+
+    // Paging quickly with the button, without waiting for a move to end:
+    // the page coming into view always has its picture.
+    for (int page = 2; page <= 5; ++page) {
+        help->onNextPage(nullptr);
+        driver.advance(1);
+        EXPECT_NE(picture(page).find("helpscene_info_" + std::to_string(page) + ".png"), std::string::npos)
+            << "page " << page << ": " << picture(page);
+    }
+    driver.advanceSeconds(2.5f);
+    EXPECT_EQ(help->getCurrentPage(), 5);
+    EXPECT_NEAR(help->getPositionX(), -4 * 1366 * wideScreenScale, 0.5f);
 }
 
 TEST_F(Help, TeacherEditionHasFourPages)
@@ -45,6 +75,14 @@ TEST_F(Help, TeacherEditionHasFourPages)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->getPageCount(), 4);
     EXPECT_NE(EngineDriver::textureFile(childrenOf(help)[0]).find("teacher_help_1.png"), std::string::npos);
+    for (int page = 2; page <= 4; ++page) {
+        help->onNextPage(nullptr);
+        driver.advanceSeconds(0.6f);
+        EXPECT_NE(EngineDriver::textureFile(childrenOf(help)[page - 1])
+                      .find("teacher_help_" + std::to_string(page) + ".png"),
+                  std::string::npos)
+            << "page " << page;
+    }
     EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase + 4), nullptr);
 }
 
@@ -78,6 +116,9 @@ TEST_F(Help, PagingBoundsSwipesAndTheNextButton)
         EXPECT_NEAR(help->getPositionX(), -(s.page - 1) * step, 0.5f);
         EXPECT_EQ(next->isVisible(), s.page != 5);
         EXPECT_TRUE(help->getSelectedDot()->getPosition().equals(help->getDotPositions()[s.page - 1]));
+        EXPECT_NE(EngineDriver::textureFile(childrenOf(help)[s.page - 1])
+                      .find("helpscene_info_" + std::to_string(s.page) + ".png"),
+                  std::string::npos);
     }
 }
 

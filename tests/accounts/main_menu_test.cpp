@@ -30,6 +30,11 @@ TEST_F(MainMenu, FirstRunWritesThePlaceholderAndOpensRegistration)
     for (int tag = 1000; tag <= 1002; ++tag) EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "avatar " << tag;
     EXPECT_EQ(menu->getChildByTag(Main::kTagButtonMenu)->getChildrenCount(), 2u) << "a start button appeared";
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "start hint shown on the first run";
+    // The registration panel covers the whole menu until another scene
+    // replaces it: the menu's background and book cover are never decoded.
+    driver.advance(5);
+    EXPECT_EQ(EngineDriver::textureFile(menu->getBackground()), "");
+    EXPECT_EQ(EngineDriver::textureFile(menu->getCover()), "");
 }
 
 TEST_F(MainMenu, VersionRules)
@@ -191,6 +196,18 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     storeUsers(list, 1);
     Main* menu = openMenu();
     ASSERT_NE(menu->getChildByTag(Main::kTagMask), nullptr) << "no start hint";
+    // The background under the hint gets its picture right after the first
+    // frame, so that it is there when the hint goes; the cover placed the
+    // start button at its right-hand side.
+    EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos);
+    EXPECT_NE(EngineDriver::textureFile(menu->getCover()).find("main_book_cover.png"), std::string::npos);
+    CCNode* buttons = menu->getChildByTag(Main::kTagButtonMenu);
+    ASSERT_EQ(buttons->getChildrenCount(), 3u);
+    CCNode* start = nullptr;  // the one button low on the screen; login and parents sit at the top
+    for (CCNode* button : childrenOf(buttons))
+        if (button->getPositionY() < 0.5f * screenHeight) start = button;
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(start->getPositionX(), screenWidth / 2 + 720 / 2 - 0.6f * start->getContentSize().width, 0.01f);
     // A tap beside the button keeps the hint; the button removes it.
     driver.tap(ccp(683, 384));
     driver.advance(2);
@@ -199,7 +216,14 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     driver.advance(2);
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "the go-on button did not close the hint";
     EXPECT_FALSE(startHintPending);
-    // The hint comes once per run.
-    menu = openMenu();
+    // The hint comes once per run; without it the background is there from
+    // the menu's first frame.
+    driver.run(Main::scene());
+    menu = runningLayer<Main>(driver);
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr);
+    EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos);
+    const CCSize size = menu->getBackground()->getContentSize();
+    EXPECT_FLOAT_EQ(size.width, 1366);
+    EXPECT_FLOAT_EQ(size.height, 768);
 }

@@ -1,6 +1,7 @@
 // Files: search paths, writable folder, user defaults and their durability.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -104,6 +105,49 @@ TEST(CoreUserDefault, ValuesSurviveARestart) {
   EXPECT_TRUE(ud->getBoolForKey("flag"));
   EXPECT_DOUBLE_EQ(ud->getDoubleForKey("ratio"), 0.1);
   EXPECT_EQ(ud->getIntegerForKey("absent", 7), 7);
+}
+
+// Screens store the same settings at every start: a value a key already
+// holds is not written again, a changed one is, and after a failed write the
+// next store writes even an unchanged value.
+TEST(CoreUserDefault, OnlyChangedValuesRewriteTheFile) {
+  EngineDriver drv;
+  CCUserDefault* ud = CCUserDefault::sharedUserDefault();
+  const std::string path = CCUserDefault::getXMLFilePath();
+  auto inode = [&] {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? (long long)st.st_ino : -1LL;
+  };
+  ud->setStringForKey("first_login", "dHJ1ZQ==");
+  ud->setIntegerForKey("syllabus", 1);
+  ud->flush();
+  const long long written = inode();
+  ASSERT_NE(written, -1);
+
+  ud->setStringForKey("first_login", "dHJ1ZQ==");
+  ud->setIntegerForKey("syllabus", 1);
+  ud->setBoolForKey("absent", false);  // a new key is a change
+  const long long afterNewKey = inode();
+  EXPECT_NE(afterNewKey, written) << "a new key must be written";
+  ud->setBoolForKey("absent", false);
+  ud->setStringForKey("first_login", "dHJ1ZQ==");
+  EXPECT_EQ(inode(), afterNewKey) << "unchanged values rewrote the file";
+  ud->setIntegerForKey("syllabus", 2);
+  EXPECT_NE(inode(), afterNewKey) << "a changed value must be written";
+  ud->flush();
+  EXPECT_FALSE(ud->hasUnflushedChanges());
+  ud->setIntegerForKey("syllabus", 2);
+  EXPECT_FALSE(ud->hasUnflushedChanges()) << "an unchanged value counts as a change to flush";
+
+  // The file cannot be replaced (a folder stands in its place): the store
+  // fails, and once it can be written again the unchanged value is written.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  ud->setIntegerForKey("syllabus", 3);
+  std::filesystem::remove(path);
+  ud->setIntegerForKey("syllabus", 3);
+  CCUserDefault::purgeSharedUserDefault();
+  EXPECT_EQ(CCUserDefault::sharedUserDefault()->getIntegerForKey("syllabus"), 3) << "the retried value was lost";
 }
 
 TEST(CoreUserDefault, AKillDuringWritesLeavesTheOldOrTheNewFile) {

@@ -1,9 +1,12 @@
-// Pictures from file to texture: every decoded layout ends as straight RGBA,
-// textures share the image's pixels until their first draw without seeing
-// later changes to the image, and raw pixel formats convert exactly.
+// Pictures from file to texture: every decoded layout ends as straight RGBA
+// (every PNG colour type, depth and interlacing exactly), broken files fail
+// cleanly, textures share the image's pixels until their first draw without
+// seeing later changes to the image, and raw pixel formats convert exactly.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,5 +174,188 @@ TEST(StartupPicture, RawPixelFormatsConvertExactly) {
     EXPECT_PRED3(near, back->pixelAt(0, 0), c.first, c.tolerance) << c.name << " " << hex(back->pixelAt(0, 0));
     EXPECT_PRED3(near, back->pixelAt(1, 0), c.second, c.tolerance) << c.name << " " << hex(back->pixelAt(1, 0));
     tex->release();
+  }
+}
+
+namespace {
+// A PNG of the given layout, written with libpng: `rows` holds the samples
+// as the layout stores them (8 or 16 bits, big-endian, packed below 8 bits).
+struct PngLayout {
+  int colourType;
+  int depth;
+  bool interlaced = false;
+  std::vector<png_color> palette;
+  std::vector<png_byte> paletteAlpha;  // a tRNS chunk for the palette
+  bool keyColour = false;              // a tRNS chunk keying out keyValue
+  png_color_16 keyValue{};
+};
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), n);
+}
+void flushPng(png_structp) {}
+
+std::string writePng(const PngLayout& layout, int width, int height, const std::vector<std::vector<png_byte>>& rows) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return std::string();
+  }
+  png_set_write_fn(png, &out, appendPngBytes, flushPng);
+  png_set_IHDR(png, info, width, height, layout.depth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!layout.palette.empty())
+    png_set_PLTE(png, info, const_cast<png_colorp>(layout.palette.data()), (int)layout.palette.size());
+  if (!layout.paletteAlpha.empty())
+    png_set_tRNS(png, info, const_cast<png_bytep>(layout.paletteAlpha.data()), (int)layout.paletteAlpha.size(),
+                 nullptr);
+  if (layout.keyColour) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16p>(&layout.keyValue));
+  png_write_info(png, info);
+  std::vector<png_bytep> pointers;
+  for (const auto& row : rows) pointers.push_back(const_cast<png_bytep>(row.data()));
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<unsigned int> pixelsOf(CCImage& image) {
+  std::vector<unsigned int> out;
+  for (int y = 0; y < image.getHeight(); ++y)
+    for (int x = 0; x < image.getWidth(); ++x) out.push_back(image.pixelAt(x, y));
+  return out;
+}
+
+std::string hexList(const std::vector<unsigned int>& pixels) {
+  std::string out;
+  for (unsigned int p : pixels) out += hex(p) + " ";
+  return out;
+}
+}  // namespace
+
+TEST(StartupPicture, EveryPngLayoutDecodesToItsExactPixels) {
+  EngineDriver drv(softwareOptions());
+  const png_color red{255, 0, 0}, green{0, 200, 0}, blue{0, 0, 255}, grey{90, 90, 90};
+  struct Case {
+    const char* name;
+    PngLayout layout;
+    int width, height;
+    std::vector<std::vector<png_byte>> rows;
+    std::vector<unsigned int> expected;  // 0xRRGGBBAA, row by row
+    bool alpha;
+    bool sdlImageAgrees = true;  // SDL_image gives grey pictures with a key colour wrong colours
+  };
+  PngLayout paletteKeyed{PNG_COLOR_TYPE_PALETTE, 8};
+  paletteKeyed.palette = {red, green, blue};
+  paletteKeyed.paletteAlpha = {255, 0};  // green is the one see-through entry
+  PngLayout paletteHalf = paletteKeyed;
+  paletteHalf.paletteAlpha = {128, 255, 0};
+  PngLayout paletteOpaque = paletteKeyed;
+  paletteOpaque.paletteAlpha = {255, 255, 255};
+  PngLayout palette4{PNG_COLOR_TYPE_PALETTE, 4};
+  palette4.palette = {red, green, blue, grey};
+  PngLayout rgbKeyed{PNG_COLOR_TYPE_RGB, 8};
+  rgbKeyed.keyColour = true;
+  rgbKeyed.keyValue.red = 0;
+  rgbKeyed.keyValue.green = 200;
+  rgbKeyed.keyValue.blue = 0;
+  PngLayout greyKeyed{PNG_COLOR_TYPE_GRAY, 8};
+  greyKeyed.keyColour = true;
+  greyKeyed.keyValue.gray = 90;
+  PngLayout interlacedRgb{PNG_COLOR_TYPE_RGB, 8, true};
+  std::vector<png_byte> wideRow, wideRow2;
+  std::vector<unsigned int> wideExpected;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const png_byte r = (png_byte)(x * 25), g = (png_byte)(y * 100 + x), b = (png_byte)(255 - x * 20);
+      (y == 0 ? wideRow : wideRow2).insert((y == 0 ? wideRow : wideRow2).end(), {r, g, b});
+      wideExpected.push_back((unsigned)r << 24 | (unsigned)g << 16 | (unsigned)b << 8 | 0xFF);
+    }
+
+  const Case cases[] = {
+      {"grey 8", {PNG_COLOR_TYPE_GRAY, 8}, 3, 1, {{0, 90, 255}}, {0x000000FFu, 0x5A5A5AFFu, 0xFFFFFFFFu}, false},
+      {"grey 1", {PNG_COLOR_TYPE_GRAY, 1}, 3, 1, {{0xA0}}, {0xFFFFFFFFu, 0x000000FFu, 0xFFFFFFFFu}, false},
+      {"grey 2", {PNG_COLOR_TYPE_GRAY, 2}, 4, 1, {{0x1B}}, {0x000000FFu, 0x555555FFu, 0xAAAAAAFFu, 0xFFFFFFFFu}, false},
+      {"grey 16", {PNG_COLOR_TYPE_GRAY, 16}, 2, 1, {{0x12, 0x34, 0xFF, 0xFF}}, {0x121212FFu, 0xFFFFFFFFu}, false},
+      {"grey and alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8}, 2, 1, {{90, 255, 200, 10}}, {0x5A5A5AFFu, 0xC8C8C80Au}, true},
+      {"grey keyed", greyKeyed, 2, 1, {{90, 91}}, {0x5A5A5A00u, 0x5B5B5BFFu}, true, false},
+      {"RGB 16", {PNG_COLOR_TYPE_RGB, 16}, 1, 1, {{0xAB, 0xCD, 0x01, 0x02, 0xFF, 0x00}}, {0xAB01FFFFu}, false},
+      {"RGBA 16", {PNG_COLOR_TYPE_RGB_ALPHA, 16}, 1, 1, {{1, 0, 2, 0, 3, 0, 0x80, 0x80}}, {0x01020380u}, true},
+      {"RGB keyed", rgbKeyed, 2, 1, {{0, 200, 0, 0, 201, 0}}, {0x00C80000u, 0x00C900FFu}, true},
+      {"palette, one entry keyed", paletteKeyed, 3, 1, {{0, 1, 2}}, {0xFF0000FFu, 0x00C80000u, 0x0000FFFFu}, true},
+      {"palette, half alpha", paletteHalf, 3, 1, {{0, 1, 2}}, {0xFF000080u, 0x00C800FFu, 0x0000FF00u}, true},
+      {"palette, opaque tRNS", paletteOpaque, 2, 1, {{2, 0}}, {0x0000FFFFu, 0xFF0000FFu}, false},
+      {"palette 4 bits", palette4, 3, 1, {{0x31, 0x20}}, {0x5A5A5AFFu, 0x00C800FFu, 0x0000FFFFu}, false},
+      {"RGB interlaced", interlacedRgb, 9, 2, {wideRow, wideRow2}, wideExpected, false},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = writePng(c.layout, c.width, c.height, c.rows);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    CCImage fromMemory;
+    ASSERT_TRUE(fromMemory.initWithImageData((void*)bytes.data(), (int)bytes.size())) << c.name;
+    EXPECT_EQ(hexList(pixelsOf(fromMemory)), hexList(c.expected)) << c.name;
+    EXPECT_EQ(fromMemory.hasAlpha(), c.alpha) << c.name;
+    EXPECT_EQ(fromMemory.getDataLen(), c.width * c.height * 4) << c.name;
+
+    // From a file, and the same as SDL_image's own decoding converted to RGBA
+    // (what pictures looked like before they were decoded here).
+    const std::string path = drv.dataDir() + "layout.png";
+    ASSERT_TRUE(CCFileUtils::sharedFileUtils()->writeFileAtomically(path, bytes)) << c.name;
+    CCImage fromFile;
+    ASSERT_TRUE(fromFile.initWithImageFile(path.c_str())) << c.name;
+    EXPECT_EQ(hexList(pixelsOf(fromFile)), hexList(c.expected)) << c.name;
+    if (!c.sdlImageAgrees) continue;
+    SDL_Surface* sdl = IMG_Load(path.c_str());
+    ASSERT_NE(sdl, nullptr) << c.name;
+    CCImage reference;
+    ASSERT_TRUE(reference.initWithSDLSurface(sdl)) << c.name;
+    SDL_FreeSurface(sdl);
+    EXPECT_EQ(hexList(pixelsOf(reference)), hexList(c.expected)) << c.name << " (SDL_image)";
+  }
+}
+
+TEST(StartupPicture, BrokenPngsFailAndADamagedTailIsForgiven) {
+  EngineDriver drv(softwareOptions());
+  std::vector<std::vector<png_byte>> rows(40, std::vector<png_byte>(120));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x) rows[y][x] = (png_byte)((x * 7 + y * 13) ^ (x * y));
+  const std::string whole = writePng({PNG_COLOR_TYPE_RGB, 8}, 40, 40, rows);
+  ASSERT_GT(whole.size(), 100u);
+  CCImage intact;
+  ASSERT_TRUE(intact.initWithImageData((void*)whole.data(), (int)whole.size()));
+  const unsigned int corner = intact.pixelAt(39, 39);
+
+  // The end marker (the last 12 bytes) cut off or damaged: the pixels are all
+  // there, and the picture shows.
+  for (const std::string& tail : {whole.substr(0, whole.size() - 12), whole.substr(0, whole.size() - 3) + "xyz"}) {
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageData((void*)tail.data(), (int)tail.size())) << tail.size() << " bytes";
+    EXPECT_EQ(image.pixelAt(39, 39), corner);
+  }
+
+  std::string flipped = whole;
+  flipped[whole.size() / 2] = (char)(flipped[whole.size() / 2] ^ 0x55);  // inside the pixel data
+  const struct {
+    const char* name;
+    std::string bytes;
+  } broken[] = {
+      {"cut in the pixel data", whole.substr(0, whole.size() / 2)},
+      {"only the signature", whole.substr(0, 8)},
+      {"a damaged pixel chunk", flipped},
+      {"a signature and nonsense", whole.substr(0, 8) + std::string(64, '\x7f')},
+      {"no picture at all", std::string(200, 'a')},
+  };
+  for (const auto& b : broken) {
+    CCImage image;
+    EXPECT_FALSE(image.initWithImageData((void*)b.bytes.data(), (int)b.bytes.size())) << b.name;
+    EXPECT_EQ(image.getData(), nullptr) << b.name;
+    const std::string path = drv.dataDir() + "broken.png";
+    ASSERT_TRUE(CCFileUtils::sharedFileUtils()->writeFileAtomically(path, b.bytes));
+    CCImage fromFile;
+    EXPECT_FALSE(fromFile.initWithImageFile(path.c_str())) << b.name;
   }
 }
