@@ -47,10 +47,18 @@ class SimpleAudioEngine {
     // ("dummy" without a device, "" when even that failed).
     bool isEffectPlaying(unsigned int nSoundId);
     const char* getAudioDriverName();
+    // Loaded effects stay in memory (decoded samples) so that they start at
+    // once. This frees those not preloaded or played since the previous call
+    // and not sounding now; one asked for again loads again. The director
+    // calls it after each scene change that leaves a scene for good, so the
+    // sounds of the screen now shown stay.
+    void releaseUnusedEffects();
+    unsigned int loadedEffectCount();
 
  protected:
     SimpleAudioEngine();
     ~SimpleAudioEngine();
+    static void releaseAfterSceneChange();
 
  private:
     struct Impl;

@@ -58,6 +58,13 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol {
   // Drops every cached text texture (labels keep their own).
   static void purgeTextCache();
   static unsigned int textCacheSize();
+  // Rendered text is kept so that labels made again with the same text
+  // skip layout and rasterising; this drops what no label asked for since
+  // the previous call, and closes the fonts (CCFontMap::closeUnusedFonts)
+  // no layout used since the call before that. The director calls it after
+  // each scene change that leaves a scene for good. Labels keep their own
+  // pictures.
+  static void releaseUnusedText();
 
  protected:
   bool updateTexture();
