@@ -260,10 +260,10 @@ TEST_F(AudioTest, UnloadingAPlayingEffectStopsItSafely)
     EXPECT_NE(engine->playEffect(longTone_.c_str(), false), 0u);
 }
 
-// Decoded effects stay for the screen now shown; those no screen asked for
-// since the previous release go, unless they are sounding, and load again
+// Decoded effects stay for the screen now shown and the one before; those
+// asked for in neither period go, unless they are sounding, and load again
 // when asked for.
-TEST_F(AudioTest, EffectsNotAskedForSinceThePreviousReleaseAreFreedUnlessSounding)
+TEST_F(AudioTest, EffectsNotAskedForInTwoPeriodsAreFreedUnlessSounding)
 {
     SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
     engine->preloadEffect(shortTone_.c_str());
@@ -272,7 +272,8 @@ TEST_F(AudioTest, EffectsNotAskedForSinceThePreviousReleaseAreFreedUnlessSoundin
     ASSERT_EQ(engine->loadedEffectCount(), 2u);
 
     engine->releaseUnusedEffects();
-    EXPECT_EQ(engine->loadedEffectCount(), 2u) << "both were asked for in the period that just ended";
+    engine->releaseUnusedEffects();
+    EXPECT_EQ(engine->loadedEffectCount(), 2u) << "asked for in the period before the one just ended";
     engine->releaseUnusedEffects();
     EXPECT_EQ(engine->loadedEffectCount(), 1u) << "the preloaded effect went; the looping one still sounds";
     EXPECT_TRUE(engine->isEffectPlaying(looping));
@@ -284,6 +285,8 @@ TEST_F(AudioTest, EffectsNotAskedForSinceThePreviousReleaseAreFreedUnlessSoundin
 
     engine->stopEffect(looping);
     engine->stopEffect(again);
+    engine->releaseUnusedEffects();
+    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "the stopped looping effect went";
     engine->releaseUnusedEffects();
     engine->releaseUnusedEffects();
     EXPECT_EQ(engine->loadedEffectCount(), 0u) << "nothing asked for or sounding";
@@ -298,12 +301,12 @@ TEST_F(AudioTest, SceneChangesReleaseTheSoundsOfLeftScenes)
     drv.run(cocos2d::CCScene::create());
     engine->preloadEffect(shortTone_.c_str());
     drv.run(cocos2d::CCScene::create());
-    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "preloaded for the screen now shown";
     cocos2d::CCDirector::sharedDirector()->pushScene(cocos2d::CCScene::create());
     drv.advance(2);
-    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "a pushed scene leaves nothing";
     drv.run(cocos2d::CCScene::create());
-    EXPECT_EQ(engine->loadedEffectCount(), 0u) << "not asked for since the previous change";
+    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "kept for the screen shown and the one before";
+    drv.run(cocos2d::CCScene::create());
+    EXPECT_EQ(engine->loadedEffectCount(), 0u) << "asked for by neither";
 }
 
 }  // namespace

@@ -165,9 +165,9 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
 }
 
 // Rendered text is kept for labels made again with the same text, but only
-// while some label asks for it: a text no label asked for since the previous
-// release goes, and comes back the same when asked for again.
-TEST(TextRelease, RenderedTextNotAskedForSinceThePreviousReleaseIsDropped) {
+// while labels ask for it: a text no label asked for in the period a release
+// ends nor in the one before goes, and comes back the same when asked for.
+TEST(TextRelease, RenderedTextNotAskedForInTwoPeriodsIsDropped) {
   EngineDriver drv;
   CCLabelTTF::purgeTextCache();
   CCLabelTTF* first = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
@@ -176,17 +176,18 @@ TEST(TextRelease, RenderedTextNotAskedForSinceThePreviousReleaseIsDropped) {
   ASSERT_EQ(CCLabelTTF::textCacheSize(), 1u);
 
   CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "asked for in the period that just ended";
-  CCLabelTTF* again = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
-  EXPECT_EQ(again->getRenderCount(), 0u) << "still cached after one release";
   CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "asked for again since";
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "asked for in the period before the one just ended";
+  CCLabelTTF* again = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+  EXPECT_EQ(again->getRenderCount(), 0u) << "still cached";
+  CCLabelTTF::releaseUnusedText();
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u);
 
   CCLabelTTF::create("Made and left 8", "Arial", 43);
   CCLabelTTF::releaseUnusedText();
-  CCLabelTTF::create("Made and left 8", "Arial", 43);  // only this one is asked for
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u);
   CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "only the text asked for since the previous release stays";
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "only the text asked for in the last two periods stays";
   CCLabelTTF::releaseUnusedText();
   EXPECT_EQ(CCLabelTTF::textCacheSize(), 0u);
 
@@ -245,8 +246,9 @@ TEST(TextRelease, FontsUnusedForTwoReleasesCloseAndOpenAgainTheSame) {
   EXPECT_EQ(reopened.lines[0].runs.size(), mixed.lines[0].runs.size());
 }
 
-// Through the director: the text of a screen that was left is dropped at the
-// next change that leaves a screen for good; the screen now shown keeps its own.
+// Through the director: the text of a screen that was left stays while the
+// screen after it is shown (going back is quick) and goes with the next
+// change that leaves a screen for good.
 TEST(TextRelease, SceneChangesReleaseTheTextOfLeftScenes) {
   EngineDriver drv;
   CCLabelTTF::purgeTextCache();
@@ -257,13 +259,14 @@ TEST(TextRelease, SceneChangesReleaseTheTextOfLeftScenes) {
   };
   drv.run(CCScene::create());
   drv.run(sceneWith("The first screen"));
-  drv.advance(2);
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "the screen now shown keeps its text";
   drv.run(sceneWith("The second screen"));
   drv.advance(2);
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "the first screen's text went with the second change";
-  EXPECT_EQ(CCLabelTTF::create("The second screen", "Arial", 39)->getRenderCount(), 0u)
-      << "the shown screen's text stays";
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the screen shown and the one before keep their text";
+  drv.run(sceneWith("The third screen"));
+  drv.advance(2);
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the first screen's text went with the third change";
+  EXPECT_EQ(CCLabelTTF::create("The second screen", "Arial", 39)->getRenderCount(), 0u);
+  EXPECT_EQ(CCLabelTTF::create("The third screen", "Arial", 39)->getRenderCount(), 0u);
   EXPECT_EQ(CCLabelTTF::create("The first screen", "Arial", 39)->getRenderCount(), 1u)
       << "the left screen's text is rendered again when asked for";
 }
