@@ -97,7 +97,7 @@ struct SimpleAudioEngine::Impl {
     bool open = false;
     std::string driver;
     std::map<std::string, Mix_Chunk*> effects;   // by full path
-    std::map<std::string, unsigned int> effectUse; // the period each was last asked for in
+    std::map<std::string, unsigned int> effectUse; // the release period each was last asked for in
     unsigned int period = 0;
     std::vector<unsigned int> channelIds;        // the id playing on each channel
     unsigned int nextId = 1;
@@ -215,7 +215,7 @@ struct SimpleAudioEngine::Impl {
     {
         for (auto it = effects.begin(); it != effects.end();) {
             auto use = effectUse.find(it->first);
-            if ((use != effectUse.end() && use->second == period) || sounding(it->second)) {
+            if ((use != effectUse.end() && period - use->second < 2) || sounding(it->second)) {
                 ++it;
                 continue;
             }

@@ -48,10 +48,11 @@ class SimpleAudioEngine {
     bool isEffectPlaying(unsigned int nSoundId);
     const char* getAudioDriverName();
     // Loaded effects stay in memory (decoded samples) so that they start at
-    // once. This frees those not preloaded or played since the previous call
-    // and not sounding now; one asked for again loads again. The director
-    // calls it after each scene change that leaves a scene for good, so the
-    // sounds of the screen now shown stay.
+    // once. Each call starts a new period and frees the effects preloaded or
+    // played neither in this period nor in the one before, unless they are
+    // sounding; one asked for again loads again. The director calls it after
+    // each scene change that leaves a scene for good, so the sounds of the
+    // screen now shown and of the one before stay.
     void releaseUnusedEffects();
     unsigned int loadedEffectCount();
 

@@ -47,10 +47,10 @@ class TextCache {
     return &m_lru.front().second;
   }
 
-  // Drops the entries not asked for since the previous call and starts a
-  // new period. The most recently used come first in the list.
+  // Drops the entries asked for neither in this period nor in the one
+  // before, and starts a new period. The most recently used come first.
   void releaseUnused() {
-    while (!m_lru.empty() && m_lru.back().second.lastUse != m_period) erase(std::prev(m_lru.end()));
+    while (!m_lru.empty() && m_period - m_lru.back().second.lastUse >= 2) erase(std::prev(m_lru.end()));
     ++m_period;
   }
 

@@ -59,10 +59,11 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol {
   static void purgeTextCache();
   static unsigned int textCacheSize();
   // Rendered text is kept so that labels made again with the same text
-  // skip layout and rasterising; this drops what no label asked for since
-  // the previous call, and closes the fonts (CCFontMap::closeUnusedFonts)
-  // no layout used since the call before that. The director calls it after
-  // each scene change that leaves a scene for good. Labels keep their own
+  // skip layout and rasterising. Each call starts a new period; text no
+  // label asked for in this period or the one before is dropped, and so are
+  // fonts no layout used (CCFontMap::closeUnusedFonts). The director calls
+  // it after each scene change that leaves a scene for good, so the screen
+  // now shown and the one before keep theirs. Labels keep their own
   // pictures.
   static void releaseUnusedText();
 
