@@ -97,6 +97,8 @@ struct SimpleAudioEngine::Impl {
     bool open = false;
     std::string driver;
     std::map<std::string, Mix_Chunk*> effects;   // by full path
+    std::map<std::string, unsigned int> effectUse; // the release period each was last asked for in
+    unsigned int period = 0;
     std::vector<unsigned int> channelIds;        // the id playing on each channel
     unsigned int nextId = 1;
     Mix_Music* music = nullptr;
@@ -148,6 +150,7 @@ struct SimpleAudioEngine::Impl {
         for (auto& e : effects)
             mixer->FreeChunk(e.second);
         effects.clear();
+        effectUse.clear();
         if (music)
             mixer->FreeMusic(music);
         music = nullptr;
@@ -163,6 +166,7 @@ struct SimpleAudioEngine::Impl {
         std::string path = resolvePath(name);
         if (path.empty())
             return nullptr;
+        effectUse[path] = period;
         auto it = effects.find(path);
         if (it != effects.end())
             return it->second;
@@ -197,6 +201,32 @@ struct SimpleAudioEngine::Impl {
         return true;
     }
 
+    // Whether a channel is playing (or paused on) these samples.
+    bool sounding(Mix_Chunk* chunk)
+    {
+        for (size_t ch = 0; ch < channelIds.size(); ++ch) {
+            if (mixer->GetChunk(static_cast<int>(ch)) == chunk && mixer->Playing(static_cast<int>(ch)))
+                return true;
+        }
+        return false;
+    }
+
+    void releaseUnused()
+    {
+        for (auto it = effects.begin(); it != effects.end();) {
+            auto use = effectUse.find(it->first);
+            if ((use != effectUse.end() && period - use->second < 2) || sounding(it->second)) {
+                ++it;
+                continue;
+            }
+            mixer->FreeChunk(it->second);
+            if (use != effectUse.end())
+                effectUse.erase(use);
+            it = effects.erase(it);
+        }
+        ++period;
+    }
+
     // The channel still playing (or paused on) this id, or -1.
     int channelOf(unsigned int id)
     {
@@ -226,12 +256,31 @@ void SimpleAudioEngine::end()
 SimpleAudioEngine::SimpleAudioEngine() : m_impl(new Impl)
 {
     m_impl->openDevice();
+    cocos2d::CCDirector::addReleaseHook(&SimpleAudioEngine::releaseAfterSceneChange);
 }
 
 SimpleAudioEngine::~SimpleAudioEngine()
 {
+    cocos2d::CCDirector::removeReleaseHook(&SimpleAudioEngine::releaseAfterSceneChange);
     m_impl->closeDevice();
     delete m_impl;
+}
+
+void SimpleAudioEngine::releaseAfterSceneChange()
+{
+    if (s_engine)
+        s_engine->releaseUnusedEffects();
+}
+
+void SimpleAudioEngine::releaseUnusedEffects()
+{
+    if (m_impl->open)
+        m_impl->releaseUnused();
+}
+
+unsigned int SimpleAudioEngine::loadedEffectCount()
+{
+    return static_cast<unsigned int>(m_impl->effects.size());
 }
 
 const char* SimpleAudioEngine::getAudioDriverName()
@@ -422,6 +471,7 @@ void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
     }
     mixer->FreeChunk(it->second);
     m_impl->effects.erase(it);
+    m_impl->effectUse.erase(path);
 }
 
 } // namespace CocosDenshion

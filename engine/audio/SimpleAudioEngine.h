@@ -47,10 +47,19 @@ class SimpleAudioEngine {
     // ("dummy" without a device, "" when even that failed).
     bool isEffectPlaying(unsigned int nSoundId);
     const char* getAudioDriverName();
+    // Loaded effects stay in memory (decoded samples) so that they start at
+    // once. Each call starts a new period and frees the effects preloaded or
+    // played neither in this period nor in the one before, unless they are
+    // sounding; one asked for again loads again. The director calls it after
+    // each scene change that leaves a scene for good, so the sounds of the
+    // screen now shown and of the one before stay.
+    void releaseUnusedEffects();
+    unsigned int loadedEffectCount();
 
  protected:
     SimpleAudioEngine();
     ~SimpleAudioEngine();
+    static void releaseAfterSceneChange();
 
  private:
     struct Impl;

@@ -7,6 +7,7 @@
 #include "actions/CCActionManager.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCScheduler.h"
+#include "labels/CCLabelTTF.h"
 #include "nodes/CCScene.h"
 #include "platform/CCCommon.h"
 #include "platform/CCEGLView.h"
@@ -198,14 +199,17 @@ void CCDirector::popToRootScene() {
 }
 
 namespace {
-// Set when a scene was left for good; its pictures are let go once the
+// Set when a scene was left for good; what it held is let go once the
 // frame's autorelease pool has dropped the last references to its nodes.
 bool s_bSceneLeft = false;
+bool s_bHeapTrimPending = false;
 
-void releaseTexturesOfLeftScenes() {
-  if (!s_bSceneLeft) return;
-  s_bSceneLeft = false;
-  CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+std::vector<CCDirector::ReleaseHook>& releaseHooks() {
+  static std::vector<CCDirector::ReleaseHook> hooks;
+  return hooks;
+}
+
+void trimHeap() {
 #ifdef __GLIBC__
   // The pictures, labels and documents of the left scene were freed in the
   // middle of the heap, where the allocator keeps them; give those pages
@@ -213,7 +217,40 @@ void releaseTexturesOfLeftScenes() {
   malloc_trim(0);
 #endif
 }
+
+void releaseWhatLeftScenesHeld() {
+  if (!s_bSceneLeft) return;
+  s_bSceneLeft = false;
+  CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+  CCLabelTTF::releaseUnusedText();
+  std::vector<CCDirector::ReleaseHook> hooks = releaseHooks();
+  for (CCDirector::ReleaseHook hook : hooks) hook();
+  trimHeap();
+  // The new scene's first drawings free more (pictures uploaded, the
+  // transition's pictures): once more when it has settled.
+  s_bHeapTrimPending = true;
+}
 }  // namespace
+
+void CCDirector::addReleaseHook(ReleaseHook hook) {
+  auto& hooks = releaseHooks();
+  if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void CCDirector::removeReleaseHook(ReleaseHook hook) {
+  auto& hooks = releaseHooks();
+  hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
+}
+
+void CCDirector::requestHeapTrim() { s_bHeapTrimPending = true; }
+
+bool CCDirector::isHeapTrimPending() { return s_bHeapTrimPending; }
+
+void CCDirector::trimHeapWhenIdle() {
+  if (!s_bHeapTrimPending || getIdleWait() == 0.0) return;
+  s_bHeapTrimPending = false;
+  trimHeap();
+}
 
 void CCDirector::setNextScene() {
   bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
@@ -369,7 +406,8 @@ void CCDirector::stepFrame(float dt) {
   m_dLastUpdate = -1.0;
   drawScene();
   CCPoolManager::sharedPoolManager()->pop();
-  releaseTexturesOfLeftScenes();
+  releaseWhatLeftScenesHeld();
+  trimHeapWhenIdle();
 }
 
 void CCDirector::mainLoop() {
@@ -381,7 +419,8 @@ void CCDirector::mainLoop() {
   calculateDeltaTime();
   drawScene();
   CCPoolManager::sharedPoolManager()->pop();
-  releaseTexturesOfLeftScenes();
+  releaseWhatLeftScenesHeld();
+  trimHeapWhenIdle();
 }
 
 NS_CC_END

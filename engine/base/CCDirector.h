@@ -159,11 +159,25 @@ class CCDirector : public CCObject {
   typedef void (*FrameHook)(void* userData);
   void addFrameHook(FrameHook hook, void* userData);
   void removeFrameHook(FrameHook hook, void* userData);
+  // Called after each scene change that leaves a scene for good, once the
+  // frame's autorelease pool is drained, so that caches outside the core
+  // (sound) let go of what no screen asked for since the change before.
+  // Process-wide: they outlive a purged director. Not retained.
+  typedef void (*ReleaseHook)();
+  static void addReleaseHook(ReleaseHook hook);
+  static void removeReleaseHook(ReleaseHook hook);
+  // Freed heap pages go back to the system at the end of the next frame
+  // after which the screen is idle (getIdleWait() is not 0); screenshots and
+  // other large passing work ask for it. Scene changes that leave a scene
+  // for good ask for it too.
+  static void requestHeapTrim();
+  static bool isHeapTrimPending();
 
  protected:
   void setNextScene();
   void calculateDeltaTime();
   void purgeDirector();
+  void trimHeapWhenIdle();
   void showStats() {}
 
   CCEGLView* m_pobOpenGLView = nullptr;

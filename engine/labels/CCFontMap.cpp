@@ -47,6 +47,8 @@ CCFontMap* CCFontMap::sharedFontMap() {
   return s_sharedFontMap;
 }
 
+CCFontMap* CCFontMap::sharedFontMapIfMade() { return s_sharedFontMap; }
+
 void CCFontMap::purgeSharedFontMap() {
   delete s_sharedFontMap;
   s_sharedFontMap = nullptr;
@@ -88,7 +90,19 @@ CCFontMap::CCFontMap() {
 
 CCFontMap::~CCFontMap() {
   for (auto& kv : m_open)
-    if (kv.second) TTF_CloseFont(kv.second);
+    if (kv.second.font) TTF_CloseFont(kv.second.font);
+}
+
+void CCFontMap::closeUnusedFonts() {
+  for (auto it = m_open.begin(); it != m_open.end();) {
+    if (m_period - it->second.lastUse >= 2) {
+      if (it->second.font) TTF_CloseFont(it->second.font);
+      it = m_open.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ++m_period;
 }
 
 void CCFontMap::setFileResolver(std::function<std::string(const std::string&)> resolver) {
@@ -129,12 +143,15 @@ TTF_Font* CCFontMap::fontFor(const CCFontFace& face, int pixelSize) {
   pixelSize = std::max(1, pixelSize);
   auto key = std::make_tuple(face.path, face.index, pixelSize);
   auto it = m_open.find(key);
-  if (it != m_open.end()) return it->second;
+  if (it != m_open.end()) {
+    it->second.lastUse = m_period;
+    return it->second.font;
+  }
   if (!TTF_WasInit()) TTF_Init();
   TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
   if (!font) CCLog("CCFontMap: cannot open %s: %s", face.path.c_str(), TTF_GetError());
   else TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  m_open[key] = font;
+  m_open[key] = OpenFont{font, m_period};
   return font;
 }
 

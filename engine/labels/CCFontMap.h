@@ -25,6 +25,8 @@ struct CCFontFace {
 class CCFontMap {
  public:
   static CCFontMap* sharedFontMap();
+  // The shared map, or nullptr while none was made.
+  static CCFontMap* sharedFontMapIfMade();
   // Closes every font; the next request opens them again.
   static void purgeSharedFontMap();
 
@@ -44,6 +46,16 @@ class CCFontMap {
   // "" when there is no such file. Installed by the label layer.
   void setFileResolver(std::function<std::string(const std::string&)> resolver);
 
+  // An open font costs a few hundred kilobytes (the face's tables, the
+  // shaper's plans, cached glyphs) and opening it again a millisecond or
+  // three. Each call starts a new period and closes the fonts no request
+  // asked for in this period or the one before, so the fonts of the screen
+  // now shown and of the one before stay open. Labels call it after each
+  // scene change that leaves a scene for good; a font asked for again opens
+  // again. Pointers handed out earlier are invalid once their font closed.
+  void closeUnusedFonts();
+  unsigned int openFontCount() const { return (unsigned int)m_open.size(); }
+
  private:
   CCFontMap();
   ~CCFontMap();
@@ -52,7 +64,12 @@ class CCFontMap {
   std::map<std::string, CCFontFace> m_table;  // lower-case name -> face
   CCFontFace m_default;
   CCFontFace m_fallback;
-  std::map<std::tuple<std::string, long, int>, TTF_Font*> m_open;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    unsigned int lastUse = 0;  // the period it was last asked for in
+  };
+  std::map<std::tuple<std::string, long, int>, OpenFont> m_open;
+  unsigned int m_period = 0;
   std::map<std::string, CCFontFace> m_resolved;  // per requested name
   std::function<std::string(const std::string&)> m_resolver;
 };

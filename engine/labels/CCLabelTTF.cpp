@@ -22,6 +22,7 @@ class TextCache {
     SDL_Surface* surface = nullptr;  // null for an empty box
     int width = 0, height = 0;
     int missing = 0, lines = 0;
+    unsigned int lastUse = 0;  // the release period it was last asked for in
   };
 
   static TextCache& shared() {
@@ -33,21 +34,24 @@ class TextCache {
     auto it = m_index.find(key);
     if (it == m_index.end()) return nullptr;
     m_lru.splice(m_lru.begin(), m_lru, it->second);
+    it->second->second.lastUse = m_period;
     return &it->second->second;
   }
 
   const Entry* insert(const std::string& key, Entry entry) {
+    entry.lastUse = m_period;
     m_bytes += bytesOf(entry);
     m_lru.emplace_front(key, entry);
     m_index[key] = m_lru.begin();
-    while ((m_lru.size() > kMaxEntries || m_bytes > kMaxBytes) && m_lru.size() > 1) {
-      auto last = std::prev(m_lru.end());
-      m_bytes -= bytesOf(last->second);
-      if (last->second.surface) SDL_FreeSurface(last->second.surface);
-      m_index.erase(last->first);
-      m_lru.erase(last);
-    }
+    while ((m_lru.size() > kMaxEntries || m_bytes > kMaxBytes) && m_lru.size() > 1) erase(std::prev(m_lru.end()));
     return &m_lru.front().second;
+  }
+
+  // Drops the entries asked for neither in this period nor in the one
+  // before, and starts a new period. The most recently used come first.
+  void releaseUnused() {
+    while (!m_lru.empty() && m_period - m_lru.back().second.lastUse >= 2) erase(std::prev(m_lru.end()));
+    ++m_period;
   }
 
   void clear() {
@@ -63,12 +67,22 @@ class TextCache {
   ~TextCache() { clear(); }
 
  private:
+  using List = std::list<std::pair<std::string, Entry>>;
+
+  void erase(List::iterator it) {
+    m_bytes -= bytesOf(it->second);
+    if (it->second.surface) SDL_FreeSurface(it->second.surface);
+    m_index.erase(it->first);
+    m_lru.erase(it);
+  }
+
   static size_t bytesOf(const Entry& e) { return e.surface ? (size_t)e.surface->pitch * e.surface->h : 0; }
   static constexpr size_t kMaxEntries = 512;
   static constexpr size_t kMaxBytes = 48u * 1024 * 1024;
-  std::list<std::pair<std::string, Entry>> m_lru;
-  std::unordered_map<std::string, std::list<std::pair<std::string, Entry>>::iterator> m_index;
+  List m_lru;
+  std::unordered_map<std::string, List::iterator> m_index;
   size_t m_bytes = 0;
+  unsigned int m_period = 0;
 };
 
 void installFontResolver() {
@@ -105,6 +119,11 @@ const char* CCLabelTTF::description() {
 }
 
 void CCLabelTTF::purgeTextCache() { TextCache::shared().clear(); }
+
+void CCLabelTTF::releaseUnusedText() {
+  TextCache::shared().releaseUnused();
+  if (CCFontMap* fonts = CCFontMap::sharedFontMapIfMade()) fonts->closeUnusedFonts();
+}
 
 unsigned int CCLabelTTF::textCacheSize() { return TextCache::shared().size(); }
 

@@ -58,6 +58,14 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol {
   // Drops every cached text texture (labels keep their own).
   static void purgeTextCache();
   static unsigned int textCacheSize();
+  // Rendered text is kept so that labels made again with the same text
+  // skip layout and rasterising. Each call starts a new period; text no
+  // label asked for in this period or the one before is dropped, and so are
+  // fonts no layout used (CCFontMap::closeUnusedFonts). The director calls
+  // it after each scene change that leaves a scene for good, so the screen
+  // now shown and the one before keep theirs. Labels keep their own
+  // pictures.
+  static void releaseUnusedText();
 
  protected:
   bool updateTexture();

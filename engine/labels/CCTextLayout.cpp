@@ -83,11 +83,24 @@ struct Shaper {
   TTF_Font* fallback = nullptr;
   bool usedFallback = false;
   int missing = 0;
+  // The fallback face at the label's size is opened only when a character
+  // needs it: text its own face covers never pays for the large CJK face.
+  int pixelSize = 0;
+  bool fallbackOpened = false;
+
+  TTF_Font* fallbackFont() {
+    if (!fallbackOpened) {
+      fallbackOpened = true;
+      fallback = CCFontMap::sharedFontMap()->fallbackFont(pixelSize);
+      if (fallback == primary) fallback = nullptr;
+    }
+    return fallback;
+  }
 
   TTF_Font* fontFor(char32_t c) {
     if (c == '\t') c = ' ';
     if (primary && TTF_GlyphIsProvided32(primary, c)) return primary;
-    if (fallback && TTF_GlyphIsProvided32(fallback, c)) {
+    if (fallbackFont() && TTF_GlyphIsProvided32(fallback, c)) {
       usedFallback = true;
       return fallback;
     }
@@ -202,8 +215,7 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
   CCFontMap* fonts = CCFontMap::sharedFontMap();
   Shaper shaper;
   shaper.primary = fonts->fontForName(style.fontName, style.pixelSize);
-  shaper.fallback = fonts->fallbackFont(style.pixelSize);
-  if (shaper.fallback == shaper.primary) shaper.fallback = nullptr;
+  shaper.pixelSize = style.pixelSize;
 
   std::vector<char32_t> all = decodeUtf8(text);
   // Paragraphs split at "\n" ("\r\n" too).

@@ -140,6 +140,9 @@ int CCApplication::run() {
         else
           CCLog("NUMIKO_INPUT: saved the frame of frame %ld to %s", frame, shot.c_str());
         CC_SAFE_RELEASE(img);
+        // The frame's copies and the encoder's buffers are freed amid the
+        // heap: hand the pages back once the screen idles.
+        CCDirector::requestHeapTrim();
       }
     }
     ++frame;

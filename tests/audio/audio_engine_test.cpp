@@ -17,6 +17,7 @@
 
 #include "SimpleAudioEngine.h"
 #include "cocos2d.h"
+#include "testing/EngineDriver.h"
 
 using CocosDenshion::SimpleAudioEngine;
 
@@ -257,6 +258,55 @@ TEST_F(AudioTest, UnloadingAPlayingEffectStopsItSafely)
     EXPECT_FALSE(engine->isEffectPlaying(id));
     // Loaded again on demand.
     EXPECT_NE(engine->playEffect(longTone_.c_str(), false), 0u);
+}
+
+// Decoded effects stay for the screen now shown and the one before; those
+// asked for in neither period go, unless they are sounding, and load again
+// when asked for.
+TEST_F(AudioTest, EffectsNotAskedForInTwoPeriodsAreFreedUnlessSounding)
+{
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    engine->preloadEffect(shortTone_.c_str());
+    unsigned int looping = engine->playEffect(longTone_.c_str(), true);
+    ASSERT_NE(looping, 0u);
+    ASSERT_EQ(engine->loadedEffectCount(), 2u);
+
+    engine->releaseUnusedEffects();
+    engine->releaseUnusedEffects();
+    EXPECT_EQ(engine->loadedEffectCount(), 2u) << "asked for in the period before the one just ended";
+    engine->releaseUnusedEffects();
+    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "the preloaded effect went; the looping one still sounds";
+    EXPECT_TRUE(engine->isEffectPlaying(looping));
+
+    unsigned int again = engine->playEffect(shortTone_.c_str());
+    EXPECT_NE(again, 0u) << "a freed effect loads again when played";
+    EXPECT_TRUE(engine->isEffectPlaying(again));
+    EXPECT_EQ(engine->loadedEffectCount(), 2u);
+
+    engine->stopEffect(looping);
+    engine->stopEffect(again);
+    engine->releaseUnusedEffects();
+    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "the stopped looping effect went";
+    engine->releaseUnusedEffects();
+    engine->releaseUnusedEffects();
+    EXPECT_EQ(engine->loadedEffectCount(), 0u) << "nothing asked for or sounding";
+}
+
+// The director releases them after a scene change that leaves a scene for
+// good; a pushed scene keeps the sounds of the one below.
+TEST_F(AudioTest, SceneChangesReleaseTheSoundsOfLeftScenes)
+{
+    numiko::testing::EngineDriver drv;
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    drv.run(cocos2d::CCScene::create());
+    engine->preloadEffect(shortTone_.c_str());
+    drv.run(cocos2d::CCScene::create());
+    cocos2d::CCDirector::sharedDirector()->pushScene(cocos2d::CCScene::create());
+    drv.advance(2);
+    drv.run(cocos2d::CCScene::create());
+    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "kept for the screen shown and the one before";
+    drv.run(cocos2d::CCScene::create());
+    EXPECT_EQ(engine->loadedEffectCount(), 0u) << "asked for by neither";
 }
 
 }  // namespace

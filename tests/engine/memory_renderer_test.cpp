@@ -1,6 +1,7 @@
 // Keeping memory small: which renderer is made (OpenGL only on a graphics
 // card, unless asked for), and pictures of scenes that were left let go.
 #include "testing/EngineDriver.h"
+#include "labels/CCFontMap.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -161,4 +162,132 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
       kept->release();
     }
   }
+}
+
+// Rendered text is kept for labels made again with the same text, but only
+// while labels ask for it: a text no label asked for in the period a release
+// ends nor in the one before goes, and comes back the same when asked for.
+TEST(TextRelease, RenderedTextNotAskedForInTwoPeriodsIsDropped) {
+  EngineDriver drv;
+  CCLabelTTF::purgeTextCache();
+  CCLabelTTF* first = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+  const CCSize size = first->getContentSize();
+  first->retain();
+  ASSERT_EQ(CCLabelTTF::textCacheSize(), 1u);
+
+  CCLabelTTF::releaseUnusedText();
+  CCLabelTTF::releaseUnusedText();
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "asked for in the period before the one just ended";
+  CCLabelTTF* again = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+  EXPECT_EQ(again->getRenderCount(), 0u) << "still cached";
+  CCLabelTTF::releaseUnusedText();
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u);
+
+  CCLabelTTF::create("Made and left 8", "Arial", 43);
+  CCLabelTTF::releaseUnusedText();
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u);
+  CCLabelTTF::releaseUnusedText();
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "only the text asked for in the last two periods stays";
+  CCLabelTTF::releaseUnusedText();
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 0u);
+
+  CCLabelTTF* later = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+  EXPECT_EQ(later->getRenderCount(), 1u) << "rendered again once dropped";
+  EXPECT_EQ(later->getContentSize(), size);
+  // The label that was made first still shows its own picture.
+  CCScene* scene = CCScene::create();
+  first->setPosition(ccp(300, 300));
+  scene->addChild(first);
+  drv.run(scene);
+  EXPECT_NE(first->getTexture(), nullptr);
+  CCImage* frame = drv.captureFrame();
+  ASSERT_NE(frame, nullptr);
+  int light = 0;
+  const unsigned char* px = frame->getData();
+  for (int i = 0; i < frame->getWidth() * frame->getHeight(); ++i)
+    if (px[4 * i] > 200 && px[4 * i + 1] > 200 && px[4 * i + 2] > 200) ++light;
+  frame->release();
+  EXPECT_GT(light, 100) << "the kept label still draws its text";
+  first->release();
+}
+
+// A font stays open while the screen now shown or the one before used it,
+// and closes after two releases without a request; reopened, it lays text
+// out exactly as before. Text its own face covers never opens the fallback.
+TEST(TextRelease, FontsUnusedForTwoReleasesCloseAndOpenAgainTheSame) {
+  EngineDriver drv;
+  CCFontMap* fonts = CCFontMap::sharedFontMap();
+  TextStyle style;
+  style.fontName = "Arial";
+  style.pixelSize = 47;
+  const unsigned int before = fonts->openFontCount();
+  TextLayout latin = layoutText("Numbers 12 + 7", style);
+  EXPECT_EQ(fonts->openFontCount(), before + 1) << "Latin text opened only its own face";
+  TextLayout mixed = layoutText("数学 12 + 7", style);
+  EXPECT_EQ(fonts->openFontCount(), before + 2) << "Chinese text opened the fallback face at its size";
+
+  for (int i = 0; i < 3; ++i) fonts->closeUnusedFonts();  // the fonts of other tests go
+  const unsigned int base = fonts->openFontCount();
+  layoutText("数学 12 + 7", style);
+  EXPECT_EQ(fonts->openFontCount(), base + 2);
+  fonts->closeUnusedFonts();
+  EXPECT_EQ(fonts->openFontCount(), base + 2) << "used in the period that just ended";
+  fonts->closeUnusedFonts();
+  EXPECT_EQ(fonts->openFontCount(), base + 2) << "used in the period before";
+  fonts->closeUnusedFonts();
+  EXPECT_EQ(fonts->openFontCount(), base) << "two periods without a request";
+
+  TextLayout reopened = layoutText("数学 12 + 7", style);
+  EXPECT_EQ(fonts->openFontCount(), base + 2);
+  EXPECT_EQ(reopened.width, mixed.width);
+  EXPECT_EQ(reopened.height, mixed.height);
+  EXPECT_EQ(reopened.missingGlyphs, 0);
+  ASSERT_EQ(reopened.lines.size(), 1u);
+  EXPECT_EQ(reopened.lines[0].runs.size(), mixed.lines[0].runs.size());
+}
+
+// Through the director: the text of a screen that was left stays while the
+// screen after it is shown (going back is quick) and goes with the next
+// change that leaves a screen for good.
+TEST(TextRelease, SceneChangesReleaseTheTextOfLeftScenes) {
+  EngineDriver drv;
+  CCLabelTTF::purgeTextCache();
+  auto sceneWith = [](const char* text) {
+    CCScene* scene = CCScene::create();
+    scene->addChild(CCLabelTTF::create(text, "Arial", 39));
+    return scene;
+  };
+  drv.run(CCScene::create());
+  drv.run(sceneWith("The first screen"));
+  drv.run(sceneWith("The second screen"));
+  drv.advance(2);
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the screen shown and the one before keep their text";
+  drv.run(sceneWith("The third screen"));
+  drv.advance(2);
+  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the first screen's text went with the third change";
+  EXPECT_EQ(CCLabelTTF::create("The second screen", "Arial", 39)->getRenderCount(), 0u);
+  EXPECT_EQ(CCLabelTTF::create("The third screen", "Arial", 39)->getRenderCount(), 0u);
+  EXPECT_EQ(CCLabelTTF::create("The first screen", "Arial", 39)->getRenderCount(), 1u)
+      << "the left screen's text is rendered again when asked for";
+}
+
+// A pending trim of the heap waits while the screen is busy and happens on
+// the first frame after which it idles.
+TEST(HeapTrim, WaitsForTheScreenToIdle) {
+  EngineDriver drv;
+  CCScene* scene = CCScene::create();
+  CCSprite* moving = CCSprite::create();
+  scene->addChild(moving);
+  drv.run(scene);
+  drv.advance(2);
+  ASSERT_FALSE(CCDirector::isHeapTrimPending());
+  moving->runAction(CCMoveBy::create(0.2f, ccp(50, 0)));
+  CCDirector::requestHeapTrim();
+  drv.advance(3);
+  EXPECT_TRUE(CCDirector::isHeapTrimPending()) << "the screen is still moving";
+  drv.advanceSeconds(0.3f);
+  EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "done once the action ended";
+  drv.run(CCScene::create());
+  drv.advance(2);
+  EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "a scene change trims again once the new screen idles";
 }
