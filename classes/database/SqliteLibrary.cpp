@@ -16,6 +16,7 @@
 #pragma GCC visibility pop
 
 #include "platform/CCCommon.h"
+#include "platform/CCLibraryLoader.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ struct Sqlite {
     bool loaded = false;
 };
 
-template <class F>
-bool find(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // The library, loaded on the first call from any thread; `loaded` is false
 // when it is missing, and every database then fails to open.
 const Sqlite& sqlite()
@@ -44,20 +38,16 @@ const Sqlite& sqlite()
     static Sqlite s;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = nullptr;
-        for (const char* name : {"libsqlcipher.so.0", "libsqlcipher.so"}) {
-            library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-            if (library) break;
-        }
+        void* library = cocos2d::openFirstLibrary({"libsqlcipher.so.0", "libsqlcipher.so"});
         if (!library) {
             cocos2d::CCLog("Database: SQLCipher cannot be loaded (%s); nothing is stored", dlerror());
             return;
         }
-        s.loaded = find(library, "sqlite3_open", s.open) && find(library, "sqlite3_close", s.close) &&
-                   find(library, "sqlite3_exec", s.exec) && find(library, "sqlite3_errmsg", s.errmsg) &&
-                   find(library, "sqlite3_free", s.free) &&
-                   find(library, "sqlite3_last_insert_rowid", s.lastInsertRowid) &&
-                   find(library, "sqlite3_key", s.key);
+        s.loaded = cocos2d::findSymbol(library, "sqlite3_open", s.open) && cocos2d::findSymbol(library, "sqlite3_close", s.close) &&
+                   cocos2d::findSymbol(library, "sqlite3_exec", s.exec) && cocos2d::findSymbol(library, "sqlite3_errmsg", s.errmsg) &&
+                   cocos2d::findSymbol(library, "sqlite3_free", s.free) &&
+                   cocos2d::findSymbol(library, "sqlite3_last_insert_rowid", s.lastInsertRowid) &&
+                   cocos2d::findSymbol(library, "sqlite3_key", s.key);
         if (!s.loaded) cocos2d::CCLog("Database: SQLCipher lacks a function the program calls; nothing is stored");
     });
     return s;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cocos2d.h"
+#include "platform/CCLibraryLoader.h"
 
 namespace CocosDenshion {
 
@@ -44,12 +45,7 @@ bool loadMixer()
     if (mixer || tried)
         return mixer != nullptr;
     tried = true;
-    void* library = nullptr;
-    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
-        library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-        if (library)
-            break;
-    }
+    void* library = cocos2d::openFirstLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
     if (!library) {
         cocos2d::CCLog("Sound: SDL2_mixer cannot be loaded (%s); sounds are ignored", dlerror());
         return false;

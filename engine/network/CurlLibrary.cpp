@@ -18,6 +18,7 @@
 #pragma GCC visibility pop
 
 #include "platform/CCCommon.h"
+#include "platform/CCLibraryLoader.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ struct Curl {
     bool loaded = false;
 };
 
-template <class F>
-bool find(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // The library, loaded on the first call from any thread; `loaded` is false
 // when it is missing, and every call then fails as libcurl fails without
 // memory.
@@ -50,24 +44,20 @@ const Curl& curl()
     static Curl c;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
-            library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-            if (library) break;
-        }
+        void* library = cocos2d::openFirstLibrary({"libcurl.so.4", "libcurl.so"});
         if (!library) {
             cocos2d::CCLog("Web: libcurl cannot be loaded (%s); transfers fail", dlerror());
             return;
         }
-        c.loaded = find(library, "curl_global_init", c.globalInit) && find(library, "curl_easy_init", c.easyInit) &&
-                   find(library, "curl_easy_setopt", c.easySetopt) &&
-                   find(library, "curl_easy_perform", c.easyPerform) &&
-                   find(library, "curl_easy_cleanup", c.easyCleanup) &&
-                   find(library, "curl_easy_getinfo", c.easyGetinfo) &&
-                   find(library, "curl_easy_strerror", c.easyStrerror) &&
-                   find(library, "curl_easy_reset", c.easyReset) &&
-                   find(library, "curl_slist_append", c.slistAppend) &&
-                   find(library, "curl_slist_free_all", c.slistFreeAll);
+        c.loaded = cocos2d::findSymbol(library, "curl_global_init", c.globalInit) && cocos2d::findSymbol(library, "curl_easy_init", c.easyInit) &&
+                   cocos2d::findSymbol(library, "curl_easy_setopt", c.easySetopt) &&
+                   cocos2d::findSymbol(library, "curl_easy_perform", c.easyPerform) &&
+                   cocos2d::findSymbol(library, "curl_easy_cleanup", c.easyCleanup) &&
+                   cocos2d::findSymbol(library, "curl_easy_getinfo", c.easyGetinfo) &&
+                   cocos2d::findSymbol(library, "curl_easy_strerror", c.easyStrerror) &&
+                   cocos2d::findSymbol(library, "curl_easy_reset", c.easyReset) &&
+                   cocos2d::findSymbol(library, "curl_slist_append", c.slistAppend) &&
+                   cocos2d::findSymbol(library, "curl_slist_free_all", c.slistFreeAll);
         if (!c.loaded) cocos2d::CCLog("Web: libcurl lacks a function the program calls; transfers fail");
     });
     return c;
