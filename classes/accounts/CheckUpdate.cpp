@@ -228,37 +228,30 @@ void CheckUpdate::checkAppVersion()
 
 void CheckUpdate::showNewVersionDialog()
 {
-    const float w = screenWidth, h = screenHeight;
-    CCLayerColor* layer = openDialog("MEMessageBox_bg.png", 0, kTagVersionDialog);
-    CCLabelTTF* text =
-        CCLabelTTF::create(LanguagePack::getStringForKey("new_version").c_str(), "Arial", 32);
-    text->setColor(ccc3(0, 0, 0));
-    text->setPosition(ccp(w / 2, h / 2 + 60));
-    layer->addChild(text);
-    CCMenu* menu = CCMenu::create();
-    menu->setPosition(ccp(0, 0));
-    menu->setHandlerPriority(kTouchPriority);
-    addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 - 120, h / 2 - 60),
-              "update", 25, menu_selector(CheckUpdate::openDownloadPage));
-    addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 + 120, h / 2 - 60), "back",
-              25, menu_selector(CheckUpdate::backToMain));
-    layer->addChild(menu);
+    showVersionDialog("new_version", 0.f, "update");
 }
 
 void CheckUpdate::showVersionOverdueDialog()
 {
+    showVersionDialog("version_overdue", 500.f, "install_url");
+}
+
+void CheckUpdate::showVersionDialog(const char* textKey, float wrapWidth, const char* downloadKey)
+{
     const float w = screenWidth, h = screenHeight;
     CCLayerColor* layer = openDialog("MEMessageBox_bg.png", 0, kTagVersionDialog);
-    CCLabelTTF* text = CCLabelTTF::create(LanguagePack::getStringForKey("version_overdue").c_str(), "Arial", 32,
-                                          CCSize(500, 0), kCCTextAlignmentCenter);
-    text->setColor(ccc3(0, 0, 0));
-    text->setPosition(ccp(w / 2, h / 2 + 60));
-    layer->addChild(text);
+    const std::string text = LanguagePack::getStringForKey(textKey);
+    CCLabelTTF* label = wrapWidth > 0.f ? CCLabelTTF::create(text.c_str(), "Arial", 32, CCSize(wrapWidth, 0),
+                                                             kCCTextAlignmentCenter)
+                                        : CCLabelTTF::create(text.c_str(), "Arial", 32);
+    label->setColor(ccc3(0, 0, 0));
+    label->setPosition(ccp(w / 2, h / 2 + 60));
+    layer->addChild(label);
     CCMenu* menu = CCMenu::create();
     menu->setPosition(ccp(0, 0));
     menu->setHandlerPriority(kTouchPriority);
     addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 - 120, h / 2 - 60),
-              "install_url", 25, menu_selector(CheckUpdate::openDownloadPage));
+              downloadKey, 25, menu_selector(CheckUpdate::openDownloadPage));
     addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 + 120, h / 2 - 60), "back",
               25, menu_selector(CheckUpdate::backToMain));
     layer->addChild(menu);

@@ -59,6 +59,9 @@ public:
     void checkAppVersion();
     void showNewVersionDialog();
     void showVersionOverdueDialog();
+    // The version dialog: its text (wrapped at wrapWidth when above 0), a
+    // button that opens the download page and one back to the main menu.
+    void showVersionDialog(const char* textKey, float wrapWidth, const char* downloadKey);
     void openDownloadPage(cocos2d::CCObject* sender);
     void backToMain(cocos2d::CCObject* sender);
     void checkAssignedBook();

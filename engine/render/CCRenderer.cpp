@@ -18,6 +18,7 @@ namespace {
 std::vector<SDL_Vertex> g_vertices;
 std::vector<SDL_Vertex> g_split;
 std::vector<int> g_splitIndices;
+std::vector<softraster::Vertex> g_corners;
 
 // SDL's software rasteriser keeps its texture stepping in 32-bit fixed
 // point, which overflows for a textured triangle that is large both on the
@@ -1007,11 +1008,10 @@ bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices
     source = softraster::Source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
                                 format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
   }
-  static std::vector<softraster::Vertex> corners;
-  corners.resize((size_t)n);
+  g_corners.resize((size_t)n);
   for (int i = 0; i < n; ++i) {
     const SDL_Vertex& v = g_vertices[(size_t)i];
-    corners[(size_t)i] = softraster::Vertex{v.position.x, v.position.y, v.tex_coord.x * (float)texW,
+    g_corners[(size_t)i] = softraster::Vertex{v.position.x, v.position.y, v.tex_coord.x * (float)texW,
                                             v.tex_coord.y * (float)texH, v.color.r, v.color.g, v.color.b, v.color.a};
   }
   softraster::Clip clip{0, 0, frame.width, frame.height};
@@ -1020,7 +1020,7 @@ bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices
     SDL_RenderGetClipRect(m_pRenderer, &r);
     clip = softraster::Clip{r.x, r.y, r.w, r.h};
   }
-  softraster::drawTriangles(frame, hasAlpha, clip, tex ? &source : nullptr, corners.data(), n, indices, indexCount,
+  softraster::drawTriangles(frame, hasAlpha, clip, tex ? &source : nullptr, g_corners.data(), n, indices, indexCount,
                             replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
   if (tex) SDL_UnlockTexture(tex);
   return true;
