@@ -39,15 +39,14 @@ bool isKnownGame(int gameId) { return rowOf(current().games, gameId) != nullptr;
 CCScene* templateScene(int templateId, int questionIndex)
 {
     if (const TemplateRow* row = rowOf(current().templates, templateId)) return row->scene(questionIndex);
-    CCLog("PracticeTargets: question template %d is not part of this build (no row in the practice-target table)",
-          templateId);
+    CCLog("PracticeTargets: unknown template id %d (no row in the practice-target table)", templateId);
     return nullptr;
 }
 
 CCScene* gameScene(int gameId, const Json::Value& questions)
 {
     if (const GameRow* row = rowOf(current().games, gameId)) return row->scene(questions);
-    CCLog("PracticeTargets: mini-game %d is not part of this build (no row in the practice-target table)", gameId);
+    CCLog("PracticeTargets: unknown game id %d (no row in the practice-target table)", gameId);
     return nullptr;
 }
 

@@ -34,8 +34,9 @@ TEST_F(PracticeTargetsTest, TheProgramHasOneRowPerTemplateAndGame)
         EXPECT_NE(row.scene, nullptr) << "template " << row.id;
         EXPECT_STRNE(row.name, "") << "template " << row.id;
     }
-    for (int id = 1; id <= 8; ++id) EXPECT_EQ(templates[id], 1) << "rows for template " << id;
     EXPECT_EQ(templates.size(), 8u);
+    for (int id = 1; id <= 8; ++id)
+        EXPECT_EQ(templates.count(id) ? templates[id] : 0, 1) << "rows for template " << id;
 
     std::map<int, int> games;
     for (const PracticeTargets::GameRow& row : table.games) {
@@ -43,8 +44,9 @@ TEST_F(PracticeTargetsTest, TheProgramHasOneRowPerTemplateAndGame)
         EXPECT_NE(row.scene, nullptr) << "game " << row.id;
         EXPECT_STRNE(row.name, "") << "game " << row.id;
     }
-    for (int id = 1; id <= 16; ++id) EXPECT_EQ(games[id], id == 3 ? 0 : 1) << "rows for game " << id;
     EXPECT_EQ(games.size(), 15u);
+    for (int id = 1; id <= 16; ++id)
+        EXPECT_EQ(games.count(id) ? games[id] : 0, id == 3 ? 0 : 1) << "rows for game " << id;
 
     EXPECT_NE(table.screens.mainMenu, nullptr);
     EXPECT_NE(table.screens.settingLayer, nullptr);
@@ -60,8 +62,8 @@ TEST_F(PracticeTargetsTest, AnEmptyRowGivesNullAndNamesTheScreen)
         std::function<bool()> opens;
     };
     const Case cases[] = {
-        {"question template 2 is not part of this build", [] { return PracticeTargets::templateScene(2, 1); }},
-        {"mini-game 5 is not part of this build",
+        {"unknown template id 2", [] { return PracticeTargets::templateScene(2, 1); }},
+        {"unknown game id 5",
          [] { return PracticeTargets::gameScene(5, Json::Value(Json::arrayValue)); }},
         {"TeacherCoursewareList is not part of this build",
          [] { return PracticeTargets::teacherCoursewareListScene(1); }},
