@@ -4,6 +4,7 @@
 #include "accounts/Main.h"
 #include "app/Globals.h"
 #include "app/Utils.h"
+#include "learning/PracticeTargets.h"
 
 
 using namespace cocos2d;
@@ -13,19 +14,10 @@ namespace {
 
 const float kPageWidth = 1366.f;
 
-// The teacher's screens come with the classroom; without them the teacher
-// edition stays on its cover.
-CCScene* teacherHomeScene()
-{
-    CCLog("HelpScene: the teacher's home screen is not part of this build");
-    return nullptr;
-}
-
-CCScene* teacherLoginScene()
-{
-    CCLog("HelpScene: the teacher sign-in screen is not part of this build");
-    return nullptr;
-}
+// The teacher's screens belong to the classroom, which the program registers
+// in the practice-target table; an empty row keeps the cover where it is.
+CCScene* teacherHomeScene() { return PracticeTargets::teacherMainScene(); }
+CCScene* teacherLoginScene() { return PracticeTargets::teacherLoginScene(); }
 
 CCMenu* goOnMenu(CCObject* target, SEL_MenuHandler handler)
 {
@@ -235,4 +227,21 @@ void HelpScene::onTeacherGoOn(CCObject*)
     if (login) CCDirector::sharedDirector()->replaceScene(login);
 }
 
-void HelpScene::onTeacherLoginFinished(CCHttpClient*, CCHttpResponse*) {}
+void HelpScene::onTeacherLoginFinished(CCHttpClient*, CCHttpResponse* response)
+{
+    // The home is already open. A fresh key replaces the remembered one; a
+    // refusal (the password was changed meanwhile) makes the next start ask
+    // for the sign-in again. Without an answer the remembered sign-in stays.
+    if (!response || !response->isSucceed()) return;
+    const std::string body = accounts::responseText(response);
+    if (!Utils::isJsonValid(body)) return;
+    if (Utils::getReplyStatus(body) == 1) {
+        const std::string key = accounts::replyText(accounts::parseObject(body), "key");
+        if (key.empty()) return;
+        sessionKey = key;
+        Utils::base_string_encode("teacher_key", key);
+    } else {
+        Utils::base_int_encode("teacher_autologin", 0);
+    }
+    CCUserDefault::sharedUserDefault()->flush();
+}

@@ -16,13 +16,6 @@ CCScene* mainScene()
     return nullptr;
 }
 
-CCScene* teacherMainScene()
-{
-    // The teacher's main screen belongs to the classroom; until it fills its
-    // row the teacher stays on the syllabus list.
-    if (auto scene = PracticeTargets::table().screens.teacherMain) return scene();
-    CCLog("LearningRoutes: the teacher main screen is not available");
-    return nullptr;
-}
+CCScene* teacherMainScene() { return PracticeTargets::teacherMainScene(); }
 
 }  // namespace LearningRoutes

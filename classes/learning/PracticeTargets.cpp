@@ -116,4 +116,16 @@ bool sendStartPractice(CCNode* notificationNode, int bookId, int chapter, int se
     return false;
 }
 
+CCScene* teacherMainScene()
+{
+    if (auto scene = current().screens.teacherMain) return scene();
+    return notBuilt("TeacherMain");
+}
+
+CCScene* teacherLoginScene()
+{
+    if (auto scene = current().screens.teacherLogin) return scene();
+    return notBuilt("TeacherLogin");
+}
+
 }  // namespace PracticeTargets

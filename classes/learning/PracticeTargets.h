@@ -66,6 +66,7 @@ struct Screens {
     bool (*sendStartPractice)(cocos2d::CCNode* service, int bookId, int chapter, int section, int practice) = nullptr;
     cocos2d::CCScene* (*mainMenu)() = nullptr;                               // Main::scene
     cocos2d::CCScene* (*teacherMain)() = nullptr;                            // TeacherMain::scene
+    cocos2d::CCScene* (*teacherLogin)() = nullptr;                           // TeacherLogin::scene
 };
 
 struct Table {
@@ -100,5 +101,8 @@ cocos2d::CCLayer* settingLayer();
 cocos2d::CCNode* checkUpdateNode();
 // False when there is no service node or nothing can send the message.
 bool sendStartPractice(cocos2d::CCNode* notificationNode, int bookId, int chapter, int section, int practice);
+// The teacher's home and sign-in screens.
+cocos2d::CCScene* teacherMainScene();
+cocos2d::CCScene* teacherLoginScene();
 
 }  // namespace PracticeTargets

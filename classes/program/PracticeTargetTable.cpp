@@ -3,6 +3,8 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/Main.h"
 #include "accounts/Setting.h"
+#include "classroom/TeacherLogin.h"
+#include "classroom/TeacherMain.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -62,9 +64,14 @@ PracticeTargets::Table practiceTargetTable()
     screens.mainMenu = [] { return Main::scene(); };
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
+    // The teacher's home and sign-in, reached from the teacher cover and the
+    // teacher's ways back from the chapter book and the syllabus choice.
+    screens.teacherMain = [] { return TeacherMain::scene(); };
+    screens.teacherLogin = [] { return TeacherLogin::scene(); };
+
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
     // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
-    // synchronousPractice, sendStartPractice and teacherMain here, the
+    // synchronousPractice and sendStartPractice here, the
     // play-house fills playHouse.
     return table;
 }

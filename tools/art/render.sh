@@ -262,3 +262,9 @@ done
 for src in art/learning/dynamic/standin/*.svg; do
   rsvg-convert "$src" -o "tools/standin/content/images/$(basename "$src" .svg).png"
 done
+
+# The teacher's sign-in and home screens.
+python3 -B art/classroom/teacher_make_art.py
+for src in art/classroom/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

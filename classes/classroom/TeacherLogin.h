@@ -1,0 +1,66 @@
+// The teacher edition's sign-in screen: user name and password, the account
+// web site's registration page, and a panel that asks the service to mail the
+// password to the teacher. A successful sign-in is remembered in the user
+// defaults and opens the teacher's home.
+#pragma once
+
+#include <string>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+class MyTextField;
+
+class TeacherLogin : public cocos2d::CCLayer {
+public:
+    static constexpr int kTagUsernameCaption = 300;
+    static constexpr int kTagPasswordCaption = 350;
+    static constexpr int kTagMenu = 123;
+    static constexpr int kTagRecoveryPanel = 150;
+    static constexpr int kTagRecoveryMenu = 151;
+    static constexpr int kTagWaiting = 4444;
+
+    static cocos2d::CCScene* scene();
+    CREATE_FUNC(TeacherLogin);
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    void onLogin(cocos2d::CCObject* sender);
+    void onRegister(cocos2d::CCObject* sender);
+    void showRecoveryPanel(cocos2d::CCObject* sender);
+    void onRecoverySubmit(cocos2d::CCObject* sender);
+    void onCloseRecoveryPanel(cocos2d::CCObject* sender);
+
+    void signIn();
+    void requestPassword();
+    void onSignInReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+
+    void setFormEnabled(bool enabled);
+    void setRecoveryPanelEnabled(bool enabled);
+    void hideLoading(int tag, bool enableForm);
+    void closeRecoveryPanel();
+
+    MyTextField* getUsernameField() const { return usernameField; }
+    MyTextField* getPasswordField() const { return passwordField; }
+    MyTextField* getEmailField() const { return emailField; }
+
+    // The address of the account web site's registration page.
+    static std::string registerPageUrl();
+    // The text shown for a refused recovery request's "message".
+    static std::string recoveryRefusalText(const std::string& message);
+
+private:
+    void addWaiting(float y);
+
+    MyTextField* usernameField = nullptr;
+    MyTextField* passwordField = nullptr;
+    MyTextField* emailField = nullptr;
+    std::string username;
+    std::string password;
+    std::string email;
+    bool touchRegistered = false;
+};
