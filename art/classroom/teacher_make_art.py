@@ -58,8 +58,7 @@ def home():
             + text(320, 128, "3 + 4 = 7", 54, "white", extra=chalk)
             + "<g fill='#ffd166'><circle cx='1300' cy='720' r='16'/><circle cx='70' cy='720' r='16'/></g>"
             + "<g opacity='0.35'>" + "".join(text(x, y, s, 70, c) for x, y, s, c in
-                                             [(160, 560, "1", "#ff7aa2"), (1220, 560, "2", "#8c7ad9"),
-                                              (683, 260, "×", "#3aa0ef")]) + "</g>")
+                                             [(160, 560, "1", "#ff7aa2"), (1220, 560, "2", "#8c7ad9")]) + "</g>")
     write("teacher_main_bg", 1366, 768, body)
 
     card("teacher_bt_syllabusbook", "课本", "#3aa0ef", "#1f6fae", book_icon("#ffd166"))

@@ -1,0 +1,118 @@
+// The teacher edition of the real program against the stand-in service: from
+// the teacher cover through the sign-in to the teacher's home, the book and
+// back, then sign-out and the remembered sign-in of the next start.
+// Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "StandinServer.h"
+#include "e2e_support.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+// Design points, origin bottom left (1366 × 768).
+const float W = 1366, H = 768;
+const float kGoOnX = 1229, kGoOnY = 75;                  // the cover's "go on"
+const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;   // the sign-in boxes
+const float kLoginX = W / 2 - 0.2f * 720, kLoginY = 0.33f * H;
+const float kBookX = W / 2 - 2 * 210, kCardsY = 0.53f * H;  // the home's book card
+const float kSignOutX = 0.825f * W - 85, kTopRowY = 0.85f * H + 38;
+const float kChapterHomeX = 40, kChapterHomeY = H - 40;
+
+class TeacherRoad : public ProgramTest {
+protected:
+    TeacherRoad() : ProgramTest("teacher") { keepShotsAtEnd = true; }
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped()) return;
+        // A teacher installation: the program beside resources that are the
+        // pupil edition's except "version.json", which reads "teacher".
+        edition = root + "/edition";
+        fs::create_directories(edition + "/resource");
+        fs::copy_file(std::string(NUMIKO_BINARY_DIR) + "/classes/numiko", edition + "/numiko");
+        for (const auto& entry : fs::directory_iterator(std::string(NUMIKO_SOURCE_DIR) + "/resource"))
+            if (entry.path().filename() != "version.json")
+                fs::create_directory_symlink(entry.path(), edition + "/resource/" + entry.path().filename().string());
+        std::ofstream(edition + "/resource/version.json", std::ios::binary) << "teacher";
+        setenv("BROWSER", "true", 1);
+    }
+    ProgramRun run(const Script& s, const std::string& name)
+    {
+        const std::string input = root + "/" + name + ".txt";
+        std::ofstream(input) << s.text();
+        const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" +
+                                    std::to_string(s.frames()) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" +
+                                    data + "' NUMIKO_API_BASE='" + server->baseUrl() + "' '" + edition +
+                                    "/numiko' 2>&1";
+        ProgramRun r;
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return r;
+        char buffer[1024];
+        while (fgets(buffer, sizeof buffer, out)) r.output += buffer;
+        r.status = pclose(out);
+        return r;
+    }
+    static bool exitedCleanly(const ProgramRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+    std::string edition;
+};
+
+}  // namespace
+
+TEST_F(TeacherRoad, SignInReachesTheHomeTheBookAndBack)
+{
+    Script s(shots);
+    s.wait(20).shot("01-cover")
+        .tap(kGoOnX, kGoOnY).wait(30).shot("02-sign-in")
+        .tap(W / 2, kNameY).type("mslin").tap(W / 2, kPasswordY).type("teach1")
+        .wait(5).shot("03-typed")
+        .tap(kLoginX, kLoginY).wait(60).shot("04-home")
+        .tap(kBookX, kCardsY).wait(80).shot("05-syllabus-choice")
+        .tap(1092, 578).wait(80).shot("06-book-choice")
+        .tap(393, 618).wait(250).shot("07-chapters")
+        .tap(kChapterHomeX, kChapterHomeY).wait(80).shot("08-home-again");
+    const ProgramRun r = run(s, "first");
+    ASSERT_TRUE(exitedCleanly(r)) << r.output;
+    const auto logins = server->requests("/user_login");
+    ASSERT_EQ(logins.size(), 1u) << r.output;
+    EXPECT_EQ(logins[0].query, "device_type=windows&password=teach1&type=3&username=mslin&");
+    EXPECT_EQ(r.output.find("teach1"), std::string::npos) << "the password reached the log:\n" << r.output;
+    // The syllabus choice's book download wrote the book the home looks for.
+    EXPECT_TRUE(fs::exists(data + "/teacherbooks/book_301.json"));
+}
+
+TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
+{
+    Script first(shots);
+    first.wait(20).tap(kGoOnX, kGoOnY).wait(30)
+        .tap(W / 2, kNameY).type("mslin").tap(W / 2, kPasswordY).type("teach1")
+        .tap(kLoginX, kLoginY).wait(60).shot("11-signed-in");
+    ASSERT_TRUE(exitedCleanly(run(first, "first")));
+    ASSERT_EQ(server->requests("/user_login").size(), 1u);
+
+    // The next start goes from the cover straight to the home, signing in
+    // again in the background; the teacher signs out there.
+    Script second(shots);
+    second.wait(20).tap(kGoOnX, kGoOnY).wait(40).shot("12-remembered-home")
+        .tap(kSignOutX, kTopRowY).wait(30).shot("13-signed-out");
+    const ProgramRun r2 = run(second, "second");
+    ASSERT_TRUE(exitedCleanly(r2)) << r2.output;
+    const auto logins = server->requests("/user_login");
+    ASSERT_EQ(logins.size(), 2u) << r2.output;
+    EXPECT_EQ(logins[1].query, "device_type=windows&password=teach1&type=3&username=mslin&");
+
+    // After signing out the cover leads to the sign-in screen again.
+    Script third(shots);
+    third.wait(20).tap(kGoOnX, kGoOnY).wait(40).shot("14-asked-again");
+    const ProgramRun r3 = run(third, "third");
+    ASSERT_TRUE(exitedCleanly(r3)) << r3.output;
+    EXPECT_EQ(server->requests("/user_login").size(), 2u) << "no background sign-in after signing out";
+}
