@@ -86,6 +86,19 @@ std::string TeacherLogin::registerPageUrl()
     return URL_SITE_LOGIN + "register/";
 }
 
+std::vector<std::pair<std::string, std::string>> TeacherLogin::rememberedSignIn(const Json::Value& reply,
+                                                                               const std::string& username,
+                                                                               const std::string& password)
+{
+    return {{"teacher_autologin", "1"},
+            {"teacher_user_id", accounts::replyId(reply, "id")},
+            {"book", accounts::replyId(reply, "book_id")},
+            {"teacher_usr", username},
+            {"teacher_pwd", password},
+            {"teacher_key", accounts::replyText(reply, "key")},
+            {"syllabus_name", accounts::replyText(reply, "syllabus_name") + accounts::replyText(reply, "book_name")}};
+}
+
 std::string TeacherLogin::recoveryRefusalText(const std::string& message)
 {
     if (message == "the parent_email is not right") return LanguagePack::getStringForKey("parentmail_null");
@@ -164,7 +177,23 @@ bool TeacherLogin::init()
     return true;
 }
 
-void TeacherLogin::onEnter() { CCLayer::onEnter(); }
+void TeacherLogin::onEnter()
+{
+    CCLayer::onEnter();
+    schedule(schedule_selector(TeacherLogin::hideCoveredCaptions));
+}
+
+void TeacherLogin::hideCoveredCaptions(float)
+{
+    // A caption would sit on the typed text until the next touch shows the
+    // captions again: hide it as soon as its box holds text.
+    const std::pair<int, MyTextField*> captions[] = {{kTagUsernameCaption, usernameField},
+                                                     {kTagPasswordCaption, passwordField}};
+    for (const auto& [tag, field] : captions) {
+        CCNode* caption = getChildByTag(tag);
+        if (caption && caption->isVisible() && !field->getString().empty()) caption->setVisible(false);
+    }
+}
 
 void TeacherLogin::onExit()
 {
@@ -237,14 +266,12 @@ void TeacherLogin::onSignInReply(CCHttpClient*, CCHttpResponse* response)
     sessionKey = accounts::replyText(reply, "key");
     // The book id names the teacher's book file: digits only.
     currentBookId = accounts::replyId(reply, "book_id");
-    Utils::base_int_encode("teacher_autologin", 1);
-    Utils::base_string_encode("teacher_user_id", currentUserId);
-    Utils::base_string_encode("book", currentBookId);
-    Utils::base_string_encode("teacher_usr", username);
-    Utils::base_string_encode("teacher_pwd", password);
-    Utils::base_string_encode("teacher_key", sessionKey);
-    Utils::base_string_encode("syllabus_name",
-                              accounts::replyText(reply, "syllabus_name") + accounts::replyText(reply, "book_name"));
+    for (const auto& [key, value] : rememberedSignIn(reply, username, password)) {
+        if (key == "teacher_autologin")
+            Utils::base_int_encode(key.c_str(), 1);
+        else
+            Utils::base_string_encode(key.c_str(), value);
+    }
     CCUserDefault::sharedUserDefault()->flush();
     CCDirector::sharedDirector()->replaceScene(TeacherMain::scene());
 }

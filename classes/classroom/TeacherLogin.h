@@ -5,6 +5,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <json/json.h>
 
 #include "cocos2d.h"
 #include "cocos-ext.h"
@@ -50,11 +54,17 @@ public:
 
     // The address of the account web site's registration page.
     static std::string registerPageUrl();
+    // The user defaults a successful sign-in stores, in the order it stores
+    // them: key and value ("teacher_autologin" is the integer 1).
+    static std::vector<std::pair<std::string, std::string>> rememberedSignIn(const Json::Value& reply,
+                                                                              const std::string& username,
+                                                                              const std::string& password);
     // The text shown for a refused recovery request's "message".
     static std::string recoveryRefusalText(const std::string& message);
 
 private:
     void addWaiting(float y);
+    void hideCoveredCaptions(float dt);
 
     MyTextField* usernameField = nullptr;
     MyTextField* passwordField = nullptr;

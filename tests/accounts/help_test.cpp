@@ -3,6 +3,8 @@
 // cover's routing.
 #include "accounts/HelpScene.h"
 #include "accounts_support.h"
+#include "classroom/TeacherLogin.h"
+#include "classroom/TeacherMain.h"
 
 using namespace cocos2d;
 using namespace startscreens;
@@ -152,9 +154,9 @@ TEST_F(Help, TeacherCoverRouting)
         driver.advanceSeconds(0.3f);
         EXPECT_TRUE(server->requests("/user_login").empty());
         EXPECT_EQ(currentUserId, "");
-        // Until the classroom is built the way on says so and the cover stays.
-        EXPECT_TRUE(driver.logContains("the teacher sign-in screen is not part of this build"));
-        EXPECT_EQ(runningLayer<HelpScene>(driver), cover);
+        EXPECT_NE(runningLayer<TeacherLogin>(driver), nullptr);
+        cover = open("teacherCover");
+        ASSERT_NE(cover, nullptr);
     }
 
     // Remembered sign-in: the ids are restored and the sign-in request goes out at once.
@@ -171,8 +173,10 @@ TEST_F(Help, TeacherCoverRouting)
     ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/user_login").empty(); }, 5));
     EXPECT_EQ(server->requests("/user_login")[0].query,
               "device_type=windows&password=teach%201%26&type=3&username=mslin&");
-    // Without the teacher's screens in this build the cover stays.
+    // The home opens at once, without waiting for the answer.
     driver.advanceSeconds(1);
-    EXPECT_NE(runningLayer<HelpScene>(driver), nullptr);
-    EXPECT_TRUE(driver.logContains("the teacher's home screen is not part of this build"));
+    EXPECT_NE(runningLayer<TeacherMain>(driver), nullptr);
+    // The service no longer takes the remembered password: the next start
+    // asks for the sign-in again.
+    EXPECT_TRUE(stepUntil(driver, [] { return Utils::base_int_decode("teacher_autologin", 1) == 0; }, 5));
 }
