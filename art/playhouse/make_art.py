@@ -391,8 +391,8 @@ def settled(picture, x, y, z, anchor=(0, 0)):
 def parlour():
     background("parlour",
                window(804, 568, 240, 200) +
-               f'<ellipse cx="620" cy="{svg_y(80)}" rx="330" ry="55" fill="#7fb7e8" opacity="0.55"/>'
-               f'<ellipse cx="620" cy="{svg_y(80)}" rx="270" ry="38" fill="#ffffff" opacity="0.25"/>')
+               f'<ellipse cx="620" cy="{svg_y(80)}" rx="330" ry="55" fill="#7fb7e8"/>'
+               f'<ellipse cx="620" cy="{svg_y(80)}" rx="270" ry="38" fill="#a9d0f2"/>')
     sofa()
     table("ph_parlour_table", 260, 130, "#b07848", "#8d5a3b")
     cupboard("ph_parlour_cupboard", 220, 330, "#a0c878", "#6f9a4c", (40, 180))
