@@ -258,3 +258,54 @@ TEST_F(RoomTest, TappingTheHomeIconSavesTheRoomWithoutStoring)
     EXPECT_EQ(saved["freeImgs"].size(), 3u);
     EXPECT_NE(driver.findRunning<PH_OverView>(), nullptr);
 }
+
+TEST_F(RoomTest, WithoutAReadableStorageTheCarriedThingStaysInTheRoom)
+{
+    std::filesystem::remove(hubFile());
+    driver.touchDown(ccp(400, 215));  // the ball
+    for (const CCPoint& p : {ccp(800, 120), ccp(screenWidth - 60, 55)}) {
+        driver.touchMove(p);
+        driver.advance();
+    }
+    driver.touchUp(ccp(screenWidth - 60, 55));
+    driver.advance(2);
+    EXPECT_FALSE(std::filesystem::exists(hubFile())) << "no hub is made up";
+    const Json::Value saved = readFile(roomFile());
+    ASSERT_EQ(saved["freeImgs"].size(), 3u) << "the ball was not thrown away";
+    EXPECT_EQ(saved["freeImgs"][1]["name"].asString(), "ph_thing_ball.png");
+}
+
+namespace {
+
+class HouseTest : public ToolSceneTest {};
+
+}  // namespace
+
+TEST_F(HouseTest, EveryRoomOpensFromTheOverviewWithItsOwnPictures)
+{
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    Json::Value hub;
+    ASSERT_TRUE(playhouse::HomeViewDocument::read(hub));
+    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+    for (int house = 0; house < 7; ++house) {
+        driver.run(PH_OverView::scene(hub));
+        PH_OverView* overview = driver.findRunning<PH_OverView>();
+        ASSERT_NE(overview, nullptr);
+        const Json::Value& area = hub["houses"][house]["areas"][0];
+        const CCPoint middle((area[0].asFloat() + area[4].asFloat()) / 2, (area[1].asFloat() + area[3].asFloat()) / 2);
+        EXPECT_EQ(overview->houseAt(middle), house) << "house " << house;
+        driver.tap(middle);
+        driver.advance(2);
+        PH_Base* room = driver.findRunning<PH_Base>();
+        ASSERT_NE(room, nullptr) << "house " << house << " did not open";
+        EXPECT_EQ(room->roomId, house);
+        CCNode* placeholder = EngineDriver::findIf(room, [](CCNode* n) {
+            return EngineDriver::textureFile(n).find("ph_placeholder.png") != std::string::npos;
+        });
+        EXPECT_EQ(placeholder, nullptr) << "house " << house << " shows a missing picture";
+        if (keep && *keep) {
+            std::filesystem::create_directories(keep);
+            driver.saveFrame(std::string(keep) + "/room-" + std::to_string(house) + ".png");
+        }
+    }
+}
