@@ -309,3 +309,41 @@ TEST_F(HouseTest, EveryRoomOpensFromTheOverviewWithItsOwnPictures)
         }
     }
 }
+
+TEST_F(HouseTest, ACharacterBuiltOnASeatOrBedSitsOrLiesOnItsLine)
+{
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    const Json::Value room = parse(R"({
+      "freeImgs": [
+        {"name": "ph_cat_stand.png", "type": "h0", "anchor": [0.5, 0], "pos": [600, 230], "zorder": 1,
+         "imgNames": ["ph_cat_stand.png", "ph_cat_stand.png", "ph_cat_eat1.png", "ph_cat_eat2.png", "ph_cat_lie.png",
+                      "ph_cat_lie.png", "ph_cat_sit.png"],
+         "sitAnchor": [0.5, 0.15], "lieAnchor": [0.5, 0]},
+        {"name": "ph_cat_stand.png", "type": "h0", "anchor": [0.5, 0], "pos": [1000, 230], "zorder": 1,
+         "imgNames": ["ph_cat_stand.png", "ph_cat_stand.png", "ph_cat_eat1.png", "ph_cat_eat2.png", "ph_cat_lie.png",
+                      "ph_cat_lie.png", "ph_cat_sit.png"],
+         "sitAnchor": [0.5, 0.15], "lieAnchor": [0.5, 0]}
+      ],
+      "surfaces": [
+        {"type": "c0", "limitedby": -1, "height": 330, "points": [465, 215, 475, 250, 765, 250, 775, 215],
+         "line": [480, 222, 760, 222]},
+        {"type": "b0", "limitedby": -1, "height": 420, "points": [880, 215, 890, 250, 1190, 250, 1200, 215],
+         "line": [920, 230, 1160, 230]}
+      ]
+    })");
+    driver.run(PH_Room::scene(0, room, "ph_bedroom.json"));
+    PH_Base* layer = driver.findRunning<PH_Base>();
+    ASSERT_NE(layer, nullptr);
+    auto* seated = dynamic_cast<PH_MYSprite*>(layer->getChildByTag(3000));
+    auto* lying = dynamic_cast<PH_MYSprite*>(layer->getChildByTag(3001));
+    ASSERT_TRUE(seated && lying);
+    EXPECT_EQ(seated->state, 5);
+    EXPECT_NE(EngineDriver::textureFile(seated).find("ph_cat_sit.png"), std::string::npos);
+    EXPECT_EQ(seated->getPosition().y, 222) << "seated on the seat's line by its lieAnchor (the bottom)";
+    EXPECT_EQ(lying->state, 4);
+    EXPECT_NE(EngineDriver::textureFile(lying).find("ph_cat_lie.png"), std::string::npos);
+    const float h = lying->getContentSize().height;
+    EXPECT_FLOAT_EQ(lying->getPosition().y, 230 - h * 0.15f) << "lying on the bed's line by its sitAnchor";
+    EXPECT_EQ(layer->characters.size(), 2u);
+    EXPECT_EQ(layer->selectedItem, nullptr);
+}
