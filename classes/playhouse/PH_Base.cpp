@@ -18,8 +18,9 @@ namespace {
 
 const Json::Value& entryAt(const Json::Value& doc, const char* list, int i)
 {
-    if (!doc.isObject() || !doc[list].isArray() || i < 0 || static_cast<Json::ArrayIndex>(i) >= doc[list].size())
-        return Json::Value::nullSingleton();
+    if (!doc.isObject() || !doc[list].isArray() || i < 0 || static_cast<Json::ArrayIndex>(i) >= doc[list].size() ||
+        !doc[list][i].isObject())
+        return Json::Value::nullSingleton();  // what reads as "every key missing"
     return doc[list][i];
 }
 
@@ -653,7 +654,8 @@ void PH_Base::moveToStorage(CCPoint t)
     const bool hubRead = playhouse::HomeViewDocument::read(homeDocument);
     PH_MYSprite* s = selectedItem;
     if (dragEnabled && s && (s->kind == 1 || s->kind == 6 || s->kind == 7)) {
-        if (!hubRead || !homeDocument.isObject()) {
+        if (!hubRead || !homeDocument.isObject() ||
+            !(homeDocument["temporaryThings"].isNull() || homeDocument["temporaryThings"].isArray())) {
             // Without the hub there is nowhere to keep the thing: it stays in
             // the room rather than being lost.
             CCLog("play-house: the storage cannot be read; the thing stays in the room");
@@ -772,6 +774,7 @@ CCPoint PH_Base::placeCharacter(CCPoint p, PH_MYSprite* c)
     if (!surfaces.isArray()) return p;
     for (int j = static_cast<int>(surfaces.size()) - 1; j >= 0; --j) {
         const Json::Value& s = surfaces[j];
+        if (!s.isObject()) continue;
         if (!playhouse::isPointInQuad(playhouse::docQuad(s, "points"), toPH(p))) continue;
         const std::string t = text(s, "type");
         const std::vector<std::string> pictures = texts(e, "imgNames");

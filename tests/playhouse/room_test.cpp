@@ -347,3 +347,33 @@ TEST_F(HouseTest, ACharacterBuiltOnASeatOrBedSitsOrLiesOnItsLine)
     EXPECT_EQ(layer->characters.size(), 2u);
     EXPECT_EQ(layer->selectedItem, nullptr);
 }
+
+TEST_F(HouseTest, ARoomOfOddEntriesOpensAndIsFurnishedWithoutHarm)
+{
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    const Json::Value room = parse(R"({
+      "settledImgs": [7, {"name": 3, "pos": "here"}],
+      "freeImgs": [5, "x", {"name": "ph_thing_ball.png", "pos": [300, 100], "anchor": [0.5, 0], "type": 9,
+                            "imgNames": {"a": 1}, "voice": "meow", "response": "a4"}],
+      "limitingImgs": [[], {"id": "door", "close_name": "ph_parlour_cupboard_door.png", "pos": [600, 100]}],
+      "stableImgs": [{"id": 150, "name": "ph_parlour_table.png", "pos": [800, 90], "anchor": [0.5, 0]}],
+      "groupImgs": [{"imgs": "tank", "moveType": 1, "points": "x"}],
+      "surfaces": [1, {"points": "x", "height": "high"}, {"id": 150, "points": [0, 20, 80, 290, 1286, 290, 1366, 20],
+                    "height": 740, "limitedby": -1, "line": "x"}],
+      "hangPoints": [null, {"pos": 4}]
+    })");
+    driver.run(PH_Room::scene(2, room, "ph_parlour.json"));
+    PH_Base* layer = driver.findRunning<PH_Base>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->freeCount, 3);
+    driver.drag(ccp(300, 110), ccp(500, 150), 6);  // the ball, over the odd surfaces
+    driver.advanceSeconds(0.5f);
+    driver.tap(ccp(600, 150));                     // the odd door
+    driver.touchDown(ccp(800, 150));               // lift the table (and its odd door group)
+    driver.advanceSeconds(1.1f);
+    driver.drag(ccp(800, 150), ccp(820, 160), 3);
+    driver.advanceSeconds(0.5f);
+    driver.drag(ccp(500, 160), ccp(screenWidth - 60, 55), 6);  // store the ball
+    driver.advance(2);
+    EXPECT_NE(driver.findRunning<PH_OverView>(), nullptr);
+}
