@@ -16,7 +16,11 @@ Authoring rules the program relies on:
 - a character has 7 pictures and 3 voices;
 - furniture that carries doors and shelves has an id of 100, 200, ...; its
   doors 101, 201, ... and its shelves the furniture's own id; other things
-  have no id (0)."""
+  have no id (0);
+- nothing stands near the bottom right corner, where the home icon sits
+  (x from 1080 on, y below 110, in this layout: the icon is 60 from the
+  screen's right edge, whatever its width), and what a pupil needs lies
+  between x 171 and 1195, the part a 1024-wide screen shows."""
 import json
 import os
 
@@ -420,13 +424,13 @@ def parlour():
         "freeImgs": [
             thing("ph_thing_teddy.png", 480, 50, type="a2"),
             thing("ph_thing_ball.png", 700, 40),
-            thing("ph_thing_apple.png", 960, 206, type="a1"),
-            thing("ph_thing_cup.png", 1060, 206),
+            thing("ph_thing_apple.png", 925, 206, type="a1"),
+            thing("ph_thing_cup.png", 1090, 206),
             thing("ph_thing_books.png", 300, cy + 42, zorder=0),
-            thing("ph_thing_plant.png", 1200, 250),
+            thing("ph_thing_plant.png", 1010, 206),
             thing("ph_parlour_picture.png", 600, 600, anchor=[0.5, 0.5], hang=True, zorder=0),
             thing("ph_parlour_clock.png", 1010, 620, anchor=[0.5, 0.5], hang=True, zorder=0),
-            the_cat(1120, 40),
+            the_cat(900, 30),
         ],
         "limitingImgs": [
             {"id": 301, "close_name": "ph_parlour_cupboard_door.png", "open_name": "ph_parlour_cupboard_door_open.png",

@@ -1,6 +1,6 @@
 // The play-house through the real program: from the chapter list into the
 // overview (the documents installed on this first visit), into the parlour,
-// a ball carried onto the table and the teddy carried onto the home icon into
+// a ball carried onto the sofa and the teddy carried onto the home icon into
 // storage; back in the parlour, and after a restart, both are where they were
 // left. Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when
 // set, for looking at them).
@@ -41,7 +41,7 @@ protected:
 // play-house button at (1206, 720); on the overview the parlour at (488, 215)
 // and the back button at (1296, 698); in the parlour the home icon at
 // (1306, 55), the ball at (700, 40) and the teddy at (480, 50), both standing
-// on the floor by their bottom centre, and the table top at y 205-221.
+// on the floor by their bottom centre, and the sofa's seat at y 215-250.
 constexpr float kPlayHouseX = 1206, kPlayHouseY = 720;
 constexpr float kParlourX = 488, kParlourY = 215;
 constexpr float kHomeX = 1306, kHomeY = 55;
@@ -64,14 +64,14 @@ TEST_F(PlayHouseRoad, ThingsStayWhereThePupilLeftThem)
     s.at(650).shot("01-chapter-list");
     s.tap(kPlayHouseX, kPlayHouseY).wait(40).shot("02-overview");
     s.tap(kParlourX, kParlourY).wait(10).shot("03-parlour");
-    s.drag(700, 60, 940, 355, 8).wait(30).shot("04-ball-on-the-table");
+    s.drag(700, 60, 620, 255, 8).wait(30).shot("04-ball-on-the-sofa");
     s.drag(480, 90, kHomeX, kHomeY, 10).wait(10).shot("05-teddy-in-storage");
     s.tap(kParlourX, kParlourY).wait(10).shot("06-parlour-again");
     s.tap(kHomeX, kHomeY).wait(10).tap(1296, 698).wait(40).shot("07-back-on-the-chapter-list");
     std::ofstream(root + "/first.txt") << s.text();
     const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
-    for (const char* shot : {"01-chapter-list", "02-overview", "03-parlour", "04-ball-on-the-table",
+    for (const char* shot : {"01-chapter-list", "02-overview", "03-parlour", "04-ball-on-the-sofa",
                              "05-teddy-in-storage", "06-parlour-again", "07-back-on-the-chapter-list"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot << "\n" << first.output;
 
@@ -86,9 +86,8 @@ TEST_F(PlayHouseRoad, ThingsStayWhereThePupilLeftThem)
         if (thing["name"].asString() == "ph_thing_ball.png") ball = thing;
     }
     EXPECT_FALSE(teddy) << "the teddy left the parlour";
-    EXPECT_NEAR(ball["pos"][0].asDouble(), 940, 1) << ball;
-    EXPECT_GT(ball["pos"][1].asDouble(), 205) << "on the table top: " << ball;
-    EXPECT_LT(ball["pos"][1].asDouble(), 221) << "on the table top: " << ball;
+    EXPECT_NEAR(ball["pos"][0].asDouble(), 620, 1) << ball;
+    EXPECT_NEAR(ball["pos"][1].asDouble(), 235, 1) << "on the sofa's seat: " << ball;
 
     // A new start: the main menu's start button opens the chapter list.
     Script again(shots);
