@@ -14,6 +14,7 @@
 #include "base/CCJsonText.h"
 #include "cocos2d.h"
 #include "playhouse/PlayHouseDocuments.h"
+#include "playhouse/PlayHouseEntry.h"
 #include "playhouse/PlayHouseGeometry.h"
 #include "testing/EngineDriver.h"
 
@@ -194,6 +195,19 @@ TEST(PlayHouseInstall, OnlyTheParlourFileDecides)
     ASSERT_TRUE(HomeViewDocument::read(again));
     EXPECT_EQ(again, hub);
     sideMarginX = savedMargin;
+}
+
+TEST(PlayHouseInstall, ADamagedHubKeepsThePupilOnTheChapterListAndIsNotOverwritten)
+{
+    numiko::testing::EngineDriver driver;
+    ASSERT_NE(playhouse::playHouseEntryScene(), nullptr) << "first visit: installed and opened";
+    const std::string hub = documentPath(HomeViewDocument::kFileName);
+    std::ofstream(hub) << "{ \"houses\": [";
+    EXPECT_EQ(playhouse::playHouseEntryScene(), nullptr);
+    std::ifstream in(hub);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "{ \"houses\": [") << "the damaged hub is left for what can still be saved";
 }
 
 TEST(PlayHouseInstall, DocumentsAreWrittenStyled)
