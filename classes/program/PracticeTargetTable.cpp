@@ -24,6 +24,7 @@
 #include "learning/DragTemplates.h"
 #include "learning/InputTemplate.h"
 #include "learning/Tem_Dynamic.h"
+#include "playhouse/PlayHouseEntry.h"
 
 using namespace cocos2d;
 
@@ -64,6 +65,8 @@ PracticeTargets::Table practiceTargetTable()
     screens.mainMenu = [] { return Main::scene(); };
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
+    screens.playHouse = [] { return playhouse::playHouseEntryScene(); };
+
     // The teacher's home and sign-in, reached from the teacher cover and the
     // teacher's ways back from the chapter book and the syllabus choice.
     screens.teacherMain = [] { return TeacherMain::scene(); };
@@ -71,8 +74,7 @@ PracticeTargets::Table practiceTargetTable()
 
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
     // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
-    // synchronousPractice and sendStartPractice here, the
-    // play-house fills playHouse.
+    // synchronousPractice and sendStartPractice here.
     return table;
 }
 

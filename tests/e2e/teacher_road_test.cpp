@@ -25,6 +25,7 @@ const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;   // the sign-in boxes
 const float kLoginX = W / 2 - 0.2f * 720, kLoginY = 0.33f * H;
 const float kBookX = W / 2 - 2 * 210, kCardsY = 0.53f * H;  // the home's book card
 const float kSignOutX = 0.825f * W - 85, kTopRowY = 0.85f * H + 38;
+const float kToggleX = 0.7f * W - 150 - 0.02f * W - 85;  // left of help, right-anchored
 const float kChapterHomeX = 40, kChapterHomeY = H - 40;
 
 class TeacherRoad : public ProgramTest {
@@ -78,7 +79,8 @@ TEST_F(TeacherRoad, SignInReachesTheHomeTheBookAndBack)
         .tap(kBookX, kCardsY).wait(80).shot("05-syllabus-choice")
         .tap(1092, 578).wait(80).shot("06-book-choice")
         .tap(393, 618).wait(250).shot("07-chapters")
-        .tap(kChapterHomeX, kChapterHomeY).wait(80).shot("08-home-again");
+        .tap(kChapterHomeX, kChapterHomeY).wait(80).shot("08-home-again")
+        .tap(kToggleX, kTopRowY).wait(20).shot("09-class-toggle");
     const ProgramRun r = run(s, "first");
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     const auto logins = server->requests("/user_login");
