@@ -78,7 +78,8 @@ TEST_F(PracticeTargetsTest, AnEmptyRowGivesNullAndNamesTheScreen)
         {"Setting is not part of this build", [] { return PracticeTargets::settingLayer(); }},
         {"CheckUpdate is not part of this build", [] { return PracticeTargets::checkUpdateNode(); }},
         {"the main menu is not part of this build", [] { return LearningRoutes::mainScene(); }},
-        {"the teacher main screen is not available", [] { return LearningRoutes::teacherMainScene(); }},
+        {"TeacherMain is not part of this build", [] { return LearningRoutes::teacherMainScene(); }},
+        {"TeacherLogin is not part of this build", [] { return PracticeTargets::teacherLoginScene(); }},
     };
     for (const Case& c : cases) {
         driver.clearLog();
