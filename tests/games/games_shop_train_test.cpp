@@ -1,5 +1,8 @@
 // The supermarket and train games: their rules as tables, and whole turns
 // played with scripted touches and the stepped clock.
+#include <fstream>
+#include <iterator>
+
 #include "games_support.h"
 #include "app/LanguagePack.h"
 
@@ -79,12 +82,23 @@ Json::Value trainQuestions(int n, const char* text, const char* content, const c
 
 TEST(ShopRules, FormatMoneyJoinsBothPartsDirectly)
 {
-    const std::string yuan = LanguagePack::getStringForKey("yuan"), jiao = LanguagePack::getStringForKey("jiao");
-    struct Case { int jiao; std::string text; };
-    for (const Case& c : {Case{100, "10" + yuan + "0" + jiao}, Case{35, "3" + yuan + "5" + jiao},
-                          Case{0, "0" + yuan + "0" + jiao}, Case{7, "0" + yuan + "7" + jiao},
-                          Case{1234, "123" + yuan + "4" + jiao}})
-        EXPECT_EQ(Game_Supermarket::formatMoney(c.jiao), c.text) << c.jiao;
+    // The program's own pack, whose two units differ: a pack that is not
+    // found gives the same fallback text for both, and a swap of the units
+    // or of the parts could not show.
+    std::ifstream file(std::string(NUMIKO_SOURCE_DIR) + "/resource/language.json");
+    const std::string pack((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(pack.empty()) << "resource/language.json not found";
+    struct Case { const char* language; int jiao; const char* text; };
+    const Case cases[] = {
+        {"cn", 100, "10元0角"}, {"cn", 35, "3元5角"},         {"cn", 0, "0元0角"},
+        {"cn", 7, "0元7角"},    {"cn", 1234, "123元4角"},     {"en", 35, "3yuan5jiao"},
+        {"en", 1209, "120yuan9jiao"},
+    };
+    for (const Case& c : cases) {
+        LanguagePack::initWithText(c.language, pack);
+        EXPECT_EQ(Game_Supermarket::formatMoney(c.jiao), c.text) << c.jiao << " jiao in " << c.language;
+    }
+    LanguagePack::reset();
 }
 
 TEST(ShopRules, GoodsFitTheShelfPlaceAndAreNeverEnlarged)
