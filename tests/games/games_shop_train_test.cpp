@@ -82,21 +82,26 @@ Json::Value trainQuestions(int n, const char* text, const char* content, const c
 
 TEST(ShopRules, FormatMoneyJoinsBothPartsDirectly)
 {
-    // The program's own pack, whose two units differ: a pack that is not
-    // found gives the same fallback text for both, and a swap of the units
-    // or of the parts could not show.
+    // Units with blanks in them: an amount read back as its first word
+    // would lose everything after the first blank.
+    const std::string spaced = R"({"yuan": {"cn": " 元 ", "en": " yuan and "}, "jiao": {"cn": " 角", "en": " jiao"},
+                                   "unknown_error": {"cn": "?", "en": "?"}})";
+    // And the program's own pack, whose two units differ.
     std::ifstream file(std::string(NUMIKO_SOURCE_DIR) + "/resource/language.json");
     const std::string pack((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(pack.empty()) << "resource/language.json not found";
-    struct Case { const char* language; int jiao; const char* text; };
+    struct Case { const std::string* pack; const char* language; int jiao; const char* text; };
     const Case cases[] = {
-        {"cn", 100, "10元0角"}, {"cn", 35, "3元5角"},         {"cn", 0, "0元0角"},
-        {"cn", 7, "0元7角"},    {"cn", 1234, "123元4角"},     {"en", 35, "3yuan5jiao"},
-        {"en", 1209, "120yuan9jiao"},
+        {&spaced, "en", 100, "10 yuan and 0 jiao"}, {&spaced, "en", 35, "3 yuan and 5 jiao"},
+        {&spaced, "cn", 1234, "123 元 4 角"},       {&spaced, "cn", 0, "0 元 0 角"},
+        {&pack, "cn", 100, "10元0角"},              {&pack, "cn", 7, "0元7角"},
+        {&pack, "cn", 1234, "123元4角"},            {&pack, "en", 35, "3yuan5jiao"},
     };
     for (const Case& c : cases) {
-        LanguagePack::initWithText(c.language, pack);
-        EXPECT_EQ(Game_Supermarket::formatMoney(c.jiao), c.text) << c.jiao << " jiao in " << c.language;
+        LanguagePack::reset();
+        LanguagePack::initWithText(c.language, *c.pack);
+        EXPECT_EQ(Game_Supermarket::formatMoney(c.jiao), c.text)
+            << c.jiao << " jiao in " << c.language << (c.pack == &spaced ? " with blanks in the units" : "");
     }
     LanguagePack::reset();
 }
