@@ -37,8 +37,9 @@ sanitized_suite() {
   local name=$1 sanitizers=$2
   shift 2
   local dir=$ROOT/build-$name
-  cmake -S "$ROOT" -B "$dir" -DNUMIKO_SANITIZE="$sanitizers" -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
-  cmake --build "$dir" -j"$JOBS" --target numiko-tests
+  # (set -e does not hold inside a function called with ||: every step says how it fails)
+  cmake -S "$ROOT" -B "$dir" -DNUMIKO_SANITIZE="$sanitizers" -DCMAKE_BUILD_TYPE=Sanitize >/dev/null || return 1
+  cmake --build "$dir" -j"$JOBS" --target numiko-tests || return 1
   (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 -LE '^e2e$' "$@") || return 1
   (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 -L '^e2e$' \
                  -R "$SANITIZED_E2E" "$@") || return 1
