@@ -107,6 +107,7 @@ TEST_F(SettingsRoad, NicknameAndAvatarAreSavedAndKept)
     EXPECT_EQ(list[0]["image_id"].asInt(), 2);
     EXPECT_EQ(server->requests("/user_update").size(), 1u) << "the restart saved again";
 
-    expectShotsMoveOn(shots, {"01-chapter-list", "02-settings", "03-settings-changed", "04-settings-saved",
-                             "05-settings-after-restart"});
+    expectShotsMoveOn(shots, {"01-chapter-list", "02-settings", "03-settings-changed", "04-settings-saved"});
+    // After the restart the settings show what was saved: the same screen as before it.
+    EXPECT_EQ(shotProblem(shots + "/05-settings-after-restart.png"), "");
 }
