@@ -150,10 +150,14 @@ void Game_Digcarrots::showQuestion()
 
 void Game_Digcarrots::ccTouchesBegan(CCSet* touches, CCEvent*)
 {
-    if (!rabbit || ended) return;
+    // Locked here, not by the dig's first step: that step runs a frame later,
+    // and a second tap in between would be judged and counted again.
+    if (!rabbit || ended || digging) return;
     int column = 0;
     int row = 0;
-    if (bedAt(GameKit::firstTouchPoint(touches), column, row)) dig(column, row);
+    if (!bedAt(GameKit::firstTouchPoint(touches), column, row)) return;
+    digging = true;
+    dig(column, row);
 }
 
 void Game_Digcarrots::dig(int column, int row)
@@ -209,6 +213,7 @@ void Game_Digcarrots::switchTouch(CCNode*, void* on)
         ++index;
         showQuestion();
     }
+    digging = false;
     setTouchEnabled(true);
 }
 

@@ -4,6 +4,8 @@
 
 #include "Game_Gameover.h"
 #include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
 #include "app/Utils.h"
 #include "learning/PracticeState.h"
 #include "learning/PracticeTargets.h"
@@ -21,6 +23,24 @@ void replaceWith(CCScene* scene)
 {
     if (scene) CCDirector::sharedDirector()->replaceScene(scene);
 }
+
+// Leaves the game by the back rule once its no-play message is closed.
+class NoPlayExit : public CCNode {
+public:
+    CREATE_FUNC(NoPlayExit);
+    void onEnter() override
+    {
+        CCNode::onEnter();
+        schedule(schedule_selector(NoPlayExit::watch), 0.1f);
+    }
+    void watch(float)
+    {
+        CCNode* game = getParent();
+        if (!game || game->getChildByTag(MiniGame::kTagNoPlayMessage)) return;
+        unscheduleAllSelectors();
+        leaveMiniGame();
+    }
+};
 
 // The class waiting screen, turning the page backwards.
 void openClassWaiting()
@@ -119,4 +139,16 @@ void endMiniGame(CCLayer* game, int score, bool success)
     }
     if (!game) return;
     if (Game_Gameover* result = Game_Gameover::create(score, success)) game->addChild(result, 100);
+}
+
+void endMiniGameWithoutPlay(CCLayer* game)
+{
+    if (!game || game->getChildByTag(MiniGame::kTagNoPlayMessage)) return;
+    CCLog("MiniGame: the practice holds no question this game can play; it ends without a result");
+    if (!MEMessageBox::create(LanguagePack::getStringForKey("game_no_questions"), game, 1000,
+                              MiniGame::kTagNoPlayMessage)) {
+        leaveMiniGame();
+        return;
+    }
+    game->addChild(NoPlayExit::create());
 }

@@ -269,12 +269,55 @@ TEST_F(MemoryTest, ADifferentPairTurnsBackAndASingleCardTurnsDown)
     driver.advanceSeconds(1.1f);
     tapCard(game, b);
     driver.advanceSeconds(1.02f);  // compared: both turn back now
-    EXPECT_FALSE(game->isBusy()) << "the pupil may go on while they turn back";
-    tapCard(game, c);  // a third card during the turn-back
-    driver.advanceSeconds(1.1f);
+    EXPECT_TRUE(game->isBusy()) << "the game took taps while the pair turned back";
+    tapCard(game, c);  // a third card during the turn-back: ignored
+    driver.advanceSeconds(0.6f);
+    EXPECT_FALSE(Game_Memory::isFaceUp(card(game, c))) << "a card opened while the pair turned back";
+    driver.advanceSeconds(0.5f);
+    EXPECT_FALSE(game->isBusy());
     EXPECT_FALSE(Game_Memory::isFaceUp(card(game, a)));
     EXPECT_FALSE(Game_Memory::isFaceUp(card(game, b)));
+    tapCard(game, c);
+    driver.advanceSeconds(1.1f);
     EXPECT_TRUE(Game_Memory::isFaceUp(card(game, c))) << "the third card is the next first card";
+    EXPECT_EQ(face(card(game, c)), "5+6");
+    EXPECT_EQ(game->getCardsLeft(), 16);
+}
+
+TEST_F(MemoryTest, FastTapsNeverLeaveWrongFacesOpen)
+{
+    // A wrong pair, then taps on two more cards every tenth of a second
+    // while it turns back and after: whatever is open shows its own face,
+    // and never more than two cards are open.
+    Game_Memory* game = start(facts(8));
+    const int a = cardOf(0), b = cardOf(13), c = cardOf(5), d = cardOf(16);
+    tapCard(game, a);
+    driver.advanceSeconds(1.1f);
+    tapCard(game, b);
+    driver.advanceSeconds(1.02f);
+    for (int round = 0; round < 30; ++round) {
+        tapCard(game, round % 2 ? d : c);
+        driver.advanceSeconds(0.1f);
+        int open = 0;
+        for (int k = 0; k < Game_Memory::kCards; ++k) {
+            CCNode* shown = card(game, k);
+            if (!Game_Memory::isFaceUp(shown)) continue;
+            ++open;
+            EXPECT_EQ(face(shown), game->faceText(k)) << "card " << k << " after " << round + 1 << " fast taps";
+        }
+        EXPECT_LE(open, 2) << "after " << round + 1 << " fast taps";
+    }
+    driver.advanceSeconds(3.f);
+    EXPECT_FALSE(game->isBusy());
+    EXPECT_FALSE(Game_Memory::isFaceUp(card(game, a)));
+    EXPECT_FALSE(Game_Memory::isFaceUp(card(game, b)));
+    int open = 0;
+    for (int k = 0; k < Game_Memory::kCards; ++k) {
+        if (!Game_Memory::isFaceUp(card(game, k))) continue;
+        ++open;
+        EXPECT_EQ(face(card(game, k)), game->faceText(k)) << "card " << k << " once the taps stopped";
+    }
+    EXPECT_LE(open, 1) << "a pair was left open";
     EXPECT_EQ(game->getCardsLeft(), 16);
 }
 
