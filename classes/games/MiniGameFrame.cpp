@@ -24,13 +24,27 @@ void replaceWith(CCScene* scene)
     if (scene) CCDirector::sharedDirector()->replaceScene(scene);
 }
 
-// Leaves the game by the back rule once its no-play message is closed.
+// Shows the no-play message once the game's screen is up (the screen before
+// has let go of what it held by then), and leaves the game by the back rule
+// once the message is closed.
 class NoPlayExit : public CCNode {
 public:
     CREATE_FUNC(NoPlayExit);
     void onEnter() override
     {
         CCNode::onEnter();
+        if (!shown) scheduleOnce(schedule_selector(NoPlayExit::show), 0.3f);
+    }
+    void show(float)
+    {
+        CCNode* game = getParent();
+        if (!game || shown) return;
+        shown = true;
+        if (!MEMessageBox::create(LanguagePack::getStringForKey("game_no_questions"), game, 1000,
+                                  MiniGame::kTagNoPlayMessage)) {
+            leaveMiniGame();
+            return;
+        }
         schedule(schedule_selector(NoPlayExit::watch), 0.1f);
     }
     void watch(float)
@@ -40,6 +54,9 @@ public:
         unscheduleAllSelectors();
         leaveMiniGame();
     }
+
+private:
+    bool shown = false;
 };
 
 // The class waiting screen, turning the page backwards.
@@ -143,12 +160,7 @@ void endMiniGame(CCLayer* game, int score, bool success)
 
 void endMiniGameWithoutPlay(CCLayer* game)
 {
-    if (!game || game->getChildByTag(MiniGame::kTagNoPlayMessage)) return;
+    if (!game || game->getChildByTag(MiniGame::kTagNoPlayExit)) return;
     CCLog("MiniGame: the practice holds no question this game can play; it ends without a result");
-    if (!MEMessageBox::create(LanguagePack::getStringForKey("game_no_questions"), game, 1000,
-                              MiniGame::kTagNoPlayMessage)) {
-        leaveMiniGame();
-        return;
-    }
-    game->addChild(NoPlayExit::create());
+    game->addChild(NoPlayExit::create(), 0, MiniGame::kTagNoPlayExit);
 }

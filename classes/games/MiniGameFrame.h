@@ -32,6 +32,7 @@ namespace MiniGame {
 
 // The tag of the message a game without playable questions shows.
 const int kTagNoPlayMessage = 7700;
+const int kTagNoPlayExit = 7701;
 
 // Ten-question games play this many questions.
 const int kQuestionsPerGame = 10;
