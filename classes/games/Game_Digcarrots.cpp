@@ -128,7 +128,11 @@ void Game_Digcarrots::showQuestion()
     if (index >= MiniGame::questionsToPlay(questions)) {
         if (!ended) {
             ended = true;
-            endMiniGame(this, rightCount, true);
+            // Without a single question there was nothing to play for.
+            if (MiniGame::questionsToPlay(questions) == 0)
+                endMiniGameWithoutPlay(this);
+            else
+                endMiniGame(this, rightCount, true);
         }
         return;
     }

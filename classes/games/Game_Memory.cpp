@@ -38,6 +38,12 @@ CCScene* Game_Memory::scene(Json::Value questions, int)
     if (!layer) return nullptr;
     scene->addChild(layer);
     layer->questions = questions.isArray() ? questions : Json::Value(Json::arrayValue);
+    if (layer->questions.empty()) {
+        // Sixteen blank cards would pair up for a full score: nothing to play.
+        layer->ended = true;
+        endMiniGameWithoutPlay(layer);
+        return scene;
+    }
     layer->loadQuestions();
     layer->layoutCards();
     return scene;

@@ -184,7 +184,7 @@ TEST_F(FrameTest, EndRuleAddsTheResultLayerOrLeavesForTheClass)
 
 TEST_F(FrameTest, AGameWithoutPlayableQuestionsEndsWithoutStarsOrCoinsAndSaysSo)
 {
-    // Clear-ball, shop and train without questions, or with only questions
+    // Games without questions, or the shop and train with only questions
     // they cannot play (the shop's without both amounts, the train's without
     // a blank or a car for it): a message and no result layer; its OK leaves.
     Json::Value noAmounts(Json::arrayValue), noBlank(Json::arrayValue), noCar(Json::arrayValue);
@@ -198,7 +198,14 @@ TEST_F(FrameTest, AGameWithoutPlayableQuestionsEndsWithoutStarsOrCoinsAndSaysSo)
     noCar[0u]["text"] = "1|__|3";
     noCar[0u]["content"] = "";
     struct Case { int id; Json::Value questions; const char* what; };
-    const Case cases[] = {{11, Json::Value(Json::arrayValue), "clear-ball without questions"},
+    const Json::Value none(Json::arrayValue);
+    const Case cases[] = {{11, none, "clear-ball without questions"},
+                          {5, none, "the pirate ship without questions"},
+                          {6, none, "the cat without questions"},
+                          {7, none, "the woodpecker without questions"},
+                          {9, none, "the river without questions"},
+                          {10, none, "dig-carrots without questions"},
+                          {16, none, "memory without questions"},
                           {4, Json::Value(Json::arrayValue), "the shop without questions"},
                           {4, noAmounts, "the shop with a question without amounts"},
                           {13, Json::Value(Json::arrayValue), "the train without questions"},
@@ -263,3 +270,4 @@ TEST_F(FrameTest, UnplayableQuestionsArePassedOverAndTheGameStillEnds)
     EXPECT_EQ(market->getTurn(), 1);
     EXPECT_EQ(driver.scene()->getChildByTag(MiniGame::kTagNoPlayMessage), nullptr);
 }
+

@@ -133,10 +133,12 @@ TEST_F(CatTest, FewerQuestionsEndAfterTheLast)
     ASSERT_NE(result, nullptr) << "the game did not end after its third question";
     EXPECT_EQ(result->getScore(), 3);
 
+    // Without questions it ends at once, with a message instead of a result.
     GreedyCat* none = play<GreedyCat>(GreedyCat::scene(Json::Value(Json::arrayValue), 0));
     ASSERT_NE(none, nullptr);
-    ASSERT_NE(resultLayer(), nullptr) << "a game without questions should end at once";
-    EXPECT_EQ(resultLayer()->getScore(), 0);
+    driver.advanceSeconds(0.5f);
+    EXPECT_EQ(resultLayer(), nullptr) << "a game without questions showed a result";
+    EXPECT_NE(none->getChildByTag(MiniGame::kTagNoPlayMessage), nullptr);
 }
 
 TEST_F(WoodpeckerTest, TapHitTestChoosesOnlyOnALabel)
