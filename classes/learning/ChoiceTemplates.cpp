@@ -270,8 +270,9 @@ void ChoiceLayer::fitOptionsOnPage()
         box = CCRect(minX, minY, maxX - minX, maxY - minY);
     }
     if (first || box.size.width <= 0 || box.size.height <= 0) return;
-    // The page less a margin, above the progress row and the tool buttons.
-    const CCRect page(10, 0.1f * screenHeight, screenWidth - 20, 0.9f * screenHeight - 10);
+    // The page's frame: above the progress row and the tool and submit
+    // buttons, below the question's instruction.
+    const CCRect page(10, 0.13f * screenHeight, screenWidth - 20, 0.67f * screenHeight);
     if (box.getMinX() >= page.getMinX() && box.getMaxX() <= page.getMaxX() && box.getMinY() >= page.getMinY() &&
         box.getMaxY() <= page.getMaxY())
         return;

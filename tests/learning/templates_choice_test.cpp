@@ -340,10 +340,15 @@ TEST_F(ChoiceTest, EveryOptionOfAManyOptionQuestionIsOnThePageAndCanBeChosen)
                                       (c.images.empty() ? "" : " with a picture");
             EXPECT_GE(box.getMinX(), 0) << where;
             EXPECT_LE(box.getMaxX(), screenWidth) << where;
-            EXPECT_GE(box.getMinY(), 0.1f * screenHeight - 1) << where;
-            EXPECT_LE(box.getMaxY(), screenHeight) << where;
+            EXPECT_GE(box.getMinY(), 0.13f * screenHeight - 1) << where;
+            EXPECT_LE(box.getMaxY(), 0.8f * screenHeight + 1) << where;
         }
         driver.tap(road2::EngineDriver::worldCenter(page->option(c.options)));
+        if (!road2::shotsDir().empty() && c.options == 12) {
+            std::filesystem::create_directories(road2::shotsDir());
+            driver.saveFrame(road2::shotsDir() + "/choice_many_t" + std::to_string(c.templateId) + "_s" + c.style +
+                             (c.images.empty() ? "" : "_picture") + ".png");
+        }
         EXPECT_NE(page->option(c.options)->getChildByTag(0), nullptr)
             << "the last option of template " << c.templateId << ", style " << c.style << " cannot be chosen";
     }

@@ -178,6 +178,10 @@ TEST_F(DragTest, EveryChipOfAManyOptionQuestionCanBeDragged)
         EXPECT_LE(box.getMaxX(), screenWidth) << "chip " << i;
         EXPECT_GE(box.getMinY(), 0) << "chip " << i;
     }
+    if (!road2::shotsDir().empty()) {
+        std::filesystem::create_directories(road2::shotsDir());
+        driver.saveFrame(road2::shotsDir() + "/drag_nine_chips.png");
+    }
     dragTo(page, 6, 0);
     EXPECT_EQ(page->getBlankContents(), (std::vector<int>{6})) << "the seventh chip did not reach the blank";
     page->pressSubmit();
