@@ -188,6 +188,7 @@ void DynamicPageFlow::touchesBegan(CCSet* touches)
     if (!first) return;
     CCNode* panel = layer ? layer->getChildByTag(kTagToolPanel) : nullptr;
     if (panel && toolArrowHit(panel, first->getLocation())) {
+        elementRoles->touchTakenByPage(pagePoint(first));
         toggleToolbox(false);
         return;
     }

@@ -183,6 +183,41 @@ TEST_F(FlowTest, CoursewareSwipesPagesAndSteps)
     EXPECT_EQ(page->getQuestionIndex(), 2);
 }
 
+TEST_F(FlowTest, TheToolArrowAfterASwipeOpensTheToolsAndKeepsThePage)
+{
+    const Json::Value practice = pagesPractice({kThreePages[0], kThreePages[1], kThreePages[2]}, "1");
+    Tem_Dynamic* page = openPage(practice, 2);
+    ASSERT_NE(page, nullptr);
+    page = settle();
+    CCNode* panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
+    ASSERT_NE(panel, nullptr);
+    const CCPoint arrow = screenOf(panel->getChildByTag(DynamicNavigation::kTagToolArrow));
+    struct Swipe { CCPoint from, to; const char* what; };
+    // A swipe that changes nothing (too short) and one up (a step back at
+    // step 0 does nothing): each leaves a swipe's start and move behind.
+    for (const Swipe& s : {Swipe{ccp(600, 600), ccp(650, 640), "a short swipe"},
+                           Swipe{ccp(700, 500), ccp(700, 640), "a swipe up"}}) {
+        driver.drag(s.from, s.to);
+        page = settle(0.3f);
+        ASSERT_EQ(page->getQuestionIndex(), 2) << s.what;
+        panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
+        ASSERT_NE(panel, nullptr) << s.what;
+        const bool wasOpen = DynamicNavigation::toolPanelOpen(panel);
+        driver.tap(arrow);
+        page = settle(0.7f);
+        ASSERT_NE(page, nullptr) << s.what;
+        EXPECT_EQ(page->getQuestionIndex(), 2) << "the arrow turned the page after " << s.what;
+        panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
+        ASSERT_NE(panel, nullptr) << s.what;
+        EXPECT_NE(DynamicNavigation::toolPanelOpen(panel), wasOpen) << "the arrow did not move the tools after "
+                                                                    << s.what;
+        if (DynamicNavigation::toolPanelOpen(panel)) {
+            driver.tap(screenOf(panel->getChildByTag(DynamicNavigation::kTagToolArrow)));
+            page = settle(0.7f);
+        }
+    }
+}
+
 TEST_F(FlowTest, InternalLinksOpenValidPagesOnly)
 {
     const std::string first = "[" + text("0", "to3", 100, 100, ",\"operation\":\"internal\",\"data\":\"3\"") + "," +
