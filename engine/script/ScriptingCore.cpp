@@ -39,7 +39,9 @@
 #define NUMIKO_ASAN_ALLOCATOR 1
 #endif
 #ifdef NUMIKO_ASAN_ALLOCATOR
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps its own count (declared here: not every
+// compiler ships the header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
 #include "script/js_bindings_core.h"

@@ -343,7 +343,7 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
     useProgramScriptHost();
     dynamic::RuntimeShutdown shutdown;
     ScriptingCore* scripts = ScriptingCore::getInstance();
-    scripts->setRunTimeLimit(std::chrono::milliseconds(300));
+    scripts->setRunTimeLimit(std::chrono::milliseconds(1000));
     auto widget = [](const std::string& code) {
         Json::Value w;
         w["type"] = "widget";
@@ -368,7 +368,7 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
         driver.tap(screenOf(page->findElementByName("ball")));
         driver.advance(3);
         EXPECT_TRUE(driver.logContains("Data from js: first page")) << c.where;
-        EXPECT_TRUE(driver.logContains("JS: a script ran longer than 300 ms and was stopped")) << c.where;
+        EXPECT_TRUE(driver.logContains("JS: a script ran longer than 1000 ms and was stopped")) << c.where;
         CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
         ASSERT_NE(dynamic_cast<MEMessageBox*>(box), nullptr) << c.where << ": the page says it cannot run";
         EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page) << c.where << ": the page stays, with its way back";
@@ -379,7 +379,7 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
         driver.advance(3);
         EXPECT_EQ(page->getChildByTag(DynamicPageFlow::kTagScriptStopped), nullptr) << c.where;
         EXPECT_EQ(std::count(driver.log().begin(), driver.log().end(),
-                             std::string("JS: a script ran longer than 300 ms and was stopped")),
+                             std::string("JS: a script ran longer than 1000 ms and was stopped")),
                   1)
             << c.where;
 

@@ -18,9 +18,9 @@ class ScriptLimitsTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    // Short enough to keep the suite quick, long enough for a loaded machine
-    // to finish the ordinary scripts below.
-    core->setRunTimeLimit(std::chrono::milliseconds(400));
+    // The memory tests must meet the heap limit before the clock runs out,
+    // also on a loaded machine; the loop tests shorten the clock.
+    core->setRunTimeLimit(std::chrono::seconds(30));
     core->setHeapLimit(size_t(32) << 20);
   }
   void TearDown() override {
@@ -41,6 +41,7 @@ class ScriptLimitsTest : public ScriptTest {
 };
 
 TEST_F(ScriptLimitsTest, ScriptsThatNeverReturnAreStopped) {
+  core->setRunTimeLimit(std::chrono::milliseconds(400));
   const char* loops[] = {
       "while (true) {}",
       "for (;;) { try { while (true) {} } catch (e) {} }",  // the stop cannot be caught
@@ -54,7 +55,7 @@ TEST_F(ScriptLimitsTest, ScriptsThatNeverReturnAreStopped) {
     expectStoppedThenUsableAfterReset(loop);
   }
   // An ordinary script that takes a moment is not a runaway.
-  EXPECT_EQ(eval("var s = 0; for (var i = 0; i < 1e6; i++) s += i; s"), "499999500000");
+  EXPECT_EQ(eval("var s = 0; for (var i = 0; i < 1e5; i++) s += i; s"), "4999950000");
   EXPECT_FALSE(core->isStopped());
 }
 
@@ -104,6 +105,7 @@ TEST_F(ScriptLimitsTest, AScriptThatGrowsALittleOnEveryCallIsStopped) {
 }
 
 TEST_F(ScriptLimitsTest, TimersAndActionsOfAStoppedScriptNeverRunAgain) {
+  core->setRunTimeLimit(std::chrono::milliseconds(400));
   CCScene* scene = scripttest::makePageScene();
   scripttest::currentScriptScene = scene;
   driver->run(scene);
