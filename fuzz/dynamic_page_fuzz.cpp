@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)DynamicPage::sequenceOf(item);
     if (DynamicPage::isTextColour(e.color)) (void)DynamicPage::parseColor(e.color);
     (void)DynamicPage::needsTextFont(e.value);
-    (void)DynamicPage::wrapWidthFor(e.width, e.size);
   }
   std::string why;
   const DynamicPage::Background b = DynamicPage::parseBackground(text, &why);
