@@ -78,6 +78,15 @@ DataObject* DynamicRoles::recordOf(CCNode* node)
     return node ? static_cast<DataObject*>(node->getUserData()) : nullptr;
 }
 
+void DynamicRoles::armRevealTriggers(const std::function<CCNode*(const std::string& name)>& findByName)
+{
+    for (CCNode* hidden : stepHidden) {
+        DataObject* record = recordOf(hidden);
+        if (!record) continue;
+        if (CCNode* trigger = findByName(record->data)) armTrigger(trigger, hidden);
+    }
+}
+
 DataObject* DynamicRoles::newRecord(CCNode* node)
 {
     DataObject* record = DataObject::create();
@@ -327,6 +336,15 @@ void DynamicRoles::touchBegan(CCPoint L)
         toggleRevealTarget(n);
         return true;
     });
+}
+
+void DynamicRoles::touchTakenByPage(CCPoint L)
+{
+    // Whatever the last touch left behind (a swipe's start and its move)
+    // must not make this touch's release a swipe.
+    touchStart = L;
+    touchOnEmpty = false;
+    touchMovedFar = false;
 }
 
 void DynamicRoles::touchMoved(CCPoint L, CCPoint D)

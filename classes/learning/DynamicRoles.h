@@ -4,6 +4,7 @@
 // and the judge of the page.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -55,21 +56,16 @@ public:
     // Hidden elements are collected per step; after a step is built its
     // hidden elements are armed with the trigger `findByName` returns.
     void beginStep();
-    template <class Find>
-    void armRevealTriggers(Find findByName)
-    {
-        for (cocos2d::CCNode* hidden : stepHidden) {
-            DataObject* record = recordOf(hidden);
-            if (!record) continue;
-            if (cocos2d::CCNode* trigger = findByName(record->data)) armTrigger(trigger, hidden);
-        }
-    }
+    void armRevealTriggers(const std::function<cocos2d::CCNode*(const std::string& name)>& findByName);
     // A step back took the element away: its roles, records, lines and
     // placements go with it.
     void withdraw(cocos2d::CCNode* node);
 
     // Touches, in page-layer coordinates.
     void touchBegan(cocos2d::CCPoint location);
+    // A touch the page keeps for itself (the tool panel's arrow): it starts
+    // here on no element, so its release neither swipes nor opens anything.
+    void touchTakenByPage(cocos2d::CCPoint location);
     void touchMoved(cocos2d::CCPoint location, cocos2d::CCPoint delta);
     struct Release {
         cocos2d::CCNode* link = nullptr;      // a "link" element to open
