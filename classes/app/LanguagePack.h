@@ -15,6 +15,9 @@ public:
     static std::string getStringForKey(std::string key);
     // Deliberate: a failed load logs "Language pack loaded failed!", the program's own log line.
     static void init(std::string language);
+    // What init does once "language.json" is read (its text up to the first
+    // zero byte): the pack from `text`, in `language`.
+    static void initWithText(std::string language, const std::string& text);
     static void setLanguage(std::string language);
 
     // Drops the loaded pack so that the next lookup loads the file again.
