@@ -1,0 +1,80 @@
+#include "classroom/ClassModeService.h"
+
+#include <cstdlib>
+
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+#include "classroom/link/ClassModeSession.h"
+#include "learning/PracticeState.h"
+
+using namespace cocos2d;
+
+namespace {
+std::string g_lastError;
+}
+
+ClassModeService::ClassModeService() = default;
+
+ClassModeService::~ClassModeService()
+{
+    // Stops the network thread and waits for it before the link goes.
+    session.reset();
+}
+
+bool ClassModeService::init()
+{
+    if (!CCLayer::init()) return false;
+    g_lastError.clear();
+    std::string problem;
+    const classmode::LinkOptions options = classmode::LinkOptions::fromEnvironment(&problem);
+    if (!problem.empty()) CCLog("Class link: %s", problem.c_str());
+    std::string error;
+    if (isTeacherEdition) {
+        session = ClassModeSession::startTeacher(classmode::kClassCode, options, &error);
+    } else {
+        ClassModeSession::Pupil pupil;
+        pupil.userId = std::atoi(currentUserId.c_str());
+        pupil.bookId = std::atoi(currentBookId.c_str());
+        pupil.username = loginName;
+        session = ClassModeSession::startStudent(classmode::kClassCode, pupil, options, &error);
+    }
+    if (!session) {
+        g_lastError = "UDP port " + std::to_string(options.port) + ": " + error;
+        CCLog("Class link: cannot start the %s side on %s", isTeacherEdition ? "teacher" : "pupil",
+              g_lastError.c_str());
+        return false;
+    }
+    student = session->student();
+    teacher = session->teacher();
+    ioService = session->ioService();
+    return true;
+}
+
+ClassModeService* ClassModeService::createOrExplain(CCNode* parent)
+{
+    if (ClassModeService* service = create()) return service;
+    if (parent) MEMessageBox::create(LanguagePack::getStringForKey("classmode_port_busy"), parent, 257, 0);
+    return nullptr;
+}
+
+ClassModeService* ClassModeService::installed()
+{
+    return dynamic_cast<ClassModeService*>(CCDirector::sharedDirector()->getNotificationNode());
+}
+
+void ClassModeService::endClass()
+{
+    if (ClassModeService* service = installed()) {
+        service->stopNetwork();
+        CCDirector::sharedDirector()->setNotificationNode(nullptr);
+    }
+    isInClass = false;
+}
+
+void ClassModeService::stopNetwork()
+{
+    if (session) session->stop();
+}
+
+const std::string& ClassModeService::lastError() { return g_lastError; }
