@@ -26,6 +26,14 @@ if [ "${NUMIKO_SANITIZE_SUITE:-0}" = 1 ]; then
   (cd "$ASAN_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 "$@")
 fi
 
+# The class link's tests under ThreadSanitizer. The link needs neither the
+# engine nor the rest of the program, so this builds only the link and its
+# tests, not the whole program.
+TSAN_DIR=${NUMIKO_TSAN_BUILD_DIR:-$ROOT/build-tsan}
+cmake -S "$ROOT" -B "$TSAN_DIR" -DNUMIKO_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$TSAN_DIR" -j"$JOBS" --target test-classroom
+"$TSAN_DIR/tests/test-classroom" --gtest_brief=1
+
 # A test that fails is run once more before it counts: two of them measure the
 # process's memory or wait on the wall clock and can lose to a loaded machine.
 (cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure --repeat until-pass:2 -j"$JOBS" "$@")
