@@ -30,14 +30,22 @@ bool ClassModeService::init()
     const classmode::LinkOptions options = classmode::LinkOptions::fromEnvironment(&problem);
     if (!problem.empty()) CCLog("Class link: %s", problem.c_str());
     std::string error;
-    if (isTeacherEdition) {
-        session = ClassModeSession::startTeacher(classmode::kClassCode, options, &error);
-    } else {
+    auto start = [&] {
+        if (isTeacherEdition) return ClassModeSession::startTeacher(classmode::kClassCode, options, &error);
         ClassModeSession::Pupil pupil;
         pupil.userId = std::atoi(currentUserId.c_str());
         pupil.bookId = std::atoi(currentBookId.c_str());
         pupil.username = loginName;
-        session = ClassModeSession::startStudent(classmode::kClassCode, pupil, options, &error);
+        return ClassModeSession::startStudent(classmode::kClassCode, pupil, options, &error);
+    };
+    session = start();
+    if (!session && installed()) {
+        // The new service is about to replace the installed one, whose link
+        // still holds the port: that class ends now rather than after the
+        // new one has failed to bind.
+        CCLog("Class link: the class still running ends for the new one");
+        endClass();
+        session = start();
     }
     if (!session) {
         g_lastError = "UDP port " + std::to_string(options.port) + ": " + error;
