@@ -46,14 +46,20 @@ auto underLock(ClassModeTeacher* teacher, Read read)
 
 }  // namespace
 
-TEST(ClassModeLoopback, DiscoverJoinStartAnswerAcknowledge)
+namespace {
+
+// The whole exchange of one class, the teacher's broadcasts going to
+// broadcastAddress at the pupil's port.
+void runClass(const char* broadcastAddress)
 {
+    SCOPED_TRACE(std::string("broadcasts to ") + broadcastAddress);
     auto pupilSession = startPupil(42, "ann");
     ASSERT_TRUE(pupilSession);
     ClassModeStudent* pupil = pupilSession->student();
     std::string error;
-    auto teacherSession = ClassModeSession::startTeacher(classmode::kClassCode,
-                                                         loopbackOptions(0, pupil->localPort()), &error);
+    classmode::LinkOptions options = loopbackOptions(0, pupil->localPort());
+    options.broadcastAddress = broadcastAddress;
+    auto teacherSession = ClassModeSession::startTeacher(classmode::kClassCode, options, &error);
     ASSERT_TRUE(teacherSession) << error;
     ClassModeTeacher* teacher = teacherSession->teacher();
 
@@ -82,6 +88,14 @@ TEST(ClassModeLoopback, DiscoverJoinStartAnswerAcknowledge)
     ASSERT_EQ(answers.count(42), 1u);
     ASSERT_EQ(answers.at(42).count(1), 1u);
     EXPECT_EQ(answers.at(42).at(1).at(0), 1);
+}
+
+}  // namespace
+
+TEST(ClassModeLoopback, DiscoverJoinStartAnswerAcknowledge)
+{
+    runClass("127.0.0.1");        // one pupil program: its address stands for the broadcast
+    runClass("127.255.255.255");  // a real broadcast on the loopback interface
 }
 
 TEST(ClassModeLoopback, APupilOfAnotherBookNeverJoins)
