@@ -238,6 +238,11 @@ TEST_F(ClassService, TeacherAndPupilServicesRunAClassOverLoopback)
         std::lock_guard<std::mutex> lock(pupil->student->mutex);
         return pupil->student->practiceStarted;
     }));
+    {
+        // Only the acknowledgement can set it again.
+        std::lock_guard<std::mutex> lock(pupil->student->mutex);
+        pupil->student->answerAcknowledged = false;
+    }
     pupil->student->reportAnswer(1, 0);
     ASSERT_TRUE(driver.stepUntil([&] {
         std::lock_guard<std::mutex> lock(teacher->teacher->mutex);

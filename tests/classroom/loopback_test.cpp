@@ -76,9 +76,11 @@ void runClass(const char* broadcastAddress)
     teacher->startPractice(kBook, 2, 1, 4);
     teacher->startPractice(kBook, 2, 1, 5);
     ASSERT_TRUE(waitUntil([&] { return underLock(pupil, [](ClassModeStudent& s) { return s.practiceStarted; }); }));
-    // All three have arrived once an acknowledged answer that was sent after them comes back.
+    // All three have arrived once an acknowledged answer that was sent after
+    // them comes back. (Cleared here too, so that only the acknowledgement
+    // can set it, however fast it comes.)
+    underLock(pupil, [](ClassModeStudent& s) { return s.answerAcknowledged = false; });
     pupil->reportAnswer(1, 1);
-    EXPECT_FALSE(underLock(pupil, [](ClassModeStudent& s) { return s.answerAcknowledged; }));
     ASSERT_TRUE(waitUntil([&] { return underLock(pupil, [](ClassModeStudent& s) { return s.answerAcknowledged; }); }))
         << "no acknowledgement came back";
     EXPECT_EQ(underLock(pupil, [](ClassModeStudent& s) { return s.chapter * 100 + s.section * 10 + s.practice; }),
@@ -102,17 +104,22 @@ TEST(ClassModeLoopback, APupilOfAnotherBookNeverJoins)
 {
     auto pupilSession = startPupil(43, "bo", 0, kBook + 1);
     ASSERT_TRUE(pupilSession);
-    auto teacherSession = ClassModeSession::startTeacher(
-        classmode::kClassCode, loopbackOptions(0, pupilSession->student()->localPort()));
+    ClassModeStudent* pupil = pupilSession->student();
+    auto teacherSession = ClassModeSession::startTeacher(classmode::kClassCode, loopbackOptions(0, pupil->localPort()));
     ASSERT_TRUE(teacherSession);
-    for (int frame = 0; frame < 20; ++frame) teacherSession->teacher()->broadcastDiscovery(kBook);
-    // A datagram sent after the discoveries shows they have all been handled.
-    Peer peer;
-    peer.send("1b2a3e,2", pupilSession->student()->localPort());
-    ASSERT_TRUE(waitUntil([&] {
-        return underLock(pupilSession->student(), [](ClassModeStudent& s) { return s.connected; });
-    }));
-    EXPECT_TRUE(underLock(teacherSession->teacher(), [](ClassModeTeacher& t) { return t.pupils.empty(); }));
+    ClassModeTeacher* teacher = teacherSession->teacher();
+    for (int frame = 0; frame < 20; ++frame) teacher->broadcastDiscovery(kBook);
+    // A start for the pupil's own book, sent after the discoveries on the same
+    // socket, shows that the pupil has handled them all.
+    teacher->startPractice(kBook + 1, 1, 1, 1);
+    ASSERT_TRUE(waitUntil([&] { return underLock(pupil, [](ClassModeStudent& s) { return s.practiceStarted; }); }));
+    // And a join of another pupil, answered, that any join of this one came before.
+    Peer other;
+    other.send(ClassModeMessage::join(50, "cy"), teacher->localPort());
+    EXPECT_EQ(other.receive(), "1b2a3e,2");
+    const auto pupils = underLock(teacher, [](ClassModeTeacher& t) { return t.pupils; });
+    EXPECT_EQ(pupils.count(43), 0u) << "the pupil of another book joined";
+    EXPECT_EQ(underLock(pupil, [](ClassModeStudent& s) { return s.teacherEndpoint.port(); }), 0);
 }
 
 TEST(ClassModeLoopback, StrayAndShortDatagramsDoNotStopListening)
