@@ -80,6 +80,29 @@ void ClassModeService::endClass()
     isInClass = false;
 }
 
+bool ClassModeService::sendStartPractice(CCNode* node, int bookId, int chapter, int section, int practice)
+{
+    ClassModeService* service = dynamic_cast<ClassModeService*>(node);
+    if (!service || !service->teacher) {
+        CCLog("Class link: no teacher's class to start practice %d/%d/%d of book %d", chapter, section, practice,
+              bookId);
+        return false;
+    }
+    service->teacher->startPractice(bookId, chapter, section, practice);
+    return true;
+}
+
+bool ClassModeService::reportAnswer(CCNode* node, int question, int result)
+{
+    ClassModeService* service = dynamic_cast<ClassModeService*>(node);
+    if (!service || !service->student) {
+        CCLog("Class link: no pupil's class to report answer %d of question %d", result, question);
+        return false;
+    }
+    service->student->reportAnswer(question, result);
+    return true;
+}
+
 void ClassModeService::stopNetwork()
 {
     if (session) session->stop();

@@ -40,6 +40,15 @@ public:
     // installed service and clears isInClass. The screen then changes scene.
     static void endClass();
 
+    // The section list's start-in-class action: sends the start of a practice
+    // (1-based numbers, the teacher's current book) through the teacher side of
+    // the service `node`. False when node is not a teacher's service.
+    static bool sendStartPractice(cocos2d::CCNode* node, int bookId, int chapter, int section, int practice);
+    // The question page in a class: sends the pupil's answer to question
+    // (1-based), result 1 right or 0 wrong, through the pupil side of the
+    // service `node`. False when node is not a pupil's service.
+    static bool reportAnswer(cocos2d::CCNode* node, int question, int result);
+
     // Stops the io_context; the network thread ends once the handler it
     // runs, if any, is done. The destructor does it too.
     void stopNetwork();

@@ -233,17 +233,23 @@ TEST_F(ClassService, TeacherAndPupilServicesRunAClassOverLoopback)
         EXPECT_EQ(teacher->teacher->pupils.at(42).begin()->first, "ann");
     }
 
-    for (int i = 0; i < 3; ++i) teacher->teacher->startPractice(7, 3, 2, 1);
+    // The section list's start-in-class action sends three starts.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ClassModeService::sendStartPractice(CCDirector::sharedDirector()->getNotificationNode(), 7, 3, 2, 1));
     ASSERT_TRUE(driver.stepUntil([&] {
         std::lock_guard<std::mutex> lock(pupil->student->mutex);
         return pupil->student->practiceStarted;
     }));
     {
+        std::lock_guard<std::mutex> lock(pupil->student->mutex);
+        EXPECT_EQ(pupil->student->chapter * 100 + pupil->student->section * 10 + pupil->student->practice, 321);
+    }
+    {
         // Only the acknowledgement can set it again.
         std::lock_guard<std::mutex> lock(pupil->student->mutex);
         pupil->student->answerAcknowledged = false;
     }
-    pupil->student->reportAnswer(1, 0);
+    ASSERT_TRUE(ClassModeService::reportAnswer(pupil, 1, 0));
     ASSERT_TRUE(driver.stepUntil([&] {
         std::lock_guard<std::mutex> lock(teacher->teacher->mutex);
         return teacher->teacher->changed && teacher->teacher->answers.at(42).count(1) == 1;
@@ -256,4 +262,22 @@ TEST_F(ClassService, TeacherAndPupilServicesRunAClassOverLoopback)
     ClassModeService::endClass();
     pupil->stopNetwork();
     pupil->release();
+}
+
+TEST_F(ClassService, StartsAndAnswersGoOnlyThroughTheSideThatSendsThem)
+{
+    ClassModeService* pupil = createOn(false, freePort());
+    ASSERT_NE(pupil, nullptr);
+    ClassModeService* teacher = createOn(true, freePort(), freePort());
+    ASSERT_NE(teacher, nullptr);
+    CCNode* other = CCNode::create();
+    EXPECT_FALSE(ClassModeService::sendStartPractice(nullptr, 7, 1, 1, 1));
+    EXPECT_FALSE(ClassModeService::sendStartPractice(other, 7, 1, 1, 1));
+    EXPECT_FALSE(ClassModeService::sendStartPractice(pupil, 7, 1, 1, 1));
+    EXPECT_TRUE(ClassModeService::sendStartPractice(teacher, 7, 1, 1, 1));
+    EXPECT_FALSE(ClassModeService::reportAnswer(nullptr, 1, 1));
+    EXPECT_FALSE(ClassModeService::reportAnswer(other, 1, 1));
+    EXPECT_FALSE(ClassModeService::reportAnswer(teacher, 1, 1));
+    EXPECT_TRUE(ClassModeService::reportAnswer(pupil, 1, 1));
+    EXPECT_TRUE(driver.logContains("Class link: no teacher's class to start practice 1/1/1 of book 7"));
 }
