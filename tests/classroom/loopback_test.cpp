@@ -1,6 +1,8 @@
 // Two sides of a class over the loopback interface, each with its network
 // thread: the whole exchange, stray datagrams, teardown and binding again.
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,24 @@ TEST(ClassModeLoopback, StrayAndShortDatagramsDoNotStopListening)
     EXPECT_EQ(pupils.at(6).begin()->first, "cai");
 }
 
+TEST(ClassModeLoopback, TheTeacherSkipsItsOwnBroadcasts)
+{
+    // Broadcasts reach every socket on the port, the sender's own included.
+    const unsigned short port = freePort();
+    auto teacherSession = ClassModeSession::startTeacher(classmode::kClassCode, loopbackOptions(port, port));
+    ASSERT_TRUE(teacherSession);
+    ClassModeTeacher* teacher = teacherSession->teacher();
+    teacher->broadcastDiscovery(kBook);
+    for (int i = 0; i < 3; ++i) teacher->startPractice(kBook, 1, 2, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Peer pupil;
+    pupil.send(ClassModeMessage::join(51, "ida"), port);
+    EXPECT_EQ(pupil.receive(), "1b2a3e,2");
+    const auto pupils = underLock(teacher, [](ClassModeTeacher& t) { return t.pupils; });
+    ASSERT_EQ(pupils.size(), 1u);
+    EXPECT_EQ(pupils.count(51), 1u);
+}
+
 TEST(ClassModeLoopback, NoAnswerLeavesBeforeATeacherIsKnown)
 {
     auto pupilSession = startPupil(44, "dan");
@@ -213,4 +233,40 @@ TEST(ClassModeLoopback, APortInUseFailsTheStartWithAReason)
     Peer peer;
     peer.send(ClassModeMessage::discover(classmode::kClassCode, kBook), port);
     EXPECT_EQ(peer.receive(), "1b2a3e,1,47,gus");
+}
+
+// Reaches a link's socket (declared a friend of both sides).
+struct ClassModeLinkTestAccess {
+    template <typename Side>
+    static void reportUnreachablePorts(Side* side)
+    {
+        // Linux reports a port-unreachable answer to an unconnected datagram
+        // socket only with IP_RECVERR; then the next receive fails with
+        // "connection refused", as Windows reports it by default.
+        const int on = 1;
+        ASSERT_EQ(setsockopt(side->socket.native_handle(), IPPROTO_IP, IP_RECVERR, &on, sizeof on), 0);
+    }
+};
+
+TEST(ClassModeLoopback, ARefusedAnswerDoesNotStopListening)
+{
+    auto pupilSession = startPupil(49, "hal");
+    ASSERT_TRUE(pupilSession);
+    ClassModeStudent* pupil = pupilSession->student();
+    ClassModeLinkTestAccess::reportUnreachablePorts(pupil);
+    unsigned short gonePort = 0;
+    {
+        // A teacher that is gone by the time the answer leaves.
+        Peer gone;
+        gonePort = gone.port();
+        gone.send(ClassModeMessage::discover(classmode::kClassCode, kBook), pupil->localPort());
+        EXPECT_EQ(gone.receive(), "1b2a3e,1,49,hal");
+    }
+    pupil->reportAnswer(1, 1);
+    // The refusal reaches the pending receive; give it time to land.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Peer teacher;
+    teacher.send(ClassModeMessage::discover(classmode::kClassCode, kBook), pupil->localPort());
+    EXPECT_EQ(teacher.receive(), "1b2a3e,1,49,hal") << "the pupil stopped listening after the refusal (port "
+                                                    << gonePort << ")";
 }

@@ -64,6 +64,10 @@ public:
     const std::string username;
 
 private:
+    // Tests reach the socket to make the system report errors it keeps quiet
+    // by default (a port-unreachable answer).
+    friend struct ClassModeLinkTestAccess;
+
     void startReceive();
     void handleReceive(const boost::system::error_code& error, std::size_t bytes);
     // Network thread only.
