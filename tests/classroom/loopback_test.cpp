@@ -1,11 +1,11 @@
 // Two sides of a class over the loopback interface, each with its network
 // thread: the whole exchange, stray datagrams, teardown and binding again.
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "ClassroomTestSupport.h"
 #include "classroom/link/ClassModeSession.h"
@@ -45,10 +45,6 @@ auto underLock(ClassModeTeacher* teacher, Read read)
     std::lock_guard<std::mutex> lock(teacher->mutex);
     return read(*teacher);
 }
-
-}  // namespace
-
-namespace {
 
 // The whole exchange of one class, the teacher's broadcasts going to
 // broadcastAddress at the pupil's port.
