@@ -8,7 +8,7 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "AppTestSupport.h"
-#include "app/AppDelegate.h"
+#include "program/AppDelegate.h"
 #include "app/Utils.h"
 #include "classroom/ClassModeService.h"
 #include "learning/PracticeState.h"
