@@ -23,6 +23,7 @@
 #include "learning/DragTemplates.h"
 #include "learning/InputTemplate.h"
 #include "learning/Tem_Dynamic.h"
+#include "playhouse/PlayHouseEntry.h"
 
 using namespace cocos2d;
 
@@ -63,11 +64,12 @@ PracticeTargets::Table practiceTargetTable()
     screens.mainMenu = [] { return Main::scene(); };
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
+    screens.playHouse = [] { return playhouse::playHouseEntryScene(); };
     screens.sendStartPractice = ClassModeService::sendStartPractice;
     screens.reportClassAnswer = ClassModeService::reportAnswer;
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
     // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
-    // synchronousPractice and teacherMain here, the play-house fills playHouse.
+    // synchronousPractice and teacherMain here.
     return table;
 }
 
