@@ -8,6 +8,7 @@
 
 #include "cocos2d.h"
 
+// Deliberate: `Game_Digcarrots` and "game_digcarrots_unsolve.png" are the system's own names.
 class Game_Digcarrots : public cocos2d::CCLayer {
 public:
     static constexpr int kTagSign = 100;
@@ -42,6 +43,7 @@ public:
 
     int getIndex() const { return index; }
     int getRightCount() const { return rightCount; }
+    bool isDigging() const { return digging; }
     cocos2d::CCSprite* getRabbit() const { return rabbit; }
 
 private:
@@ -58,4 +60,5 @@ private:
     int rightCount = 0;
     bool built = false;
     bool ended = false;
+    bool digging = false;  // from the tap until the rabbit is back
 };

@@ -12,6 +12,7 @@
 
 #include "cocos2d.h"
 
+// Deliberate: its pictures and sounds are named "game_ballon_*", the art's own names.
 class Game_ShootBalloon : public cocos2d::CCLayer {
 public:
     static constexpr int kTagSkyL = 0, kTagSkyR = 1, kTagRiverL = 4, kTagRiverR = 5;
@@ -32,6 +33,9 @@ public:
     // Where the arrow flies for part 1 to 4, given the left edge of the bad
     // man's balloon.
     static cocos2d::CCPoint aimPointFor(int part, float balloonLeft);
+    // Whether a point in a patch picture's own space lies on the patch (the
+    // ellipse the picture holds).
+    static bool insidePatch(const cocos2d::CCSize& picture, const cocos2d::CCPoint& local);
 
     int getIndex() const { return index; }
     int getScore() const { return score; }

@@ -128,4 +128,12 @@ CCScene* teacherLoginScene()
     return notBuilt("TeacherLogin");
 }
 
+bool reportClassAnswer(CCNode* notificationNode, int question, int result)
+{
+    if (!notificationNode) return false;
+    if (auto report = current().screens.reportClassAnswer) return report(notificationNode, question, result);
+    CCLog("PracticeTargets: the classroom service cannot report answer %d of question %d", result, question);
+    return false;
+}
+
 }  // namespace PracticeTargets

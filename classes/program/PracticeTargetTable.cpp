@@ -5,6 +5,7 @@
 #include "accounts/Setting.h"
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
+#include "classroom/ClassModeService.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -66,6 +67,8 @@ PracticeTargets::Table practiceTargetTable()
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
     screens.playHouse = [] { return playhouse::playHouseEntryScene(); };
+    screens.sendStartPractice = ClassModeService::sendStartPractice;
+    screens.reportClassAnswer = ClassModeService::reportAnswer;
 
     // The teacher's home and sign-in, reached from the teacher cover and the
     // teacher's ways back from the chapter book and the syllabus choice.
@@ -73,8 +76,8 @@ PracticeTargets::Table practiceTargetTable()
     screens.teacherLogin = [] { return TeacherLogin::scene(); };
 
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
-    // synchronousPractice and sendStartPractice here.
+    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting
+    // and synchronousPractice here.
     return table;
 }
 

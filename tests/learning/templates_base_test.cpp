@@ -1,6 +1,14 @@
 // The question page base through a fake template whose verdict the test
 // sets: review modes, progress row, submit flow, streak and bronze coin,
 // feedback board, try again and look-up, end of practice and the way back.
+#include <cstdlib>
+#include <set>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "classroom/ClassModeService.h"
+#include "classroom/link/ClassModeMessage.h"
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 #include "templates_support.h"
@@ -8,6 +16,7 @@
 #include "tools/Tools_Calculator.h"
 
 using namespace cocos2d;
+using boost::asio::ip::udp;
 using templates::Q;
 
 namespace {
@@ -130,6 +139,16 @@ TEST(TemplateRules, ReviewModeAndPracticeEnd)
     EXPECT_EQ(task.indices, (std::vector<int>{0, 1, 1})) << "outside the book the section is not lowered";
 }
 
+TEST(TemplateRules, AStyleWithoutItsPicturesFallsBackToTheDefault)
+{
+    const std::set<std::string> files = {"style2.png",      "style2_bg.png",    "style2_box.png", "style2_blank.png",
+                                         "style2_none.png", "style2_focus.png", "style5.png",     "style5_none.png"};
+    auto exists = [&](const std::string& name) { return files.count(name) > 0; };
+    struct Case { int asked, used; };
+    for (const Case& c : {Case{2, 2}, Case{0, 1}, Case{-3, 1}, Case{5, 1}, Case{9, 1}, Case{1, 1}})
+        EXPECT_EQ(TemplateRules::usableStyle(c.asked, exists), c.used) << "style " << c.asked;
+}
+
 TEST(TemplateRules, LookUpCoinsPanelAndSplit)
 {
     struct Look { int tries; const char* templ; int content; bool offered; };
@@ -144,8 +163,11 @@ TEST(TemplateRules, LookUpCoinsPanelAndSplit)
         EXPECT_EQ(TemplateRules::coinAwardFor(n), coin) << "bronze coin " << n;
 
     struct Panel { const char* caption; const char* text; int kind; const char* shown; };
+    // With any widget the text holds its parameters and the caption is the
+    // instruction, also on the pages where a widget takes the answer.
     for (const Panel& c : {Panel{"Cap", "", -1, "Cap"}, Panel{"Cap", "Text", -1, "Text"}, Panel{"Cap", "Text", 1, "Cap"},
-                           Panel{"Cap", "Text", 6, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
+                           Panel{"Cap", "-7", 5, "Cap"}, Panel{"Cap", "Text", 6, "Cap"}, Panel{"Cap", "2&2&0&1", 7, "Cap"},
+                           Panel{"", "2&2&0&1", 7, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
         EXPECT_EQ(TemplateRules::panelTextFor(c.caption, c.text, c.kind), c.shown)
             << "caption \"" << c.caption << "\", text \"" << c.text << "\", widget " << c.kind;
 
@@ -389,6 +411,53 @@ TEST_F(BaseTest, LiveClassShowsNoBoard)
     EXPECT_EQ(wrongTries, 0);
     EXPECT_TRUE(driver.logContains("not reported"));
     isInClass = false;
+}
+
+TEST_F(BaseTest, LiveClassAnswerGoesToTheTeacher)
+{
+    // The pupil's class service on a port the system picks; a plain socket
+    // plays the teacher.
+    boost::asio::io_context io;
+    udp::socket teacher(io, udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
+    unsigned short pupilPort = 0;
+    {
+        udp::socket probe(io, udp::endpoint(udp::v4(), 0));
+        pupilPort = probe.local_endpoint().port();
+    }
+    setenv("NUMIKO_CLASS_PORT", std::to_string(pupilPort).c_str(), 1);
+    const std::string savedUser = currentUserId;
+    currentUserId = "42";
+    ClassModeService* service = ClassModeService::create();
+    unsetenv("NUMIKO_CLASS_PORT");
+    currentUserId = savedUser;
+    ASSERT_NE(service, nullptr) << ClassModeService::lastError();
+    CCDirector::sharedDirector()->setNotificationNode(service);
+    isInClass = true;
+
+    const udp::endpoint pupil(boost::asio::ip::make_address_v4("127.0.0.1"), pupilPort);
+    teacher.send_to(boost::asio::buffer(ClassModeMessage::discover(classmode::kClassCode,
+                                                                   std::atoi(currentBookId.c_str()))),
+                    pupil);
+    auto next = [&] {
+        char buffer[256];
+        udp::endpoint from;
+        teacher.non_blocking(true);
+        std::string got;
+        driver.stepUntil([&] {
+            boost::system::error_code error;
+            const std::size_t n = teacher.receive_from(boost::asio::buffer(buffer), from, 0, error);
+            if (!error) got.assign(buffer, n);
+            return !error;
+        });
+        return got;
+    };
+    EXPECT_EQ(next().rfind("1b2a3e,1,42,", 0), 0u) << "the pupil did not join";
+
+    FakeTemplate* page = openFake(3, 2);  // question 2 of 3
+    submit(page, true);
+    EXPECT_EQ(board(page), nullptr);
+    EXPECT_EQ(next(), "1b2a3e,4,42,2,1") << "the answer to question 2 did not reach the teacher";
+    ClassModeService::endClass();
 }
 
 TEST_F(BaseTest, ToolboxFansOutAndSavesThePage)
