@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
+#include "classroom/ClassModeService.h"
 #include "classroom/TeacherLogin.h"
 #include "base/CCJsonText.h"
 #include "learning/BookDocument.h"
@@ -172,8 +173,11 @@ void TeacherMain::openClassPicker() { showNotReady(this); }
 
 void TeacherMain::endClass()
 {
+    // Stops the network thread before the service is released, so no
+    // handler runs on a link that is gone.
+    ClassModeService::endClass();
+    // Whatever else sits there belongs to the class that ended.
     CCDirector* director = CCDirector::sharedDirector();
-    // The director's release destroys the link service.
     if (director->getNotificationNode()) director->setNotificationNode(nullptr);
     isInClass = false;
 }
