@@ -17,7 +17,8 @@ function(numiko_glob_library target dir)
 endfunction()
 
 # numiko_test_dir(<dir> DEPS ...): one GoogleTest executable test-<name> per
-# folder of tests, each test registered in CTest.
+# folder of tests, each test registered in CTest with the folder's name as its
+# label (ctest -L e2e / -LE e2e) and built by the target numiko-tests.
 function(numiko_test_dir dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   get_filename_component(_name "${dir}" NAME)
@@ -32,7 +33,11 @@ function(numiko_test_dir dir)
     NUMIKO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test-${_name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS ${_name})
+  if(NOT TARGET numiko-tests)
+    add_custom_target(numiko-tests)
+  endif()
+  add_dependencies(numiko-tests test-${_name})
 endfunction()
 
 # numiko_link(<target> <deps...>): links with PUBLIC or INTERFACE, whichever the

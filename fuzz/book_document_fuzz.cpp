@@ -6,10 +6,11 @@
 #include "learning/BookDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::writeFile("book_fuzz.json", data, size);
+  // The file's text as load reads it, straight from memory.
   Json::Value book;
   std::string errors;
-  BookDocument::LoadResult result = BookDocument::load("book_fuzz.json", book, &errors);
+  BookDocument::LoadResult result =
+      BookDocument::parse(std::string(reinterpret_cast<const char*>(data), size), book, &errors);
   if (result != BookDocument::LoadResult::Loaded) return 0;
   int chapters = BookDocument::chapterCount(book);
   for (int c = 0; c <= chapters + 1 && c < 50; ++c) {

@@ -1,20 +1,17 @@
 // "language.json": any file gives a text for every key, never a crash.
+#include <cstring>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "app/LanguagePack.h"
-#include "platform/CCFileUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    // The pack is looked up through the search paths: ours comes first.
-    cocos2d::CCFileUtils::sharedFileUtils()->setSearchPaths({fuzz::workFolder()});
-    return true;
-  }();
-  (void)once;
-  fuzz::writeFile("language.json", data, size);
-  cocos2d::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+  fuzz::workFolder();  // a quiet log
+  // The pack as init reads the file: its text up to the first zero byte,
+  // here straight from memory.
+  const char* text = reinterpret_cast<const char*>(data);
   LanguagePack::reset();
+  LanguagePack::initWithText("cn", std::string(text, strnlen(text, size)));
   for (const char* key : {"unknown_error", "login", "", "cn", "en"}) (void)LanguagePack::getStringForKey(key);
   LanguagePack::setLanguage("en");
   (void)LanguagePack::getStringForKey("unknown_error");

@@ -10,9 +10,9 @@ using cocos2d::CCUserDefault;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::workFolder();
-  fuzz::writeFile("UserDefault.xml", data, size);
-  CCUserDefault::purgeSharedUserDefault();
-  CCUserDefault* ud = CCUserDefault::sharedUserDefault();
+  // The store read as from the file, straight from memory.
+  CCUserDefault* ud =
+      CCUserDefault::sharedUserDefaultFromText(std::string(reinterpret_cast<const char*>(data), size));
   (void)ud->getStringForKey("setting");
   (void)ud->getIntegerForKey("current_user", 0);
   (void)ud->getFloatForKey("volume", 1.f);

@@ -1,31 +1,64 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds everything; when clang is installed,
-# builds the fuzz harnesses and runs each for a few seconds; then runs every
-# test (last, so the test summary closes the output).
-# NUMIKO_SANITIZE_SUITE=1 also builds the suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-asan) and runs it (docs/testing.md).
+# Installs what is missing and builds everything (scripts/setup.sh); when clang is installed,
+# builds the fuzz harnesses and runs each for a few seconds; builds the tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
+# and runs the unit tests and the end-to-end fault roads there; then runs
+# every test of the ordinary build (last, so the test summary closes the
+# output). Any failure of any part fails the script, after every part ran.
+# Arguments go to every ctest run (e.g. -R Summary).
+# NUMIKO_SANITIZE_SUITE=0 leaves the sanitizer runs out (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD_DIR=${NUMIKO_BUILD_DIR:-$ROOT/build}
 JOBS=${NUMIKO_JOBS:-$(nproc)}
+status=0
 bash scripts/setup.sh
 if command -v clang++ >/dev/null 2>&1; then
   FUZZ_DIR=${NUMIKO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -DNUMIKO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz-all
-  bash scripts/fuzz-smoke.sh "$FUZZ_DIR" "${NUMIKO_FUZZ_SECONDS:-3}"
+  bash scripts/fuzz-smoke.sh "$FUZZ_DIR" "${NUMIKO_FUZZ_SECONDS:-3}" || status=1
 else
   echo "test: clang++ not installed, fuzz smoke run skipped"
 fi
 
-if [ "${NUMIKO_SANITIZE_SUITE:-0}" = 1 ]; then
-  ASAN_DIR=${NUMIKO_ASAN_BUILD_DIR:-$ROOT/build-asan}
-  cmake -S "$ROOT" -B "$ASAN_DIR" -DNUMIKO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$ASAN_DIR" -j"$JOBS"
-  (cd "$ASAN_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 "$@")
+# The end-to-end roads that also run under the sanitizers: replies that are
+# refused, broken or hostile, failed checks and downloads, and the message
+# boxes they open. Every other end-to-end road runs in the ordinary build only.
+SANITIZED_E2E='^(HostileReplies|StartupChecks|StoredState)\.'
+
+# sanitized_suite <name> <sanitizers>: builds the tests and the programs they
+# start with -fsanitize=<sanitizers> in build-<name> (build type Sanitize:
+# -O1 and line tables, cheap to build and still naming files and lines) and
+# runs every test except the end-to-end roads, then the roads above. Any
+# finding stops its test with a failure (-fno-sanitize-recover=all).
+sanitized_suite() {
+  local name=$1 sanitizers=$2
+  shift 2
+  local dir=$ROOT/build-$name
+  # (set -e does not hold inside a function called with ||: every step says how it fails)
+  cmake -S "$ROOT" -B "$dir" -DNUMIKO_SANITIZE="$sanitizers" -DCMAKE_BUILD_TYPE=Sanitize >/dev/null || return 1
+  cmake --build "$dir" -j"$JOBS" --target numiko-tests || return 1
+  (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 -LE '^e2e$' "$@") || return 1
+  (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 -L '^e2e$' \
+                 -R "$SANITIZED_E2E" "$@") || return 1
+}
+
+if [ "${NUMIKO_SANITIZE_SUITE:-1}" = 1 ]; then
+  sanitized_suite asan address,undefined "$@" || { echo "test: the asan suite failed"; status=1; }
 fi
 
-# A test that fails is run once more before it counts: two of them measure the
-# process's memory or wait on the wall clock and can lose to a loaded machine.
-(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure --repeat until-pass:2 -j"$JOBS" "$@")
+# Only the tests that measure the process's memory or wait on the wall clock
+# may lose to a loaded machine: they, and only they, run once more when they
+# fail. Every other test runs once, so a flaky test shows.
+TIMED_TESTS='^(ScriptTest\.RepeatedScriptStartsDoNotAccumulateMemory'
+TIMED_TESTS+='|HttpClientTest\.DestroyingTheClientReleasesEveryWaitingTarget'
+TIMED_TESTS+='|Road1Books\.LeavingDuringADownloadStopsTheLoader'
+TIMED_TESTS+='|Road1ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
+TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
+TIMED_TESTS+=')$'
+(cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \
+   --repeat until-pass:2) || status=1
+(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" -E "$TIMED_TESTS" "$@") || status=1
+exit $status

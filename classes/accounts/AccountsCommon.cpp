@@ -154,11 +154,7 @@ void sendGet(const std::string& url, const char* tag, CCObject* target, SEL_Http
     request->release();
 }
 
-std::string urlForLog(const std::string& url)
-{
-    const std::string::size_type q = url.find('?');
-    return q == std::string::npos ? url : url.substr(0, q) + "?…";
-}
+std::string urlForLog(const std::string& url) { return Utils::maskSecrets(url); }
 
 std::string responseText(CCHttpResponse* response)
 {

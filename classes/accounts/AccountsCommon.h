@@ -63,7 +63,7 @@ std::string entryText(const Json::Value& entry, const char* key);
 // Sends a GET through the engine's client with the reply going to target.
 void sendGet(const std::string& url, const char* tag, cocos2d::CCObject* target,
              cocos2d::extension::SEL_HttpResponse selector);
-// The URL without its query, for log lines: queries may hold passwords.
+// The URL for log lines: session keys and passwords masked (Utils::maskSecrets).
 std::string urlForLog(const std::string& url);
 // The response's bytes as text.
 std::string responseText(cocos2d::extension::CCHttpResponse* response);

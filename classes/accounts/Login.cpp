@@ -8,6 +8,7 @@
 #include "app/MyTextField.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
+#include "games/Coins.h"
 #include "learning/BookDocument.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
@@ -242,7 +243,9 @@ void Login::applyLoginReply(const Json::Value& reply)
     nickName = replyText(reply, "nickname");
     birthYear = replyText(reply, "year");
     bronzeCount = replyText(reply, "bronze");
-    coinBalance = replyText(reply, "coins");
+    // The service's balance, read clamped ("2147483647" and beyond stay the
+    // largest int, text that is no number reads as 0).
+    coinBalance = formatInt(textToIntClamped(replyText(reply, "coins")));
     currentAvatarId = accounts::textToInt(replyText(reply, "avatar_id"));
 
     Json::Value list = Utils::readUserList();
@@ -253,6 +256,11 @@ void Login::applyLoginReply(const Json::Value& reply)
     CCUserDefault::sharedUserDefault()->flush();
     Json::Value& e = list[p];
     if (!e.isObject()) e = Json::Value(Json::objectValue);
+    // Coins the service has not acknowledged yet are in this program's
+    // balance, not in the service's: keep ours, settle and report it.
+    if (CoinGrants::unsettled(currentUserId) && accounts::entryInt(e, "user_id") == userId &&
+        e.isMember("coins_counts"))
+        coinBalance = formatInt(textToIntClamped(accounts::entryText(e, "coins_counts")));
     e["id"] = currentUserIndex;
     e["user_id"] = userId;
     e["name"] = typedUsername;
@@ -272,6 +280,7 @@ void Login::applyLoginReply(const Json::Value& reply)
     e["bronze_counts"] = bronzeCount;
     e["coins_counts"] = coinBalance;
     Utils::base_json_encode(list, "setting");
+    CoinGrants::settle();
 }
 
 void Login::onCloseButton(CCObject*)

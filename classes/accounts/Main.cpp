@@ -12,6 +12,7 @@
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
+#include "games/Coins.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -292,6 +293,8 @@ void Main::selectUser(int index)
     currentUserIndex = index;
     storeInt("current_user", index);
     storeInt("default_user_index", index);
+    // Coins an ended run left unsettled reach the balance and the service.
+    CoinGrants::settle();
     // One write of the settings file for the whole selection: the menu is
     // built at every start and each write rewrites the file.
     CCUserDefault::sharedUserDefault()->flush();
@@ -480,7 +483,7 @@ void Main::startBookRedownload()
     params["key"] = sessionKey;
     params["user_id"] = currentUserId;
     const std::string url = Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params);
-    CCLog("MainScene: \nurl = %s", url.c_str());
+    CCLog("MainScene: \nurl = %s", Utils::maskSecrets(url).c_str());
     accounts::sendGet(url, nullptr, this, httpresponse_selector(Main::onBookRedownloadReply));
 }
 

@@ -275,11 +275,9 @@ void Register::onRegisterReply(CCHttpClient*, CCHttpResponse* response)
     }
     const std::string body = accounts::responseText(response);
     const Json::Value reply = accounts::parseObject(body);
-    // The reply carries the new account's passwords; they stay out of the log.
-    Json::Value shown = reply;
-    for (const char* secret : {"password", "parent_password"})
-        if (shown.isMember(secret)) shown[secret] = "***";
-    CCLog("**\n%s", Json::StyledWriter().write(shown).c_str());
+    // The reply carries the new account's session key and passwords; they
+    // stay out of the log.
+    CCLog("**\n%s", Utils::maskSecrets(Json::StyledWriter().write(reply)).c_str());
     if (!Utils::isJsonValid(body)) {
         endWaiting(kTagWaiting);
         accounts::showMessageKey("regFaiAga", this);

@@ -13,11 +13,15 @@ const char* const LanguagePack::UNKNOWN_ERROR_TEXT = "出错了，请再试一�
 
 void LanguagePack::init(std::string language)
 {
+    CCString* text = CCString::createWithContentsOfFile("language.json");
+    initWithText(language, text ? text->getCString() : "");
+}
+
+void LanguagePack::initWithText(std::string language, const std::string& content)
+{
     if (!languagePackInstance) languagePackInstance = new LanguagePack();
     setLanguage(language);
 
-    CCString* text = CCString::createWithContentsOfFile("language.json");
-    const std::string content = text ? text->getCString() : "";
     std::string errors;
     Json::Value parsed;
     if (parseJsonText(content, parsed, &errors)) {

@@ -13,6 +13,9 @@ public:
     // "unknown_error", and a pack without that key gives UNKNOWN_ERROR_TEXT.
     static std::string getStringForKey(std::string key);
     static void init(std::string language);
+    // What init does once "language.json" is read (its text up to the first
+    // zero byte): the pack from `text`, in `language`.
+    static void initWithText(std::string language, const std::string& text);
     static void setLanguage(std::string language);
 
     // Drops the loaded pack so that the next lookup loads the file again.

@@ -305,3 +305,61 @@ std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)
     }
     return text;
 }
+
+namespace {
+
+bool isSecretName(const std::string& name)
+{
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "key" || lower.find("password") != std::string::npos;
+}
+
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+}  // namespace
+
+std::string Utils::maskSecrets(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        // A name: a run of name characters, possibly between quotes.
+        if (!isNameCharacter(text[i]) || (i > 0 && isNameCharacter(text[i - 1]))) {
+            out += text[i++];
+            continue;
+        }
+        const size_t start = i;
+        size_t end = i;
+        while (end < n && isNameCharacter(text[end])) ++end;
+        out.append(text, start, end - start);
+        i = end;
+        if (!isSecretName(text.substr(start, end - start))) continue;
+        if (i < n && text[i] == '=') {
+            // A form pair: the value runs to "&", a blank, a quote or the end.
+            out += '=';
+            size_t v = i + 1;
+            while (v < n && text[v] != '&' && text[v] != '"' && !std::isspace(static_cast<unsigned char>(text[v])))
+                ++v;
+            if (v > i + 1) out += "***";
+            i = v;
+        } else if (i < n && text[i] == '"' && start > 0 && text[start - 1] == '"') {
+            // A JSON member: "name" : "value" (escaped quotes stay inside).
+            size_t c = i + 1;
+            while (c < n && std::isspace(static_cast<unsigned char>(text[c]))) ++c;
+            if (c >= n || text[c] != ':') continue;
+            ++c;
+            while (c < n && std::isspace(static_cast<unsigned char>(text[c]))) ++c;
+            if (c >= n || text[c] != '"') continue;
+            size_t v = c + 1;
+            while (v < n && text[v] != '"') v += text[v] == '\\' ? 2 : 1;
+            if (v > n) v = n;
+            out.append(text, i, c + 1 - i);
+            out += "***";
+            i = v;
+        }
+    }
+    return out;
+}

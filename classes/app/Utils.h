@@ -77,4 +77,10 @@ public:
     // any length.
     static constexpr size_t kReplyTextLimit = 300;
     static std::string capReplyText(const std::string& text, size_t maxCharacters = kReplyTextLimit);
+
+    // The text with every session key and password value replaced by "***",
+    // for the log: form pairs ("key=…", "password=…" in addresses and bodies,
+    // up to "&", a blank or a quote) and JSON members ("key" : "…"). Names
+    // that count: "key" and any name holding "password".
+    static std::string maskSecrets(const std::string& text);
 };

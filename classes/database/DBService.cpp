@@ -24,7 +24,7 @@ struct TableSchema {
 };
 
 enum TableId { DRAWING, NETWORK_CACHE, SYN_PRACTICE, SYN_COURSEWARE, SYN_COURSEWARE_PRACTICE, SYN_ASSIGNMENT,
-               PRACTICE_INFO, TABLE_COUNT };
+               PRACTICE_INFO, COIN_GRANT, TABLE_COUNT };
 
 const TableSchema kTables[TABLE_COUNT] = {
     {"drawing",
@@ -66,6 +66,12 @@ const TableSchema kTables[TABLE_COUNT] = {
      "book_id         INTEGER,chapter_id      INTEGER,section_id      INTEGER,practice_id     INTEGER,"
      "star            INTEGER,time            INTEGER);",
      "CREATE INDEX IF NOT EXISTS practice_info_idx ON practice_info(practice_id);"},
+    // Coins of a result until the pupil's balance holds them and the service
+    // acknowledged it; see classes/games/Coins.h.
+    {"coin_grant",
+     "CREATE TABLE IF NOT EXISTS coin_grant(_ID INTEGER PRIMARY KEY AUTOINCREMENT,account_id TEXT,coins INTEGER,"
+     "state TEXT);",
+     "CREATE INDEX IF NOT EXISTS coin_grant_account_idx ON coin_grant(account_id);"},
 };
 
 // Per process: whether a table is known to exist. Set once the table was
@@ -175,6 +181,7 @@ db::Table* DBService::synCoursewareTable() { return tableFor(SYN_COURSEWARE); }
 db::Table* DBService::synCoursewarePracticeTable() { return tableFor(SYN_COURSEWARE_PRACTICE); }
 db::Table* DBService::synAssignmentTable() { return tableFor(SYN_ASSIGNMENT); }
 db::Table* DBService::practiceInfoTable() { return tableFor(PRACTICE_INFO); }
+db::Table* DBService::coinGrantTable() { return tableFor(COIN_GRANT); }
 
 namespace db {
 namespace service {

@@ -54,6 +54,7 @@ public:
   db::Table* synCoursewarePracticeTable();
   db::Table* synAssignmentTable();
   db::Table* practiceInfoTable();
+  db::Table* coinGrantTable();
 
   // Paintings of the gallery.
   static int drawing_addPainting(const Row& painting);
@@ -115,6 +116,13 @@ public:
   // chapter reads them with one connection instead of one per practice.
   static Rows practice_info_getChapterRecords(const std::string& account, const std::string& book,
                                               const std::string& chapter);
+
+  // Coin grants of results ("_ID", "account_id", "coins", "state"),
+  // oldest first; Coins.h says what the states mean.
+  static int coin_grant_insert(const Row& values);
+  static Rows coin_grant_getRows(const std::string& account);
+  static bool coin_grant_setState(const std::string& id, const std::string& state);
+  static bool coin_grant_delete(const std::string& id);
 
   // Forgets which tables this process has already made sure of, as a fresh
   // start of the program would (tests use it between cases).

@@ -2,16 +2,21 @@
 
 #include <atomic>
 #include <cctype>
-#include <system_error>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <curl/curl.h>
 
 #include "app/Globals.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 #include "cocos2d.h"
+#include "database/DBService.h"
 #include "network/HttpClient.h"
 
 using namespace cocos2d;
@@ -19,6 +24,16 @@ using namespace cocos2d;
 namespace {
 
 std::atomic<int> reportsInFlight{0};
+
+// Reports that ended, for the main thread to settle: whose balance, the
+// newest grant it covered, and whether the service acknowledged it.
+struct ReportOutcome {
+    std::string userId;
+    long long lastGrant = 0;
+    bool acknowledged = false;
+};
+std::mutex outcomesMutex;
+std::vector<ReportOutcome> outcomes;
 
 std::string encoded(const std::string& value)
 {
@@ -36,9 +51,78 @@ std::string encoded(const std::string& value)
     return out;
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+// The reply is read only for its status; a longer one is no acknowledgement.
+constexpr size_t kReplyLimit = 4096;
+
+size_t keepReply(char* data, size_t size, size_t count, void* out)
+{
+    std::string* reply = static_cast<std::string*>(out);
+    const size_t bytes = size * count;
+    if (reply->size() + bytes > kReplyLimit) return 0;
+    reply->append(data, bytes);
+    return bytes;
+}
+
+void noKill(const char*) {}
+
+long long idOf(const std::string& text) { return std::atoll(text.c_str()); }
+
+// The id of the last grant the current user's balance holds.
+long long appliedGrant()
+{
+    const Json::Value list = Utils::readUserList();
+    const int index = Utils::base_int_decode("current_user", 0) - 1;
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[index].isObject()) return 0;
+    const Json::Value& mark = list[index]["coins_grant"];
+    return mark.isIntegral() ? mark.asInt64() : 0;
+}
+
+// The balance and the grant it now holds, in one write of the user list.
+void storeBalance(long long grant)
+{
+    Json::Value list = Utils::readUserList();
+    const int index = Utils::base_int_decode("current_user", 0) - 1;
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[index].isObject()) {
+        CCLog("Coins: the user list has no entry for the current user; coins kept in memory only");
+        return;
+    }
+    list[index]["coins_counts"] = coinBalance;
+    if (grant > 0) list[index]["coins_grant"] = Json::Int64(grant);
+    Utils::base_json_encode(list, "setting");
+}
+
+void startReport(long long lastGrant)
+{
+    // The address is taken now: the globals belong to the main thread.
+    const std::string url = coinReportUrl();
+    const std::string userId = currentUserId;
+    ++reportsInFlight;
+    try {
+        std::thread([url, userId, lastGrant] {
+            const bool ok = syncCoinsThread(url) == 1;
+            {
+                std::lock_guard<std::mutex> lock(outcomesMutex);
+                outcomes.push_back({userId, lastGrant, ok});
+            }
+            --reportsInFlight;
+        }).detach();
+    } catch (const std::system_error&) {
+        --reportsInFlight;
+        CCLog("spendCoins: the coin report could not start");
+    }
+}
 
 }  // namespace
+
+int coinBalanceValue() { return textToIntClamped(coinBalance); }
+
+int addCoinsCapped(int balance, long long amount)
+{
+    const long long sum = static_cast<long long>(balance) + amount;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
 
 std::string coinReportUrl()
 {
@@ -48,25 +132,17 @@ std::string coinReportUrl()
 
 bool spendCoins(int amount)
 {
-    const int balance = std::atoi(coinBalance.c_str());
-    if (balance < amount) return false;
+    const int balance = coinBalanceValue();
+    if (amount < 0 || balance < amount) return false;
+    CoinGrants::collectAcknowledgements();
+    // Recorded before the balance changes: a report that fails, or a program
+    // that ends before it is sent, leaves it to the next start.
+    CoinGrants::record(0, CoinGrants::kReport);
     coinBalance = formatInt(balance - amount);
     // Without a current user the balance still changes in memory; the list
     // keeps what it had (the helper logs the missing entry).
     Utils::setCurrentUserMember("coins_counts", Json::Value(coinBalance));
-
-    // The address is taken now: the globals belong to the main thread.
-    const std::string url = coinReportUrl();
-    ++reportsInFlight;
-    try {
-        std::thread([url] {
-            syncCoinsThread(url);
-            --reportsInFlight;
-        }).detach();
-    } catch (const std::system_error&) {
-        --reportsInFlight;
-        CCLog("spendCoins: the coin report could not start");
-    }
+    CoinGrants::reportBalance();
     return true;
 }
 
@@ -74,6 +150,7 @@ int syncCoinsThread(std::string url)
 {
     CURL* curl = curl_easy_init();
     if (!curl) return 0;
+    std::string reply;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Web addresses only, redirects included: the engine's one rule for transfers.
@@ -85,11 +162,14 @@ int syncCoinsThread(std::string url)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 15L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
-    // The reply is not used; a failed report is not retried.
-    curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    const CURLcode result = curl_easy_perform(curl);
+    long httpStatus = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
     curl_easy_cleanup(curl);
-    return 0;
+    // A report that is not acknowledged is sent again at the next start.
+    return result == CURLE_OK && httpStatus == 200 && Utils::getReplyStatus(reply) == 1 ? 1 : 0;
 }
 
 int coinReportsInFlight() { return reportsInFlight.load(); }
@@ -101,5 +181,85 @@ bool waitForCoinReports(double seconds)
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    CoinGrants::collectAcknowledgements();
     return true;
 }
+
+namespace CoinGrants {
+
+void (*killPoint)(const char* where) = &noKill;
+
+std::string record(int coins, const char* state)
+{
+    if (currentUserId.empty()) return "";
+    const int id = DBService::coin_grant_insert(
+        {{"account_id", currentUserId}, {"coins", formatInt(coins)}, {"state", state}});
+    return id > 0 ? formatInt(id) : std::string();
+}
+
+void apply(const std::string& id, int coins)
+{
+    const long long grant = idOf(id);
+    if (grant > 0 && grant <= appliedGrant()) {
+        DBService::coin_grant_setState(id, kReport);
+        return;  // the balance holds it already
+    }
+    coinBalance = formatInt(addCoinsCapped(coinBalanceValue(), coins));
+    storeBalance(grant);
+    killPoint("grant applied");
+    if (grant > 0) DBService::coin_grant_setState(id, kReport);
+}
+
+void acknowledged(const std::string& id)
+{
+    if (!id.empty()) DBService::coin_grant_delete(id);
+}
+
+void refused(const std::string& id)
+{
+    if (id.empty()) return;
+    DBService::coin_grant_setState(id, kReport);
+    reportBalance();
+}
+
+void reportBalance()
+{
+    long long lastGrant = 0;
+    for (const DBService::Row& row : DBService::coin_grant_getRows(currentUserId)) {
+        auto state = row.find("state");
+        if (state != row.end() && state->second == kReport) lastGrant = idOf(row.at("_ID"));
+    }
+    startReport(lastGrant);
+}
+
+bool unsettled(const std::string& userId) { return !userId.empty() && !DBService::coin_grant_getRows(userId).empty(); }
+
+void settle()
+{
+    collectAcknowledgements();
+    const DBService::Rows rows = DBService::coin_grant_getRows(currentUserId);
+    if (rows.empty()) return;
+    for (const DBService::Row& row : rows) {
+        const std::string& state = row.at("state");
+        if (state == kPending || state == kUpload) apply(row.at("_ID"), textToIntClamped(row.at("coins")));
+    }
+    CCLog("Coins: the balance %s is reported again", coinBalance.c_str());
+    reportBalance();
+}
+
+void collectAcknowledgements()
+{
+    std::vector<ReportOutcome> ended;
+    {
+        std::lock_guard<std::mutex> lock(outcomesMutex);
+        ended.swap(outcomes);
+    }
+    for (const ReportOutcome& outcome : ended) {
+        if (!outcome.acknowledged || outcome.lastGrant <= 0) continue;
+        for (const DBService::Row& row : DBService::coin_grant_getRows(outcome.userId))
+            if (row.at("state") == kReport && idOf(row.at("_ID")) <= outcome.lastGrant)
+                DBService::coin_grant_delete(row.at("_ID"));
+    }
+}
+
+}  // namespace CoinGrants

@@ -1,9 +1,24 @@
 // The pupil's coin balance: `coinBalance`, mirrored in the current user's
 // "coins_counts" of the user list, and reported to the server after every
 // change on a worker thread of its own.
+//
+// Coins are never lost and never counted twice, whenever the program ends:
+// - the coins of a result are recorded as a grant in "sys.db" in the same
+//   transaction as the result's stars;
+// - a grant reaches the balance once: the user's entry keeps, in the same
+//   write as the balance, the id of the last grant the balance holds
+//   ("coins_grant");
+// - a grant then waits until the service acknowledged the whole balance;
+//   a report that failed or never ended is sent again at the next start
+//   (the report sets the service's balance, so sending it twice is harmless).
 #pragma once
 
 #include <string>
+
+// The balance read clamped to int (a text that is no number reads as 0).
+int coinBalanceValue();
+// balance + amount, added in 64 bits and held within [INT_MIN, INT_MAX].
+int addCoinsCapped(int balance, long long amount);
 
 // Takes `amount` coins when enough remain (0 always succeeds), stores the new
 // balance and starts its report; false, changing nothing, when too few remain.
@@ -13,10 +28,51 @@ bool spendCoins(int amount);
 // (values percent-encoded; digits go out unchanged). Built on the main thread.
 std::string coinReportUrl();
 
-// Sends one report and ends; the thread owns its copy of the address.
+// Sends one report and ends; the thread owns its copy of the address. 1 when
+// the service acknowledged it (a reply whose "status" is 1), else 0.
 int syncCoinsThread(std::string url);
 
 // Reports still on their way (tests and the program's end wait for them).
 int coinReportsInFlight();
 // Waits up to `seconds` for every report to end; true when none is left.
+// Called on the main thread: acknowledged grants are settled.
 bool waitForCoinReports(double seconds);
+
+// Grants of results, kept in "sys.db" (table coin_grant) for the current user.
+namespace CoinGrants {
+
+// States of a grant.
+inline const char* const kPending = "pending";  // recorded, not yet in the balance
+inline const char* const kUpload = "upload";    // waits for the service to take the result's history
+inline const char* const kReport = "report";    // in the balance; the service has not acknowledged it
+
+// Records a grant of `coins` for the current user; call it inside the
+// DBService::Batch that writes the result's stars. Its id, "" when not stored.
+std::string record(int coins, const char* state);
+// Adds the grant to the balance unless the balance already holds it, and
+// leaves it waiting for the report.
+void apply(const std::string& id, int coins);
+// The service took the result with its coins: the grant is done.
+void acknowledged(const std::string& id);
+// The result's upload failed: its coins are not granted; the service's
+// balance is set back to the program's, should it have counted them.
+void refused(const std::string& id);
+// Reports the whole balance; the grants waiting for it end once the service
+// acknowledges it.
+void reportBalance();
+// At the start of a pupil's session: grants an ended run left behind reach
+// the balance (an upload whose reply never came counts as taken: the report
+// that follows sets the service to the same balance), and the balance is
+// reported when anything is unacknowledged.
+void settle();
+// True when the current user has grants the service has not acknowledged:
+// the program's balance is then the one to keep.
+bool unsettled(const std::string& userId);
+// Settles grants whose reports the service acknowledged (main thread).
+void collectAcknowledgements();
+
+// Tests: called at the named points of a result's write ("stars written",
+// "grant applied"); a test makes it throw to stand for the program ending there.
+extern void (*killPoint)(const char* where);
+
+}  // namespace CoinGrants

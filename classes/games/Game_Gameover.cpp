@@ -196,20 +196,29 @@ void Game_Gameover::saveResult()
                              {"chapter_id", keys.chapter},  {"section_id", keys.section},
                              {"practice_id", keys.practice}, {"star", formatInt(stars)},
                              {"time", today}};
-    const std::string rowId =
-        DBService::practice_info_getRowId(currentUserId, currentBookId, keys.chapter, keys.section, keys.practice);
-    if (rowId.empty()) {
-        DBService::practice_info_insert(row);
-    } else {
-        const DBService::Row stored =
-            DBService::practice_info_getRecord(currentUserId, currentBookId, keys.chapter, keys.section, keys.practice);
-        if (SummaryRules::rowActionFor(true, valueOr(stored, "star"), valueOr(stored, "time"), stars, today) ==
-            SummaryRules::RowAction::Update)
-            DBService::practice_info_update(row);
+    const int coins = addCoinsCapped(0, static_cast<long long>(score) * 10);
+    std::string grant;
+    {
+        // The stars and the grant of their coins are written together or not
+        // at all: a program ending in between must not keep the stars, which
+        // would pay nothing on a replay the same day.
+        DBService::Batch together;
+        const std::string rowId = DBService::practice_info_getRowId(currentUserId, currentBookId, keys.chapter,
+                                                                    keys.section, keys.practice);
+        if (rowId.empty()) {
+            DBService::practice_info_insert(row);
+        } else {
+            const DBService::Row stored = DBService::practice_info_getRecord(currentUserId, currentBookId,
+                                                                             keys.chapter, keys.section, keys.practice);
+            if (SummaryRules::rowActionFor(true, valueOr(stored, "star"), valueOr(stored, "time"), stars, today) ==
+                SummaryRules::RowAction::Update)
+                DBService::practice_info_update(row);
+        }
+        if (coins > 0) grant = CoinGrants::record(coins, CoinGrants::kPending);
     }
+    CoinGrants::killPoint("stars written");
 
-    coinBalance = formatInt(std::atoi(coinBalance.c_str()) + score * 10);
-    Utils::setCurrentUserMember("coins_counts", Json::Value(coinBalance));
+    CoinGrants::apply(grant, coins);
     spendCoins(0);
 }
 

@@ -130,6 +130,11 @@ LoadResult load(const std::string& relative, Json::Value& out, std::string* erro
 {
     std::string text;
     if (!CCFileUtils::sharedFileUtils()->readFile(fullPath(relative), text)) return LoadResult::Missing;
+    return parse(text, out, errors);
+}
+
+LoadResult parse(const std::string& text, Json::Value& out, std::string* errors)
+{
     Json::Value parsed;
     if (!cocos2d::parseJsonText(text, parsed, errors)) return LoadResult::Unparsable;
     out = parsed;

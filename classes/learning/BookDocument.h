@@ -51,6 +51,8 @@ enum class LoadResult { Loaded, Missing, Unparsable };
 // Reads and parses a book file. On Missing or
 // Unparsable `out` is left as it was; `errors` gets the reader's messages.
 LoadResult load(const std::string& relativePath, Json::Value& out, std::string* errors = nullptr);
+// What load does with the file's text once read: Loaded or Unparsable.
+LoadResult parse(const std::string& text, Json::Value& out, std::string* errors = nullptr);
 
 // bookDocument["chapters"][c-1]["sections"][s-1]["practices"][p-1] with
 // 1-based numbers; null when any index is outside its array.

@@ -369,7 +369,7 @@ void BookSelection::requestBookContent()
     params["key"] = sessionKey;
     params["user_id"] = currentUserId;
     const std::string url = Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params);
-    CCLog("BookSelection: \n%s", url.c_str());
+    CCLog("BookSelection: \n%s", Utils::maskSecrets(url).c_str());
     sendLearningGet(url, kTagBookContent, this, httpresponse_selector(BookSelection::onHttpRequestCompleted));
     if (!getChildByTag(kLoadingTag)) {
         CCSprite* loading = Utils::createLoadingSprite();

@@ -17,7 +17,9 @@
 #include "app/MEMessageBox.h"
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 #include "database/DBService.h"
+#include "games/Coins.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -32,7 +34,7 @@ int starsFor(int right, int n)
     return static_cast<int>(std::floor(value));
 }
 
-int coinsFor(int coinSum, int stars) { return coinSum + 5 * stars; }
+int coinsFor(int coinSum, int stars) { return addCoinsCapped(coinSum, 5LL * stars); }
 
 RowAction rowActionFor(bool rowExists, const std::string& storedStar, const std::string& storedTime, int stars,
                        const std::string& today)
@@ -58,13 +60,12 @@ std::string memberText(const Json::Value& record, const char* key)
     return "";
 }
 
+// Each record's number read clamped, the sum held within int.
 int sumOf(const Json::Value& records, const char* key)
 {
     int sum = 0;
     if (!records.isArray()) return 0;
-    for (const Json::Value& record : records) {
-        sum += std::atoi(memberText(record, key).c_str());
-    }
+    for (const Json::Value& record : records) sum = addCoinsCapped(sum, textToIntClamped(memberText(record, key)));
     return sum;
 }
 
@@ -73,7 +74,7 @@ int countWrong(const Json::Value& records)
     int wrong = 0;
     if (!records.isArray()) return 0;
     for (const Json::Value& record : records)
-        if (std::atoi(memberText(record, "score").c_str()) == 0) ++wrong;
+        if (textToIntClamped(memberText(record, "score")) == 0) ++wrong;
     return wrong;
 }
 
@@ -193,7 +194,16 @@ void Summary::buildHistory()
     practice["time"] = intToString(sumOf(answersArray, "time"));
     practice["questions"] = answersArray.isArray() ? answersArray : Json::Value(Json::arrayValue);
 
-    coins = computeStarsAndCoins();
+    {
+        // The stars and the grant of their coins are written together or not
+        // at all. The coins reach the balance once the service took the
+        // history; a program that ends before its reply settles them at the
+        // next start (Coins.h).
+        DBService::Batch together;
+        coins = computeStarsAndCoins();
+        if (coins > 0 && !isCoursewarePage) coinGrant = CoinGrants::record(coins, CoinGrants::kUpload);
+    }
+    CoinGrants::killPoint("stars written");
     animatedCoins = coins;
 
     StudentHistoryBody doc(Json::objectValue);
@@ -304,12 +314,16 @@ void Summary::onHistoryUploaded(CCHttpClient*, CCHttpResponse* response)
     // the coins ungranted.
     if (!response || !response->isSucceed() || Utils::getReplyStatus(body) != 1) {
         std::cout << "upload failed" << std::endl;
+        // Should the service have counted the coins before the failure, the
+        // report of the program's balance sets it back.
+        CoinGrants::refused(coinGrant);
+        coinGrant.clear();
         MEMessageBox::create(LanguagePack::getStringForKey("upload_failed"), this, 257, 0);
         return;
     }
-    coinBalance = intToString(std::atoi(coinBalance.c_str()) + coins);
-    if (!Utils::setCurrentUserMember("coins_counts", Json::Value(coinBalance)))
-        CCLog("Summary: the user list has no entry for the current user; coins kept in memory only");
+    CoinGrants::apply(coinGrant, coins);
+    CoinGrants::acknowledged(coinGrant);
+    coinGrant.clear();
 }
 
 void Summary::addButtons()

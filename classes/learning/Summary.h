@@ -106,6 +106,7 @@ protected:
     unsigned coinSoundId = 0;
     bool coinSoundPlaying = false;
     int coins = 0;
+    std::string coinGrant;  // the grant of `coins` while the upload runs
     std::string taskIdText;
     std::map<std::string, std::string> assignmentInfo;
     std::vector<std::map<std::string, std::string>> assignmentPractices;

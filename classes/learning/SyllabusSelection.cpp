@@ -76,7 +76,7 @@ void SyllabusSelection::requestSyllabuses()
     params["user_id"] = currentUserId;
     const std::string url = Utils::buildGetUrl(URL_GET_SYLLABUS, params);
     sendLearningGet(url, "GET Syllabus data", this, httpresponse_selector(SyllabusSelection::onHttpRequestCompleted));
-    CCLog("url=%s", url.c_str());
+    CCLog("url=%s", Utils::maskSecrets(url).c_str());
     showLoadingSpinner(this, kLoadingTag);
 }
 

@@ -41,6 +41,14 @@ CCUserDefault* CCUserDefault::sharedUserDefault() {
   return s_sharedUserDefault;
 }
 
+CCUserDefault* CCUserDefault::sharedUserDefaultFromText(const std::string& xml) {
+  purgeSharedUserDefault();
+  s_sharedUserDefault = new CCUserDefault();
+  s_filePath = CCFileUtils::sharedFileUtils()->getWritablePath() + kFileName;
+  s_sharedUserDefault->parse(xml);
+  return s_sharedUserDefault;
+}
+
 void CCUserDefault::purgeSharedUserDefault() {
   delete s_sharedUserDefault;
   s_sharedUserDefault = nullptr;
@@ -65,14 +73,20 @@ bool CCUserDefault::load() {
   }
   std::string data;
   if (!CCFileUtils::sharedFileUtils()->readFile(s_filePath, data)) return true;  // first run
-  pugi::xml_document doc;
-  if (!doc.load_buffer(data.data(), data.size())) {
+  if (!parse(data)) {
     // Keep the unreadable file aside rather than overwrite it silently.
     std::string aside = s_filePath + ".broken";
     CCFileUtils::sharedFileUtils()->writeFileAtomically(aside, data);
     CCLog("CCUserDefault: %s is not valid XML; kept as %s and started empty", s_filePath.c_str(), aside.c_str());
     return false;
   }
+  return true;
+}
+
+bool CCUserDefault::parse(const std::string& data) {
+  m_values.clear();
+  pugi::xml_document doc;
+  if (!doc.load_buffer(data.data(), data.size())) return false;
   pugi::xml_node root = doc.child(kRoot);
   for (pugi::xml_node n : root.children()) {
     if (n.type() != pugi::node_element) continue;

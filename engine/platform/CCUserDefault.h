@@ -36,6 +36,11 @@ class CCUserDefault {
   // Forgets the loaded store; the next sharedUserDefault() reads the file
   // again (tests use it to simulate a restart).
   static void purgeSharedUserDefault();
+  // Not in the 2.x API: a fresh store read from `xml`, the text the file
+  // would hold, as sharedUserDefault() reads the file (an unreadable text
+  // gives an empty store); later writes go to the file as usual. The fuzz
+  // harness feeds it without writing a file per input.
+  static CCUserDefault* sharedUserDefaultFromText(const std::string& xml);
   static const std::string& getXMLFilePath();
   static bool isXMLFileExist();
 
@@ -48,6 +53,8 @@ class CCUserDefault {
  private:
   CCUserDefault();
   bool load();
+  // The values of an XML text; false (and no values) when it is not XML.
+  bool parse(const std::string& data);
   const std::string* find(const char* key);
   void set(const char* key, const std::string& value);
   std::map<std::string, std::string> m_values;

@@ -120,5 +120,6 @@ TEST(StartRules, ReplyValuesReadAsText)
     EXPECT_EQ(replyText(r, "c"), "");
     EXPECT_EQ(replyText(r, "missing"), "");
     EXPECT_EQ(replyText(Json::Value("text"), "a"), "");
-    EXPECT_EQ(urlForLog("http://h/user_login?password=secret&username=a&"), "http://h/user_login?…");
+    EXPECT_EQ(urlForLog("http://h/user_login?password=secret&username=a&"),
+              "http://h/user_login?password=***&username=a&");
 }

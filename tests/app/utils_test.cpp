@@ -273,3 +273,22 @@ TEST_F(StoredValues, FilesInTheWritableFolder)
     Utils::makeDirectory(folder);  // an existing folder is no error
     EXPECT_TRUE(isFileInWritablePath("made"));
 }
+
+TEST(LogMasking, KeysAndPasswordsNeverReachTheLogWhereverTheyStand)
+{
+    struct Case { const char* text; const char* shown; };
+    const Case cases[] = {
+        {"http://h/get_syllabus?key=k-zoe-0025&user_id=25&", "http://h/get_syllabus?key=***&user_id=25&"},
+        {"http://h/get_book_content?book_id=101&key=k%20z&user_id=2", "http://h/get_book_content?book_id=101&key=***&user_id=2"},
+        {"user_login?username=zoe&password=pear%20tree&", "user_login?username=zoe&password=***&"},
+        {"data={\"key\":\"k-1\",\"user_id\":\"1\"}", "data={\"key\":\"***\",\"user_id\":\"1\"}"},
+        {"{\n   \"key\" : \"k-2\",\n   \"parent_password\" : \"a\\\"b\"\n}",
+         "{\n   \"key\" : \"***\",\n   \"parent_password\" : \"***\"\n}"},
+        {"PASSWORD=x&Key=y", "PASSWORD=***&Key=***"},
+        {"monkey=1&keys=2&book_key_id=3", "monkey=1&keys=2&book_key_id=3"},  // other names stay
+        {"no such key:missing", "no such key:missing"},
+        {"key=", "key="},
+        {"\"key\" : 5", "\"key\" : 5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utils::maskSecrets(c.text), c.shown) << "text: " << c.text;
+}

@@ -71,6 +71,5 @@ TEST_F(ChoicePractice, SignInAnswerLookUpAndSummary)
     // Two of three right: three stars, 5 coins each on top of the answers' coins.
     EXPECT_EQ(doc["coins"].asString(), std::to_string(coinSum + 15)) << doc.toStyledString();
 
-    for (const char* shot : {"03-question-1", "04-wrong-board", "06-looked-up", "08-right-board", "10-summary"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(shots, {"03-question-1", "04-wrong-board", "06-looked-up", "08-right-board", "10-summary"});
 }

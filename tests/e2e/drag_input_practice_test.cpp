@@ -127,8 +127,7 @@ TEST(InputPractice, KeypadAnswersToTheSummary)
                                  {"1040103", "2", "0"},
                                  {"1040104", "4", "1"},
                                  {"1040105", ".5", "1"}});
-    for (const char* shot : {"in-02-line", "in-04-right", "in-08-wrong", "in-12-summary"})
-        EXPECT_TRUE(isPng(p.shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(p.shots, {"in-02-line", "in-04-right", "in-08-wrong", "in-12-summary"});
 }
 
 TEST(DragPractice, DraggedChipsToTheSummary)

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <algorithm>
 #include <vector>
 
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "cocos2d.h"
+#include "testing/EngineDriver.h"
 
 namespace e2e {
 
@@ -50,6 +53,52 @@ inline bool isPng(const std::string& path)
     char head[8] = {};
     in.read(head, 8);
     return in && std::string(head + 1, 3) == "PNG" && fs::file_size(path) > 1000;
+}
+
+// What is wrong with a screenshot of a road, or "": it must be a picture of
+// a screen (more than a few colours, not a blank or single-colour frame) and,
+// when `previous` is given, differ from that shot in more than a few hundred
+// pixels (the road moved on: a frozen or unchanged screen is a failure).
+inline std::string shotProblem(const std::string& path, const std::string& previous = "")
+{
+    if (!isPng(path)) return "no picture";
+    cocos2d::CCImage* image = new cocos2d::CCImage();
+    std::string problem;
+    if (!image->initWithImageFile(path.c_str())) {
+        problem = "not readable";
+    } else {
+        std::vector<unsigned> colours;
+        for (int y = 0; y < image->getHeight() && colours.size() < 8; y += 7)
+            for (int x = 0; x < image->getWidth() && colours.size() < 8; x += 7) {
+                const unsigned p = image->pixelAt(x, y);
+                if (std::find(colours.begin(), colours.end(), p) == colours.end()) colours.push_back(p);
+            }
+        if (colours.size() < 8) problem = "a nearly blank frame (" + std::to_string(colours.size()) + " colours)";
+    }
+    if (problem.empty() && !previous.empty()) {
+        cocos2d::CCImage* before = new cocos2d::CCImage();
+        if (before->initWithImageFile(previous.c_str())) {
+            const double changed = numiko::testing::EngineDriver::differenceRatio(image, before, 16);
+            const double pixels = changed * image->getWidth() * image->getHeight();
+            if (pixels < 300)
+                problem = "the same screen as " + fs::path(previous).filename().string() + " (" +
+                          std::to_string(static_cast<int>(pixels)) + " pixels differ)";
+        }
+        before->release();
+    }
+    image->release();
+    return problem;
+}
+
+// Every shot of the list shows a screen, each different from the one before.
+inline void expectShotsMoveOn(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::string previous;
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name + ".png";
+        EXPECT_EQ(shotProblem(path, previous), "") << name;
+        previous = path;
+    }
 }
 
 inline void keepShots(const std::string& folder)

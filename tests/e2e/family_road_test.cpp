@@ -67,12 +67,16 @@ TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
     EXPECT_EQ(reg[0].params["last_name"], "Van Dijk");
     EXPECT_EQ(reg[0].params["first_name"], "李 Lin");
     EXPECT_EQ(reg[0].params["email_add"], "lin.family@example.org");
-    // Passwords in logged replies are masked.
-    for (size_t at = first.output.find("password\" : \""); at != std::string::npos;
-         at = first.output.find("password\" : \"", at + 1))
-        EXPECT_EQ(first.output.compare(at + 13, 3, "***"), 0) << "a password reached the log: "
-                                                               << first.output.substr(at, 40);
     ASSERT_FALSE(server->requests("/get_syllabus").empty());
+    // The new account's session key and password appear nowhere in the log
+    // (the registration reply, the logged syllabus and book addresses).
+    const std::string userId = server->requests("/get_syllabus")[0].params["user_id"];
+    const standin::Account pupil = server->account("lin" + userId);
+    ASSERT_FALSE(pupil.key.empty()) << "no account lin" << userId;
+    for (const std::string& secret : {pupil.key, pupil.password})
+        EXPECT_EQ(first.output.find(secret), std::string::npos)
+            << "\"" << secret << "\" reached the log: "
+            << first.output.substr(first.output.find(secret) < 40 ? 0 : first.output.find(secret) - 40, 80);
     ASSERT_FALSE(server->requests("/get_books").empty());
     ASSERT_FALSE(server->requests("/get_book_content").empty());
     EXPECT_TRUE(fs::exists(data + "/syllabus_1/book_101.json")) << "the book was not stored\n" << first.output;
@@ -90,9 +94,8 @@ TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
     EXPECT_NE(second.output.find("First scene: main menu"), std::string::npos) << second.output;
     EXPECT_EQ(server->requests("/user_register").size(), 1u) << "the second start registered again";
 
-    for (const char* shot : {"01-help-page-1", "02-help-page-5", "03-registration", "04-registration-filled",
+    expectShotsMoveOn(shots, {"01-help-page-1", "02-help-page-5", "03-registration", "04-registration-filled",
                              "05-syllabus-choice", "06-book-choice", "07-chapter-list", "08-main-menu-hint",
-                             "09-main-menu", "10-chapter-list-again"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+                             "09-main-menu", "10-chapter-list-again"});
     keepShots(shots);
 }

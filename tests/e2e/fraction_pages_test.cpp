@@ -92,9 +92,8 @@ TEST_F(FractionPages, LessonStepsLinksToolsAndTheWayBack)
     s.tap(48, 720).wait(60).shot("fp-15-sections");                        // the courseware's back button
     const std::string log = run(s);
 
-    for (const char* shot : {"fp-01-lesson-step0", "fp-02-step1-mid-fade", "fp-06-page3", "fp-10-counter",
-                             "fp-11-tools-open", "fp-13-linked-choice", "fp-14-back-on-page2", "fp-15-sections"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(shots, {"fp-01-lesson-step0", "fp-02-step1-mid-fade", "fp-06-page3", "fp-10-counter",
+                             "fp-11-tools-open", "fp-13-linked-choice", "fp-14-back-on-page2", "fp-15-sections"});
     EXPECT_NE(log.find("Data from js: pie 1000044.png"), std::string::npos) << "the quoted names reached the script\n"
                                                                          << log;
     EXPECT_NE(log.find("Data from js: quarters 2"), std::string::npos) << log;
@@ -128,7 +127,7 @@ TEST_F(FractionPages, ScriptDragsTheBallAndThePageIsJudged)
     EXPECT_EQ(doc["practices"][0]["practice_id"].asString(), "20212");
     EXPECT_EQ(answers[0]["score"].asString(), "1") << "the half was chosen";
     EXPECT_EQ(answers[1]["score"].asString(), "0") << "the box is still empty";
-    EXPECT_TRUE(isPng(shots + "/fp-26-summary.png"));
+    EXPECT_EQ(shotProblem(shots + "/fp-26-summary.png"), "");
 }
 
 TEST_F(FractionPages, LinkOpensAGameUnderAFade)
@@ -141,6 +140,5 @@ TEST_F(FractionPages, LinkOpensAGameUnderAFade)
     const std::string log = run(s);
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
     EXPECT_EQ(log.find("GreedyCat is not part of this build"), std::string::npos) << log;
-    for (const char* shot : {"fp-31-page2", "fp-32-fading-to-the-game", "fp-33-greedy-cat"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(shots, {"fp-31-page2", "fp-32-fading-to-the-game", "fp-33-greedy-cat"});
 }

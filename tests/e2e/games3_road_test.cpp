@@ -87,7 +87,7 @@ protected:
     }
     void expectShots(std::initializer_list<const char*> names)
     {
-        for (const char* shot : names) EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+        expectShotsMoveOn(shots, std::vector<std::string>(names.begin(), names.end()));
         keepShots(shots);
     }
 };

@@ -80,7 +80,7 @@ protected:
     }
     void expectShots(std::initializer_list<const char*> names)
     {
-        for (const char* shot : names) EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+        expectShotsMoveOn(shots, std::vector<std::string>(names.begin(), names.end()));
         keepShots(shots);
     }
 };
@@ -221,8 +221,10 @@ TEST_F(ChainRoad, SupermarketFromTheSectionList)
     EXPECT_EQ(score, right) << output;
     EXPECT_NE(output.find("Game_Gameover: score " + std::to_string(right) + ", success"), std::string::npos);
     expectCoins(score, output);
-    expectShots({"30-shop-walking-in", "31-shop-paying", "32-shop-change-laid", "33-shop-happy", "34-shop-sad",
-                 "35-shop-result"});
+    // At frame 870 the shopper has not moved on from the walk-in picture yet
+    // (the two shots are the same frame), so "31" is compared with what follows only.
+    expectShots({"30-shop-walking-in"});
+    expectShots({"31-shop-paying", "32-shop-change-laid", "33-shop-happy", "34-shop-sad", "35-shop-result"});
 }
 
 TEST_F(ChainRoad, TrainFromTheSectionList)

@@ -62,7 +62,7 @@ TEST_F(HostileReplies, AHugeRefusalIsShownCutAndTheProgramGoesOn)
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/refusal.txt", 320);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output.substr(0, 2000);
     EXPECT_EQ(server->requests("/user_register").size(), 1u);
-    EXPECT_TRUE(isPng(shots + "/11-huge-refusal.png"));
+    EXPECT_EQ(shotProblem(shots + "/11-huge-refusal.png"), "");
     keepShots(shots);
 }
 
@@ -78,6 +78,6 @@ TEST_F(HostileReplies, ASyllabusListNestedTooDeepIsAFailedReply)
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
         << "the program did not end normally\n" << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     EXPECT_FALSE(server->requests("/get_syllabus").empty()) << "the syllabus list was never asked for";
-    EXPECT_TRUE(isPng(shots + "/12-deep-syllabus-reply.png"));
+    EXPECT_EQ(shotProblem(shots + "/12-deep-syllabus-reply.png"), "");
     keepShots(shots);
 }

@@ -39,8 +39,7 @@ TEST_F(PicturePages, EveryElementAndBackgroundShows)
     s.tap(683, 243).wait(40).shot("pp-04-keypad").tap(50 + 131, 50 + 170).wait(10).shot("pp-04-typed");
     s.tap(submitX, submitY).wait(70).shot("pp-04-right").tap(submitX, submitY).wait(60).shot("pp-05-style");
     const std::string log = run(s);
-    for (const char* shot : {"pp-02-shapes", "pp-03-chinese", "pp-04-night", "pp-05-style"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(shots, {"pp-02-shapes", "pp-03-chinese", "pp-04-night", "pp-05-style"});
     // The broken elements of the first page are named in the log; the page opened.
     for (const char* line : {"element 26 (text) \"broken left\" left out: \"left\" must be a number",
                              "element 27 (text) left out: a text needs a \"color\"",
@@ -56,5 +55,5 @@ TEST_F(PicturePages, PageInThePracticesOwnStyle)
     s.signIn("mia", "apple1").wait(150).tap(871, 336).wait(40);  // chapter 6
     s.tap(918, 406).wait(60).shot("pp-06-framed");                  // "A page with a frame"
     run(s);
-    EXPECT_TRUE(isPng(shots + "/pp-06-framed.png"));
+    EXPECT_EQ(shotProblem(shots + "/pp-06-framed.png"), "");
 }

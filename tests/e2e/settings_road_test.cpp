@@ -87,8 +87,10 @@ TEST_F(SettingsRoad, NicknameAndAvatarAreSavedAndKept)
     const standin::Account stored = server->account(saves[0].params["username"]);
     EXPECT_EQ(stored.nickname, "Lulu") << "the stand-in does not hold the nickname";
     EXPECT_EQ(stored.avatarId, "2");
-    EXPECT_EQ(first.output.find(saves[0].params["password"] + "\n"), std::string::npos)
-        << "the password reached the log";
+    // Anywhere in the log, not only at the end of a line.
+    for (const char* secret : {"password", "key"})
+        EXPECT_EQ(first.output.find(saves[0].params[secret]), std::string::npos)
+            << "the " << secret << " \"" << saves[0].params[secret] << "\" reached the log";
 
     // The next start: main menu, start, the chapter list, the settings again.
     std::ostringstream again;
@@ -105,7 +107,7 @@ TEST_F(SettingsRoad, NicknameAndAvatarAreSavedAndKept)
     EXPECT_EQ(list[0]["image_id"].asInt(), 2);
     EXPECT_EQ(server->requests("/user_update").size(), 1u) << "the restart saved again";
 
-    for (const char* shot : {"01-chapter-list", "02-settings", "03-settings-changed", "04-settings-saved",
-                             "05-settings-after-restart"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(shots, {"01-chapter-list", "02-settings", "03-settings-changed", "04-settings-saved"});
+    // After the restart the settings show what was saved: the same screen as before it.
+    EXPECT_EQ(shotProblem(shots + "/05-settings-after-restart.png"), "");
 }

@@ -84,7 +84,7 @@ TEST_F(StoredState, AFailedDownloadDoesNotComeBackOverTheNextBook)
     for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file << " was left behind";
     EXPECT_NE(second.output.find("Removed the leftover of an interrupted download"), std::string::npos);
 
-    for (const char* shot : {"21-first-book-failed", "22-second-book-chapters", "23-start-opens-the-second-book",
-                             "24-section-list-icons"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    // The start button of the next run opens the same chapter list the first run ended on.
+    expectShotsMoveOn(shots, {"21-first-book-failed", "22-second-book-chapters"});
+    expectShotsMoveOn(shots, {"23-start-opens-the-second-book", "24-section-list-icons"});
 }

@@ -67,8 +67,7 @@ TEST_F(WidgetRoad, MathsPicturesInChoicePractices)
     ASSERT_EQ(practice["questions"].size(), 4u) << doc.toStyledString();
     for (const Json::Value& a : practice["questions"])
         EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
-    for (const char* shot : {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"})
-        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot;
+    expectShotsMoveOn(shots, {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"});
 }
 
 // Pixels of a saved frame within a design-point box (origin bottom left,

@@ -188,3 +188,27 @@ TEST(CoreUserDefault, AnUnreadableFileIsKeptAsideNotLost) {
   std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "<userDefaultRoot><a>1</a");
 }
+
+// The store read from a text in memory holds what the same text read from the
+// file gives (the fuzz harness relies on it).
+TEST(CoreUserDefault, AStoreReadFromTextMatchesTheFile) {
+  EngineDriver drv;
+  const char* texts[] = {
+      "<?xml version=\"1.0\"?><userDefaultRoot><a>1</a><entry key=\"b c\">two</entry><d/></userDefaultRoot>",
+      "<userDefaultRoot><a>1</a",  // unreadable: empty
+      "",
+      "<other><a>1</a></other>",
+  };
+  for (const char* text : texts) {
+    writeFile(drv.dataDir() + "UserDefault.xml", text);
+    CCUserDefault::purgeSharedUserDefault();
+    CCUserDefault* fromFile = CCUserDefault::sharedUserDefault();
+    const std::string a = fromFile->getStringForKey("a"), bc = fromFile->getStringForKey("b c");
+    const bool hasD = fromFile->hasKey("d");
+    CCUserDefault* fromText = CCUserDefault::sharedUserDefaultFromText(text);
+    EXPECT_EQ(fromText->getStringForKey("a"), a) << text;
+    EXPECT_EQ(fromText->getStringForKey("b c"), bc) << text;
+    EXPECT_EQ(fromText->hasKey("d"), hasD) << text;
+  }
+  CCUserDefault::purgeSharedUserDefault();
+}

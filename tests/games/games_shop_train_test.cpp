@@ -1,5 +1,8 @@
 // The supermarket and train games: their rules as tables, and whole turns
 // played with scripted touches and the stepped clock.
+#include <fstream>
+#include <iterator>
+
 #include "games_support.h"
 #include "app/LanguagePack.h"
 
@@ -79,12 +82,28 @@ Json::Value trainQuestions(int n, const char* text, const char* content, const c
 
 TEST(ShopRules, FormatMoneyJoinsBothPartsDirectly)
 {
-    const std::string yuan = LanguagePack::getStringForKey("yuan"), jiao = LanguagePack::getStringForKey("jiao");
-    struct Case { int jiao; std::string text; };
-    for (const Case& c : {Case{100, "10" + yuan + "0" + jiao}, Case{35, "3" + yuan + "5" + jiao},
-                          Case{0, "0" + yuan + "0" + jiao}, Case{7, "0" + yuan + "7" + jiao},
-                          Case{1234, "123" + yuan + "4" + jiao}})
-        EXPECT_EQ(Game_Supermarket::formatMoney(c.jiao), c.text) << c.jiao;
+    // Units with blanks in them: an amount read back as its first word
+    // would lose everything after the first blank.
+    const std::string spaced = R"({"yuan": {"cn": " 元 ", "en": " yuan and "}, "jiao": {"cn": " 角", "en": " jiao"},
+                                   "unknown_error": {"cn": "?", "en": "?"}})";
+    // And the program's own pack, whose two units differ.
+    std::ifstream file(std::string(NUMIKO_SOURCE_DIR) + "/resource/language.json");
+    const std::string pack((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(pack.empty()) << "resource/language.json not found";
+    struct Case { const std::string* pack; const char* language; int jiao; const char* text; };
+    const Case cases[] = {
+        {&spaced, "en", 100, "10 yuan and 0 jiao"}, {&spaced, "en", 35, "3 yuan and 5 jiao"},
+        {&spaced, "cn", 1234, "123 元 4 角"},       {&spaced, "cn", 0, "0 元 0 角"},
+        {&pack, "cn", 100, "10元0角"},              {&pack, "cn", 7, "0元7角"},
+        {&pack, "cn", 1234, "123元4角"},            {&pack, "en", 35, "3yuan5jiao"},
+    };
+    for (const Case& c : cases) {
+        LanguagePack::reset();
+        LanguagePack::initWithText(c.language, *c.pack);
+        EXPECT_EQ(Game_Supermarket::formatMoney(c.jiao), c.text)
+            << c.jiao << " jiao in " << c.language << (c.pack == &spaced ? " with blanks in the units" : "");
+    }
+    LanguagePack::reset();
 }
 
 TEST(ShopRules, GoodsFitTheShelfPlaceAndAreNeverEnlarged)

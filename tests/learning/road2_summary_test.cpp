@@ -4,6 +4,7 @@
 #include "learning/Tem_Dynamic.h"
 
 #include "app/MEMessageBox.h"
+#include "games/Coins.h"
 #include "cocos-ext.h"
 
 using namespace cocos2d;
@@ -416,4 +417,62 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     EXPECT_TRUE(Summary::openPracticeAgain(road2::practice("P", 8, 0)));
     driver.advanceSeconds(1.2f);
     EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "do again did not open the dynamic page";
+}
+
+// The program ends after the service took the history and before its reply:
+// the next start brings both balances to the same sum, counted once.
+TEST_F(SummaryTest, CoinsOfAHistoryWhoseReplyNeverCameAreSettledAtTheNextStart)
+{
+    answersArray = road2::answers(10, 9, 5);  // 155 coins
+    ASSERT_NE(openSummary(), nullptr);
+    // No frame runs from here on, so the reply is never read: the program has ended.
+    for (int i = 0; i < 1000 && server->coins("1") != 195; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server->coins("1"), 195) << "the service did not take the history";
+    EXPECT_EQ(coinBalance, "40");
+
+    // The next start.
+    coinBalance = Utils::readUserList()[0]["coins_counts"].asString();
+    CoinGrants::settle();
+    ASSERT_TRUE(waitForCoinReports(5.0));
+    EXPECT_EQ(coinBalance, "195") << "the program stays below the service";
+    EXPECT_EQ(Utils::readUserList()[0]["coins_counts"].asString(), "195");
+    EXPECT_EQ(server->coins("1"), 195);
+
+    // Should the reply still come, nothing is counted twice.
+    driver.advanceSeconds(1.f);
+    EXPECT_EQ(coinBalance, "195");
+    EXPECT_EQ(server->coins("1"), 195);
+    EXPECT_TRUE(DBService::coin_grant_getRows("1").empty());
+}
+
+// The reply is lost on the way while the program runs: it says the upload
+// failed, grants nothing, and the service, which had counted the coins, is
+// set back to the program's balance.
+TEST_F(SummaryTest, AHistoryReplyLostOnTheWayLeavesBothBalancesEqual)
+{
+    server->faults().loseReply("/student_history", 1);
+    answersArray = road2::answers(10, 9, 5);
+    openSummary();
+    ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(); })) << "no upload_failed message";
+    ASSERT_TRUE(waitForCoinReports(5.0));
+    EXPECT_EQ(coinBalance, "40");
+    EXPECT_EQ(server->coins("1"), 40) << "the service keeps coins the program never granted";
+}
+
+TEST_F(SummaryTest, BalancesAtTheTopOfIntAreCapped)
+{
+    struct Case { const char* balance; const char* after; };
+    const Case cases[] = {{"2147483647", "2147483647"}, {"99999999999", "2147483647"}, {"2147483600", "2147483647"},
+                          {"-20", "135"}};
+    for (const Case& c : cases) {
+        ++currentPractice;
+        coinBalance = c.balance;
+        answersArray = road2::answers(10, 9, 5);  // 155 coins
+        server->clearRequests();
+        openSummary();
+        ASSERT_TRUE(waitForUploads(1)) << c.balance;
+        ASSERT_TRUE(road2::stepUntil(driver, [&] { return DBService::coin_grant_getRows("1").empty(); }))
+            << c.balance << ": the coins were not granted";
+        EXPECT_EQ(coinBalance, c.after) << c.balance << " + 155";
+    }
 }

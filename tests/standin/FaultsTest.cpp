@@ -54,6 +54,17 @@ TEST_F(StandinFaults, ClosedConnectionFailsTheTransfer) {
   EXPECT_TRUE(r.body.empty());
 }
 
+TEST_F(StandinFaults, ALostReplyKeepsWhatTheRequestChanged) {
+  // The service sets the balance, then the reply never arrives.
+  server->faults().loseReply("/addcoins_history", 1);
+  HttpResult r = get("/addcoins_history?user_id=1&key=k-mia-0001&coins=345");
+  EXPECT_NE(r.code, CURLE_OK) << "status " << r.status << " body " << r.body;
+  EXPECT_EQ(server->coins("1"), 345) << "the request was not served";
+  EXPECT_EQ(parse(get("/addcoins_history?user_id=1&key=k-mia-0001&coins=346").body)["status"].asString(), "1")
+      << "the switch was for one request";
+  EXPECT_EQ(server->coins("1"), 346);
+}
+
 TEST_F(StandinFaults, SlowReplyAndCountedSwitches) {
   server->faults().slow("/get_books", 600, 1);
   auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include "tools/WriteNumbersWidgetContect.h"
 
 using namespace cocos2d;
+using numiko::testing::EngineDriver;
 
 namespace {
 
@@ -269,6 +270,29 @@ TEST_F(WidgetPages, AnswerWidgetsTakeTouchesAgainAfterAToolScenePops)
 
 TEST_F(WidgetPages, PicturesOfEachWidget)
 {
+    // Each widget draws on its page: its picture differs from the same page
+    // without a widget, and from the widget pictured before it.
+    open<SelectTextLayer>(widgetPractice(3, 0, 0, "7&5&0"));
+    driver.advance(2);
+    CCImage* bare = driver.captureFrame();
+    ASSERT_NE(bare, nullptr);
+    CCImage* previous = nullptr;
+    std::string previousShot = "the page without a widget";
+    auto check = [&](const char* shot) {
+        CCImage* frame = driver.captureFrame();
+        ASSERT_NE(frame, nullptr) << shot;
+        const double fromBare = EngineDriver::differenceRatio(frame, bare, 16);
+        EXPECT_GT(fromBare, 0.003) << shot << ": the widget draws nothing (" << fromBare << " of the frame changed)";
+        if (previous) {
+            const double fromPrevious = EngineDriver::differenceRatio(frame, previous, 16);
+            EXPECT_GT(fromPrevious, 0.001) << shot << " looks like " << previousShot << " (" << fromPrevious
+                                           << " of the frame differs)";
+            previous->release();
+        }
+        previous = frame;
+        previousShot = shot;
+        shoot(shot);
+    };
     struct { int templateId, description; const char* text; const char* shot; } pages[] = {
         {3, 3, "7&5&0", "w2_01_digital_one.png"},
         {3, 3, "7&5&0|12&30&15", "w2_02_digital_two.png"},
@@ -288,10 +312,12 @@ TEST_F(WidgetPages, PicturesOfEachWidget)
         else
             open<SelectTextLayer>(widgetPractice(3, p.description, 0, p.text));
         driver.advance(2);
-        shoot(p.shot);
+        check(p.shot);
     }
     open<SelectTextLayer>(widgetPractice(3, 0, 7, "1&9&1&0", "", ""));
-    shoot("w2_09_calendar_weekday.png");
+    check("w2_09_calendar_weekday.png");
     open<SelectTextLayer>(widgetPractice(3, 0, 5, "5,-10", "", ""));
-    shoot("w2_10_writing_given.png");
+    check("w2_10_writing_given.png");
+    if (previous) previous->release();
+    bare->release();
 }

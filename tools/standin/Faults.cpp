@@ -44,6 +44,8 @@ void Faults::replaceReply(const std::string& path, const std::string& body, int 
   set(path, rule);
 }
 
+void Faults::loseReply(const std::string& path, int times) { set(path, makeRule(FaultKind::LoseReply, times)); }
+
 void Faults::clear(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   rules_.erase(path);

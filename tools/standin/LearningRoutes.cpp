@@ -98,7 +98,11 @@ void Server::Impl::registerLearningRoutes() {
     Reply refused;
     if (!authenticate(req.params, a, refused)) return refused;
     std::string coins = param(req, "coins");
-    if (!isNumber(coins)) return refusal("coins is not a number");
+    // A balance is a signed 32-bit number: any from 0 to 2147483647.
+    bool inRange = !coins.empty() && coins.size() <= 10 &&
+                   coins.find_first_not_of("0123456789") == std::string::npos &&
+                   std::stoll(coins) <= 2147483647LL;
+    if (!inRange) return refusal("coins is not a number");
     storage->exec("UPDATE accounts SET coins = ? WHERE user_id = ?", {coins, a["user_id"]});
     storage->exec("INSERT INTO coin_reports (user_id, coins, created) VALUES (?,?,?)",
                   {a["user_id"], coins, timestampNow()});

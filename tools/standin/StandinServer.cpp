@@ -55,6 +55,7 @@ void Server::Impl::handle(const httplib::Request& req, const std::string& body, 
           return;
         }
         break;
+      case FaultKind::LoseReply:
       case FaultKind::None:
         break;
     }
@@ -72,6 +73,10 @@ void Server::Impl::handle(const httplib::Request& req, const std::string& body, 
       reply = refusal(std::string("server error: ") + error.what());
       reply.status = 500;
     }
+  }
+  if (rule && rule->kind == FaultKind::LoseReply) {
+    res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    return;
   }
   res.status = reply.status;
   Faults::StreamFaults sf = faults.stream();

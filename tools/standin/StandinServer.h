@@ -40,6 +40,8 @@ enum class FaultKind {
   Close,       // headers announce a body, the connection closes before any of it
   Slow,        // the normal reply after delayMs milliseconds
   Replace,     // HTTP <httpStatus> with <body> as given (any canned reply)
+  LoseReply,   // the request is served (its changes stay), then the connection closes before the reply,
+               // as when the program ends or the network fails while the reply is on its way
 };
 
 struct FaultRule {
@@ -63,6 +65,7 @@ class Faults {
   void closeConnection(const std::string& path, int times = -1);
   void slow(const std::string& path, int delayMs, int times = -1);
   void replaceReply(const std::string& path, const std::string& body, int httpStatus = 200, int times = -1);
+  void loseReply(const std::string& path, int times = -1);
   void set(const std::string& path, const FaultRule& rule);
   void clear(const std::string& path);
   void clearAll();  // also resets the "/loadfiles" switches below
