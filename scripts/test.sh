@@ -49,6 +49,14 @@ if [ "${NUMIKO_SANITIZE_SUITE:-1}" = 1 ]; then
   sanitized_suite asan address,undefined "$@" || { echo "test: the asan suite failed"; status=1; }
 fi
 
+# The class link's tests under ThreadSanitizer. The link needs neither the
+# engine nor the rest of the program, so this builds only the link and its
+# tests, not the whole program.
+TSAN_DIR=${NUMIKO_TSAN_BUILD_DIR:-$ROOT/build-tsan}
+{ cmake -S "$ROOT" -B "$TSAN_DIR" -DNUMIKO_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  cmake --build "$TSAN_DIR" -j"$JOBS" --target test-classroom &&
+  "$TSAN_DIR/tests/test-classroom" --gtest_brief=1; } || { echo "test: the class link under ThreadSanitizer failed"; status=1; }
+
 # Only the tests that measure the process's memory or wait on the wall clock
 # may lose to a loaded machine: they, and only they, run once more when they
 # fail. Every other test runs once, so a flaky test shows.

@@ -66,6 +66,7 @@ public:
     void backToMain(cocos2d::CCObject* sender);
     void checkAssignedBook();
     void keepCurrentBook(cocos2d::CCObject* sender);
+    // Deliberate: a refused reply logs "CheckUpdate::%s(), line:%d, deallocing 0x%X", the program's own log line.
     void changeDefaultBookOnFinished(cocos2d::extension::CCHttpClient* client,
                                      cocos2d::extension::CCHttpResponse* response);
     void checkBookVersion();
@@ -82,6 +83,7 @@ public:
                                   cocos2d::extension::CCHttpResponse* response);
     void waitAssignmentImages(float dt);
     void parseAssignments();
+    // Deliberate: logs "aaaaaaaa" for each overdue assignment, the program's own log line.
     void removeOverdueAssignments(const std::string& timenow);
     void remindAssignments();
     void showTaskReminder();

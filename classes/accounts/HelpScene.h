@@ -29,6 +29,7 @@ public:
     void showTeacherCover();
 
     void onNextPage(cocos2d::CCObject* sender);
+    // Deliberate: the user-defaults key "IS_READED_HELPINFO" is the system's own (the launch reads it too).
     void onFinish(cocos2d::CCObject* sender);
     void onTeacherGoOn(cocos2d::CCObject* sender);
     void turnPage(bool forward);

@@ -8,7 +8,7 @@
 #include "app/MyTextField.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
-#include "games/Coins.h"
+#include "learning/Coins.h"
 #include "learning/BookDocument.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"

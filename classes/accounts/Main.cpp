@@ -12,7 +12,7 @@
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
-#include "games/Coins.h"
+#include "learning/Coins.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;

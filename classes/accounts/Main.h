@@ -46,6 +46,7 @@ public:
     void onLoginButton(cocos2d::CCObject* sender);
     void onParentsButton(cocos2d::CCObject* sender);
     void onStartButton(cocos2d::CCObject* sender);
+    // Deliberate: its button is "helpscene_bt_goon.png" ("go on"), the art's own name.
     void onStartHintGoOn(cocos2d::CCObject* sender);
 
     bool checkAppVersion();

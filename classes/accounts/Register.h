@@ -24,6 +24,7 @@ public:
     static Register* create();
 
     // Builds the content; called once, right after create.
+    // Deliberate: the panel's buttons are "registe_reged*.png" / "registe_right*.png", the art's own names.
     void buildPanel();
 
     void onEnter() override;

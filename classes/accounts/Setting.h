@@ -107,6 +107,7 @@ public:
 
 private:
     void buildHeader();
+    // Deliberate: the book button is "setting_chage_book.png", the art's own name.
     void buildProfilePage();
     void buildMedalBoard();
     cocos2d::CCLabelTTF* addCaption(const std::string& text, const cocos2d::CCPoint& position);

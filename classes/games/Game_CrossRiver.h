@@ -50,6 +50,7 @@ private:
     bool setUpTurn();
     void showText(const std::string& text);
     // False (after leaving the game) when the option count has no layout.
+    // Deliberate: logs "2-4 options is fine ,the others amount of options would be out of control" as it stands.
     bool buildStones(const std::vector<std::string>& options, int answer);
     void jumpToStone();
     void crossToBank();

@@ -8,6 +8,7 @@
 
 #include "cocos2d.h"
 
+// Deliberate: `Game_Digcarrots` and "game_digcarrots_unsolve.png" are the system's own names.
 class Game_Digcarrots : public cocos2d::CCLayer {
 public:
     static constexpr int kTagSign = 100;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Coins.h"
+#include "learning/Coins.h"
 #include "MiniGameFrame.h"
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"

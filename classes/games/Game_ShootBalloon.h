@@ -12,6 +12,7 @@
 
 #include "cocos2d.h"
 
+// Deliberate: its pictures and sounds are named "game_ballon_*", the art's own names.
 class Game_ShootBalloon : public cocos2d::CCLayer {
 public:
     static constexpr int kTagSkyL = 0, kTagSkyR = 1, kTagRiverL = 4, kTagRiverR = 5;

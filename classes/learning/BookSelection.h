@@ -25,6 +25,7 @@ public:
     void requestBooks();
     void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client,
                                 cocos2d::extension::CCHttpResponse* response);
+    // Deliberate: "book_undownload.png" and "book_unprogress.png" are the art's own names.
     void buildBookList(const Json::Value& reply);
     void markDownloadedBooks(const Json::Value& reply);
     void showBooks(const Json::Value& reply);
@@ -35,6 +36,7 @@ public:
     void pollDownload(float dt);
     void saveFile(const std::string& text);
     void restoreControls();
+    // Deliberate: logs "BookSelection: to SyllabusSeletion", the program's own log line.
     void finishSelection(cocos2d::CCObject* sender = nullptr);
     void recordDownloadError();
 

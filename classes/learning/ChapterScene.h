@@ -39,6 +39,7 @@ public:
     CREATE_FUNC(ChapterScene);
 
     bool init() override;
+    // Deliberate: a missing book logs "--Chapter: json error 177-----", the program's own log line.
     void onEnter() override;
     void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
     void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;

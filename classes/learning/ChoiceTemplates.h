@@ -132,6 +132,7 @@ public:
     void nextQuestion() override;
 
 protected:
+    // Deliberate: logs "%d=%s==123" for each picture block, the program's own log line.
     void showImages() override;
     void showContent() override;
     bool swallowsTouches() const override { return true; }

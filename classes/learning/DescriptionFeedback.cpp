@@ -6,6 +6,7 @@
 #include "BookDocument.h"
 #include "DescriptionLayer.h"
 #include "PracticeState.h"
+#include "PracticeTargets.h"
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
@@ -34,13 +35,13 @@ CCAnimation* animationOf(const char* first, const char* second)
 CCSprite* DescriptionLayer::showFeedbackBoard(bool right)
 {
     if (isInClass && !isTeacherEdition) {
-        // The answer belongs to the teacher's screen; without a classroom
-        // service on this machine there is nobody to tell, and the pupil
-        // still goes on with "next".
+        // The answer belongs to the teacher's screen, not to a board; the
+        // pupil goes on with "next". Without a class service on this machine
+        // there is nobody to tell.
         CCNode* service = CCDirector::sharedDirector()->getNotificationNode();
-        CCLog("DescriptionLayer: %s: answer %d of question %d not reported",
-              service ? "the classroom service is not part of this build" : "no classroom service", right ? 1 : 0,
-              questionIndex);
+        if (!PracticeTargets::reportClassAnswer(service, questionIndex, right ? 1 : 0))
+            CCLog("DescriptionLayer: answer %d of question %d not reported: no class service", right ? 1 : 0,
+                  questionIndex);
         return nullptr;
     }
     const int contentId = jsonInt(jsonMember(practiceDocument, "widget_content_id"));

@@ -87,6 +87,7 @@ public:
     ~DescriptionLayer() override;
 
     // Template slots.
+    // Deliberate: logs "from here" before opening a courseware's practice list, the program's own log line.
     virtual void onBack(cocos2d::CCObject* sender);
     virtual void emptyCallback(cocos2d::CCObject* sender);
     virtual void onToolboxItem(cocos2d::CCObject* sender);
@@ -108,6 +109,7 @@ public:
     void changeScene(cocos2d::CCScene* scene);
 
     // Feedback, toolbox and widgets.
+    // Deliberate: the right answer's words are "question_urright.png", the art's own name.
     cocos2d::CCSprite* showFeedbackBoard(bool right);
     static void showTeacherMark(DescriptionLayer* layer, bool right);
     void showCoinAward();

@@ -116,4 +116,12 @@ bool sendStartPractice(CCNode* notificationNode, int bookId, int chapter, int se
     return false;
 }
 
+bool reportClassAnswer(CCNode* notificationNode, int question, int result)
+{
+    if (!notificationNode) return false;
+    if (auto report = current().screens.reportClassAnswer) return report(notificationNode, question, result);
+    CCLog("PracticeTargets: the classroom service cannot report answer %d of question %d", result, question);
+    return false;
+}
+
 }  // namespace PracticeTargets

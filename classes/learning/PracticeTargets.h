@@ -64,6 +64,9 @@ struct Screens {
     // Sends the start-practice message through the classroom service held as
     // the director's notification node.
     bool (*sendStartPractice)(cocos2d::CCNode* service, int bookId, int chapter, int section, int practice) = nullptr;
+    // Sends a pupil's answer to a question (1-based; result 1 right, 0 wrong)
+    // to the teacher through the classroom service held as the notification node.
+    bool (*reportClassAnswer)(cocos2d::CCNode* service, int question, int result) = nullptr;
     cocos2d::CCScene* (*mainMenu)() = nullptr;                               // Main::scene
     cocos2d::CCScene* (*teacherMain)() = nullptr;                            // TeacherMain::scene
 };
@@ -100,5 +103,7 @@ cocos2d::CCLayer* settingLayer();
 cocos2d::CCNode* checkUpdateNode();
 // False when there is no service node or nothing can send the message.
 bool sendStartPractice(cocos2d::CCNode* notificationNode, int bookId, int chapter, int section, int practice);
+// False when there is no service node or nothing can send the answer.
+bool reportClassAnswer(cocos2d::CCNode* notificationNode, int question, int result);
 
 }  // namespace PracticeTargets

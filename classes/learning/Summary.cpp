@@ -19,7 +19,7 @@
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "database/DBService.h"
-#include "games/Coins.h"
+#include "learning/Coins.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;

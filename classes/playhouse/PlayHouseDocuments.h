@@ -48,6 +48,7 @@ bool write(const Json::Value& doc);
 }  // namespace HomeViewDocument
 
 // The ten installed files, in install order.
+// Deliberate: "ph_bashroom.json" (the bathroom) and "ph_abovestairs.json" are the system's own file names.
 const std::vector<std::string>& installedFileNames();
 // The room file that decides whether the install has run.
 extern const char* const kParlourFileName;  // "ph_parlour.json"

@@ -13,6 +13,7 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
+#include "classroom/ClassModeService.h"
 #include "learning/DownloadLeftovers.h"
 #include "learning/ExerciseImageLoader.h"
 #include "program/PracticeTargetTable.h"
@@ -201,6 +202,10 @@ void AppDelegate::applicationWillEnterForeground()
     CCDirector* director = CCDirector::sharedDirector();
     director->resume();
     director->startAnimation();
+    // The class screens poll the class link service every frame and hold no
+    // reference of their own: dropping it here would destroy the link under
+    // them. The update check waits until the class has ended.
+    if (ClassModeService::installed()) return;
     if (CCNode* node = director->getNotificationNode()) {
         node->onExit();
         director->setNotificationNode(nullptr);

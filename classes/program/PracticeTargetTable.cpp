@@ -3,6 +3,7 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/Main.h"
 #include "accounts/Setting.h"
+#include "classroom/ClassModeService.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -64,9 +65,11 @@ PracticeTargets::Table practiceTargetTable()
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
     screens.playHouse = [] { return playhouse::playHouseEntryScene(); };
+    screens.sendStartPractice = ClassModeService::sendStartPractice;
+    screens.reportClassAnswer = ClassModeService::reportAnswer;
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
     // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
-    // synchronousPractice, sendStartPractice and teacherMain here.
+    // synchronousPractice and teacherMain here.
     return table;
 }
 

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "program/AppDelegate.h"
-#include "games/Coins.h"
+#include "learning/Coins.h"
 #include "cocos2d.h"
 #include "platform/NumikoConfig.h"
 

@@ -36,6 +36,7 @@ int answerValue(int mode, const std::string& answer);
 
 }  // namespace CalendarRules
 
+// Deliberate: `CalenderWidget`, so spelt, is the name the rest of the system uses.
 class CalenderWidget : public cocos2d::CCLayer {
 public:
     static constexpr int kTagTitle = 0;
@@ -59,6 +60,7 @@ public:
 
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
     void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    // Deliberate: logs "%d------------week" / "%d------------day", the program's own log lines.
     void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
     cocos2d::CCSprite* sheet() const { return m_background; }

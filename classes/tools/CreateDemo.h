@@ -25,6 +25,7 @@ public:
 
     void onMenu(cocos2d::CCObject* sender);
     void onPen(cocos2d::CCObject* sender);
+    // Deliberate: a stored demonstration logs "Server ritght", the program's own log line.
     void onSaveReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
 
     // The upload's form body: the document goes last, form-encoded.

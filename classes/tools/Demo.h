@@ -86,6 +86,7 @@ public:
     std::string getCaption();
 
 private:
+    // Deliberate: the control bar is "demo_player_bottonBar.png", the art's own name.
     void setupPlayerPage(const std::string& demoText);
     void buildList();
     void openDemo(const std::string& demoText);

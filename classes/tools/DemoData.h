@@ -64,6 +64,7 @@ public:
     const Json::Value& document() const { return m_document; }
 
 private:
+    // Deliberate: logs "The data can only to read !", the program's own log line.
     bool refused() const;
     void load(const Json::Value& value);
     // The document as an object, made one when it is not (a writable

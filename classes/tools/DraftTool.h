@@ -31,6 +31,7 @@ public:
     void onMenuItem(cocos2d::CCObject* sender);
     void onPenSelected(cocos2d::CCObject* sender);
 
+    // Deliberate: the move button is "Draft_draging.png" / "Draft_draging_focus.png", the art's own names.
     void buildUI();
     void hideBar();
     void showBar();

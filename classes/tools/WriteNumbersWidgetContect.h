@@ -35,6 +35,7 @@ Scores score(const std::vector<cocos2d::CCPoint>& templatePoints, const std::vec
 
 }  // namespace WritingRules
 
+// Deliberate: `WriteNumbersWidgetContect`, so spelt, is the name the rest of the system uses.
 class WriteNumbersWidgetContect : public cocos2d::CCLayer {
 public:
     static constexpr int kTagTemplate = 100;
@@ -51,6 +52,7 @@ public:
     void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
 
     // Stamps the brush along the segment (window points) and records the points.
+    // Deliberate: the brush picture is "widget_writenum_bruch.png", the art's own name.
     void drawSegment(const cocos2d::CCPoint& from, const cocos2d::CCPoint& to);
     // Empties the canvas and forgets what was written on it.
     void clearCanvas();

@@ -13,6 +13,9 @@ const char* __lsan_default_options() { return "suppressions=" NUMIKO_LSAN_SUPPRE
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// A data race fails the test that shows it, right where it happens.
+const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
+
 // SDL loads the OpenGL/EGL drivers with dlopen and unloads them when it
 // quits; what those drivers keep until exit is then reported from an
 // "unknown module", which no suppression can name. In these builds libraries

@@ -1,11 +1,17 @@
 // Window sizing, screen metrics, the first scene, the launch itself and the
 // minimise / restore handlers.
 #include <cmath>
+#include <cstdlib>
 #include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include "AppTestSupport.h"
 #include "program/AppDelegate.h"
 #include "app/Utils.h"
+#include "classroom/ClassModeService.h"
+#include "learning/PracticeState.h"
 
 USING_NS_CC;
 
@@ -300,4 +306,47 @@ TEST_F(Restore, TwoRestoresInARowAlternate)
     EXPECT_TRUE(checkUpdatePending);
     EXPECT_EQ(CCDirector::sharedDirector()->getNotificationNode(), nullptr);
     EXPECT_EQ(checkersMade, 2);
+}
+
+TEST_F(Restore, RestoringDuringAClassKeepsTheClassService)
+{
+    // The class screens poll the installed service every frame; a restore
+    // must not release it under them, nor put an update checker in its place.
+    const bool edition = isTeacherEdition;
+    isTeacherEdition = true;
+    const char* oldPort = std::getenv("NUMIKO_CLASS_PORT");
+    const std::string savedPort = oldPort ? oldPort : "";
+    // A port the system picks as free, never the class's own.
+    unsigned short port = 0;
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::udp::socket probe(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
+        port = probe.local_endpoint().port();
+    }
+    setenv("NUMIKO_CLASS_PORT", std::to_string(port).c_str(), 1);
+    ClassModeService* service = ClassModeService::create();
+    if (oldPort) {
+        setenv("NUMIKO_CLASS_PORT", savedPort.c_str(), 1);
+    } else {
+        unsetenv("NUMIKO_CLASS_PORT");
+    }
+    isTeacherEdition = edition;
+    ASSERT_NE(service, nullptr) << ClassModeService::lastError();
+    CCDirector::sharedDirector()->setNotificationNode(service);
+    isInClass = true;
+    driver.advance(2);
+
+    for (bool pending : {true, false}) {
+        checkUpdatePending = pending;
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        EXPECT_EQ(CCDirector::sharedDirector()->getNotificationNode(), service) << "update check pending " << pending;
+        EXPECT_NE(service->teacher, nullptr);
+        EXPECT_EQ(checkersMade, 0) << "update check pending " << pending;
+        EXPECT_FALSE(CCDirector::sharedDirector()->isPaused());
+    }
+
+    ClassModeService::endClass();
+    EXPECT_EQ(CCDirector::sharedDirector()->getNotificationNode(), nullptr);
+    EXPECT_FALSE(isInClass);
 }

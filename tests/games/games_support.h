@@ -8,7 +8,7 @@
 #include <json/json.h>
 
 #include "../learning/road2_support.h"
-#include "games/Coins.h"
+#include "learning/Coins.h"
 #include "games/GameTrain.h"
 #include "games/Game_Parking.h"
 #include "games/Game_ShootBalloon.h"

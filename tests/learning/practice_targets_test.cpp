@@ -93,6 +93,10 @@ TEST_F(PracticeTargetsTest, AnEmptyRowGivesNullAndNamesTheScreen)
     EXPECT_FALSE(PracticeTargets::sendStartPractice(service, 1, 2, 3, 4));
     EXPECT_TRUE(driver.logContains("cannot start practice 1/2/3/4"));
     EXPECT_FALSE(PracticeTargets::sendStartPractice(nullptr, 1, 2, 3, 4)) << "no service node";
+    driver.clearLog();
+    EXPECT_FALSE(PracticeTargets::reportClassAnswer(service, 3, 1));
+    EXPECT_TRUE(driver.logContains("cannot report answer 1 of question 3"));
+    EXPECT_FALSE(PracticeTargets::reportClassAnswer(nullptr, 3, 1)) << "no service node";
 }
 
 TEST_F(PracticeTargetsTest, AnInstalledRowIsWhatTheCallersReach)

@@ -1,8 +1,14 @@
 // The section list: rows from the chapter and the stored stars, launching
 // (index decoding, dispatch), scrolling limits, fling and settle, the
 // restored position and the way back.
+#include <cstdlib>
 #include <map>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "classroom/ClassModeService.h"
+#include "classroom/link/ClassModeSession.h"
 #include "games/PirateShip.h"
 #include "road2_support.h"
 
@@ -320,6 +326,58 @@ TEST_F(SectionTest, TeacherInClassGetsThePopupFirst)
     ASSERT_TRUE(driver.tap(driver.find("5321/*/2")));
     EXPECT_EQ(driver.find("5321"), nullptr);
     EXPECT_EQ(currentPractice, 0);
+}
+
+TEST_F(SectionTest, StartForTheClassReachesThePupils)
+{
+    // A pupil's link listens on a port of its own; the teacher's service
+    // broadcasts there.
+    ClassModeSession::Pupil who;
+    who.userId = 42;
+    who.bookId = std::atoi(currentBookId.c_str());
+    classmode::LinkOptions pupilOptions;
+    pupilOptions.port = 0;
+    pupilOptions.receiveLog = nullptr;
+    std::string error;
+    auto pupil = ClassModeSession::startStudent(classmode::kClassCode, who, pupilOptions, &error);
+    ASSERT_TRUE(pupil) << error;
+    // The teacher's own port: one the system picks; never the class's own.
+    unsigned short teacherPort = 0;
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::udp::socket probe(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
+        teacherPort = probe.local_endpoint().port();
+    }
+    setenv("NUMIKO_CLASS_PORT", std::to_string(teacherPort).c_str(), 1);
+    setenv("NUMIKO_CLASS_BROADCAST", ("127.0.0.1:" + std::to_string(pupil->student()->localPort())).c_str(), 1);
+    isTeacherEdition = true;
+    ClassModeService* service = ClassModeService::create();
+    unsetenv("NUMIKO_CLASS_PORT");
+    unsetenv("NUMIKO_CLASS_BROADCAST");
+    ASSERT_NE(service, nullptr) << ClassModeService::lastError();
+    CCDirector::sharedDirector()->setNotificationNode(service);
+    isInClass = true;
+
+    Json::Value chapter = road2::chapter("Class", {2, 3});
+    for (Json::Value& section : chapter["sections"])
+        for (Json::Value& p : section["practices"]) p["template_id"] = "9";
+    SectionScene* list = open(chapter);
+    // The second practice of the second section (the fourth icon), started
+    // for the whole class.
+    ASSERT_TRUE(driver.tap(list->getChildByTag(SectionScene::kTagIconBase + 3)));
+    ASSERT_TRUE(driver.tap(driver.find("5321/*/2")));
+    ClassModeStudent* link = pupil->student();
+    ASSERT_TRUE(driver.stepUntil([&] {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        return link->practiceStarted;
+    })) << "the pupil got no start";
+    {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        EXPECT_EQ(link->chapter, currentChapter);
+        EXPECT_EQ(link->section, 2);
+        EXPECT_EQ(link->practice, 2);
+    }
+    ClassModeService::endClass();
 }
 
 // Before: a downloaded icon (stored masked as ".bin") failed the screen's own

@@ -4,7 +4,7 @@
 #include "learning/Tem_Dynamic.h"
 
 #include "app/MEMessageBox.h"
-#include "games/Coins.h"
+#include "learning/Coins.h"
 #include "cocos-ext.h"
 
 using namespace cocos2d;

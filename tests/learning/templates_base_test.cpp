@@ -1,7 +1,14 @@
 // The question page base through a fake template whose verdict the test
 // sets: review modes, progress row, submit flow, streak and bronze coin,
 // feedback board, try again and look-up, end of practice and the way back.
+#include <cstdlib>
 #include <set>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "classroom/ClassModeService.h"
+#include "classroom/link/ClassModeMessage.h"
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 #include "templates_support.h"
@@ -9,6 +16,7 @@
 #include "tools/Tools_Calculator.h"
 
 using namespace cocos2d;
+using boost::asio::ip::udp;
 using templates::Q;
 
 namespace {
@@ -403,6 +411,53 @@ TEST_F(BaseTest, LiveClassShowsNoBoard)
     EXPECT_EQ(wrongTries, 0);
     EXPECT_TRUE(driver.logContains("not reported"));
     isInClass = false;
+}
+
+TEST_F(BaseTest, LiveClassAnswerGoesToTheTeacher)
+{
+    // The pupil's class service on a port the system picks; a plain socket
+    // plays the teacher.
+    boost::asio::io_context io;
+    udp::socket teacher(io, udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
+    unsigned short pupilPort = 0;
+    {
+        udp::socket probe(io, udp::endpoint(udp::v4(), 0));
+        pupilPort = probe.local_endpoint().port();
+    }
+    setenv("NUMIKO_CLASS_PORT", std::to_string(pupilPort).c_str(), 1);
+    const std::string savedUser = currentUserId;
+    currentUserId = "42";
+    ClassModeService* service = ClassModeService::create();
+    unsetenv("NUMIKO_CLASS_PORT");
+    currentUserId = savedUser;
+    ASSERT_NE(service, nullptr) << ClassModeService::lastError();
+    CCDirector::sharedDirector()->setNotificationNode(service);
+    isInClass = true;
+
+    const udp::endpoint pupil(boost::asio::ip::make_address_v4("127.0.0.1"), pupilPort);
+    teacher.send_to(boost::asio::buffer(ClassModeMessage::discover(classmode::kClassCode,
+                                                                   std::atoi(currentBookId.c_str()))),
+                    pupil);
+    auto next = [&] {
+        char buffer[256];
+        udp::endpoint from;
+        teacher.non_blocking(true);
+        std::string got;
+        driver.stepUntil([&] {
+            boost::system::error_code error;
+            const std::size_t n = teacher.receive_from(boost::asio::buffer(buffer), from, 0, error);
+            if (!error) got.assign(buffer, n);
+            return !error;
+        });
+        return got;
+    };
+    EXPECT_EQ(next().rfind("1b2a3e,1,42,", 0), 0u) << "the pupil did not join";
+
+    FakeTemplate* page = openFake(3, 2);  // question 2 of 3
+    submit(page, true);
+    EXPECT_EQ(board(page), nullptr);
+    EXPECT_EQ(next(), "1b2a3e,4,42,2,1") << "the answer to question 2 did not reach the teacher";
+    ClassModeService::endClass();
 }
 
 TEST_F(BaseTest, ToolboxFansOutAndSavesThePage)

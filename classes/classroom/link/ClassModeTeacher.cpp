@@ -1,0 +1,155 @@
+#include "classroom/link/ClassModeTeacher.h"
+
+#include <chrono>
+
+#include <boost/asio/post.hpp>
+
+using boost::asio::ip::udp;
+
+ClassModeTeacher::ClassModeTeacher(boost::asio::io_context* ioService, int classCode,
+                                   const classmode::LinkOptions& options)
+    : classCode(classCode), ioService(ioService), options(options),
+      socket(*ioService, udp::endpoint(udp::v4(), options.port)),
+      broadcastEndpoint(boost::asio::ip::make_address_v4(options.broadcastAddress), options.broadcastPort)
+{
+    socket.set_option(udp::socket::reuse_address(true));
+    socket.set_option(boost::asio::socket_base::broadcast(true));
+    startReceive();
+}
+
+ClassModeTeacher::~ClassModeTeacher()
+{
+    boost::system::error_code ignored;
+    socket.close(ignored);
+}
+
+unsigned short ClassModeTeacher::localPort() const
+{
+    boost::system::error_code error;
+    const udp::endpoint local = socket.local_endpoint(error);
+    return error ? 0 : local.port();
+}
+
+std::string ClassModeTeacher::placeholderName(int userId) { return std::to_string(userId); }
+
+void ClassModeTeacher::broadcastDiscovery(int bookId)
+{
+    postSend(ClassModeMessage::discover(classCode, bookId), broadcastEndpoint);
+}
+
+void ClassModeTeacher::startPractice(int bookId, int chapter, int section, int practice)
+{
+    postSend(ClassModeMessage::startPractice(classCode, bookId, chapter, section, practice), broadcastEndpoint);
+}
+
+void ClassModeTeacher::resetResults()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto& pupil : pupils) {
+        for (auto& name : pupil.second) name.second.clear();
+        answers[pupil.first].clear();
+    }
+    changed = false;
+}
+
+void ClassModeTeacher::startReceive()
+{
+    socket.async_receive_from(boost::asio::buffer(receiveBuffer), senderEndpoint,
+                              [this](const boost::system::error_code& error, std::size_t bytes) {
+                                  handleReceive(error, bytes);
+                              });
+}
+
+void ClassModeTeacher::handleReceive(const boost::system::error_code& error, std::size_t bytes)
+{
+    if (!classmode::keepsListening(error)) {
+        if (error != boost::asio::error::operation_aborted)
+            options.writeLog("Class link (teacher): receiving stopped: " + error.message());
+        return;
+    }
+    if (!error || error == boost::asio::error::message_size) {
+        const long long seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        std::string reply = handleDatagram(receiveBuffer.data(), bytes, seconds);
+        if (!reply.empty()) sendTo(std::make_shared<std::string>(std::move(reply)), senderEndpoint);
+    }
+    startReceive();
+}
+
+bool ClassModeTeacher::admit(int userId, const std::string& name)
+{
+    if (answers.count(userId)) return true;
+    if (pupils.size() >= classmode::kMaxPupils) {
+        if (!fullClassLogged) {
+            options.writeLog("Class link (teacher): the class is full (" + std::to_string(classmode::kMaxPupils) +
+                             " pupils); datagrams of further pupils are dropped");
+            fullClassLogged = true;
+        }
+        return false;
+    }
+    answers[userId];
+    pupils[userId][name];
+    changed = true;
+    return true;
+}
+
+std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size, long long seconds)
+{
+    if (size > classmode::kMaxDatagram) size = classmode::kMaxDatagram;
+    classmode::writeReceived(options.receiveLog, "teacher", data, size);
+    const std::optional<ClassModeMessage> message = ClassModeMessage::parse(data, size);
+    if (!message) return {};
+    switch (message->code) {
+    case kClassModeJoin: {
+        std::lock_guard<std::mutex> lock(mutex);
+        // A known pupil keeps the name of its first join; one known only by
+        // its answers gets its name now.
+        const bool named = unnamedPupils.erase(message->userId) == 0;
+        if (!admit(message->userId, message->username)) return {};
+        if (!named) {
+            std::map<std::string, std::map<int, int>>& entry = pupils[message->userId];
+            std::map<int, int> shown = entry.empty() ? std::map<int, int>() : entry.begin()->second;
+            entry.clear();
+            entry[message->username] = shown;
+            changed = true;
+        }
+        return ClassModeMessage::joined();
+    }
+    case kClassModeAnswer: {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!answers.count(message->userId)) {
+            if (!admit(message->userId, placeholderName(message->userId))) return {};
+            unnamedPupils.insert(message->userId);
+        }
+        std::map<int, std::map<int, int>>& byQuestion = answers[message->userId];
+        if (!byQuestion.count(message->question)) {
+            byQuestion[message->question] = {{0, message->result}, {1, static_cast<int>(seconds)}};
+            changed = true;
+        }
+        return ClassModeMessage::answerAck(message->question);
+    }
+    case kClassModeDiscover:
+    case kClassModeJoined:
+    case kClassModeStartPractice:
+    case kClassModeAnswerAck:
+        // Among them the teacher's own broadcasts, which its socket receives.
+        break;
+    }
+    return {};
+}
+
+void ClassModeTeacher::postSend(std::string text, const udp::endpoint& to)
+{
+    auto shared = std::make_shared<std::string>(std::move(text));
+    // The socket belongs to the network thread; the send starts there.
+    boost::asio::post(*ioService, [this, shared, to] { sendTo(shared, to); });
+}
+
+void ClassModeTeacher::sendTo(std::shared_ptr<std::string> text, const udp::endpoint& to)
+{
+    // The completion only keeps the text alive until the send is done: a
+    // lost datagram is not sent again.
+    socket.async_send_to(boost::asio::buffer(*text), to,
+                         [text](const boost::system::error_code&, std::size_t) {});
+}

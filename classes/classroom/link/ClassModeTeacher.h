@@ -1,0 +1,95 @@
+// The teacher's side of the class link: broadcasts the discovery and the
+// start of a practice, registers the pupils that join and keeps the first
+// answer of each pupil to each question, acknowledging every join and every
+// answer. Its own broadcasts come back to its socket and are skipped.
+//
+// Threads: the receive handler and every send run on the network thread
+// that runs the io_context; the class screens call broadcastDiscovery,
+// startPractice and resetResults and copy the maps from the main thread.
+// `answers`, `pupils` and `changed` are read and written only while holding
+// `mutex`; a screen tests `changed`, clears it and copies what it shows.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "classroom/link/ClassModeLinkOptions.h"
+#include "classroom/link/ClassModeMessage.h"
+
+class ClassModeTeacher {
+public:
+    // Per pupil and question: entry 0 the result (1 right, 0 wrong), entry 1
+    // the arrival time in whole seconds since the epoch.
+    using AnswerMap = std::map<int, std::map<int, std::map<int, int>>>;
+    // Per pupil exactly one entry: its name, mapped to a map the results
+    // screen fills in its own copy.
+    using PupilMap = std::map<int, std::map<std::string, std::map<int, int>>>;
+
+    // Binds the socket (throws boost::system::system_error when the port is
+    // taken), allows broadcasting and arms the first receive.
+    ClassModeTeacher(boost::asio::io_context* ioService, int classCode, const classmode::LinkOptions& options = {});
+    // Closes the socket. The io_context must no longer run.
+    ~ClassModeTeacher();
+    ClassModeTeacher(const ClassModeTeacher&) = delete;
+    ClassModeTeacher& operator=(const ClassModeTeacher&) = delete;
+
+    // Main thread: the discovery for pupils of book bookId (the teacher's
+    // current book; pupils of other books do not answer it).
+    void broadcastDiscovery(int bookId);
+    // Main thread: starts a practice (1-based numbers) on the pupils of
+    // book bookId.
+    void startPractice(int bookId, int chapter, int section, int practice);
+    // Main thread: forgets the answers; the pupils stay registered.
+    void resetResults();
+
+    // Network thread: what a received datagram does at the arrival time
+    // `seconds`. Returns the text to send back to sender (empty: nothing).
+    std::string handleDatagram(const char* data, std::size_t size, long long seconds);
+
+    // The port the socket is bound to.
+    unsigned short localPort() const;
+
+    // The name shown for a pupil whose answer came before (or without) its
+    // join: its user id. Its first join replaces it.
+    static std::string placeholderName(int userId);
+
+    // State.
+    std::mutex mutex;
+    AnswerMap answers;
+    PupilMap pupils;
+    bool changed = false;
+
+    const int classCode;
+
+private:
+    // Tests reach the socket to make the system report errors it keeps quiet
+    // by default (a port-unreachable answer).
+    friend struct ClassModeLinkTestAccess;
+
+    void startReceive();
+    void handleReceive(const boost::system::error_code& error, std::size_t bytes);
+    // Network thread only.
+    void sendTo(std::shared_ptr<std::string> text, const boost::asio::ip::udp::endpoint& to);
+    // Main thread: hands the send to the network thread.
+    void postSend(std::string text, const boost::asio::ip::udp::endpoint& to);
+    // Under `mutex`: registers a new pupil unless the class is full.
+    bool admit(int userId, const std::string& name);
+
+    boost::asio::io_context* ioService;
+    classmode::LinkOptions options;
+    boost::asio::ip::udp::socket socket;
+    boost::asio::ip::udp::endpoint senderEndpoint;
+    boost::asio::ip::udp::endpoint broadcastEndpoint;
+    std::array<char, classmode::kMaxDatagram> receiveBuffer{};
+    // Under `mutex`: pupils known only from their answers, shown by
+    // placeholderName until their first join names them.
+    std::set<int> unnamedPupils;
+    bool fullClassLogged = false;  // under `mutex`
+};

@@ -1,0 +1,255 @@
+// What each side does with a datagram, without traffic: the state it
+// changes and the answer it sends back.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClassroomTestSupport.h"
+#include "classroom/link/ClassModeStudent.h"
+#include "classroom/link/ClassModeTeacher.h"
+
+using boost::asio::ip::udp;
+using classroomtest::loopbackOptions;
+
+namespace {
+
+udp::endpoint machine(const char* address, unsigned short port)
+{
+    return udp::endpoint(boost::asio::ip::make_address_v4(address), port);
+}
+
+class PupilHandling : public ::testing::Test {
+protected:
+    // Pupil 42 "ann" of book 7 in class 804715.
+    PupilHandling() : pupil(&io, classmode::kClassCode, 42, 7, "ann", loopbackOptions(0)) {}
+
+    std::string receive(const std::string& text, udp::endpoint from = machine("10.0.0.1", 5630))
+    {
+        return pupil.handleDatagram(text.data(), text.size(), from);
+    }
+
+    struct Seen {
+        bool connected, acknowledged, started;
+        int chapter, section, practice;
+        udp::endpoint teacher;
+    };
+    Seen seen()
+    {
+        std::lock_guard<std::mutex> lock(pupil.mutex);
+        return {pupil.connected, pupil.answerAcknowledged, pupil.practiceStarted, pupil.chapter,
+                pupil.section,   pupil.practice,           pupil.teacherEndpoint};
+    }
+
+    boost::asio::io_context io;
+    ClassModeStudent pupil;
+};
+
+}  // namespace
+
+TEST_F(PupilHandling, DiscoveryOfItsClassAndBookIsAnsweredWithAJoin)
+{
+    const struct {
+        std::string datagram;
+        std::string reply;
+    } cases[] = {
+        {"1b2a3e,0,804715,7", "1b2a3e,1,42,ann"},
+        {"1b2a3e,0,804715,7,", "1b2a3e,1,42,ann"},   // an empty fifth field changes nothing
+        {"1b2a3e,0,804715,15", ""},                  // another book
+        {"1b2a3e,0,804716,7", ""},                   // another class
+        {"1b2a3e,0,804715", ""},                     // short
+        {"x1b2a3e,0,804715,7", ""},                  // not at the start
+    };
+    for (const auto& c : cases) EXPECT_EQ(receive(c.datagram), c.reply) << "datagram [" << c.datagram << "]";
+}
+
+TEST_F(PupilHandling, TheLastAcceptedDiscoveryNamesTheTeacher)
+{
+    EXPECT_EQ(seen().teacher.port(), 0) << "no teacher before any discovery";
+    receive("1b2a3e,0,804715,7", machine("10.0.0.1", 5630));
+    EXPECT_EQ(seen().teacher, machine("10.0.0.1", 5630));
+    receive("1b2a3e,0,804715,7", machine("10.0.0.2", 5631));
+    EXPECT_EQ(seen().teacher, machine("10.0.0.2", 5631));
+    receive("1b2a3e,0,804715,8", machine("10.0.0.3", 5630));  // another book: not a teacher of ours
+    EXPECT_EQ(seen().teacher, machine("10.0.0.2", 5631));
+}
+
+TEST_F(PupilHandling, JoinedAndAcknowledgementFromAnySource)
+{
+    EXPECT_FALSE(seen().connected);
+    EXPECT_EQ(receive("1b2a3e,2", machine("192.168.1.9", 1)), "");
+    EXPECT_TRUE(seen().connected);
+    pupil.reportAnswer(1, 1);  // no teacher known: nothing sent, nothing awaited
+    EXPECT_TRUE(seen().acknowledged);
+    {
+        std::lock_guard<std::mutex> lock(pupil.mutex);
+        pupil.answerAcknowledged = false;
+    }
+    receive("1b2a3e,5,99");
+    EXPECT_TRUE(seen().acknowledged);
+}
+
+TEST_F(PupilHandling, OnlyTheFirstOfRepeatedStartsIsStoredUntilReset)
+{
+    for (int copy = 0; copy < 3; ++copy) receive("1b2a3e,3,804715,7,2,1," + std::to_string(3 + copy));
+    Seen s = seen();
+    EXPECT_TRUE(s.started);
+    EXPECT_EQ(s.chapter, 2);
+    EXPECT_EQ(s.section, 1);
+    EXPECT_EQ(s.practice, 3) << "the first start wins";
+
+    receive("1b2a3e,0,804715,7", machine("10.0.0.1", 5630));
+    receive("1b2a3e,2");
+    pupil.reset();
+    s = seen();
+    EXPECT_FALSE(s.started);
+    EXPECT_FALSE(s.connected);
+    EXPECT_EQ(s.practice, 0);
+    EXPECT_EQ(s.teacher, machine("10.0.0.1", 5630)) << "reset keeps the teacher";
+
+    receive("1b2a3e,3,804715,7,4,5,6");
+    s = seen();
+    EXPECT_TRUE(s.started);
+    EXPECT_EQ(s.chapter * 100 + s.section * 10 + s.practice, 456);
+}
+
+TEST_F(PupilHandling, StartsOfOtherClassesOrBooksOrMalformedOnesAreSkipped)
+{
+    const char* skipped[] = {
+        "1b2a3e,3,804715,15,2,1,3",   // another book
+        "1b2a3e,3,1,7,2,1,3",         // another class
+        "1b2a3e,03,804715,7,2,1,3",   // no code
+        "1b2a3e,3,804715,7,2,1",      // short
+        "1b2a3e,3,804715,7,0,1,3",    // chapter 0
+        "1b2a3e,4,804715,7,2,1,3",    // a teacher's datagram
+    };
+    for (const char* datagram : skipped) {
+        receive(datagram);
+        EXPECT_FALSE(seen().started) << "datagram [" << datagram << "]";
+    }
+}
+
+namespace {
+
+class TeacherHandling : public ::testing::Test {
+protected:
+    TeacherHandling() : teacher(&io, classmode::kClassCode, loopbackOptions(0, 9, &log)) {}
+
+    std::string receive(const std::string& text, long long seconds = 1000)
+    {
+        return teacher.handleDatagram(text.data(), text.size(), seconds);
+    }
+
+    ClassModeTeacher::PupilMap pupils()
+    {
+        std::lock_guard<std::mutex> lock(teacher.mutex);
+        return teacher.pupils;
+    }
+    ClassModeTeacher::AnswerMap answers()
+    {
+        std::lock_guard<std::mutex> lock(teacher.mutex);
+        return teacher.answers;
+    }
+    bool takeChanged()
+    {
+        std::lock_guard<std::mutex> lock(teacher.mutex);
+        const bool was = teacher.changed;
+        teacher.changed = false;
+        return was;
+    }
+    std::string nameOf(int userId)
+    {
+        const auto all = pupils();
+        const auto it = all.find(userId);
+        return it == all.end() || it->second.empty() ? "" : it->second.begin()->first;
+    }
+
+    classroomtest::LogLines log;
+    boost::asio::io_context io;
+    ClassModeTeacher teacher;
+};
+
+}  // namespace
+
+TEST_F(TeacherHandling, JoinsRegisterPupilsByIdAndAreAlwaysAnswered)
+{
+    EXPECT_EQ(receive("1b2a3e,1,42,ann"), "1b2a3e,2");
+    EXPECT_TRUE(takeChanged());
+    EXPECT_EQ(receive("1b2a3e,1,7,bo"), "1b2a3e,2");
+    EXPECT_EQ(receive("1b2a3e,1,42,another"), "1b2a3e,2") << "a second join is answered again";
+    EXPECT_TRUE(takeChanged());
+    EXPECT_EQ(receive("1b2a3e,1,42,ann"), "1b2a3e,2");
+    EXPECT_FALSE(takeChanged()) << "a known pupil changes nothing";
+
+    std::vector<int> order;
+    for (const auto& p : pupils()) order.push_back(p.first);
+    EXPECT_EQ(order, (std::vector<int>{7, 42})) << "pupils are kept in user id order";
+    EXPECT_EQ(nameOf(42), "ann") << "the first join's name stays";
+    EXPECT_EQ(pupils().at(42).size(), 1u);
+    EXPECT_EQ(answers().size(), 2u);
+}
+
+TEST_F(TeacherHandling, TheFirstAnswerPerQuestionCountsAndEveryAnswerIsAcknowledged)
+{
+    receive("1b2a3e,1,42,ann");
+    takeChanged();
+    EXPECT_EQ(receive("1b2a3e,4,42,3,1", 1000), "1b2a3e,5,3");
+    EXPECT_TRUE(takeChanged());
+    EXPECT_EQ(receive("1b2a3e,4,42,3,0", 1005), "1b2a3e,5,3");
+    EXPECT_FALSE(takeChanged());
+    const auto stored = answers().at(42).at(3);
+    EXPECT_EQ(stored.at(0), 1) << "the first result stays";
+    EXPECT_EQ(stored.at(1), 1000) << "with its arrival time";
+
+    teacher.resetResults();
+    EXPECT_TRUE(answers().at(42).empty());
+    EXPECT_EQ(nameOf(42), "ann") << "pupils stay after a reset";
+    EXPECT_FALSE(takeChanged());
+    receive("1b2a3e,4,42,3,0", 2000);
+    EXPECT_EQ(answers().at(42).at(3).at(0), 0) << "after a reset the next answer is stored again";
+}
+
+TEST_F(TeacherHandling, AnAnswerBeforeAnyJoinGivesThePupilAPlaceholderName)
+{
+    EXPECT_EQ(receive("1b2a3e,4,77,1,1"), "1b2a3e,5,1");
+    EXPECT_EQ(nameOf(77), ClassModeTeacher::placeholderName(77));
+    EXPECT_EQ(nameOf(77), "77");
+    EXPECT_EQ(answers().at(77).size(), 1u);
+    // Its first join names it; its answers stay.
+    receive("1b2a3e,1,77,cai");
+    EXPECT_EQ(nameOf(77), "cai");
+    EXPECT_EQ(pupils().at(77).size(), 1u);
+    EXPECT_EQ(answers().at(77).size(), 1u);
+    receive("1b2a3e,1,77,dan");
+    EXPECT_EQ(nameOf(77), "cai") << "later joins keep the name";
+}
+
+TEST_F(TeacherHandling, OwnBroadcastsAndForeignTextAreSkipped)
+{
+    const char* skipped[] = {
+        "1b2a3e,0,804715,15", "1b2a3e,3,804715,15,1,1,1", "1b2a3e,2", "1b2a3e,5,1",
+        "1b2a3e,1,42",        "1b2a3e,4,42,1",            "1b2a3e,4,42,0,1", "GET / HTTP/1.1",
+        "",
+    };
+    for (const char* datagram : skipped) {
+        EXPECT_EQ(receive(datagram), "") << "datagram [" << datagram << "]";
+        EXPECT_TRUE(pupils().empty()) << "datagram [" << datagram << "]";
+    }
+    EXPECT_FALSE(takeChanged());
+}
+
+TEST_F(TeacherHandling, TheClassHoldsAtMostTwoHundredPupilsWithOneLogLine)
+{
+    for (int id = 1; id <= 200; ++id) ASSERT_EQ(receive("1b2a3e,1," + std::to_string(id) + ",p"), "1b2a3e,2") << id;
+    EXPECT_EQ(receive("1b2a3e,1,201,late"), "") << "a join beyond the limit is dropped";
+    EXPECT_EQ(receive("1b2a3e,4,202,1,1"), "") << "so is an answer of a further pupil";
+    EXPECT_EQ(receive("1b2a3e,1,203,later"), "");
+    EXPECT_EQ(pupils().size(), 200u);
+    EXPECT_EQ(answers().size(), 200u);
+    // Pupils already in the class go on.
+    EXPECT_EQ(receive("1b2a3e,1,200,p"), "1b2a3e,2");
+    EXPECT_EQ(receive("1b2a3e,4,200,1,1"), "1b2a3e,5,1");
+    const auto lines = log.copy();
+    ASSERT_EQ(lines.size(), 1u) << "one line for all the pupils turned away";
+    EXPECT_NE(lines[0].find("200 pupils"), std::string::npos) << lines[0];
+}
