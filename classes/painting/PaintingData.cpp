@@ -1,0 +1,307 @@
+#include "painting/PaintingData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/CCJsonText.h"
+
+USING_NS_CC;
+
+namespace {
+// Every number of the document is read through here: a member of another
+// kind (text, true, an object) is malformed and reads as 0, as does a number
+// outside int's range; jsoncpp would throw on some of them.
+int intOf(const Json::Value& value) { return jsonNumberToInt(value, 0); }
+
+// Const access only: jsoncpp's non-const operator[] adds what it cannot find.
+const Json::Value& memberOf(const Json::Value& object, const char* name)
+{
+    static const Json::Value none;
+    if (!object.isObject()) return none;
+    const Json::Value* found = object.find(name, name + std::strlen(name));
+    return found ? *found : none;
+}
+
+const Json::Value& elementOf(const Json::Value& array, long long i)
+{
+    static const Json::Value none;
+    if (!array.isArray() || i < 0 || i >= static_cast<long long>(array.size())) return none;
+    return array[static_cast<Json::ArrayIndex>(i)];
+}
+
+const Json::Value& linesOf(const Json::Value& doc) { return memberOf(doc, "drawlines"); }
+
+int countOf(const Json::Value& array) { return array.isArray() ? static_cast<int>(array.size()) : 0; }
+
+int pointCountOf(const Json::Value& line) { return countOf(memberOf(line, "points")) / 2; }
+
+int coordinateOf(const Json::Value& line, int k, int which)
+{
+    if (k < 0) return 0;
+    return intOf(elementOf(memberOf(line, "points"), 2LL * k + which));
+}
+
+// Far outside any canvas, yet small enough that stepping along a segment
+// stays exact in float and inside int.
+const int kFarthestCoordinate = 100000;
+int nearCanvas(int v) { return std::max(-kFarthestCoordinate, std::min(kFarthestCoordinate, v)); }
+
+void appendPair(Json::Value& entry, int x, int y)
+{
+    Json::Value& points = entry["points"];
+    points.append(x);
+    points.append(y);
+}
+
+std::string compactText(const Json::Value& value)
+{
+    Json::FastWriter writer;
+    return writer.write(value);
+}
+
+// The line or dense entry i of a writable copy, or null when i names none.
+Json::Value* writableLine(Json::Value& doc, int i)
+{
+    if (!doc.isObject() || !doc.isMember("drawlines")) return nullptr;
+    Json::Value& lines = doc["drawlines"];
+    if (!lines.isArray() || i < 0 || i >= static_cast<int>(lines.size())) return nullptr;
+    Json::Value& line = lines[static_cast<Json::ArrayIndex>(i)];
+    if (!line.isObject()) line = Json::Value(Json::objectValue);
+    if (line.isMember("points") && !line["points"].isArray()) line.removeMember("points");
+    return &line;
+}
+
+void removeLinesMember(Json::Value& doc)
+{
+    if (doc.isObject()) doc.removeMember("drawlines");
+}
+}  // namespace
+
+PaintingData::PaintingData(bool readOnly) : readOnly(readOnly) {}
+
+PaintingData::PaintingData(const std::string& json, bool readOnly) : readOnly(readOnly)
+{
+    if (parseJsonText(json, m_document)) rebuildDense(true);
+}
+
+PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : m_document(doc), readOnly(readOnly)
+{
+    rebuildDense(true);
+}
+
+bool PaintingData::refused() const
+{
+    if (!readOnly) return false;
+    CCLog("The data can only to read !");
+    return true;
+}
+
+Json::Value& PaintingData::documentObject()
+{
+    // Text that parsed to an array or a number holds no painting; writing
+    // into it starts one instead of making jsoncpp throw.
+    if (!m_document.isObject()) m_document = Json::Value(Json::objectValue);
+    return m_document;
+}
+
+int PaintingData::getWidth() const { return intOf(memberOf(m_document, "width")); }
+int PaintingData::getHeight() const { return intOf(memberOf(m_document, "height")); }
+int PaintingData::getLineCount() const { return countOf(linesOf(m_document)); }
+
+int PaintingData::getLineType(int i) const { return intOf(memberOf(elementOf(linesOf(m_document), i), "type")); }
+int PaintingData::getLineSize(int i) const { return intOf(memberOf(elementOf(linesOf(m_document), i), "size")); }
+
+ccColor3B PaintingData::getLineColor(int i) const
+{
+    const Json::Value& line = elementOf(linesOf(m_document), i);
+    auto channel = [&line](const char* name) {
+        const int v = intOf(memberOf(line, name)) % 256;
+        return static_cast<GLubyte>(v < 0 ? v + 256 : v);
+    };
+    return ccc3(channel("R"), channel("G"), channel("B"));
+}
+
+int PaintingData::getPointCount(int i) const { return pointCountOf(elementOf(linesOf(m_document), i)); }
+int PaintingData::getPointX(int i, int k) const { return coordinateOf(elementOf(linesOf(m_document), i), k, 0); }
+int PaintingData::getPointY(int i, int k) const { return coordinateOf(elementOf(linesOf(m_document), i), k, 1); }
+CCPoint PaintingData::getPoint(int i, int k) const { return CCPoint(getPointX(i, k), getPointY(i, k)); }
+
+int PaintingData::getDensePointCount(int i) const { return pointCountOf(elementOf(linesOf(m_dense), i)); }
+int PaintingData::getDensePointX(int i, int k) const { return coordinateOf(elementOf(linesOf(m_dense), i), k, 0); }
+int PaintingData::getDensePointY(int i, int k) const { return coordinateOf(elementOf(linesOf(m_dense), i), k, 1); }
+CCPoint PaintingData::getDensePoint(int i, int k) const { return CCPoint(getDensePointX(i, k), getDensePointY(i, k)); }
+
+std::string PaintingData::toString() const { return compactText(m_document); }
+std::string PaintingData::toStyledString() const { return m_document.toStyledString(); }
+std::string PaintingData::denseToString() const { return compactText(m_dense); }
+std::string PaintingData::denseToStyledString() const { return m_dense.toStyledString(); }
+
+bool PaintingData::setWidth(int width)
+{
+    if (refused()) return false;
+    documentObject()["width"] = width;
+    return true;
+}
+
+bool PaintingData::setHeight(int height)
+{
+    if (refused()) return false;
+    documentObject()["height"] = height;
+    return true;
+}
+
+bool PaintingData::newLine(int type, int r, int g, int b, int size)
+{
+    if (refused()) return false;
+    Json::Value line(Json::objectValue);
+    line["type"] = type;
+    line["R"] = r;
+    line["G"] = g;
+    line["B"] = b;
+    line["size"] = size;
+    Json::Value& lines = documentObject()["drawlines"];
+    if (!lines.isArray()) lines = Json::Value(Json::arrayValue);
+    lines.append(line);
+    // The dense copy keeps one entry per line, so a line added after a
+    // damaged document still gets its dense points at its own index.
+    if (!m_dense.isObject()) m_dense = Json::Value(Json::objectValue);
+    Json::Value& dense = m_dense["drawlines"];
+    if (!dense.isArray()) dense = Json::Value(Json::arrayValue);
+    dense.resize(lines.size() - 1);
+    dense.append(Json::Value(Json::objectValue));
+    return true;
+}
+
+bool PaintingData::newLine(int type, ccColor3B color, int size) { return newLine(type, color.r, color.g, color.b, size); }
+
+bool PaintingData::addPoint(int line, int x, int y)
+{
+    if (refused()) return false;
+    Json::Value* target = writableLine(m_document, line);
+    if (!target) return false;
+    appendPair(*target, x, y);
+    return true;
+}
+
+bool PaintingData::addPoint(int x, int y) { return addPoint(getLineCount() - 1, x, y); }
+
+bool PaintingData::addDensePoint(int line, int x, int y)
+{
+    if (refused()) return false;
+    Json::Value* target = writableLine(m_dense, line);
+    if (!target) return false;
+    appendPair(*target, x, y);
+    return true;
+}
+
+bool PaintingData::addDensePoint(int x, int y) { return addDensePoint(countOf(linesOf(m_dense)) - 1, x, y); }
+
+template <class Keep> void PaintingData::keepLines(Keep keep)
+{
+    const Json::Value& lines = linesOf(m_document);
+    const Json::Value& denseLines = linesOf(m_dense);
+    // Fresh lists, null until something passes: a document left with no
+    // line writes "drawlines":null, which every reader takes as empty.
+    Json::Value keptLines;
+    Json::Value keptDense;
+    for (int i = 0; i < countOf(lines); ++i) {
+        if (!keep(i, elementOf(lines, i))) continue;
+        keptLines.append(elementOf(lines, i));
+        if (i < countOf(denseLines)) keptDense.append(elementOf(denseLines, i));
+    }
+    removeLinesMember(m_document);
+    removeLinesMember(m_dense);
+    if (m_document.isObject() || m_document.isNull()) m_document["drawlines"] = keptLines;
+    if (m_dense.isObject() || m_dense.isNull()) m_dense["drawlines"] = keptDense;
+}
+
+bool PaintingData::removeLine(int i)
+{
+    if (refused()) return false;
+    keepLines([i](int index, const Json::Value&) { return index != i; });
+    return true;
+}
+
+bool PaintingData::removeLastLine() { return removeLine(getLineCount() - 1); }
+
+bool PaintingData::rebuildDense(bool force)
+{
+    if (!force && refused()) return false;
+    removeLinesMember(m_dense);
+    const Json::Value& lines = linesOf(m_document);
+    const int lineCount = countOf(lines);
+    if (lineCount == 0) return true;
+    if (!m_dense.isObject()) m_dense = Json::Value(Json::objectValue);
+    Json::Value& denseLines = m_dense["drawlines"];
+    denseLines = Json::Value(Json::arrayValue);
+    long budget = kMostDensePoints;
+    for (int i = 0; i < lineCount; ++i) {
+        Json::Value entry(Json::objectValue);
+        const Json::Value& points = memberOf(elementOf(lines, i), "points");
+        // Only whole pairs count: a stray last value has no partner.
+        const int n = countOf(points) / 2 * 2;
+        auto value = [&points](int j) { return nearCanvas(intOf(elementOf(points, j))); };
+        if (n == 2 && budget > 0) {
+            appendPair(entry, value(0), value(1));
+            --budget;
+        }
+        for (int j = 2; j < n && budget > 0; j += 2) {
+            const int x0 = value(j - 2), y0 = value(j - 1);
+            const int x1 = value(j), y1 = value(j + 1);
+            if (j == 2) {
+                appendPair(entry, x0, y0);
+                --budget;
+            }
+            const double dx = double(x1) - x0, dy = double(y1) - y0;
+            const int d = std::min(static_cast<int>(std::sqrt(dx * dx + dy * dy)), kLongestSegment);
+            // x difference first: sin gives the x step and cos the y step.
+            const float a = atan2f(static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
+            const float sa = sinf(a), ca = cosf(a);
+            for (int s = 0; s <= d && budget > 0; ++s, --budget) {
+                appendPair(entry, static_cast<int>(x0 + sa * s), static_cast<int>(y0 + ca * s));
+            }
+        }
+        denseLines.append(entry);
+    }
+    return true;
+}
+
+bool PaintingData::clearLines()
+{
+    removeLinesMember(m_document);
+    removeLinesMember(m_dense);
+    return true;
+}
+
+bool PaintingData::keepPencilLines()
+{
+    keepLines([](int, const Json::Value& line) { return intOf(memberOf(line, "type")) < kBrushTypeBase; });
+    return true;
+}
+
+bool PaintingData::loadFromString(const std::string& json)
+{
+    // The old dense copy goes too: a failed load must not leave the last
+    // painting's strokes to be drawn over an empty document.
+    m_document = Json::Value();
+    m_dense = Json::Value();
+    if (parseJsonText(json, m_document)) rebuildDense(true);
+    return true;
+}
+
+bool PaintingData::loadFromValue(const Json::Value& doc)
+{
+    m_dense = Json::Value();
+    m_document = doc;
+    rebuildDense(true);
+    return true;
+}
+
+CCSize paintingCanvasSize(const PaintingData& painting)
+{
+    const int width = painting.getWidth();
+    const int height = painting.getHeight();
+    if (width <= 0 || height <= 0) return CCSize(PaintingData::kNewWidth, PaintingData::kNewHeight);
+    return CCSize(width, height);
+}

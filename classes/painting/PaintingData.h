@@ -1,0 +1,95 @@
+// One painting: the canvas size and its lines in drawing order, each with a
+// kind, a colour, a brush size and the touch points it passed, kept as the
+// JSON document the web service and the drawing table store. Beside it a
+// dense copy holds, for every line, points about one pixel apart; drawing,
+// replay and scoring stamp along those. Only the document is written out.
+//
+// The text may come from the network, so every reader is safe on any JSON:
+// a member of the wrong kind reads as 0, a missing array as empty, and an
+// index outside the counts reads as 0 without touching the document.
+#pragma once
+
+#include <string>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+
+class PaintingData {
+public:
+    // Line kinds: below this a pencil line, above it a brush (colouring)
+    // line; this one belongs to neither and is never drawn.
+    static constexpr int kBrushTypeBase = 100;
+    // The size every new painting is made with.
+    static constexpr int kNewWidth = 1024;
+    static constexpr int kNewHeight = 768;
+
+    explicit PaintingData(bool readOnly);
+    PaintingData(const std::string& json, bool readOnly);
+    PaintingData(const Json::Value& doc, bool readOnly);
+    // A string literal is text, not a bool.
+    PaintingData(const char* json, bool readOnly) : PaintingData(std::string(json ? json : ""), readOnly) {}
+
+    int getWidth() const;
+    int getHeight() const;
+    int getLineCount() const;
+    int getLineType(int i) const;
+    int getLineSize(int i) const;
+    cocos2d::ccColor3B getLineColor(int i) const;
+    int getPointCount(int i) const;
+    cocos2d::CCPoint getPoint(int i, int k) const;
+    int getPointX(int i, int k) const;
+    int getPointY(int i, int k) const;
+    int getDensePointCount(int i) const;
+    cocos2d::CCPoint getDensePoint(int i, int k) const;
+    int getDensePointX(int i, int k) const;
+    int getDensePointY(int i, int k) const;
+
+    // Compact one-line text, members in byte order of their names, ending
+    // with one line feed: the "data" of requests, rows and thumbnails.
+    std::string toString() const;
+    std::string toStyledString() const;
+    std::string denseToString() const;
+    std::string denseToStyledString() const;
+
+    bool setWidth(int width);
+    bool setHeight(int height);
+    bool newLine(int type, int r, int g, int b, int size);
+    bool newLine(int type, cocos2d::ccColor3B color, int size);
+    bool addPoint(int line, int x, int y);
+    bool addPoint(int x, int y);
+    bool addDensePoint(int line, int x, int y);
+    bool addDensePoint(int x, int y);
+    bool removeLine(int i);
+    bool removeLastLine();
+    bool rebuildDense(bool force);
+    bool clearLines();
+    bool keepPencilLines();
+    bool loadFromString(const std::string& json);
+    bool loadFromValue(const Json::Value& doc);
+
+    const Json::Value& document() const { return m_document; }
+    const Json::Value& dense() const { return m_dense; }
+
+    // A dense copy never holds more points than this, and one segment
+    // gives at most kLongestSegment + 1: a real stroke stays far below both,
+    // a hostile document cannot exhaust memory.
+    static constexpr int kLongestSegment = 4096;
+    static constexpr long kMostDensePoints = 1000000;
+
+private:
+    bool refused() const;
+    Json::Value& documentObject();
+    template <class Keep> void keepLines(Keep keep);
+
+    Json::Value m_document;
+    Json::Value m_dense;
+
+public:
+    const bool readOnly;
+};
+
+// The canvas size a painting is drawn at: its own, or the size of a new
+// painting when it has none (unreadable text, a zero or negative member),
+// so scaling a painting onto a picture never divides by zero.
+cocos2d::CCSize paintingCanvasSize(const PaintingData& painting);

@@ -1,0 +1,44 @@
+// The sketchpad's arithmetic, apart from its textures and touches: where a
+// live stroke stamps, how large the brush is, which lines a layer draws,
+// which lines are baked, how long a replay takes, how a painting is scaled
+// onto a picture of another size.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "painting/PaintingData.h"
+
+namespace sketchpad {
+
+// Brush size steps, each 10% of the stamp.
+constexpr int kSmallestBrushSize = -6;
+constexpr int kLargestBrushSize = 15;
+// Lines redrawn after every stroke; older ones are baked.
+constexpr int kRecentLines = 5;
+// Replay: seconds per dense point, then a pause before the next line.
+constexpr float kReplayStepSeconds = 0.002f;
+constexpr float kReplayPauseSeconds = 0.5f;
+
+// Stamp points of a live stroke from the previous touch to this one, about
+// one unit apart, without the previous point (already stamped): steps 1..d
+// of the segment, truncated toward zero. At most PaintingData::kLongestSegment.
+std::vector<std::pair<int, int>> strokeSteps(float prevX, float prevY, float x, float y);
+
+// The size after one press of the size buttons (delta's sign), kept in range.
+int nextBrushSize(int size, int delta);
+float brushScale(int size);
+
+// Mode 0 draws pencil lines (type below 100), mode 1 brush lines (above);
+// type 100 and mode -1 draw nothing.
+bool lineSuitsMode(int type, int mode);
+
+// The first line not yet baked once a stroke has ended with lineCount lines.
+int bakedLineCountAfterRefresh(int bakedLineCount, int lineCount);
+
+float replaySeconds(int densePointCount);
+
+// Canvas units to picture pixels for a width x height picture.
+std::pair<float, float> pictureScale(int width, int height, const PaintingData& painting);
+
+}  // namespace sketchpad

@@ -1,0 +1,240 @@
+// The painting document: its stored text, the dense points replays stamp
+// along, read-only refusals, and readers that survive any downloaded text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "painting/PaintingData.h"
+
+namespace {
+using Points = std::vector<std::pair<int, int>>;
+
+Points densePoints(const PaintingData& p, int line)
+{
+    Points out;
+    for (int k = 0; k < p.getDensePointCount(line); ++k) out.emplace_back(p.getDensePointX(line, k), p.getDensePointY(line, k));
+    return out;
+}
+
+std::string lineText(const std::string& points)
+{
+    return "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":0,\"points\":[" + points +
+           "],\"size\":0,\"type\":1}],\"height\":768,\"width\":1024}";
+}
+}  // namespace
+
+TEST(PaintingData, NewPaintingTextIsSortedCompactWithLineFeed)
+{
+    PaintingData p(false);
+    EXPECT_TRUE(p.setWidth(1024));
+    EXPECT_TRUE(p.setHeight(768));
+    EXPECT_EQ(p.toString(), "{\"height\":768,\"width\":1024}\n");
+
+    EXPECT_TRUE(p.newLine(5, cocos2d::ccc3(255, 0, 16), 3));
+    EXPECT_EQ(p.toString(), "{\"drawlines\":[{\"B\":16,\"G\":0,\"R\":255,\"size\":3,\"type\":5}],\"height\":768,\"width\":1024}\n")
+        << "a line without points is written without \"points\"";
+    EXPECT_TRUE(p.addPoint(10, 20));
+    EXPECT_TRUE(p.addPoint(0, 13, 24));
+    EXPECT_EQ(p.toString(),
+              "{\"drawlines\":[{\"B\":16,\"G\":0,\"R\":255,\"points\":[10,20,13,24],\"size\":3,\"type\":5}],"
+              "\"height\":768,\"width\":1024}\n");
+
+    // The text reads back to the same document.
+    PaintingData back(p.toString(), true);
+    EXPECT_EQ(back.toString(), p.toString());
+    EXPECT_EQ(back.getLineCount(), 1);
+    EXPECT_EQ(back.getPointCount(0), 2);
+    EXPECT_EQ(back.getPoint(0, 1).x, 13);
+    EXPECT_EQ(back.getPoint(0, 1).y, 24);
+    EXPECT_EQ(back.getLineType(0), 5);
+    EXPECT_EQ(back.getLineSize(0), 3);
+}
+
+TEST(PaintingData, DensePointsFromText)
+{
+    struct Case {
+        const char* points;
+        Points dense;
+    } cases[] = {
+        {"7,9", {{7, 9}}},                                  // one point, once
+        {"4,4,4,4", {{4, 4}, {4, 4}}},                      // the first point, then s = 0 of a zero segment
+        {"0,0,3,0", {{0, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {"0,0,0,-2", {{0, 0}, {0, 0}, {0, -1}, {0, -2}}},   // truncation toward zero
+        {"0,0,2,0,2,2", {{0, 0}, {0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 1}, {2, 2}}},  // each segment restarts
+        {"0,0,3,4", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {1, 2}, {2, 3}, {3, 4}}},
+        {"5,5,6", {{5, 5}}},                                // a stray last value has no partner
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        PaintingData p(lineText(c.points), true);
+        EXPECT_EQ(densePoints(p, 0), c.dense) << "points [" << c.points << "]";
+    }
+}
+
+TEST(PaintingData, ReadOnlyRefusesEditsButKeepsItsLoaders)
+{
+    PaintingData p(lineText("1,2,3,4"), true);
+    const std::string before = p.toString();
+    EXPECT_FALSE(p.setWidth(5));
+    EXPECT_FALSE(p.setHeight(5));
+    EXPECT_FALSE(p.newLine(1, 0, 0, 0, 0));
+    EXPECT_FALSE(p.addPoint(1, 1));
+    EXPECT_FALSE(p.addPoint(0, 1, 1));
+    EXPECT_FALSE(p.addDensePoint(1, 1));
+    EXPECT_FALSE(p.removeLine(0));
+    EXPECT_FALSE(p.removeLastLine());
+    EXPECT_FALSE(p.rebuildDense(false));
+    EXPECT_EQ(p.toString(), before);
+    EXPECT_TRUE(p.rebuildDense(true));
+
+    EXPECT_TRUE(p.loadFromString("{\"drawlines\":[{\"type\":101},{\"type\":3,\"points\":[1,1]},{\"type\":100}],\"width\":9}"));
+    EXPECT_TRUE(p.keepPencilLines()) << "kept lines are not refused on a read-only painting";
+    EXPECT_EQ(p.getLineCount(), 1);
+    EXPECT_EQ(p.getLineType(0), 3);
+    EXPECT_EQ(densePoints(p, 0), (Points{{1, 1}})) << "the dense entry moves with its line";
+    EXPECT_TRUE(p.clearLines());
+    EXPECT_EQ(p.toString(), "{\"width\":9}\n");
+}
+
+TEST(PaintingData, RemovingLinesKeepsBothCopiesInStep)
+{
+    PaintingData p(false);
+    for (int i = 0; i < 3; ++i) {
+        p.newLine(i + 1, 0, 0, 0, 0);
+        p.addPoint(i, i);
+        p.addDensePoint(i * 10, i * 10);
+    }
+    EXPECT_TRUE(p.removeLine(1));
+    ASSERT_EQ(p.getLineCount(), 2);
+    EXPECT_EQ(p.getLineType(1), 3);
+    EXPECT_EQ(densePoints(p, 1), (Points{{20, 20}}));
+    EXPECT_TRUE(p.removeLine(7));
+    EXPECT_EQ(p.getLineCount(), 2) << "an index that names no line keeps every line";
+
+    PaintingData single(lineText("1,1"), false);
+    EXPECT_TRUE(single.removeLastLine());
+    EXPECT_EQ(single.getLineCount(), 0);
+    EXPECT_EQ(single.toString(), "{\"drawlines\":null,\"height\":768,\"width\":1024}\n");
+    EXPECT_FALSE(single.addPoint(1, 1)) << "no line to add to";
+    EXPECT_EQ(single.toString(), "{\"drawlines\":null,\"height\":768,\"width\":1024}\n");
+    EXPECT_TRUE(single.newLine(2, 0, 0, 0, 0)) << "a new line after the null list";
+    EXPECT_EQ(single.getLineCount(), 1);
+}
+
+TEST(PaintingData, MalformedMembersReadAsZero)
+{
+    const char* text =
+        "{\"width\":\"1024\",\"height\":1e300,\"drawlines\":["
+        "{\"type\":true,\"R\":-1,\"G\":300,\"B\":[],\"size\":2.9,\"points\":[\"5\",null,{},7.8,-7.8,9]},"
+        "{\"type\":-4.5,\"R\":null,\"points\":{\"0\":1}},"
+        "7]}";
+    PaintingData p(text, true);
+    EXPECT_EQ(p.getWidth(), 0) << "a number written as text";
+    EXPECT_EQ(p.getHeight(), 0) << "a number beyond int";
+    ASSERT_EQ(p.getLineCount(), 3);
+    EXPECT_EQ(p.getLineType(0), 0);
+    EXPECT_EQ(p.getLineSize(0), 2);
+    const cocos2d::ccColor3B c = p.getLineColor(0);
+    EXPECT_EQ(int(c.r), 255);
+    EXPECT_EQ(int(c.g), 44);
+    EXPECT_EQ(int(c.b), 0);
+    EXPECT_EQ(p.getPointCount(0), 3);
+    EXPECT_EQ(p.getPointX(0, 0), 0);
+    EXPECT_EQ(p.getPointY(0, 0), 0);
+    EXPECT_EQ(p.getPointY(0, 1), 7);
+    EXPECT_EQ(p.getPointX(0, 2), -7);
+    EXPECT_EQ(p.getLineType(1), -4);
+    EXPECT_EQ(p.getPointCount(1), 0) << "points that are not an array";
+    EXPECT_EQ(p.getLineType(2), 0) << "a line that is not an object";
+    EXPECT_EQ(densePoints(p, 2), Points{});
+
+    // Whatever is not a painting at all reads as an empty one.
+    for (const char* junk : {"", "{", "[1,2]", "42", "\"drawlines\"", "{\"drawlines\":{\"a\":1}}", "null"}) {
+        PaintingData q(junk, true);
+        EXPECT_EQ(q.getLineCount(), 0) << junk;
+        EXPECT_EQ(q.getWidth(), 0) << junk;
+        EXPECT_EQ(q.getPointX(0, 0), 0) << junk;
+        PaintingData w(junk, false);
+        EXPECT_TRUE(w.setWidth(3)) << junk;
+        EXPECT_TRUE(w.newLine(1, 0, 0, 0, 0)) << junk;
+        EXPECT_TRUE(w.addPoint(4, 5)) << junk;
+        EXPECT_EQ(w.getPointY(0, 0), 5) << junk;
+    }
+}
+
+TEST(PaintingData, ReadersOutsideTheCountsNeverGrowTheDocument)
+{
+    PaintingData p(lineText("1,2,3,4"), true);
+    const std::string doc = p.toString();
+    const std::string dense = p.denseToString();
+    for (int i : {-1, 1, 5, 1 << 30}) {
+        EXPECT_EQ(p.getLineType(i), 0) << i;
+        EXPECT_EQ(p.getLineSize(i), 0) << i;
+        EXPECT_EQ(int(p.getLineColor(i).r), 0) << i;
+        EXPECT_EQ(p.getPointCount(i), 0) << i;
+        EXPECT_EQ(p.getDensePointCount(i), 0) << i;
+        EXPECT_EQ(p.getPointX(i, 0), 0) << i;
+        EXPECT_EQ(p.getDensePointY(i, 0), 0) << i;
+    }
+    for (int k : {-1, 2, 9, 1 << 30}) {
+        EXPECT_EQ(p.getPointX(0, k), 0) << k;
+        EXPECT_EQ(p.getPointY(0, k), 0) << k;
+        EXPECT_EQ(p.getDensePointX(0, k < 0 ? k : k + 4), 0) << k;
+    }
+    EXPECT_EQ(p.getPointX(0, 0x7fffffff), 0);
+    EXPECT_EQ(p.toString(), doc);
+    EXPECT_EQ(p.denseToString(), dense);
+
+    PaintingData w(lineText("1,2"), false);
+    EXPECT_FALSE(w.addPoint(3, 1, 1)) << "a writer's index that names no line adds nothing";
+    EXPECT_FALSE(w.addDensePoint(-1, 1, 1));
+    EXPECT_EQ(w.toString(), lineText("1,2") + "\n");
+}
+
+TEST(PaintingData, LoadingReplacesBothCopies)
+{
+    PaintingData p(lineText("0,0,3,0"), false);
+    EXPECT_TRUE(p.loadFromString("not json"));
+    EXPECT_EQ(p.getLineCount(), 0);
+    EXPECT_EQ(p.getDensePointCount(0), 0) << "no strokes left from the previous painting";
+    EXPECT_EQ(p.toString(), "null\n");
+
+    Json::Value doc;
+    doc["width"] = 10;
+    doc["drawlines"][0]["points"].append(2);
+    doc["drawlines"][0]["points"].append(3);
+    EXPECT_TRUE(p.loadFromValue(doc));
+    EXPECT_EQ(densePoints(p, 0), (Points{{2, 3}}));
+}
+
+TEST(PaintingData, HostileSizesStayBounded)
+{
+    // A stroke across int's range: stamping is cut, never exhausting memory.
+    PaintingData p(lineText("-2147483648,-2147483648,2147483647,2147483647"), true);
+    EXPECT_LE(p.getDensePointCount(0), PaintingData::kLongestSegment + 2);
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += std::string(i ? "," : "") + (i % 2 ? "0,0" : "4000,4000");
+    PaintingData q(lineText(many), true);
+    EXPECT_LE(q.getDensePointCount(0), PaintingData::kMostDensePoints);
+}
+
+TEST(PaintingData, CanvasSizeNeverZero)
+{
+    struct Case {
+        const char* text;
+        float width, height;
+    } cases[] = {
+        {"{\"height\":768,\"width\":1024}", 1024, 768},
+        {"{\"height\":100,\"width\":200}", 200, 100},
+        {"garbage", 1024, 768},
+        {"{\"height\":0,\"width\":1024}", 1024, 768},
+        {"{\"height\":-5,\"width\":\"x\"}", 1024, 768},
+    };
+    for (const Case& c : cases) {
+        const cocos2d::CCSize size = paintingCanvasSize(PaintingData(c.text, true));
+        EXPECT_EQ(size.width, c.width) << c.text;
+        EXPECT_EQ(size.height, c.height) << c.text;
+    }
+}
