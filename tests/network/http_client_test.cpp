@@ -359,6 +359,9 @@ TEST_F(HttpClientTest, PercentEncodedValuesArriveIntact)
 
         auto logged = server_->requests();
         ASSERT_EQ(logged.size(), 2u) << "value: " << c.value;
+        // The two transfers run side by side: either may reach the service first.
+        if (logged[0].method != "GET")
+            std::swap(logged[0], logged[1]);
         EXPECT_EQ(logged[0].method, "GET");
         EXPECT_EQ(logged[0].query, "name=" + c.wire + "&password=p&") << "value: " << c.value;
         EXPECT_EQ(logged[0].params["name"], c.value) << "server's view of the query value";
