@@ -23,7 +23,8 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/setup.sh
+# Only what runs here; ./scripts/test.sh builds the tests and benchmarks.
+bash scripts/setup.sh numiko numiko-standin
 
 PROGRAM="$BUILD_DIR/classes/numiko"
 STANDIN="$BUILD_DIR/tools/standin/numiko-standin"

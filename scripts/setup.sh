@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs (only what is missing),
-# then configures and builds. Safe to run again and again.
+# then configures and builds: everything, or only the targets named as
+# arguments (run.sh builds just the program and the stand-in service).
+# Safe to run again and again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -26,4 +28,8 @@ fi
 
 JOBS=${NUMIKO_JOBS:-$(nproc)}
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS"
+if (($#)); then
+  cmake --build "$BUILD_DIR" -j"$JOBS" --target "$@"
+else
+  cmake --build "$BUILD_DIR" -j"$JOBS"
+fi

@@ -78,6 +78,15 @@ DataObject* DynamicRoles::recordOf(CCNode* node)
     return node ? static_cast<DataObject*>(node->getUserData()) : nullptr;
 }
 
+void DynamicRoles::armRevealTriggers(const std::function<CCNode*(const std::string& name)>& findByName)
+{
+    for (CCNode* hidden : stepHidden) {
+        DataObject* record = recordOf(hidden);
+        if (!record) continue;
+        if (CCNode* trigger = findByName(record->data)) armTrigger(trigger, hidden);
+    }
+}
+
 DataObject* DynamicRoles::newRecord(CCNode* node)
 {
     DataObject* record = DataObject::create();

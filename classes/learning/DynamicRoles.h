@@ -4,6 +4,7 @@
 // and the judge of the page.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -55,15 +56,7 @@ public:
     // Hidden elements are collected per step; after a step is built its
     // hidden elements are armed with the trigger `findByName` returns.
     void beginStep();
-    template <class Find>
-    void armRevealTriggers(Find findByName)
-    {
-        for (cocos2d::CCNode* hidden : stepHidden) {
-            DataObject* record = recordOf(hidden);
-            if (!record) continue;
-            if (cocos2d::CCNode* trigger = findByName(record->data)) armTrigger(trigger, hidden);
-        }
-    }
+    void armRevealTriggers(const std::function<cocos2d::CCNode*(const std::string& name)>& findByName);
     // A step back took the element away: its roles, records, lines and
     // placements go with it.
     void withdraw(cocos2d::CCNode* node);

@@ -1,6 +1,7 @@
-// The scenes of other screens that the syllabus and book choice open. A null
-// scene means the screen is not part of this program build; callers then
-// stay where they are.
+// The scenes of other screens that the syllabus and book choice open. The
+// main menu and the teacher's main screen come from the practice-target
+// table (PracticeTargets.h), which the program fills; a null scene means the
+// row is empty and callers stay where they are.
 #pragma once
 
 #include "cocos2d.h"

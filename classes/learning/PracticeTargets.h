@@ -1,8 +1,26 @@
-// The screens the chapter list, the section list and the practice summary
-// open that belong to other parts of the program: question templates,
-// mini-games, classroom and assignment lists, settings, the update check.
-// A null result means the screen is not part of this program build; the
-// caller then stays where it is (with a log line naming the target).
+// The table of screens that learning's screens open but do not own: question
+// templates and mini-games by their id, and the named screens of the other
+// subsystems (main menu, settings, update check, classroom and assignment
+// lists, the play-house).
+//
+// learning/ sits below games/, accounts/, classroom/, playhouse/ and
+// painting/ and never includes them. It owns this table; the program fills
+// it once at start-up (program/PracticeTargetTable.cpp, the only place that
+// includes every subsystem). Each row names its scene function directly, so a
+// screen that goes missing is a build error there, never a silent gap.
+//
+// Adding a mini-game or a template: one row in program/PracticeTargetTable.cpp,
+//     {17, "Game_Kites", [](const Json::Value& q) { return Game_Kites::scene(q); }},
+// Screens of the classroom, the play-house and painting register the same way,
+// by setting their member of Screens in that file:
+//     screens.taskSelect = [](bool fromReminder) { return TaskSelect::scene(fromReminder); };
+// A target not listed here gets a member in Screens and a function below, and
+// its owner fills it in the same file. Those folders open templates and games
+// by id through templateScene and gameScene too. docs/classes.md has the map.
+//
+// A row that is empty at run time (a screen not built yet, or a test that
+// installed no table) gives null with a log line naming the screen; the
+// caller then stays where it is.
 #pragma once
 
 #include <map>
@@ -15,26 +33,72 @@
 
 namespace PracticeTargets {
 
+using TemplateSceneFn = cocos2d::CCScene* (*)(int questionIndex);
+using GameSceneFn = cocos2d::CCScene* (*)(const Json::Value& questions);
+
+struct TemplateRow {
+    int id = 0;
+    const char* name = "";  // the scene's class, for the log
+    TemplateSceneFn scene = nullptr;
+};
+
+struct GameRow {
+    int id = 0;
+    const char* name = "";
+    GameSceneFn scene = nullptr;
+};
+
+using PracticeRows = std::vector<std::map<std::string, std::string>>;
+
+// Screens of other subsystems, one member each; null until filled.
+struct Screens {
+    cocos2d::CCScene* (*teacherCoursewareList)(int taskId) = nullptr;        // TeacherCoursewareList::scene
+    cocos2d::CCScene* (*synchronousCourseware)(int mode, bool fetch) = nullptr;  // Synchronous_Courseware::scene
+    cocos2d::CCScene* (*taskSelect)(bool fromReminder) = nullptr;            // TaskSelect::scene
+    cocos2d::CCScene* (*resolvingQuestion)() = nullptr;                      // ResolvingQuestion::scene
+    cocos2d::CCScene* (*studentWaiting)() = nullptr;                         // StudentWaiting::scene
+    cocos2d::CCScene* (*synchronousPractice)(const PracticeRows& rows) = nullptr;  // Synchronous_Practice::scene
+    cocos2d::CCScene* (*playHouse)() = nullptr;                              // the play-house overview
+    cocos2d::CCLayer* (*settingLayer)() = nullptr;                           // Setting::create
+    cocos2d::CCNode* (*checkUpdateNode)() = nullptr;                         // CheckUpdate::create
+    // Sends the start-practice message through the classroom service held as
+    // the director's notification node.
+    bool (*sendStartPractice)(cocos2d::CCNode* service, int bookId, int chapter, int section, int practice) = nullptr;
+    cocos2d::CCScene* (*mainMenu)() = nullptr;                               // Main::scene
+    cocos2d::CCScene* (*teacherMain)() = nullptr;                            // TeacherMain::scene
+};
+
+struct Table {
+    std::vector<TemplateRow> templates;
+    std::vector<GameRow> games;
+    Screens screens;
+};
+
+// The table in use; empty until the program or a test installs one.
+const Table& table();
+// Replaces the whole table (the program once at start-up; tests may swap it).
+void install(Table table);
+
 // Scene of question template 1..8 for the given question (1-based).
 cocos2d::CCScene* templateScene(int templateId, int questionIndex);
 // Scene of mini-game 1..16 (3 is none) made from a practice's "questions".
 cocos2d::CCScene* gameScene(int gameId, const Json::Value& questions);
-// True for the ids the tables above know, whether or not the target is built.
+// True for the ids the table has a row for.
 bool isKnownTemplate(int templateId);
 bool isKnownGame(int gameId);
 
-cocos2d::CCScene* teacherCoursewareListScene(int id);                 // TeacherCoursewareList::scene
-cocos2d::CCScene* synchronousCoursewareScene(int mode, bool fetch);   // Synchronous_Courseware::scene
-cocos2d::CCScene* taskSelectScene(bool fromReminder);                 // TaskSelect::scene
-cocos2d::CCScene* resolvingQuestionScene();                           // ResolvingQuestion::scene
-cocos2d::CCScene* studentWaitingScene();                              // StudentWaiting::scene
+cocos2d::CCScene* teacherCoursewareListScene(int id);
+cocos2d::CCScene* synchronousCoursewareScene(int mode, bool fetch);
+cocos2d::CCScene* taskSelectScene(bool fromReminder);
+cocos2d::CCScene* resolvingQuestionScene();
+cocos2d::CCScene* studentWaitingScene();
 // Synchronous_Practice::scene with the practice rows of one courseware.
-cocos2d::CCScene* synchronousPracticeScene(const std::vector<std::map<std::string, std::string>>& rows);
-cocos2d::CCScene* playHouseScene();                                   // the play-house overview
-cocos2d::CCLayer* settingLayer();                                     // Setting::create
-cocos2d::CCNode* checkUpdateNode();                                   // CheckUpdate::create
-// Sends the start-practice message through the classroom service held as
-// the director's notification node; false when there is none.
+cocos2d::CCScene* synchronousPracticeScene(const PracticeRows& rows);
+cocos2d::CCScene* playHouseScene();
+cocos2d::CCLayer* settingLayer();
+// Made only while an update check is pending; null otherwise.
+cocos2d::CCNode* checkUpdateNode();
+// False when there is no service node or nothing can send the message.
 bool sendStartPractice(cocos2d::CCNode* notificationNode, int bookId, int chapter, int section, int practice);
 
 }  // namespace PracticeTargets

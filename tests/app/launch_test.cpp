@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "app/AppDelegate.h"
+#include "program/AppDelegate.h"
 #include "app/Utils.h"
 
 USING_NS_CC;

@@ -2,7 +2,7 @@
 // the screen's usable area and runs the engine's loop.
 #include <SDL.h>
 
-#include "app/AppDelegate.h"
+#include "program/AppDelegate.h"
 #include "games/Coins.h"
 #include "cocos2d.h"
 #include "platform/NumikoConfig.h"

@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "program/AppDelegate.h"
 
 #include <clocale>
 
@@ -15,6 +15,7 @@
 #include "accounts/Main.h"
 #include "learning/DownloadLeftovers.h"
 #include "learning/ExerciseImageLoader.h"
+#include "program/PracticeTargetTable.h"
 
 USING_NS_CC;
 
@@ -101,6 +102,9 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::applicationDidFinishLaunching()
 {
     std::setlocale(LC_CTYPE, "chs");
+    // Before any screen: learning's screens reach the games, settings and
+    // menus through this table.
+    fillPracticeTargets();
 
     switch (getTargetPlatform()) {
     case kTargetIphone:

@@ -1,0 +1,72 @@
+#include "program/PracticeTargetTable.h"
+
+#include "accounts/CheckUpdate.h"
+#include "accounts/Main.h"
+#include "accounts/Setting.h"
+#include "games/GameMonster.h"
+#include "games/GameTrain.h"
+#include "games/Game_CatchRabbit.h"
+#include "games/Game_Clearball.h"
+#include "games/Game_CrossRiver.h"
+#include "games/Game_Digcarrots.h"
+#include "games/Game_LotusLeaf.h"
+#include "games/Game_Memory.h"
+#include "games/Game_Parking.h"
+#include "games/Game_Puzzle.h"
+#include "games/Game_ShootBalloon.h"
+#include "games/Game_Supermarket.h"
+#include "games/GreedyCat.h"
+#include "games/PirateShip.h"
+#include "games/Woodpecker.h"
+#include "learning/ChoiceTemplates.h"
+#include "learning/DragTemplates.h"
+#include "learning/InputTemplate.h"
+#include "learning/Tem_Dynamic.h"
+
+using namespace cocos2d;
+
+PracticeTargets::Table practiceTargetTable()
+{
+    PracticeTargets::Table table;
+    table.templates = {
+        {1, "InputTextLayer", InputTextLayer::scene},
+        {2, "DragTextLayer", DragTextLayer::scene},
+        {3, "SelectTextLayer", SelectTextLayer::scene},
+        {4, "DragImageLayer", DragImageLayer::scene},
+        {5, "SelectImageLayer", SelectImageLayer::scene},
+        {6, "SelectVerticalTextLayer", SelectVerticalTextLayer::scene},
+        {7, "SelectVerticalImageLayer", SelectVerticalImageLayer::scene},
+        {8, "Tem_Dynamic", Tem_Dynamic::scene},
+    };
+    // Every further argument of a game's scene is 0 when a practice opens it.
+    // Id 3 means "no game".
+    table.games = {
+        {1, "Game_Parking", [](const Json::Value& q) { return Game_Parking::scene(q, 0, 0); }},
+        {2, "Game_ShootBalloon", [](const Json::Value& q) { return Game_ShootBalloon::scene(q, 0, 0); }},
+        {4, "Game_Supermarket", [](const Json::Value& q) { return Game_Supermarket::scene(q, 0, 0); }},
+        {5, "PirateShip", [](const Json::Value& q) { return PirateShip::scene(q, 0); }},
+        {6, "GreedyCat", [](const Json::Value& q) { return GreedyCat::scene(q, 0); }},
+        {7, "Woodpecker", [](const Json::Value& q) { return Woodpecker::scene(q, 0); }},
+        {8, "Game_CatchRabbit", [](const Json::Value& q) { return Game_CatchRabbit::scene(q); }},
+        {9, "Game_CrossRiver", [](const Json::Value& q) { return Game_CrossRiver::scene(q); }},
+        {10, "Game_Digcarrots", [](const Json::Value& q) { return Game_Digcarrots::scene(q); }},
+        {11, "Game_Clearball", [](const Json::Value& q) { return Game_Clearball::scene(q, 0); }},
+        {12, "GameMonster", [](const Json::Value& q) { return GameMonster::scene(q); }},
+        {13, "GameTrain", [](const Json::Value& q) { return GameTrain::scene(q, 0, 0); }},
+        {14, "Game_LotusLeaf", [](const Json::Value& q) { return Game_LotusLeaf::scene(q); }},
+        {15, "Game_Puzzle", [](const Json::Value& q) { return Game_Puzzle::scene(q, 0); }},
+        {16, "Game_Memory", [](const Json::Value& q) { return Game_Memory::scene(q, 0); }},
+    };
+
+    PracticeTargets::Screens& screens = table.screens;
+    screens.mainMenu = [] { return Main::scene(); };
+    screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
+    screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
+    // Not built yet, so empty: the classroom fills teacherCoursewareList,
+    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
+    // synchronousPractice, sendStartPractice and teacherMain here, the
+    // play-house fills playHouse.
+    return table;
+}
+
+void fillPracticeTargets() { PracticeTargets::install(practiceTargetTable()); }

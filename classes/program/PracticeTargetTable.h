@@ -1,0 +1,10 @@
+// The program's rows of the practice-target table (learning/PracticeTargets.h).
+#pragma once
+
+#include "learning/PracticeTargets.h"
+
+// Every template, mini-game and other screen this build has, named directly.
+PracticeTargets::Table practiceTargetTable();
+// Installs practiceTargetTable(); the program does it once at start-up, the
+// test executables before their first test.
+void fillPracticeTargets();
