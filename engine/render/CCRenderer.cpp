@@ -878,9 +878,8 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
   // A mirrored or turned copy at another size is scaled into a scratch
   // picture of the whole destination first, however little of it lands on
   // the target: past the target's size, the triangles do it instead.
-  if ((angle != 0.0 || flip != SDL_FLIP_NONE) && (std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f) &&
-      w * h > (float)t.width * (float)t.height)
-    return false;
+  const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
+  if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
   SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
   // Upright scaled pictures are filtered, or text frays. Turned ones are
   // sampled at the nearest texel, as the triangle rasteriser always did:
