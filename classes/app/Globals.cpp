@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "script/jsb_cocos2dx.h"
+
 USING_NS_CC;
 
 const std::string appVersionCode = "120";
@@ -176,6 +178,8 @@ void configureEndpoints(const std::string& apiBase, const std::string& siteBase)
     URL_DOWNLOAD_ANDROID = site + "/download/android";
     URL_DOWNLOAD_PC = site + "/download/pc";
     URL_DOWNLOAD_IOS = site + "/download/ios";
+    // Page scripts may reach the web service and the site, nothing else.
+    jsb_set_request_origins({api, site});
 }
 
 void configureEndpointsFromEnvironment()

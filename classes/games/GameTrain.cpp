@@ -1,5 +1,6 @@
 #include "GameTrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,11 +34,25 @@ CCScene* GameTrain::scene(const Json::Value& questions, int turn, int score)
     GameTrain* layer = GameTrain::create();
     if (!layer) return nullptr;
     scene->addChild(layer);
-    layer->turn = turn;
+    // A question the pupil cannot finish (no blank, or no car to fill one)
+    // is passed over instead of waiting for ever.
+    layer->turn = SceneChain::nextPlayable(questions, turn, &GameTrain::playable);
     layer->questions = questions;
     layer->score = score;
-    layer->setupTrain();
+    if (layer->turn < SceneChain::questionCount(questions))
+        layer->setupTrain();
+    else
+        layer->nothingToPlay = true;
     return scene;
+}
+
+bool GameTrain::playable(const Json::Value& question)
+{
+    const std::vector<std::string> cars = splitText(MiniGame::questionText(question, "text"), "|");
+    const std::vector<std::string> options = splitText(MiniGame::questionText(question, "content"), "|");
+    const bool blank = std::find(cars.begin(), cars.end(), kBlank) != cars.end();
+    const bool option = std::any_of(options.begin(), options.end(), [](const std::string& o) { return !o.empty(); });
+    return blank && option;
 }
 
 std::vector<std::string> GameTrain::splitText(const std::string& text, const std::string& separator)
@@ -100,6 +115,17 @@ bool GameTrain::init()
 void GameTrain::onEnter()
 {
     CCLayer::onEnter();
+    if (nothingToPlay) {
+        // Past the last playable question there is nothing to judge: a game
+        // that played some ends with its score, one that played none without.
+        if (SceneChain::nextPlayable(questions, 0, &GameTrain::playable) < SceneChain::questionCount(questions))
+            endMiniGame(this, score, true);
+        else
+            endMiniGameWithoutPlay(this);
+        nothingToPlay = false;
+        decided = true;
+        return;
+    }
     // Registered while on the stage, so the dispatcher never keeps a gone game.
     if (!decided) CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 100, true);
 }
@@ -263,9 +289,12 @@ void GameTrain::checkTrain()
 void GameTrain::nextTurn()
 {
     if (leaving) return;
-    if (!SceneChain::hasNext(questions, turn)) CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    turn = SceneChain::advance(this, questions, turn, score, &GameTrain::scene, SceneChain::Transition::SlideFromRight,
-                               0.5f);
+    // The next question the pupil can finish; none left ends the game here.
+    const int next = SceneChain::nextPlayable(questions, turn + 1, &GameTrain::playable);
+    if (next >= SceneChain::questionCount(questions))
+        CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    turn = SceneChain::advance(this, questions, next - 1, score, &GameTrain::scene,
+                               SceneChain::Transition::SlideFromRight, 0.5f);
 }
 
 void GameTrain::onBack(CCObject*)

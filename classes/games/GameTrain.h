@@ -41,6 +41,9 @@ public:
     // answer entry is wrong.
     static bool solved(const std::vector<int>& placed, const std::vector<std::string>& answers);
     bool isSolved();
+    // A question the pupil can finish: its train has a blank and there is a
+    // car to put in it.
+    static bool playable(const Json::Value& question);
 
     int getTurn() const { return turn; }
     int getScore() const { return score; }
@@ -70,4 +73,5 @@ private:
     int dragged = -1;
     bool decided = false;
     bool leaving = false;
+    bool nothingToPlay = false;  // no playable question from `turn` on
 };

@@ -104,6 +104,12 @@ void Game_Clearball::build()
     side.SetAsBox(0, screenHeight / 32, b2Vec2(510 * wideScreenScale / kPointsPerMetre, 0), 0);
     box->CreateFixture(&side, 0);
 
+    // A practice without questions has nothing to clear and earns nothing.
+    if (toPlay == 0) {
+        ended = true;
+        endMiniGameWithoutPlay(this);
+        return;
+    }
     tokenMode = std::atoi(MiniGame::questionText(MiniGame::questionAt(questions, 0), "text").c_str()) == 1;
     if (tokenMode)
         schedule(schedule_selector(Game_Clearball::dropTokenBalls), 0.05f);
@@ -111,12 +117,6 @@ void Game_Clearball::build()
         schedule(schedule_selector(Game_Clearball::dropQuestionBalls), 0.05f);
     schedule(schedule_selector(Game_Clearball::stepWorld));
     preloadSoundHelper(kFairy, false);
-
-    // A practice without questions has nothing to clear.
-    if (toPlay == 0) {
-        ended = true;
-        endMiniGame(this, 10, true);
-    }
 }
 
 CCSprite* Game_Clearball::addBall(const char* image, int tag, int labelTag, const std::string& text, float x, float y)

@@ -132,7 +132,11 @@ bool Game_CrossRiver::setUpTurn()
         if (!ended) {
             ended = true;
             unregisterTouch();
-            endMiniGame(this, rightCount, true);
+            // Without a single question there was nothing to play for.
+            if (questions.size() == 0)
+                endMiniGameWithoutPlay(this);
+            else
+                endMiniGame(this, rightCount, true);
         }
         return false;
     }

@@ -128,7 +128,11 @@ void Game_Digcarrots::showQuestion()
     if (index >= MiniGame::questionsToPlay(questions)) {
         if (!ended) {
             ended = true;
-            endMiniGame(this, rightCount, true);
+            // Without a single question there was nothing to play for.
+            if (MiniGame::questionsToPlay(questions) == 0)
+                endMiniGameWithoutPlay(this);
+            else
+                endMiniGame(this, rightCount, true);
         }
         return;
     }
@@ -150,10 +154,14 @@ void Game_Digcarrots::showQuestion()
 
 void Game_Digcarrots::ccTouchesBegan(CCSet* touches, CCEvent*)
 {
-    if (!rabbit || ended) return;
+    // Locked here, not by the dig's first step: that step runs a frame later,
+    // and a second tap in between would be judged and counted again.
+    if (!rabbit || ended || digging) return;
     int column = 0;
     int row = 0;
-    if (bedAt(GameKit::firstTouchPoint(touches), column, row)) dig(column, row);
+    if (!bedAt(GameKit::firstTouchPoint(touches), column, row)) return;
+    digging = true;
+    dig(column, row);
 }
 
 void Game_Digcarrots::dig(int column, int row)
@@ -209,6 +217,7 @@ void Game_Digcarrots::switchTouch(CCNode*, void* on)
         ++index;
         showQuestion();
     }
+    digging = false;
     setTouchEnabled(true);
 }
 

@@ -42,6 +42,7 @@ public:
 
     int getIndex() const { return index; }
     int getRightCount() const { return rightCount; }
+    bool isDigging() const { return digging; }
     cocos2d::CCSprite* getRabbit() const { return rabbit; }
 
 private:
@@ -58,4 +59,5 @@ private:
     int rightCount = 0;
     bool built = false;
     bool ended = false;
+    bool digging = false;  // from the tap until the rabbit is back
 };

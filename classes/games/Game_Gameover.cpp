@@ -92,6 +92,8 @@ void Game_Gameover::buildNodes()
     if (rays) {
         rays->setPosition(ccp(screenWidth / 2, screenHeight / 2));
         rays->setScale(screenWidth * 1.4f / rays->getContentSize().width);
+        // They turn for the look alone: at the decorative rate.
+        rays->setDecorative(true);
         rays->runAction(CCRepeatForever::create(CCRotateBy::create(10.f, 360.f)));
         addChild(rays, 0);
     }

@@ -38,6 +38,12 @@ CCScene* Game_Memory::scene(Json::Value questions, int)
     if (!layer) return nullptr;
     scene->addChild(layer);
     layer->questions = questions.isArray() ? questions : Json::Value(Json::arrayValue);
+    if (layer->questions.empty()) {
+        // Sixteen blank cards would pair up for a full score: nothing to play.
+        layer->ended = true;
+        endMiniGameWithoutPlay(layer);
+        return scene;
+    }
     layer->loadQuestions();
     layer->layoutCards();
     return scene;
@@ -160,7 +166,8 @@ void Game_Memory::toggleFace(CCNode* node)
         return;
     }
     showTexture(card, kFaceUp);
-    const std::string face = faceText(currentCard);
+    // The card's own face: `currentCard` may already name a later tap.
+    const std::string face = faceText(card->getTag() - kTagCardBase);
     CCLog("%s", face.c_str());
     const CCSize size = card->getContentSize();
     if (pictureMode) {
@@ -202,6 +209,10 @@ void Game_Memory::compareOpenCards()
                 CCBlink::create(1.0f, 10), CCCallFuncN::create(this, callfuncN_selector(Game_Memory::removeCard)),
                 nullptr));
     } else {
+        // The game stays busy until both have turned back, so a tap in the
+        // meantime can neither open a third card beside them nor be
+        // compared with a card that is still turning.
+        turningBack = 2;
         for (CCNode* card : cards) flipBack(card);
     }
 }
@@ -212,14 +223,20 @@ void Game_Memory::flipBack(CCNode* card)
     card->runAction(CCSequence::create(CCOrbitCamera::create(0.5f, 1, 0, 0, 90, 0, 0),
                                        CCCallFuncN::create(this, callfuncN_selector(Game_Memory::toggleFace)),
                                        CCOrbitCamera::create(0.5f, 1, 0, 270, 90, 0, 0),
-                                       CCCallFunc::create(this, callfunc_selector(Game_Memory::clearBusy)), nullptr));
+                                       CCCallFunc::create(this, callfunc_selector(Game_Memory::turnedBack)), nullptr));
+}
+
+void Game_Memory::turnedBack()
+{
+    if (turningBack > 0) --turningBack;
+    endBusy();
 }
 
 void Game_Memory::clearBusy() { endBusy(); }
 
 void Game_Memory::endBusy()
 {
-    if (removing == 0) busy = false;
+    if (removing == 0 && turningBack == 0) busy = false;
 }
 
 void Game_Memory::removeCard(CCNode* card)

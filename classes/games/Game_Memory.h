@@ -34,6 +34,7 @@ public:
     void toggleFace(cocos2d::CCNode* card);
     void compareOpenCards();
     void flipBack(cocos2d::CCNode* card);
+    void turnedBack();
     void removeCard(cocos2d::CCNode* card);
     void clearBusy();
 
@@ -62,5 +63,7 @@ private:
     int cardsLeft = kCards;
     // Cards of a matched pair not yet removed: taps wait for them.
     int removing = 0;
+    // Cards of an unmatched pair still turning back: taps wait for them.
+    int turningBack = 0;
     bool ended = false;
 };

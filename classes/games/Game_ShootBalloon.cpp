@@ -19,6 +19,54 @@ const CCPoint kPartAt[] = {CCPoint(120, 297), CCPoint(258, 322), CCPoint(179, 37
 const CCPoint kLabelAt[] = {CCPoint(70, 297), CCPoint(300, 322), CCPoint(179, 378), CCPoint(183, 258)};
 const CCPoint kAim[] = {CCPoint(20, 580), CCPoint(258, 600), CCPoint(150, 650), CCPoint(150, 530)};
 
+// The patches are ellipses that overlap like a patchwork: a tap belongs to
+// the patch drawn on top at that point (the last added), inside its own
+// ellipse, never to a patch whose picture's corner merely covers it.
+class PatchMenu : public CCMenu {
+public:
+    static PatchMenu* create()
+    {
+        PatchMenu* menu = new PatchMenu();
+        if (menu->initWithArray(nullptr)) {
+            menu->autorelease();
+            return menu;
+        }
+        delete menu;
+        return nullptr;
+    }
+    bool ccTouchBegan(CCTouch* touch, CCEvent*) override
+    {
+        if (m_eState != kCCMenuStateWaiting || !isVisible() || !isEnabled()) return false;
+        for (CCNode* c = getParent(); c; c = c->getParent())
+            if (!c->isVisible()) return false;
+        m_pSelectedItem = patchAt(touch->getLocation());
+        if (!m_pSelectedItem) return false;
+        m_eState = kCCMenuStateTrackingTouch;
+        m_pSelectedItem->selected();
+        return true;
+    }
+    void ccTouchMoved(CCTouch* touch, CCEvent*) override
+    {
+        if (m_eState != kCCMenuStateTrackingTouch) return;
+        CCMenuItem* current = patchAt(touch->getLocation());
+        if (current == m_pSelectedItem) return;
+        if (m_pSelectedItem) m_pSelectedItem->unselected();
+        m_pSelectedItem = current;
+        if (m_pSelectedItem) m_pSelectedItem->selected();
+    }
+    CCMenuItem* patchAt(const CCPoint& world)
+    {
+        CCArray* items = getChildren();
+        if (!items) return nullptr;
+        for (int i = static_cast<int>(items->count()) - 1; i >= 0; --i) {
+            CCMenuItem* item = dynamic_cast<CCMenuItem*>(items->objectAtIndex(i));
+            if (!item || !item->isVisible() || !item->isEnabled()) continue;
+            if (Game_ShootBalloon::insidePatch(item->getContentSize(), item->convertToNodeSpace(world))) return item;
+        }
+        return nullptr;
+    }
+};
+
 CCSprite* tile(CCNode* layer, const char* file, const CCPoint& anchor, const CCPoint& at, int tag)
 {
     CCSprite* sprite = CCSprite::create(file);
@@ -49,6 +97,15 @@ CCScene* Game_ShootBalloon::scene(const Json::Value& questions, int index, int s
 std::vector<std::string> Game_ShootBalloon::split(const std::string& text, const std::string& separator)
 {
     return Game_Parking::splitOptions(text, separator);
+}
+
+bool Game_ShootBalloon::insidePatch(const CCSize& picture, const CCPoint& local)
+{
+    // The patch fills its picture but for a small transparent margin.
+    const float rx = picture.width / 2 - 2, ry = picture.height / 2 - 2;
+    if (rx <= 0 || ry <= 0) return false;
+    const float dx = (local.x - picture.width / 2) / rx, dy = (local.y - picture.height / 2) / ry;
+    return dx * dx + dy * dy <= 1;
 }
 
 CCPoint Game_ShootBalloon::aimPointFor(int part, float balloonLeft)
@@ -94,7 +151,7 @@ bool Game_ShootBalloon::init()
         addChild(menu, 1);
     }
 
-    CCMenu* parts = CCMenu::create();
+    CCMenu* parts = PatchMenu::create();
     parts->setPosition(CCPointZero);
     for (int k = 0; k < kParts; ++k) {
         CCMenuItemImage* part = CCMenuItemImage::create(kPatchNormal[k], kPatchPressed[k], this,

@@ -32,6 +32,9 @@ public:
     // Where the arrow flies for part 1 to 4, given the left edge of the bad
     // man's balloon.
     static cocos2d::CCPoint aimPointFor(int part, float balloonLeft);
+    // Whether a point in a patch picture's own space lies on the patch (the
+    // ellipse the picture holds).
+    static bool insidePatch(const cocos2d::CCSize& picture, const cocos2d::CCPoint& local);
 
     int getIndex() const { return index; }
     int getScore() const { return score; }

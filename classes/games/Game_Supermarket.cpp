@@ -37,11 +37,26 @@ CCScene* Game_Supermarket::scene(const Json::Value& questions, int turn, int sco
     Game_Supermarket* layer = Game_Supermarket::create();
     if (!layer) return nullptr;
     layer->questions = questions;
-    layer->turn = turn;
+    // A question without both amounts (or paying less than the bill) has no
+    // change to give: it is passed over.
+    layer->turn = SceneChain::nextPlayable(questions, turn, &Game_Supermarket::playable);
     CCScene* scene = CCScene::create();
     scene->addChild(layer);
     layer->score = score;
     return scene;
+}
+
+bool Game_Supermarket::playable(const Json::Value& question)
+{
+    const std::vector<std::string> content = splitString(MiniGame::questionText(question, "content"), "|");
+    if (content.size() < 2) return false;
+    for (int i = 0; i < 2; ++i) {
+        const std::string& amount = content[i];
+        if (amount.empty() || amount.size() > 6) return false;
+        for (char c : amount)
+            if (c < '0' || c > '9') return false;
+    }
+    return std::atoi(content[0].c_str()) >= std::atoi(content[1].c_str());
 }
 
 std::string Game_Supermarket::formatMoney(int jiao)
@@ -106,6 +121,15 @@ void Game_Supermarket::onEnter()
     CCLayer::onEnter();
     if (started) return;
     started = true;
+    if (turn >= SceneChain::questionCount(questions)) {
+        // Nothing (left) to sell: a game that played some questions ends
+        // with its score, one that played none without a result.
+        if (SceneChain::nextPlayable(questions, 0, &Game_Supermarket::playable) < SceneChain::questionCount(questions))
+            endMiniGame(this, score, true);
+        else
+            endMiniGameWithoutPlay(this);
+        return;
+    }
     setupTurn();
 }
 
@@ -404,9 +428,10 @@ void Game_Supermarket::clearTray()
 void Game_Supermarket::nextTurn()
 {
     if (leaving) return;
-    if (SceneChain::hasNext(questions, turn)) removeChildByTag(kTagChild, true);
-    turn = SceneChain::advance(this, questions, turn, score, &Game_Supermarket::scene, SceneChain::Transition::Fade,
-                               1.0f);
+    const int next = SceneChain::nextPlayable(questions, turn + 1, &Game_Supermarket::playable);
+    if (next < SceneChain::questionCount(questions)) removeChildByTag(kTagChild, true);
+    turn = SceneChain::advance(this, questions, next - 1, score, &Game_Supermarket::scene,
+                               SceneChain::Transition::Fade, 1.0f);
 }
 
 void Game_Supermarket::onBack(CCObject*)

@@ -41,6 +41,9 @@ public:
     void submitChange();
 
     // "10" + yuan + "0" + jiao for 100: both parts always, joined directly.
+    // A question the shop can play: "content" names the payment and the
+    // bill (whole jiao), and the payment covers the bill.
+    static bool playable(const Json::Value& question);
     static std::string formatMoney(int jiao);
     // The goods picture's scale: it fits 202 × 111 and is never enlarged.
     static float goodsScale(const cocos2d::CCSize& size);

@@ -4,6 +4,8 @@
 
 #include "Game_Gameover.h"
 #include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
 #include "app/Utils.h"
 #include "learning/PracticeState.h"
 #include "learning/PracticeTargets.h"
@@ -21,6 +23,41 @@ void replaceWith(CCScene* scene)
 {
     if (scene) CCDirector::sharedDirector()->replaceScene(scene);
 }
+
+// Shows the no-play message once the game's screen is up (the screen before
+// has let go of what it held by then), and leaves the game by the back rule
+// once the message is closed.
+class NoPlayExit : public CCNode {
+public:
+    CREATE_FUNC(NoPlayExit);
+    void onEnter() override
+    {
+        CCNode::onEnter();
+        if (!shown) scheduleOnce(schedule_selector(NoPlayExit::show), 0.3f);
+    }
+    void show(float)
+    {
+        CCNode* game = getParent();
+        if (!game || shown) return;
+        shown = true;
+        if (!MEMessageBox::create(LanguagePack::getStringForKey("game_no_questions"), game, 1000,
+                                  MiniGame::kTagNoPlayMessage)) {
+            leaveMiniGame();
+            return;
+        }
+        schedule(schedule_selector(NoPlayExit::watch), 0.1f);
+    }
+    void watch(float)
+    {
+        CCNode* game = getParent();
+        if (!game || game->getChildByTag(MiniGame::kTagNoPlayMessage)) return;
+        unscheduleAllSelectors();
+        leaveMiniGame();
+    }
+
+private:
+    bool shown = false;
+};
 
 // The class waiting screen, turning the page backwards.
 void openClassWaiting()
@@ -119,4 +156,11 @@ void endMiniGame(CCLayer* game, int score, bool success)
     }
     if (!game) return;
     if (Game_Gameover* result = Game_Gameover::create(score, success)) game->addChild(result, 100);
+}
+
+void endMiniGameWithoutPlay(CCLayer* game)
+{
+    if (!game || game->getChildByTag(MiniGame::kTagNoPlayExit)) return;
+    CCLog("MiniGame: the practice holds no question this game can play; it ends without a result");
+    game->addChild(NoPlayExit::create(), 0, MiniGame::kTagNoPlayExit);
 }

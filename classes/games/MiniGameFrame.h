@@ -23,8 +23,16 @@ void leaveMiniGame();
 // The end rule: the result layer over the game, or the class waiting screen
 // for a pupil in a live class. `game` is the game's layer.
 void endMiniGame(cocos2d::CCLayer* game, int score, bool success);
+// The end of a game whose practice holds no question it can play: no result
+// layer (so neither stars nor coins), a message over the game instead, and
+// its OK leaves the game by the back rule.
+void endMiniGameWithoutPlay(cocos2d::CCLayer* game);
 
 namespace MiniGame {
+
+// The tag of the message a game without playable questions shows.
+const int kTagNoPlayMessage = 7700;
+const int kTagNoPlayExit = 7701;
 
 // Ten-question games play this many questions.
 const int kQuestionsPerGame = 10;

@@ -109,7 +109,11 @@ void PirateShip::showQuestion()
         if (!ended) {
             ended = true;
             stopBackgroundMusicHelper(true);
-            endMiniGame(this, sunk, true);
+            // Without a single question there was nothing to play for.
+            if (toPlay == 0)
+                endMiniGameWithoutPlay(this);
+            else
+                endMiniGame(this, sunk, true);
         }
         return;
     }

@@ -17,8 +17,8 @@ public:
     static constexpr int kTagQuestion = 3;
     static constexpr int kTagSmoke = 4;
     static constexpr int kTagCloudBase = 5;
-    static constexpr int kTagBirdBase = 100;
-    static constexpr int kTagSunk = 100;
+    static constexpr int kTagBirdBase = 100;  // + bird of the question (one each 2 s)
+    static constexpr int kTagSunk = 90;       // a sinking ship: shares no tag with a bird or cloud
     static constexpr int kTagShipBase = 200;
     static constexpr int kTagShipLabelBase = 300;
     static constexpr int kTagIconBase = 400;

@@ -11,6 +11,14 @@ int questionCount(const Json::Value& questions)
     return questions.isArray() ? static_cast<int>(questions.size()) : 0;
 }
 
+int nextPlayable(const Json::Value& questions, int index, Playable playable)
+{
+    const int count = questionCount(questions);
+    for (int i = index < 0 ? 0 : index; i < count; ++i)
+        if (!playable || playable(MiniGame::questionAt(questions, i))) return i;
+    return count;
+}
+
 bool hasNext(const Json::Value& questions, int index) { return index + 1 < questionCount(questions); }
 
 int advance(CCLayer* game, const Json::Value& questions, int index, int score, Factory factory,

@@ -23,6 +23,13 @@ int questionCount(const Json::Value& questions);
 // True when a question follows the one at `index`.
 bool hasNext(const Json::Value& questions, int index);
 
+// Whether a game can play a question (the rest are passed over).
+using Playable = bool (*)(const Json::Value& question);
+
+// The first question at or after `index` that `playable` accepts, or
+// questionCount when there is none.
+int nextPlayable(const Json::Value& questions, int index, Playable playable);
+
 // After the question at `index`: the next question's scene from `factory`
 // under `transition` lasting `seconds`, or, after the last question, the end
 // rule over `game` with (score, success). Returns the next index.

@@ -70,7 +70,11 @@ void Woodpecker::showQuestion()
         // A practice with fewer questions than the game shows ends after its last.
         if (!ended) {
             ended = true;
-            endMiniGame(this, rightCount, true);
+            // Without a single question there was nothing to play for.
+            if (toPlay == 0)
+                endMiniGameWithoutPlay(this);
+            else
+                endMiniGame(this, rightCount, true);
         }
         return;
     }

@@ -242,11 +242,55 @@ void ChoiceLayer::showQuestion()
 {
     if (picturesAfterOptions()) {
         showContent();
+        fitOptionsOnPage();
         showImages();
     } else {
         showImages();
         showContent();
+        fitOptionsOnPage();
     }
+}
+
+void ChoiceLayer::fitOptionsOnPage()
+{
+    if (optionCount <= 0) return;
+    CCRect box;
+    bool first = true;
+    for (int i = 1; i <= optionCount; ++i) {
+        CCNode* node = option(i);
+        if (!node) continue;
+        const CCRect own = node->boundingBox();
+        if (first) {
+            box = own;
+            first = false;
+            continue;
+        }
+        const float minX = std::min(box.getMinX(), own.getMinX()), minY = std::min(box.getMinY(), own.getMinY());
+        const float maxX = std::max(box.getMaxX(), own.getMaxX()), maxY = std::max(box.getMaxY(), own.getMaxY());
+        box = CCRect(minX, minY, maxX - minX, maxY - minY);
+    }
+    if (first || box.size.width <= 0 || box.size.height <= 0) return;
+    // The page's frame: above the progress row and the tool and submit
+    // buttons, below the question's instruction.
+    const CCRect page(10, 0.13f * screenHeight, screenWidth - 20, 0.67f * screenHeight);
+    if (box.getMinX() >= page.getMinX() && box.getMaxX() <= page.getMaxX() && box.getMinY() >= page.getMinY() &&
+        box.getMaxY() <= page.getMaxY())
+        return;
+    const float scale = std::min({1.f, page.size.width / box.size.width, page.size.height / box.size.height});
+    const float halfW = box.size.width * scale / 2, halfH = box.size.height * scale / 2;
+    const CCPoint from = ccp(box.getMidX(), box.getMidY());
+    const CCPoint to = ccp(std::min(std::max(from.x, page.getMinX() + halfW), page.getMaxX() - halfW),
+                           std::min(std::max(from.y, page.getMinY() + halfH), page.getMaxY() - halfH));
+    CCLog("ChoiceLayer: %d options do not fit the page; they are drawn at %.2f of their size", optionCount, scale);
+    auto refit = [&](CCNode* node) {
+        if (!node) return;
+        node->setPosition(ccpAdd(to, ccpMult(ccpSub(node->getPosition(), from), scale)));
+        node->setScaleX(node->getScaleX() * scale);
+        node->setScaleY(node->getScaleY() * scale);
+    };
+    for (int i = 1; i <= optionCount; ++i) refit(option(i));
+    for (CCNode* label : optionLabels) refit(label);
+    if (markX > 0) markX = to.x + (markX - from.x) * scale;
 }
 
 bool ChoiceLayer::hasPictureAbove() const { return !getImages().empty() || widgetKind >= 1; }
@@ -413,6 +457,7 @@ void SelectTextLayer::showContent()
         if (labelWidth(label) >= bgWidth) label->setScale(bgWidth / (labelWidth(label) + 20));
         label->setPosition(at);
         addChild(label);
+        optionLabels.push_back(label);
         ++built;
     }
     optionCount = built;
@@ -537,6 +582,7 @@ void SelectVerticalTextLayer::showContent()
         CCNode* label = optionLabel(options[i], 40);
         label->setPosition(at);
         addChild(label, 3);
+        optionLabels.push_back(label);
         const float bgWidth = bg->getContentSize().width;
         if (bgWidth > 0) xScale = std::max(xScale, labelWidth(label) / bgWidth + 0.1f);
         backgrounds.push_back(bg);

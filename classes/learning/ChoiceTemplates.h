@@ -112,11 +112,16 @@ protected:
     void buildSinglePicture(float x);
     bool hasPictureAbove() const;
     std::vector<int> optionStates();
+    // Moves and, where needed, shrinks the options (with their labels) so
+    // that every one lies on the page above its bottom bar.
+    void fitOptionsOnPage();
 
     int optionCount = 0;
     int answerCount = 0;
     float markX = 0.f;
     std::vector<int> selectedOptions;
+    // The label drawn over option i + 1 where it is not the option's child.
+    std::vector<cocos2d::CCNode*> optionLabels;
     cocos2d::CCNode* picture = nullptr;
 };
 

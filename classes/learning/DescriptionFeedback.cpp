@@ -318,5 +318,9 @@ bool DescriptionLayer::checkWidgetAnswer()
 {
     CCNode* widget = getChildByTag(kTagContentWidget);
     if (!widget) return false;
-    return WidgetCatalogue::checkContentWidget(widgetKind, widget, splitString(getAnswer(), "|"));
+    const std::vector<std::string> pieces = splitString(getAnswer(), "|");
+    const bool right = WidgetCatalogue::checkContentWidget(widgetKind, widget, pieces);
+    // "Show" judges again in review mode; a widget that can shows the answer.
+    if (isReviewMode && !right) WidgetCatalogue::showContentAnswer(widgetKind, widget, pieces);
+    return right;
 }

@@ -62,11 +62,26 @@ CoinAward coinAwardFor(int n)
     return CoinAward::Silver;
 }
 
+int usableStyle(int styleId, const std::function<bool(const std::string&)>& exists)
+{
+    if (styleId <= 0) return kDefaultStyle;
+    for (const char* pattern : {"style%d.png", "style%d_bg.png", "style%d_box.png", "style%d_blank.png",
+                                "style%d_none.png", "style%d_focus.png"}) {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, styleId);
+        if (!exists(name)) return kDefaultStyle;
+    }
+    return styleId;
+}
+
 std::string panelTextFor(const std::string& caption, const std::string& text, int widgetKind)
 {
     if (!caption.empty() && text.empty()) return caption;
     if (!text.empty() && widgetKind == -1) return text;
-    if (!caption.empty() && widgetKind == 1) return caption;
+    // With a widget the "text" holds its parameters, so the "caption" is the
+    // instruction: for an illustration and for a widget that takes the
+    // answer alike (a writing or calendar page needs one most of all).
+    if (!caption.empty() && widgetKind >= 1) return caption;
     return "";
 }
 
@@ -132,7 +147,17 @@ std::string DescriptionLayer::getCaption() const { return questionMember("captio
 std::string DescriptionLayer::getQuestionDemo() const { return questionMember("demo"); }
 int DescriptionLayer::getQuestionId() const { return jsonInt(jsonMember(question(), "question_id")); }
 std::string DescriptionLayer::getPracticeDemo() const { return practiceMember("demo"); }
-int DescriptionLayer::getStyleId() const { return jsonInt(jsonMember(practiceDocument, "style_id")); }
+int DescriptionLayer::getStyleId() const
+{
+    const int asked = jsonInt(jsonMember(practiceDocument, "style_id"));
+    if (asked != checkedStyle) {
+        checkedStyle = asked;
+        usedStyle = TemplateRules::usableStyle(asked, imageExists);
+        if (usedStyle != asked)
+            CCLog("DescriptionLayer: style %d has no pictures for question pages; style %d is used", asked, usedStyle);
+    }
+    return usedStyle;
+}
 int DescriptionLayer::getTemplateId() const { return jsonInt(jsonMember(practiceDocument, "template_id")); }
 int DescriptionLayer::getTransitionId() const { return jsonInt(jsonMember(practiceDocument, "transition_id")); }
 int DescriptionLayer::getPracticeId() const { return jsonInt(jsonMember(practiceDocument, "practice_id")); }

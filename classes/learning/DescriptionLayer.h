@@ -7,6 +7,7 @@
 // adds its layout, its touches, checkAnswer and nextQuestion.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ CoinAward coinAwardFor(int bronzeCoins);
 
 // Which text the question panel shows; "" means no panel.
 std::string panelTextFor(const std::string& caption, const std::string& text, int widgetKind);
+
+// The style the question pages are drawn in: the practice's when every
+// picture the templates take from a style exists ("exists" answers for a
+// file name), else the default style 1, so that a missing or unknown
+// "style_id" never leaves a page without frame, options or boxes.
+const int kDefaultStyle = 1;
+int usableStyle(int styleId, const std::function<bool(const std::string&)>& exists);
 
 }  // namespace TemplateRules
 
@@ -163,6 +171,9 @@ protected:
     int practiceNumber = 0;
     int questionIndex = 0;
     int widgetKind = -1;
+    // The practice's style as last checked, and the style drawn for it.
+    mutable int checkedStyle = -1;
+    mutable int usedStyle = TemplateRules::kDefaultStyle;
     std::string answerText;
     bool isRight = false;
     bool isReviewMode = false;

@@ -95,6 +95,38 @@ std::vector<float> textRowX(const std::vector<float>& widths, float W)
 
 float chipX(int i, int m, float cw, float W) { return W / 2 - m * cw / 2 + 1.4f * cw * i; }
 
+ChipPlace chipPlace(int i, int m, float cw, float ch, float W, float y)
+{
+    ChipPlace place;
+    place.y = y;
+    if (m <= 0 || cw <= 0) return place;
+    const float left = chipX(0, m, cw, W) - cw / 2, right = chipX(m - 1, m, cw, W) + cw / 2;
+    if (left >= 0 && right <= W) {
+        place.x = chipX(i, m, cw, W);
+        return place;
+    }
+    const float margin = 20;
+    // Chips in a centred row, 1.4 chip widths apart, that fit the page.
+    auto fitting = [&](float width) {
+        int k = 1;
+        while ((1.4f * k + 1) * width <= W - 2 * margin) ++k;
+        return k;
+    };
+    int perRow = fitting(cw);
+    float scale = 1;
+    if ((m + perRow - 1) / perRow > 2) {
+        perRow = (m + 1) / 2;
+        scale = (W - 2 * margin) / ((1.4f * (perRow - 1) + 1) * cw);
+    }
+    const int row = i / perRow, column = i % perRow;
+    const int inRow = std::min(perRow, m - row * perRow);
+    const float step = 1.4f * cw * scale;
+    place.scale = scale;
+    place.x = W / 2 + (column - (inRow - 1) / 2.f) * step;
+    place.y = y - row * 1.2f * ch * scale;
+    return place;
+}
+
 }  // namespace DragRules
 
 namespace {
@@ -427,7 +459,11 @@ void DragTextLayer::showOptions()
         if (lw >= size.width && lw > 0) label->setScale(size.width / lw);
         label->setPosition(ccp(size.width / 2, size.height / 2));
         chip->addChild(label);
-        addOption(chip, ccp(DragRules::chipX(i, m, size.width, screenWidth), 0.4f * screenHeight));
+        // Every chip must be on the page to be dragged: many wrap or shrink.
+        const DragRules::ChipPlace place =
+            DragRules::chipPlace(i, m, size.width, size.height, screenWidth, 0.4f * screenHeight);
+        chip->setScale(place.scale);
+        addOption(chip, ccp(place.x, place.y));
     }
 }
 

@@ -54,6 +54,14 @@ float trayOptionX(int i, int m, float tw, float W);
 // width cw).
 std::vector<float> textRowX(const std::vector<float>& widths, float W);
 float chipX(int i, int m, float cw, float W);
+// Where chip i of m (cw × ch) stands on a page W wide with the chips' row at
+// y: the row of `chipX` while it fits the page; otherwise rows of as many
+// chips as fit, centred, the second below the first; and when more than two
+// such rows would be needed, two rows of smaller chips.
+struct ChipPlace {
+    float x = 0, y = 0, scale = 1;
+};
+ChipPlace chipPlace(int i, int m, float cw, float ch, float W, float y);
 
 }  // namespace DragRules
 

@@ -18,9 +18,22 @@ const char* const kBoldTextFont = "Arial-BoldMT";
 
 namespace {
 
-// Texts taken from a page document are capped: a page is made by people, and
-// nothing on it needs more than this.
-constexpr size_t kMaxText = 64 * 1024;
+// The longest text `text` leaves whole: cut at `max` bytes, moved back to the
+// start of a UTF-8 character so no character is split.
+std::string cutText(const std::string& text, size_t max)
+{
+    if (text.size() <= max) return text;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+std::string sizeText(size_t bytes)
+{
+    if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
 
 std::string realText(double v)
 {
@@ -71,10 +84,7 @@ bool readText(const Json::Value& value, std::string& out)
     out.clear();
     switch (value.type()) {
     case Json::nullValue: return true;
-    case Json::stringValue:
-        out = value.asString();
-        if (out.size() > kMaxText) out.resize(kMaxText);
-        return true;
+    case Json::stringValue: out = value.asString(); return true;
     case Json::intValue: out = std::to_string(value.asLargestInt()); return true;
     case Json::uintValue: out = std::to_string(value.asLargestUInt()); return true;
     case Json::realValue: out = realText(value.asDouble()); return true;
@@ -233,6 +243,12 @@ Json::Value parseContent(const std::string& text, std::vector<std::string>* erro
 {
     Json::Value list(Json::arrayValue);
     if (text.empty()) return list;
+    if (text.size() > kMaxContentBytes) {
+        if (errors)
+            errors->push_back("the element list has " + std::to_string(text.size()) + " bytes, more than the " +
+                              sizeText(kMaxContentBytes) + " a page may have: the page is left empty");
+        return list;
+    }
     Json::Value parsed;
     std::string why;
     if (!parseJsonText(text, parsed, &why)) {
@@ -255,7 +271,31 @@ Json::Value parseContent(const std::string& text, std::vector<std::string>* erro
         }
         if (e.kind == ElementType::Other && errors)
             errors->push_back(describeElement(item, position) + " builds nothing: unknown type");
-        list.append(item);
+        if (e.kind == ElementType::Widget) {
+            // Half a script is a broken script: one that is too long is left
+            // out whole.
+            if (e.value.size() > kMaxWidgetScript) {
+                if (errors)
+                    errors->push_back(describeElement(item, position) + " left out: its script has " +
+                                      std::to_string(e.value.size()) + " bytes, more than the " +
+                                      sizeText(kMaxWidgetScript) + " a widget may have");
+                continue;
+            }
+            list.append(item);
+            continue;
+        }
+        Json::Value kept = item;
+        for (const std::string& key : item.getMemberNames()) {
+            const Json::Value& member = item[key];
+            if (!member.isString() || member.asString().size() <= kMaxElementText) continue;
+            const std::string cut = cutText(member.asString(), kMaxElementText);
+            if (errors)
+                errors->push_back(describeElement(item, position) + ": \"" + key.substr(0, 40) + "\" cut from " +
+                                  std::to_string(member.asString().size()) + " to " + std::to_string(cut.size()) +
+                                  " bytes");
+            kept[key] = cut;
+        }
+        list.append(kept);
     }
     return list;
 }

@@ -84,11 +84,20 @@ bool readElement(const Json::Value& item, Element& out, std::string& error);
 // type and, when it has one, its "name".
 std::string describeElement(const Json::Value& item, int position);
 
+// What a page document may hold: the whole element list, one widget's
+// script, and one text of any other element.
+constexpr size_t kMaxContentBytes = size_t(4) << 20;
+constexpr size_t kMaxWidgetScript = size_t(1) << 20;
+constexpr size_t kMaxElementText = size_t(64) << 10;
+
 // Parses a "content" text into the list of elements to build, in order.
 // Empty text → empty list. Text that is not JSON, or JSON that is not an
-// array, → empty list and one error. Items with a document error are left
-// out, one error each; items of an unknown type stay (they count for their
-// step but build nothing) and get one error each.
+// array, → empty list and one error; so is a text longer than
+// kMaxContentBytes. Items with a document error are left out, one error
+// each; items of an unknown type stay (they count for their step but build
+// nothing) and get one error each. A widget whose script is longer than
+// kMaxWidgetScript is left out; a text of another element longer than
+// kMaxElementText is cut there (never inside a character), one error each.
 Json::Value parseContent(const std::string& text, std::vector<std::string>* errors);
 
 // ---------------------------------------------------------------- background

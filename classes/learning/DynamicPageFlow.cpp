@@ -8,6 +8,8 @@
 #include "SectionScene.h"
 #include "Tem_Dynamic.h"
 #include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
 #include "app/Utils.h"
 #include "database/DBService.h"
 #include "tools/Tools_Calculator.h"
@@ -54,6 +56,7 @@ DynamicPageFlow::DynamicPageFlow(DynamicPageTemplate& page, CCArray* allNodes, c
       elementRoles(std::make_unique<DynamicRoles>(page.pageLayer(), roleArrays)),
       stepEngine(*this, page.pageLayer(), allNodes, session)
 {
+    session.setStopHandler([this] { showScriptStopped(); });
 }
 
 DynamicPageFlow::~DynamicPageFlow() = default;
@@ -112,6 +115,13 @@ void DynamicPageFlow::keepDrawRule()
     // A running script gets "draw" on every frame, so the page must be drawn
     // on every frame from then on.
     if (layer && session.isActive()) layer->setDrawsEveryFrame(true);
+}
+
+void DynamicPageFlow::showScriptStopped()
+{
+    if (!layer || layer->getChildByTag(kTagScriptStopped)) return;
+    CCLog("Tem_Dynamic: page %d: its script was stopped; the page cannot run", page.pageLayer()->getQuestionIndex());
+    MEMessageBox::create(LanguagePack::getStringForKey("script_stopped"), layer, kZScriptStopped, kTagScriptStopped);
 }
 
 void DynamicPageFlow::advanceStep(int direction)
@@ -188,6 +198,7 @@ void DynamicPageFlow::touchesBegan(CCSet* touches)
     if (!first) return;
     CCNode* panel = layer ? layer->getChildByTag(kTagToolPanel) : nullptr;
     if (panel && toolArrowHit(panel, first->getLocation())) {
+        elementRoles->touchTakenByPage(pagePoint(first));
         toggleToolbox(false);
         return;
     }

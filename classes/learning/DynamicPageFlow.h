@@ -42,6 +42,10 @@ public:
     static constexpr int kTagPageLayer = 11223344;
     static constexpr int kZBackButton = 500100;
     static constexpr int kZCalculator = 500101;
+    // The message that the page's script was stopped, above everything on
+    // the page.
+    static constexpr int kZScriptStopped = 700000;
+    static constexpr int kTagScriptStopped = 700001;
 
     // `allNodes` lists the page's element nodes in build order; the flow adds
     // the step markers to it.
@@ -90,6 +94,9 @@ private:
     float layoutOriginX() const override;
 
     void keepDrawRule();
+    // The page's script ran too long or needed too much memory and was
+    // stopped: the page says it cannot run; its way back stays.
+    void showScriptStopped();
     void removePageDots();
     std::vector<DynamicScript::TouchPoint> touchPoints(cocos2d::CCSet* touches) const;
     cocos2d::CCPoint pagePoint(cocos2d::CCTouch* touch) const;

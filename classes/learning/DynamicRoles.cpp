@@ -338,6 +338,15 @@ void DynamicRoles::touchBegan(CCPoint L)
     });
 }
 
+void DynamicRoles::touchTakenByPage(CCPoint L)
+{
+    // Whatever the last touch left behind (a swipe's start and its move)
+    // must not make this touch's release a swipe.
+    touchStart = L;
+    touchOnEmpty = false;
+    touchMovedFar = false;
+}
+
 void DynamicRoles::touchMoved(CCPoint L, CCPoint D)
 {
     if (ccpDistance(touchStart, L) < kMoveThreshold) return;

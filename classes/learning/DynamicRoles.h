@@ -63,6 +63,9 @@ public:
 
     // Touches, in page-layer coordinates.
     void touchBegan(cocos2d::CCPoint location);
+    // A touch the page keeps for itself (the tool panel's arrow): it starts
+    // here on no element, so its release neither swipes nor opens anything.
+    void touchTakenByPage(cocos2d::CCPoint location);
     void touchMoved(cocos2d::CCPoint location, cocos2d::CCPoint delta);
     struct Release {
         cocos2d::CCNode* link = nullptr;      // a "link" element to open

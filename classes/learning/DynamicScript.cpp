@@ -39,10 +39,13 @@ public:
         ScriptingCore::getInstance()->runScript(name.c_str());
     }
     void evaluate(const std::string& text) override { ScriptingCore::getInstance()->evalString(text.c_str()); }
+    bool stopped() const override { return ScriptingCore::getInstance()->isStopped(); }
 };
 
 EngineHost engineHost;
 Host* installed = nullptr;
+// The session whose script the runtime holds.
+Session* runtimeOwner = nullptr;
 
 }  // namespace
 
@@ -145,9 +148,35 @@ void Session::collectWidget(int step, const std::string& code)
     widgetScript += ";";
 }
 
+Session::~Session()
+{
+    if (runtimeOwner == this) runtimeOwner = nullptr;
+}
+
+void Session::handOver()
+{
+    if (scriptActive && entered && !scriptStopped && !host().stopped()) host().evaluate(kExitText);
+    scriptActive = false;
+}
+
+void Session::checkStopped()
+{
+    if (scriptStopped || !host().stopped()) return;
+    scriptStopped = true;
+    scriptActive = false;
+    widgetScript.clear();
+    if (onStopped) onStopped();
+}
+
 bool Session::start(int step, int maxElementTag, float originX)
 {
     if (widgetScript.empty()) return false;
+    if (scriptStopped) {
+        widgetScript.clear();
+        return false;
+    }
+    if (runtimeOwner && runtimeOwner != this) runtimeOwner->handOver();
+    runtimeOwner = this;
     lastStep = step;
     scriptActive = true;
     Host& h = host();
@@ -166,22 +195,35 @@ bool Session::start(int step, int maxElementTag, float originX)
     const std::string code = widgetScript;
     widgetScript.clear();
     h.evaluate(code);
+    checkStopped();
     return true;
 }
 
 void Session::send(const std::string& text)
 {
-    if (scriptActive) host().evaluate(text);
+    if (!scriptActive || runtimeOwner != this) return;
+    checkStopped();
+    if (!scriptActive) return;
+    host().evaluate(text);
+    checkStopped();
 }
 
-void Session::sendEnter() { send(kEnterText); }
+void Session::sendEnter()
+{
+    entered = true;
+    send(kEnterText);
+}
 void Session::sendTransitionFinished() { send(kTransitionFinishedText); }
 void Session::sendUpdate(float dt)
 {
     if (scriptActive) send(updateText(dt));
 }
 void Session::sendDraw() { send(kDrawText); }
-void Session::sendExit() { send(kExitText); }
+void Session::sendExit()
+{
+    entered = false;
+    send(kExitText);
+}
 void Session::sendAcceleration(double x, double y, double z, double timestamp)
 {
     if (scriptActive) send(accelerationText(x, y, z, timestamp));

@@ -1,10 +1,13 @@
 // The text contract between a dynamic page and its scripts: the generated
 // name-map lines, the start of a page's script (reset, "global.js", maps,
 // widget code) and the event texts the page forwards to `Numiko` once a
-// script runs. The script host sits behind a small interface so that tests
+// script runs. One page's script owns the runtime at a time: a page that
+// starts its script first ends the previous page's (its "exit" is delivered
+// then), and nothing of the previous page reaches the new script. The script host sits behind a small interface so that tests
 // can record exactly what a page evaluates.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,9 @@ public:
     virtual void reset() = 0;
     virtual void runScript(const std::string& file) = 0;
     virtual void evaluate(const std::string& text) = 0;
+    // True once the host stopped the running script (it ran too long or
+    // needed too much memory); it runs nothing more until the next reset.
+    virtual bool stopped() const { return false; }
 };
 
 // The program's host (ScriptingCore), unless a test installed another one.
@@ -60,6 +66,11 @@ extern const char* const kGlobalScript;
 // events through the send functions; before that they send nothing.
 class Session {
 public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     // The name-map lines may live in streams the page keeps (its builders
     // write them); by default the session keeps its own.
     void bindMapLines(std::ostringstream& tags, std::ostringstream& images);
@@ -76,6 +87,11 @@ public:
     bool start(int step, int maxElementTag, float originX);
 
     bool isActive() const { return scriptActive; }
+    // The host stopped this page's script: no start or event reaches the
+    // host any more.
+    bool wasStopped() const { return scriptStopped; }
+    // Called once, when the host stops this page's script.
+    void setStopHandler(std::function<void()> handler) { onStopped = std::move(handler); }
     int lastScriptedStep() const { return lastStep; }
 
     void sendEnter();
@@ -91,6 +107,11 @@ public:
 
 private:
     void send(const std::string& text);
+    // Hands the runtime over to another page: this page's "exit" first when
+    // it was entered, and nothing from it afterwards.
+    void handOver();
+    // After each evaluation: a stop ends the page's script.
+    void checkStopped();
 
     // Kept for the page's whole life: every start replays every line so far.
     std::ostringstream ownTagLines;
@@ -99,7 +120,10 @@ private:
     std::ostringstream* imageLines = &ownImageLines;
     std::string widgetScript;
     bool scriptActive = false;
+    bool scriptStopped = false;
+    bool entered = false;
     int lastStep = 0;
+    std::function<void()> onStopped;
 };
 
 }  // namespace DynamicScript

@@ -111,6 +111,8 @@ bool Summary::init()
         background->setPosition(screenCenter);
         const float width = background->getContentSize().width;
         if (width > 0) background->setScale(W * 1.4f / width);
+        // It turns for the look alone: at the decorative rate.
+        background->setDecorative(true);
         background->runAction(CCRepeatForever::create(CCRotateBy::create(10.f, 360.f)));
         addChild(background);
     }

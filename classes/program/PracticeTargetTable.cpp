@@ -22,6 +22,7 @@
 #include "learning/DragTemplates.h"
 #include "learning/InputTemplate.h"
 #include "learning/Tem_Dynamic.h"
+#include "playhouse/PlayHouseEntry.h"
 
 using namespace cocos2d;
 
@@ -62,10 +63,10 @@ PracticeTargets::Table practiceTargetTable()
     screens.mainMenu = [] { return Main::scene(); };
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
+    screens.playHouse = [] { return playhouse::playHouseEntryScene(); };
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
     // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting,
-    // synchronousPractice, sendStartPractice and teacherMain here, the
-    // play-house fills playHouse.
+    // synchronousPractice, sendStartPractice and teacherMain here.
     return table;
 }
 

@@ -1,6 +1,8 @@
 #include "CalenderWidget.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace cocos2d;
 
@@ -27,6 +29,20 @@ CCPoint dayPosition(int firstWeekday, int day)
 {
     const int cell = headerColumn(firstWeekday) - 1 + (day - 1);
     return ccp(100.f + 77.f * (cell % 7), 300.f - 60.f * (cell / 7));
+}
+
+int answerValue(int mode, const std::string& answer)
+{
+    if (answer.empty() || answer.size() > 2) return -1;
+    for (char c : answer)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    const int value = std::atoi(answer.c_str());
+    if (mode == 1) {
+        if (value == 0) return 7;
+        return value <= 7 ? value : -1;
+    }
+    if (mode == 2) return value >= 1 && value <= 31 ? value : -1;
+    return -1;
 }
 
 }  // namespace CalendarRules
@@ -127,6 +143,30 @@ bool CalenderWidget::isRightAnswer(int value) const
     if (m_mode == 1) return value == m_selectedWeekday;
     if (m_mode == 2) return value == m_selectedDay;
     return false;
+}
+
+bool CalenderWidget::showAnswer(int value)
+{
+    CCNode* cell = nullptr;
+    int marker = 0;
+    if (m_mode == 1 && value >= 1 && value <= 7) {
+        cell = m_background->getChildByTag(kTagHeaderBase + value % 7);
+        marker = kTagWeekdayMarker;
+    } else if (m_mode == 2 && value >= 1 && value <= m_days) {
+        cell = m_background->getChildByTag(kTagDayBase + value);
+        marker = kTagDayMarker;
+    }
+    if (!cell) return false;
+    placeMarker(marker, cell);
+    m_background->removeChildByTag(kTagAnswerMark, true);
+    if (CCSprite* tick = CCSprite::create("right-answer.png")) {
+        // Above the cell, so that it covers neither the cell nor its row.
+        const CCSize size = cell->getContentSize();
+        tick->setScale(0.6f);
+        tick->setPosition(ccp(cell->getPositionX() + size.width / 2, cell->getPositionY() + size.height + 18));
+        m_background->addChild(tick, 4, kTagAnswerMark);
+    }
+    return true;
 }
 
 bool CalenderWidget::ccTouchBegan(CCTouch* touch, CCEvent*)

@@ -29,6 +29,11 @@ int headerColumn(int weekday);
 // Where day d's label goes (lower-left corner, in the sheet's space).
 cocos2d::CCPoint dayPosition(int firstWeekday, int day);
 
+// The number a question's "answer" names for a calendar in `mode`: a weekday
+// (Monday 1 ... Sunday 7, Sunday 0 taken too) in mode 1, a day of the month
+// (1 to 31) in mode 2; -1 when the text is no such number.
+int answerValue(int mode, const std::string& answer);
+
 }  // namespace CalendarRules
 
 class CalenderWidget : public cocos2d::CCLayer {
@@ -36,6 +41,7 @@ public:
     static constexpr int kTagTitle = 0;
     static constexpr int kTagWeekdayMarker = 1;
     static constexpr int kTagDayMarker = 2;
+    static constexpr int kTagAnswerMark = 3;   // the tick "Show" puts beside the right cell
     static constexpr int kTagHeaderBase = 10;  // + 0 Sunday ... + 6 Saturday
     static constexpr int kTagDayBase = 20;     // + day of the month
 
@@ -47,6 +53,9 @@ public:
     void setMonth(int mode, int month, int weekday, int day);
     void layoutDays(int firstWeekday, int days);
     bool isRightAnswer(int value) const;
+    // Moves the marker onto the cell of `value` (numbered as `isRightAnswer`
+    // takes it) and ticks it; false when the sheet has no such cell.
+    bool showAnswer(int value);
 
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
     void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;

@@ -142,8 +142,8 @@ bool checkContentWidget(int contentId, CCNode* widget, const std::vector<std::st
 {
     if (!widget) return false;
     switch (contentId) {
-    // 5 checks the writing, 6 the clock's hands; the calendar (7) and any
-    // other kind are never judged right.
+    // 5 checks the writing, 6 the clock's hands, 7 the calendar's pick
+    // against the number the answer names; any other kind is never right.
     case 5: {
         auto* writing = dynamic_cast<WriteNumbersWidgetContect*>(widget);
         return writing && writing->checkWriting();
@@ -152,8 +152,23 @@ bool checkContentWidget(int contentId, CCNode* widget, const std::vector<std::st
         auto* clock = dynamic_cast<WidgetContent_AnalogClock*>(widget);
         return clock && clock->checkTime(answerPieces);
     }
+    case 7: {
+        auto* calendar = dynamic_cast<CalenderWidget*>(widget);
+        if (!calendar || answerPieces.empty()) return false;
+        const int value = CalendarRules::answerValue(calendar->mode(), answerPieces[0]);
+        return value > 0 && calendar->isRightAnswer(value);
+    }
     default: return false;
     }
+}
+
+bool showContentAnswer(int contentId, CCNode* widget, const std::vector<std::string>& answerPieces)
+{
+    if (contentId != 7 || answerPieces.empty()) return false;
+    auto* calendar = dynamic_cast<CalenderWidget*>(widget);
+    if (!calendar) return false;
+    const int value = CalendarRules::answerValue(calendar->mode(), answerPieces[0]);
+    return value > 0 && calendar->showAnswer(value);
 }
 
 }  // namespace WidgetCatalogue

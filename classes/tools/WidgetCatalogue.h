@@ -36,4 +36,9 @@ cocos2d::CCNode* createContentWidget(int contentId, const std::string& text, coc
 // question's "answer" split at "|".
 bool checkContentWidget(int contentId, cocos2d::CCNode* widget, const std::vector<std::string>& answerPieces);
 
+// "Show" (look up the answer): the content widget shows the question's right
+// answer where it can (the calendar marks the right cell); false when it
+// cannot.
+bool showContentAnswer(int contentId, cocos2d::CCNode* widget, const std::vector<std::string>& answerPieces);
+
 }  // namespace WidgetCatalogue

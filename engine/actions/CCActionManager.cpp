@@ -1,4 +1,5 @@
 #include "actions/CCActionManager.h"
+#include <algorithm>
 #include "actions/CCAction.h"
 #include "base/CCDirector.h"
 #include "base/CCSet.h"
@@ -64,7 +65,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
   if (!pAction || !pTarget) return;
   Element* e = find(pTarget);
   if (!e) {
-    e = new Element{pTarget, {}, 0, nullptr, false, paused, false};
+    e = new Element{pTarget, {}, 0, nullptr, false, paused, false, 0.f, true};
     pTarget->retain();
     m_elements.push_back(e);
   }
@@ -72,6 +73,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     if (a == pAction) return;  // already running
   pAction->retain();
   e->actions.push_back(pAction);
+  e->fresh = true;
   pAction->startWithTarget(pTarget);
   CCDirector::markDirty();
 }
@@ -171,21 +173,58 @@ unsigned int CCActionManager::totalActionCount() const {
   return n;
 }
 
+namespace {
+bool isDecorativeTarget(CCObject* target) {
+  // Targets are nodes (addAction takes a CCNode).
+  return static_cast<CCNode*>(target)->isDecorative();
+}
+}  // namespace
+
+double CCActionManager::secondsUntilNextStep() const {
+  bool decorative = false;
+  for (Element* e : m_elements) {
+    if (e->dead || e->paused || e->actions.empty()) continue;
+    if (e->fresh || !isDecorativeTarget(e->target)) return 0.0;
+    decorative = true;
+  }
+  if (!decorative) return -1.0;
+  const double interval = CCDirector::sharedDirector()->getDecorativeInterval();
+  return std::max(0.0, interval - m_dDecorativeElapsed);
+}
+
 void CCActionManager::update(float dt) {
   bool wasLocked = m_bLocked;
   m_bLocked = true;
-  // Running actions change what is shown; paused ones do not.
-  if (totalActionCount() > 0) CCDirector::markDirty();
+  // Decorative actions all step on the same frames, so that one drawing
+  // shows every decorative change; a small tolerance keeps frames of a
+  // fixed dt from drifting past the step by rounding.
+  const double interval = CCDirector::sharedDirector()->getDecorativeInterval();
+  m_dDecorativeElapsed += dt;
+  const bool decorativeStep = m_dDecorativeElapsed + 1e-4 >= interval;
+  if (decorativeStep) m_dDecorativeElapsed = std::min(interval, std::max(0.0, m_dDecorativeElapsed - interval));
   for (size_t i = 0; i < m_elements.size(); ++i) {
     Element* e = m_elements[i];
     if (e->dead) continue;
     m_pCurrentTarget = e;
-    if (!e->paused) {
+    if (!e->paused && !e->actions.empty()) {
+      float stepDt = dt;
+      if (isDecorativeTarget(e->target)) {
+        e->pendingDt += dt;
+        if (!decorativeStep && !e->fresh) {
+          m_pCurrentTarget = nullptr;
+          continue;
+        }
+        stepDt = e->pendingDt;
+      }
+      e->pendingDt = 0.f;
+      e->fresh = false;
+      // Running actions change what is shown; paused ones do not.
+      CCDirector::markDirty();
       for (e->actionIndex = 0; e->actionIndex < (int)e->actions.size(); e->actionIndex++) {
         e->currentAction = e->actions[(size_t)e->actionIndex];
         if (!e->currentAction) continue;
         e->currentActionSalvaged = false;
-        e->currentAction->step(dt);
+        e->currentAction->step(stepDt);
         if (e->currentActionSalvaged) {
           // Removed during its own step: release the keep-alive reference.
           e->currentAction->release();

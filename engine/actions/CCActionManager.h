@@ -29,8 +29,13 @@ class CCActionManager : public CCObject {
 
   void update(float dt) override;
 
-  // Not in the 2.x API: total running actions (the idle rule looks at it).
+  // Not in the 2.x API: total running actions.
   unsigned int totalActionCount() const;
+  // Seconds until update must run again to step a running action: 0 while
+  // an action of an ordinary node runs, the time left to the next
+  // decorative step while only decorative nodes' actions run, and -1 when
+  // no action runs.
+  double secondsUntilNextStep() const;
 
  private:
   struct Element {
@@ -41,6 +46,11 @@ class CCActionManager : public CCObject {
     bool currentActionSalvaged;
     bool paused;
     bool dead;
+    // Time not yet stepped (decorative targets step at the decorative rate),
+    // and whether an action was added since the last step: a new action
+    // starts on its first frame, whatever the rate.
+    float pendingDt;
+    bool fresh;
   };
   Element* find(CCObject* target);
   void deleteElement(Element* e);
@@ -50,6 +60,8 @@ class CCActionManager : public CCObject {
   void purgeDead();
   Element* m_pCurrentTarget = nullptr;
   bool m_bLocked = false;
+  // Time since the last decorative step.
+  double m_dDecorativeElapsed = 0;
 };
 
 NS_CC_END

@@ -396,8 +396,11 @@ double CCDirector::getIdleWait() const {
   if (m_bInvalid) return -1.0;
   if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0 || m_pNextScene || !m_frameHooks.empty()) return 0.0;
   if (m_bPaused) return -1.0;
-  if (m_pActionManager && m_pActionManager->totalActionCount() > 0) return 0.0;
-  return m_pScheduler ? m_pScheduler->secondsUntilNextRun(m_pActionManager) : -1.0;
+  const double actions = m_pActionManager ? m_pActionManager->secondsUntilNextStep() : -1.0;
+  if (actions == 0.0) return 0.0;
+  const double timers = m_pScheduler ? m_pScheduler->secondsUntilNextRun(m_pActionManager) : -1.0;
+  if (actions < 0.0) return timers;
+  return timers < 0.0 ? actions : std::min(actions, timers);
 }
 
 void CCDirector::stepFrame(float dt) {

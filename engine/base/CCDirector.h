@@ -130,6 +130,10 @@ class CCDirector : public CCObject {
   unsigned int getDrawnFrames() const { return m_uDrawnFrames; }
   // Draw every frame even when nothing changed.
   void setAlwaysDraw(bool v) { m_bAlwaysDraw = v; }
+  // Seconds between the steps of decorative nodes' actions
+  // (CCNode::setDecorative): 0.08, twelve and a half steps a second.
+  double getDecorativeInterval() const { return m_dDecorativeInterval; }
+  void setDecorativeInterval(double seconds) { m_dDecorativeInterval = seconds > 0 ? seconds : 0.0; }
   // Running nodes that asked for a draw on every frame
   // (CCNode::setDrawsEveryFrame); while there is one, every frame is drawn.
   // add returns a token for remove: a node counted by an earlier director
@@ -182,6 +186,7 @@ class CCDirector : public CCObject {
 
   CCEGLView* m_pobOpenGLView = nullptr;
   double m_dAnimationInterval = 1.0 / 50.0;
+  double m_dDecorativeInterval = 0.08;
   bool m_bDisplayStats = false;
   bool m_bPurgeDirectorInNextLoop = false;
   bool m_bPaused = false;

@@ -136,6 +136,14 @@ class CCNode : public CCObject {
   // director draws every frame. Idle screens have no such node.
   void setDrawsEveryFrame(bool drawsEveryFrame);
   bool drawsEveryFrame() const { return m_bDrawsEveryFrame; }
+  // Not in the 2.x API. A decorative node moves only for the look of the
+  // screen (a turning sunburst, drifting clouds): its own actions advance
+  // together with every other decorative node's, at the director's
+  // decorative rate (CCDirector::getDecorativeInterval) instead of on every
+  // frame, with the time between steps. A screen on which only decorative
+  // actions run is drawn at that rate and the loop sleeps in between.
+  void setDecorative(bool decorative) { m_bDecorative = decorative; }
+  bool isDecorative() const { return m_bDecorative; }
   // Applies this node's transform to the renderer's current matrix.
   void transform();
   void transformAncestors();
@@ -222,6 +230,7 @@ class CCNode : public CCObject {
   CCActionManager* m_pActionManager = nullptr;
   bool m_bRunning = false;
   bool m_bDrawsEveryFrame = false;
+  bool m_bDecorative = false;
   unsigned int m_uEveryFrameToken = 0;
   bool m_bTransformDirty = true;
   bool m_bInverseDirty = true;

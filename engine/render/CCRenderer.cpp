@@ -16,6 +16,8 @@ NS_CC_BEGIN
 
 namespace {
 std::vector<SDL_Vertex> g_vertices;
+// The user data of GL textures whose picture has no see-through pixel.
+char g_opaqueMark;
 std::vector<SDL_Vertex> g_split;
 std::vector<int> g_splitIndices;
 std::vector<softraster::Vertex> g_corners;
@@ -833,7 +835,8 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     const bool ownSize = std::fabs(w - uw) < 0.01f && std::fabs(h - vh) < 0.01f;
     const bool toSDL = axisAligned && (!mirrored || !ownSize);
     if ((mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && !toSDL &&
-        drawQuadDirect(tex, q, tlx, tly, trx, try_, blx, bly, mode == SDL_BLENDMODE_NONE))
+        drawQuadDirect(tex, q, tlx, tly, trx, try_, blx, bly,
+                       blendForTexture(tex, mode, q.tl.colors.a) == SDL_BLENDMODE_NONE))
       return true;
   }
   // SDL copies rectangles only: square corners.
@@ -905,12 +908,9 @@ SDL_Texture* CCRenderer::createPictureTexture(SDL_Surface* pixels) {
   if (!m_pRenderer || !pixels) return nullptr;
   const Uint32 f = pixels->format->format;
   Uint32 key = 0;
-  if (!m_bSoftware || (f != SDL_PIXELFORMAT_ABGR8888 && f != SDL_PIXELFORMAT_ARGB8888) ||
-      SDL_GetColorKey(pixels, &key) == 0 || SDL_MUSTLOCK(pixels))
+  if ((f != SDL_PIXELFORMAT_ABGR8888 && f != SDL_PIXELFORMAT_ARGB8888) || SDL_GetColorKey(pixels, &key) == 0 ||
+      SDL_MUSTLOCK(pixels))
     return SDL_CreateTextureFromSurface(m_pRenderer, pixels);
-  // A picture without a see-through pixel is kept without alpha, in the
-  // frame's own layout: SDL then copies it (scaled or not) in one pass
-  // instead of blending every pixel, and never converts it on the way.
   bool opaque = true;
   for (int y = 0; y < pixels->h && opaque; ++y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
@@ -921,6 +921,17 @@ SDL_Texture* CCRenderer::createPictureTexture(SDL_Surface* pixels) {
         break;
       }
   }
+  if (!m_bSoftware) {
+    // Marked, so that it is drawn without blending while at full opacity:
+    // the GL rasteriser then neither reads the target back nor keeps what
+    // lies under a picture covering it (llvmpipe drops covered work).
+    SDL_Texture* t = SDL_CreateTextureFromSurface(m_pRenderer, pixels);
+    if (t && opaque) SDL_SetTextureUserData(t, &g_opaqueMark);
+    return t;
+  }
+  // A picture without a see-through pixel is kept without alpha, in the
+  // frame's own layout: SDL then copies it (scaled or not) in one pass
+  // instead of blending every pixel, and never converts it on the way.
   SDL_Texture* t = SDL_CreateTexture(m_pRenderer, opaque ? SDL_PIXELFORMAT_RGB888 : f, SDL_TEXTUREACCESS_STREAMING,
                                      pixels->w, pixels->h);
   if (!t) return nullptr;
@@ -950,10 +961,11 @@ SDL_Texture* CCRenderer::createPictureTexture(SDL_Surface* pixels) {
 }
 
 int CCRenderer::blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const {
-  if (!m_bSoftware || mode != SDL_BLENDMODE_BLEND || alpha != 255 || !tex) return mode;
+  if (mode != SDL_BLENDMODE_BLEND || alpha != 255 || !tex) return mode;
+  // Opaque pictures blend to themselves: copied, not blended.
+  if (!m_bSoftware) return SDL_GetTextureUserData(tex) == &g_opaqueMark ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   Uint32 format = 0;
   SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
-  // Opaque pictures blend to themselves: copied, not blended.
   return format == SDL_PIXELFORMAT_RGB888 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 

@@ -15,13 +15,34 @@
 #include <js/Realm.h>
 #include <js/SourceText.h>
 #include <js/CallAndConstruct.h>
+#include <js/Interrupt.h>
+#include <js/MemoryCallbacks.h>
 
+#include <malloc.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMIKO_ASAN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define NUMIKO_ASAN_ALLOCATOR 1
+#endif
+#ifdef NUMIKO_ASAN_ALLOCATOR
+// The sanitizer's allocator keeps its own count (declared here: not every
+// compiler ships the header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
 
 #include "script/js_bindings_core.h"
 #include "platform/CCCommon.h"
@@ -33,9 +54,27 @@ namespace {
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps};
 
-// The script heap may hold 32 MB; dropped globals are collected once the
-// heap passes this.
+// Dropped globals are collected at a reset once the collector's heap passes
+// this, or once the program holds this much more than when the dropped
+// global was made.
 const uint32_t kCollectAboveBytes = 12u << 20;
+const size_t kCollectAboveMallocBytes = size_t(16) << 20;
+
+// How often a running script is interrupted to look at its memory, and the
+// least time between two looks after short runs (each is a walk over the
+// allocator's lists).
+const std::chrono::milliseconds kMemoryPollInterval{50};
+
+// Bytes the program has allocated and not freed (the allocator's own count;
+// under AddressSanitizer, the sanitizer's allocator).
+size_t allocatedBytes() {
+#ifdef NUMIKO_ASAN_ALLOCATOR
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 // Compiled self-hosted code from the first context, reused by every later one:
 // it cuts a reset from about 10 ms to under 4 ms.
@@ -148,12 +187,79 @@ void initLibraryOnce() {
 
 }  // namespace
 
+// Watches the clock while a script runs, on a thread of its own: when the
+// run passes its deadline, or every kMemoryPollInterval, it asks the engine
+// to call the interrupt callback, which decides on the main thread whether
+// the script goes on.
+class ScriptingCore::Watchdog {
+ public:
+  explicit Watchdog(JSContext* cx) : m_cx(cx), m_thread([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+  void begin(std::chrono::milliseconds limit) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_run;
+      m_running = true;
+      m_expired = false;
+      m_deadline = std::chrono::steady_clock::now() + limit;
+    }
+    m_wake.notify_all();
+  }
+  void end() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = false;
+    m_expired = false;
+  }
+  bool expired() const { return m_expired.load(); }
+
+ private:
+  void watch() {
+    pthread_setname_np(pthread_self(), "JS Watchdog");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_quit) {
+      if (!m_running) {
+        m_wake.wait(lock);
+        continue;
+      }
+      const unsigned long run = m_run;
+      const auto now = std::chrono::steady_clock::now();
+      const auto until = std::min(m_deadline, now + kMemoryPollInterval);
+      m_wake.wait_until(lock, until, [&] { return m_quit || !m_running || m_run != run; });
+      if (m_quit || !m_running || m_run != run) continue;
+      if (std::chrono::steady_clock::now() >= m_deadline) m_expired = true;
+      // Under the lock: the context outlives the watchdog, which is joined
+      // before the context is destroyed.
+      JS_RequestInterruptCallback(m_cx);
+    }
+  }
+
+  JSContext* m_cx;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_quit = false;
+  bool m_running = false;
+  unsigned long m_run = 0;
+  std::chrono::steady_clock::time_point m_deadline;
+  std::atomic<bool> m_expired{false};
+  std::thread m_thread;  // last: starts once the members above exist
+};
+
 ScriptingCore* ScriptingCore::getInstance() {
   // Never destroyed: engine objects may still tell it about their end while
   // the process exits.
   static ScriptingCore* instance = new ScriptingCore();
   return instance;
 }
+
+constexpr std::chrono::milliseconds ScriptingCore::kDefaultRunTimeLimit;
+constexpr size_t ScriptingCore::kDefaultHeapLimitBytes;
 
 ScriptingCore::ScriptingCore() = default;
 
@@ -182,10 +288,14 @@ void ScriptingCore::reset() {
   // This costs a fraction of a new context and its self-hosted code.
   dropRuntimeState();
   JS::LeaveRealm(m_cx, nullptr);
+  m_stop = StopReason::None;
   // Every global lives in a zone of its own, and the collector's own triggers
   // do not reach the zones of dropped globals soon enough: collect them here
   // once they add up, long before the heap limit.
-  if (JS_GetGCParameter(m_cx, JSGC_BYTES) > kCollectAboveBytes) JS_GC(m_cx);
+  const size_t allocated = allocatedBytes();
+  if (JS_GetGCParameter(m_cx, JSGC_BYTES) > kCollectAboveBytes ||
+      (allocated > m_mallocBaseline && allocated - m_mallocBaseline > kCollectAboveMallocBytes))
+    JS_GC(m_cx);
   if (!createGlobal()) {
     // Out of script memory: start over with a fresh context.
     destroyRuntime();
@@ -218,7 +328,14 @@ void ScriptingCore::createRuntime() {
     return;
   }
   m_cx = cx;
+  m_stop = StopReason::None;
+  JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(std::min<size_t>(m_heapLimit, UINT32_MAX)));
+  JS_AddInterruptCallback(cx, &ScriptingCore::onInterrupt);
+  JS_SetGCCallback(cx, &ScriptingCore::onCollected, this);
+  JS::SetOutOfMemoryCallback(cx, &ScriptingCore::onOutOfMemory, this);
+  m_watchdog = std::make_unique<Watchdog>(cx);
   if (!createGlobal()) {
+    m_watchdog.reset();
     JS_DestroyContext(cx);
     m_cx = nullptr;
   }
@@ -250,6 +367,7 @@ bool ScriptingCore::createGlobal() {
     callback(cx, global);
     if (JS_IsExceptionPending(cx)) reportPendingException(cx);
   }
+  m_mallocBaseline = allocatedBytes();
   return true;
 }
 
@@ -271,9 +389,107 @@ void ScriptingCore::destroyRuntime() {
   dropRuntimeState();
   JSContext* cx = m_cx;
   m_cx = nullptr;
+  m_stop = StopReason::None;
+  m_watchdog.reset();
   JS::LeaveRealm(cx, nullptr);
   // Finalizers release the native objects that script proxies owned.
   JS_DestroyContext(cx);
+}
+
+void ScriptingCore::setRunTimeLimit(std::chrono::milliseconds limit) {
+  m_runTimeLimit = limit.count() > 0 ? limit : std::chrono::milliseconds(1);
+}
+
+void ScriptingCore::setHeapLimit(size_t bytes) {
+  m_heapLimit = bytes;
+  if (m_cx)
+    JS_SetGCParameter(m_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(std::min<size_t>(bytes, UINT32_MAX)));
+}
+
+size_t ScriptingCore::scriptHeapBytes() const {
+  if (!m_cx) return 0;
+  const size_t allocated = allocatedBytes();
+  const size_t grown = allocated > m_mallocBaseline ? allocated - m_mallocBaseline : 0;
+  return static_cast<size_t>(JS_GetGCParameter(m_cx, JSGC_BYTES)) + grown;
+}
+
+bool ScriptingCore::overHeapLimit() {
+  if (scriptHeapBytes() <= m_heapLimit) return false;
+  // Garbage does not count: only what the script still holds after a full
+  // collection.
+  JS_GC(m_cx);
+  return scriptHeapBytes() > m_heapLimit;
+}
+
+void ScriptingCore::stop(StopReason reason) {
+  if (m_stop != StopReason::None) return;
+  m_stop = reason;
+  if (reason == StopReason::TimeLimit)
+    CCLog("JS: a script ran longer than %lld ms and was stopped",
+          static_cast<long long>(m_runTimeLimit.count()));
+  else
+    CCLog("JS: a script needed more than %zu MiB and was stopped", m_heapLimit >> 20);
+}
+
+void ScriptingCore::beginRun() {
+  if (m_runDepth++ == 0 && m_watchdog) m_watchdog->begin(m_runTimeLimit);
+}
+
+void ScriptingCore::endRun() {
+  if (--m_runDepth > 0) return;
+  m_runDepth = 0;
+  if (m_watchdog) m_watchdog->end();
+  // Scripts that grow a little on every frame never run long: look at the
+  // heap after runs too, though not more often than the watchdog would.
+  const auto now = std::chrono::steady_clock::now();
+  if (m_cx && m_stop == StopReason::None && now - m_lastHeapCheck >= kMemoryPollInterval) {
+    m_lastHeapCheck = now;
+    if (overHeapLimit()) stop(StopReason::MemoryLimit);
+  }
+}
+
+bool ScriptingCore::onInterrupt(JSContext* cx) {
+  ScriptingCore* core = getInstance();
+  if (core->m_cx != cx) return true;
+  if (core->m_stop != StopReason::None) return false;
+  if (core->m_runDepth == 0) return true;
+  if (core->m_watchdog && core->m_watchdog->expired()) {
+    core->stop(StopReason::TimeLimit);
+    return false;
+  }
+  core->m_lastHeapCheck = std::chrono::steady_clock::now();
+  if (core->overHeapLimit()) {
+    core->stop(StopReason::MemoryLimit);
+    return false;
+  }
+  return true;
+}
+
+void ScriptingCore::onCollected(JSContext* cx, JSGCStatus status, JS::GCReason, void* data) {
+  // The collector runs as scripts allocate, also between two looks of the
+  // watchdog: a script that grows fast is looked at then (the look itself
+  // cannot collect from inside a collection, so it waits for the interrupt).
+  auto* core = static_cast<ScriptingCore*>(data);
+  if (status != JSGC_END || core->m_cx != cx || core->m_runDepth == 0) return;
+  if (core->scriptHeapBytes() > core->m_heapLimit) JS_RequestInterruptCallback(cx);
+}
+
+void ScriptingCore::onOutOfMemory(JSContext* cx, void* data) {
+  // The collector's heap is full. A script may catch the error and go on
+  // allocating: it is stopped at the next interrupt check instead.
+  auto* core = static_cast<ScriptingCore*>(data);
+  if (core->m_cx != cx || core->m_runDepth == 0) return;
+  core->stop(StopReason::MemoryLimit);
+  JS_RequestInterruptCallback(cx);
+}
+
+ScriptingCore::RunScope::RunScope(ScriptingCore* core)
+    : m_core(core), m_allowed(core->m_cx && core->m_stop == StopReason::None) {
+  if (m_allowed) m_core->beginRun();
+}
+
+ScriptingCore::RunScope::~RunScope() {
+  if (m_allowed) m_core->endRun();
 }
 
 bool ScriptingCore::runScript(const char* path) {
@@ -300,6 +516,8 @@ bool ScriptingCore::evalString(const char* text, std::string* outVal, const char
 bool ScriptingCore::evaluate(const char* text, size_t length, const char* filename,
                              std::string* outVal) {
   buryTheDead();
+  RunScope run(this);
+  if (!run.allowed()) return false;
   JSContext* cx = m_cx;
   JS::CompileOptions options(cx);
   options.setFileAndLine(filename, 1);
@@ -326,6 +544,12 @@ bool ScriptingCore::evaluate(const char* text, size_t length, const char* filena
 }
 
 void ScriptingCore::reportPendingException(JSContext* cx) {
+  if (isStopped()) {
+    // The stop was logged with its reason; what the script was doing then
+    // (an out-of-memory error, nothing at all) is no news.
+    JS_ClearPendingException(cx);
+    return;
+  }
   if (!JS_IsExceptionPending(cx)) {
     // A failure without an exception: the engine ran out of memory or the
     // script was terminated.
@@ -394,6 +618,8 @@ bool ScriptingCore::invokeCallback(const CallbackHandle& handle,
   if (!m_cx || handle.generation != m_generation) return false;
   auto it = m_callbacks.find(handle.id);
   if (it == m_callbacks.end()) return false;
+  RunScope run(this);
+  if (!run.allowed()) return false;
   JSContext* cx = m_cx;
   JS::RootedValue fn(cx, *it->second.fn);
   JS::RootedValue thisVal(cx, *it->second.thisObj);

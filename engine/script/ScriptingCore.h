@@ -7,6 +7,7 @@
 #include <jsapi.h>
 #include <js/CallArgs.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,42 @@ class ScriptingCore : public cocos2d::CCScriptEngineProtocol {
   // Counts starts and resets; objects that hold script state remember the
   // generation they belong to and drop their work once it changed.
   unsigned int generation() const { return m_generation; }
+
+  // Scripts come from the web service and are not trusted: one that runs
+  // longer than the run-time limit without returning, or makes the script
+  // heap grow past the heap limit, is stopped. A stopped runtime runs nothing
+  // more (evaluations, kept callbacks and replies do nothing and fail) until
+  // the next reset() or start().
+  enum class StopReason { None, TimeLimit, MemoryLimit };
+  static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{2000};
+  static constexpr size_t kDefaultHeapLimitBytes = size_t(64) << 20;
+  void setRunTimeLimit(std::chrono::milliseconds limit);
+  void setHeapLimit(size_t bytes);
+  std::chrono::milliseconds runTimeLimit() const { return m_runTimeLimit; }
+  size_t heapLimit() const { return m_heapLimit; }
+  StopReason stopReason() const { return m_stop; }
+  bool isStopped() const { return m_stop != StopReason::None; }
+  // What the script heap holds now: the collector's heap plus what the
+  // program allocated since the runtime was last reset (arrays, strings and
+  // buffers of scripts live there).
+  size_t scriptHeapBytes() const;
+
+  // Marks native code that calls into scripts (a reply handler, a timer):
+  // the run counts against the limits, and nothing runs once the runtime is
+  // stopped. Nested scopes share the outermost one's clock.
+  class RunScope {
+   public:
+    explicit RunScope(ScriptingCore* core);
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    // False when the runtime is stopped (or gone): call nothing.
+    bool allowed() const { return m_allowed; }
+
+   private:
+    ScriptingCore* m_core;
+    bool m_allowed;
+  };
 
   // Defines a native function on obj (arity and flags as given).
   static bool defineNativeFunction(JSContext* cx, JS::HandleObject obj, const char* name,
@@ -101,6 +138,15 @@ class ScriptingCore : public cocos2d::CCScriptEngineProtocol {
   void destroyRuntime();
   void buryTheDead();
   bool evaluate(const char* text, size_t length, const char* filename, std::string* outVal);
+  void beginRun();
+  void endRun();
+  void stop(StopReason reason);
+  bool overHeapLimit();
+  static bool onInterrupt(JSContext* cx);
+  static void onOutOfMemory(JSContext* cx, void* data);
+  static void onCollected(JSContext* cx, JSGCStatus status, JS::GCReason reason, void* data);
+  void startWatchdog();
+  void stopWatchdog();
 
   JSContext* m_cx = nullptr;
   std::unique_ptr<JS::PersistentRootedObject> m_global;
@@ -119,4 +165,14 @@ class ScriptingCore : public cocos2d::CCScriptEngineProtocol {
   // Roots released while the collector was finalizing, freed later.
   std::vector<std::unique_ptr<JS::PersistentRootedObject>> m_graveyard;
   std::vector<std::unique_ptr<JS::PersistentRootedValue>> m_valueGraveyard;
+
+  std::chrono::milliseconds m_runTimeLimit = kDefaultRunTimeLimit;
+  size_t m_heapLimit = kDefaultHeapLimitBytes;
+  StopReason m_stop = StopReason::None;
+  int m_runDepth = 0;
+  std::chrono::steady_clock::time_point m_lastHeapCheck;
+  // The program's allocated bytes when the current global was made.
+  size_t m_mallocBaseline = 0;
+  class Watchdog;
+  std::unique_ptr<Watchdog> m_watchdog;
 };

@@ -4,6 +4,9 @@
 // again at every reset. docs/script-bindings.md lists what they define.
 #include <jsapi.h>
 
+#include <string>
+#include <vector>
+
 namespace cocos2d {
 class CCNode;
 }
@@ -17,6 +20,10 @@ void register_cocos2dx_js_extensions(JSContext* cx, JS::HandleObject global);
 void jsb_register_system(JSContext* cx, JS::HandleObject global);
 // XMLHttpRequest over the engine's HTTP client.
 void register_jsb_xmlhttprequest(JSContext* cx, JS::HandleObject global);
+// The origins (scheme, host and port of each base address) scripts'
+// requests may reach; any other fails like a network error. None until set.
+void jsb_set_request_origins(const std::vector<std::string>& bases);
+bool jsb_request_allowed(const std::string& url);
 
 namespace jsb {
 // The one script object of a native node in the current runtime, created on

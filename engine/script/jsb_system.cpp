@@ -1,8 +1,10 @@
 // localStorage for scripts: string keys and values kept in one JSON document
 // in the writable folder, so they survive a reset of the runtime and a
-// restart of the program.
+// restart of the program. Like a browser's, the store has a quota: keys and
+// values together hold at most kLocalStorageQuotaBytes.
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include <js/PropertyAndElement.h>
+#include <js/Exception.h>
 #include <js/PropertySpec.h>
 
 #include "base/CCJsonText.h"
@@ -26,6 +29,7 @@ namespace {
 struct Store {
   std::string path;  // the file the items were read from
   std::map<std::string, std::string> items;
+  size_t bytes = 0;  // keys and values together
 };
 
 Store& store() {
@@ -45,6 +49,7 @@ Store& loadedStore() {
   if (s.path == path) return s;
   s.path = path;
   s.items.clear();
+  s.bytes = 0;
   std::string text;
   if (!CCFileUtils::sharedFileUtils()->readFile(path, text)) return s;
   Json::Value root;
@@ -56,7 +61,10 @@ Store& loadedStore() {
   }
   for (const std::string& key : root.getMemberNames()) {
     const Json::Value& v = root[key];
-    if (v.isString()) s.items[key] = v.asString();
+    if (v.isString()) {
+      s.items[key] = v.asString();
+      s.bytes += key.size() + s.items[key].size();
+    }
   }
   return s;
 }
@@ -99,13 +107,30 @@ bool ls_setItem(JSContext* cx, unsigned argc, JS::Value* vp) {
   auto previous = s.items.find(key);
   bool existed = previous != s.items.end();
   std::string old = existed ? previous->second : std::string();
+  const size_t without = s.bytes - (existed ? key.size() + old.size() : 0);
+  if (key.size() + value.size() > kLocalStorageQuotaBytes - std::min(without, kLocalStorageQuotaBytes)) {
+    // A browser's answer: the store stays as it was and the script gets a
+    // QuotaExceededError.
+    JS_ReportErrorASCII(cx, "localStorage: the item does not fit in the %zu MiB the page may keep",
+                        kLocalStorageQuotaBytes >> 20);
+    JS::RootedValue error(cx);
+    if (JS_GetPendingException(cx, &error) && error.isObject()) {
+      JS::RootedObject errorObject(cx, &error.toObject());
+      JS::RootedValue name(cx);
+      if (jsb::setString(cx, &name, "QuotaExceededError"))
+        JS_DefineProperty(cx, errorObject, "name", name, 0);
+    }
+    return false;
+  }
   s.items[key] = value;
+  s.bytes = without + key.size() + value.size();
   if (!save(s)) {
     // Keep memory and disk in agreement: what could not be stored is not kept.
     if (existed)
       s.items[key] = old;
     else
       s.items.erase(key);
+    s.bytes = without + (existed ? key.size() + old.size() : 0);
     JS_ReportErrorASCII(cx, "localStorage: the item could not be stored");
     return false;
   }
@@ -119,7 +144,12 @@ bool ls_removeItem(JSContext* cx, unsigned argc, JS::Value* vp) {
   std::string key = jsb::toStdString(cx, args.get(0), &ok);
   if (!ok) return false;
   Store& s = loadedStore();
-  if (s.items.erase(key)) save(s);
+  auto it = s.items.find(key);
+  if (it != s.items.end()) {
+    s.bytes -= key.size() + it->second.size();
+    s.items.erase(it);
+    save(s);
+  }
   args.rval().setUndefined();
   return true;
 }
@@ -129,6 +159,7 @@ bool ls_clear(JSContext* cx, unsigned argc, JS::Value* vp) {
   Store& s = loadedStore();
   if (!s.items.empty()) {
     s.items.clear();
+    s.bytes = 0;
     save(s);
   }
   args.rval().setUndefined();
@@ -147,6 +178,7 @@ const JSFunctionSpec kLocalStorageMethods[] = {
 void localStorageForget() {
   store().path.clear();
   store().items.clear();
+  store().bytes = 0;
 }
 
 void jsb_register_system(JSContext* cx, JS::HandleObject global) {

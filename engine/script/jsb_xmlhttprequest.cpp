@@ -1,6 +1,9 @@
 // XMLHttpRequest for scripts, over the engine's HTTP client. Requests are
 // always asynchronous; the reply arrives on the main thread and fires
 // onreadystatechange, then onload (or onerror when no reply came at all).
+// Page scripts come from outside: they reach only the origins the program
+// names (its web service and its site); a request anywhere else fails like
+// a network error, without leaving the program.
 #include <js/CallAndConstruct.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
@@ -14,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
@@ -47,12 +52,18 @@ class MinXmlHttpRequest : public CCObject {
   std::unique_ptr<JS::PersistentRootedObject> m_keepAlive;
   unsigned int m_generation = 0;
   unsigned int m_sendId = 0;  // a new send or an abort makes older replies stale
+  unsigned int m_refusedSendId = 0;
   std::string m_method;
   std::string m_url;
   std::vector<std::string> m_requestHeaders;
   std::vector<std::pair<std::string, std::string>> m_responseHeaders;
 
   void onResponse(CCHttpClient*, CCHttpResponse* response);
+  // A request to an origin scripts may not reach: the same ending as a
+  // request that got no reply, one frame later.
+  void onRefused(float);
+  void finish(int status, const std::string& statusText, const std::string& text);
+  bool isCurrent(const std::string& sendTag) const;
   void stopKeepingAlive() {
     m_keepAlive.reset();
     inFlight().erase(this);
@@ -129,19 +140,14 @@ std::string trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-void MinXmlHttpRequest::onResponse(CCHttpClient*, CCHttpResponse* response) {
+bool MinXmlHttpRequest::isCurrent(const std::string& sendTag) const {
   ScriptingCore* core = ScriptingCore::getInstance();
-  JSContext* cx = core->getGlobalContext();
-  std::string tag = response->getHttpRequest()->getTag();
-  bool current = cx && m_js && m_generation == core->generation() &&
-                 tag == std::to_string(m_sendId);
-  if (!current) return;  // aborted, sent again, or its runtime is gone
-  // Keep this object and the script object alive through the handlers,
-  // which may drop the last reference to either.
-  retain();
-  JS::RootedObject obj(cx, m_js);
-  stopKeepingAlive();
+  return core->getGlobalContext() && m_js && m_generation == core->generation() &&
+         sendTag == std::to_string(m_sendId);
+}
 
+void MinXmlHttpRequest::onResponse(CCHttpClient*, CCHttpResponse* response) {
+  if (!isCurrent(response->getHttpRequest()->getTag())) return;  // aborted, sent again, or its runtime is gone
   m_responseHeaders.clear();
   std::string statusText;
   const std::vector<char>* raw = response->getResponseHeader();
@@ -164,16 +170,104 @@ void MinXmlHttpRequest::onResponse(CCHttpClient*, CCHttpResponse* response) {
     if (colon == std::string::npos) continue;
     m_responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
   }
-  int status = response->getResponseCode();
   const std::vector<char>* body = response->getResponseData();
-  std::string text(body->begin(), body->end());
-  setIntProp(cx, obj, "status", status);
-  setStringProp(cx, obj, "statusText", statusText);
-  setStringProp(cx, obj, "responseText", text);
-  setStringProp(cx, obj, "response", text);
-  setReadyState(cx, obj, DONE, true);
-  fireEvent(cx, obj, status == 0 ? "onerror" : "onload");
+  finish(response->getResponseCode(), statusText, std::string(body->begin(), body->end()));
+}
+
+void MinXmlHttpRequest::onRefused(float) {
+  CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+      schedule_selector(MinXmlHttpRequest::onRefused), this);
+  if (!isCurrent(std::to_string(m_refusedSendId))) return;
+  m_responseHeaders.clear();
+  finish(0, "", "");
+}
+
+void MinXmlHttpRequest::finish(int status, const std::string& statusText, const std::string& text) {
+  ScriptingCore* core = ScriptingCore::getInstance();
+  JSContext* cx = core->getGlobalContext();
+  // Keep this object and the script object alive through the handlers,
+  // which may drop the last reference to either.
+  retain();
+  JS::RootedObject obj(cx, m_js);
+  stopKeepingAlive();
+  ScriptingCore::RunScope run(core);
+  if (run.allowed()) {
+    setIntProp(cx, obj, "status", status);
+    setStringProp(cx, obj, "statusText", statusText);
+    setStringProp(cx, obj, "responseText", text);
+    setStringProp(cx, obj, "response", text);
+    setReadyState(cx, obj, DONE, true);
+    fireEvent(cx, obj, status == 0 ? "onerror" : "onload");
+  }
   release();
+}
+
+// ---------------------------------------------------------------- allowed origins
+
+struct Origin {
+  std::string scheme;
+  std::string host;
+  int port = 0;
+  bool operator==(const Origin& o) const {
+    return scheme == o.scheme && host == o.host && port == o.port;
+  }
+};
+
+std::vector<Origin>& allowedOrigins() {
+  static std::vector<Origin> origins;
+  return origins;
+}
+
+// Scheme, host and port of an absolute http or https URL. Anything a URL
+// parser could read in two ways is refused: user names ("@"), backslashes,
+// percent signs, blanks or control characters in the host part, a port that
+// is not a plain number.
+bool parseOrigin(const std::string& url, Origin& out) {
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f || c == '\\') return false;
+  const size_t mark = url.find("://");
+  if (mark == std::string::npos) return false;
+  out.scheme = lower(url.substr(0, mark));
+  if (out.scheme != "http" && out.scheme != "https") return false;
+  const size_t start = mark + 3;
+  size_t end = url.find_first_of("/?#", start);
+  if (end == std::string::npos) end = url.size();
+  const std::string authority = url.substr(start, end - start);
+  if (authority.empty() || authority.find_first_of("@%") != std::string::npos) return false;
+  std::string host;
+  std::string port;
+  if (authority[0] == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return false;
+    host = authority.substr(0, close + 1);
+    const std::string rest = authority.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest[0] != ':') return false;
+      port = rest.substr(1);
+    }
+  } else {
+    const size_t colon = authority.find(':');
+    if (colon != std::string::npos && authority.find(':', colon + 1) != std::string::npos) return false;
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) port = authority.substr(colon + 1);
+  }
+  if (host.empty()) return false;
+  out.host = lower(host);
+  if (port.empty()) {
+    out.port = out.scheme == "https" ? 443 : 80;
+    return true;
+  }
+  if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+  out.port = std::stoi(port);
+  return out.port >= 1 && out.port <= 65535;
+}
+
+bool originAllowed(const std::string& url, Origin* parsed) {
+  Origin origin;
+  if (!parseOrigin(url, origin)) return false;
+  if (parsed) *parsed = origin;
+  const std::vector<Origin>& allowed = allowedOrigins();
+  return std::find(allowed.begin(), allowed.end(), origin) != allowed.end();
 }
 
 bool xhr_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -266,6 +360,23 @@ bool xhr_send(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!ok) return false;
   }
   JS::RootedObject obj(cx, &args.thisv().toObject());
+  ++xhr->m_sendId;
+  xhr->m_generation = ScriptingCore::getInstance()->generation();
+  Origin origin;
+  if (!originAllowed(xhr->m_url, &origin)) {
+    if (origin.host.empty())
+      CCLog("XMLHttpRequest: refused a request that is not to an http or https address");
+    else
+      CCLog("XMLHttpRequest: refused a request to %s://%s:%d: scripts reach only the web service and the site",
+            origin.scheme.c_str(), origin.host.c_str(), origin.port);
+    xhr->m_refusedSendId = xhr->m_sendId;
+    xhr->m_keepAlive = std::make_unique<JS::PersistentRootedObject>(cx, obj);
+    inFlight().insert(xhr);
+    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        schedule_selector(MinXmlHttpRequest::onRefused), xhr, 0, 0, 0, false);
+    args.rval().setUndefined();
+    return true;
+  }
   auto* request = new CCHttpRequest();
   request->setUrl(xhr->m_url.c_str());
   if (xhr->m_method == "GET")
@@ -278,10 +389,8 @@ bool xhr_send(JSContext* cx, unsigned argc, JS::Value* vp) {
     request->setRequestType(CCHttpRequest::kHttpDelete);
   if (!body.empty()) request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
   request->setHeaders(xhr->m_requestHeaders);
-  ++xhr->m_sendId;
   request->setTag(std::to_string(xhr->m_sendId).c_str());
   request->setResponseCallback(xhr, httpresponse_selector(MinXmlHttpRequest::onResponse));
-  xhr->m_generation = ScriptingCore::getInstance()->generation();
   xhr->m_keepAlive = std::make_unique<JS::PersistentRootedObject>(cx, obj);
   inFlight().insert(xhr);
   CCHttpClient::getInstance()->send(request);
@@ -335,6 +444,17 @@ const JSFunctionSpec kXhrMethods[] = {
     JS_FS_END};
 
 }  // namespace
+
+void jsb_set_request_origins(const std::vector<std::string>& bases) {
+  std::vector<Origin>& allowed = allowedOrigins();
+  allowed.clear();
+  for (const std::string& base : bases) {
+    Origin origin;
+    if (parseOrigin(base, origin)) allowed.push_back(origin);
+  }
+}
+
+bool jsb_request_allowed(const std::string& url) { return originAllowed(url, nullptr); }
 
 void register_jsb_xmlhttprequest(JSContext* cx, JS::HandleObject global) {
   static bool hooked = false;

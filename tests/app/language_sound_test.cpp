@@ -142,8 +142,10 @@ TEST(LanguageFile, HoldsEveryKeyTheProgramAsksForInBothLanguages)
         "version_overdue", "wf", "write", "ww", "yuan", "yy",
         // room names the play-house builds its key from
         "PH_Bedroom", "PH_Abovestairs", "PH_Parlour", "PH_ComputerRoom", "PH_Kitchen", "PH_Bashroom", "Garage",
+        // a dynamic page whose script was stopped
+        "script_stopped",
     };
-    EXPECT_EQ(sizeof keys / sizeof keys[0], 157u);
+    EXPECT_EQ(sizeof keys / sizeof keys[0], 158u);
     for (const char* key : keys) {
         const Json::Value& entry = root[key];
         ASSERT_TRUE(entry.isObject()) << "key " << key;

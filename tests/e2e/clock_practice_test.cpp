@@ -145,3 +145,39 @@ TEST_F(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
         EXPECT_EQ(answers[i]["score"].asString(), "1") << digits[i] << "\n" << output;
     EXPECT_NE(output.find("score = "), std::string::npos) << "the judge logs its scores";
 }
+
+class CalendarPractice : public ProgramTest {
+protected:
+    CalendarPractice() : ProgramTest("calendar") { keepShotsAtEnd = true; }
+};
+
+TEST_F(CalendarPractice, PickTheDayAndTheWeekdayAndBeJudgedRight)
+{
+    // The 700-wide sheet stands centred at 0.11·H; its cells are labels
+    // anchored at their lower-left corner (days of February 2012 from the
+    // Wednesday column, 77 apart, rows 60 apart from 300; weekday names at 350).
+    const float W = 1366, H = 768;
+    const float sheetX = (W - 700) / 2, sheetY = 0.11f * H;
+    const float submitX = W - 25 - 115, submitY = 25 + 42;
+    Script s(shots);
+    openPractice(s, 3);
+    s.shot("21-calendar-days");
+    s.tap(sheetX + 100 + 77 * 2 + 11, sheetY + 300 - 60 * 2 + 11).wait(3).shot("22-fourteenth-picked")
+        .tap(submitX, submitY).wait(70).shot("23-right")
+        .tap(submitX, submitY).wait(40).shot("24-weekdays");
+    s.tap(sheetX + 100 + 77 + 18, sheetY + 350 + 11).wait(3).shot("25-monday-picked")
+        .tap(submitX, submitY).wait(70)
+        .tap(submitX, submitY).wait(150).shot("26-summary");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    keepShots(shots);
+
+    const Json::Value practice = uploadedPractice(*server, run.output);
+    EXPECT_EQ(practice["practice_id"].asString(), "20306") << practice.toStyledString();
+    const Json::Value& answers = practice["questions"];
+    ASSERT_EQ(answers.size(), 2u) << practice.toStyledString();
+    EXPECT_EQ(answers[0]["score"].asString(), "1") << "the 14th of February\n" << run.output;
+    EXPECT_EQ(answers[1]["score"].asString(), "1") << "Monday\n" << run.output;
+}

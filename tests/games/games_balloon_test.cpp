@@ -71,6 +71,43 @@ TEST_F(BalloonTest, AimPointsFollowThePatches)
     EXPECT_FLOAT_EQ(game->getAimPoint().y, 600);
 }
 
+TEST_F(BalloonTest, ATapShootsThePatchDrawnUnderTheFinger)
+{
+    // Points on the bad man's balloon: each option's label (its centre) and
+    // the visible edges of its patch, where the neighbouring pictures'
+    // boxes overlap it; and a corner of a picture that shows no patch.
+    struct Case { CCPoint at; int part; const char* where; };
+    const Case cases[] = {
+        {ccp(70, 297), 1, "option 1's label"},   {ccp(54, 297), 1, "patch 1, left edge"},
+        {ccp(120, 213), 1, "patch 1, bottom"},   {ccp(62, 340), 1, "patch 1, upper left"},
+        {ccp(300, 322), 2, "option 2's label"},  {ccp(326, 322), 2, "patch 2, right edge"},
+        {ccp(300, 250), 2, "patch 2, lower right"}, {ccp(310, 380), 2, "patch 2, upper right"},
+        {ccp(179, 378), 3, "option 3's label"},  {ccp(179, 440), 3, "patch 3, top"},
+        {ccp(71, 378), 3, "patch 3, left end"},  {ccp(287, 378), 3, "patch 3, right end"},
+        {ccp(183, 258), 4, "option 4's label"},  {ccp(183, 206), 4, "patch 4, bottom"},
+        {ccp(101, 258), 4, "patch 4, left end"}, {ccp(265, 258), 4, "patch 4, right end"},
+        {ccp(50, 215), 0, "the corner of patch 1's picture"},
+    };
+    const float left = 0.75f * screenWidth - CCSprite::create("game_ballon_ballon2.png")->getContentSize().width / 2;
+    for (const Case& c : cases) {
+        Game_ShootBalloon* game = start(balloonQuestions(2));
+        ASSERT_NE(game, nullptr);
+        CCNode* balloon = game->getChildByTag(Game_ShootBalloon::kTagBadBalloon);
+        ASSERT_NE(balloon, nullptr);
+        driver.tap(balloon->convertToWorldSpace(c.at));
+        if (c.part == 0) {
+            EXPECT_TRUE(game->canShootNow()) << "a shot at " << c.where;
+            continue;
+        }
+        ASSERT_FALSE(game->canShootNow()) << "no shot at " << c.where;
+        const CCPoint aim = Game_ShootBalloon::aimPointFor(c.part, left);
+        EXPECT_TRUE(game->getAimPoint().equals(aim))
+            << c.where << " (" << c.at.x << ", " << c.at.y << ") shot at (" << game->getAimPoint().x << ", "
+            << game->getAimPoint().y << ") instead of part " << c.part;
+        EXPECT_EQ(game->wasRight(), c.part == 3) << c.where;
+    }
+}
+
 TEST_F(BalloonTest, OnlyOneShotPerQuestion)
 {
     Game_ShootBalloon* game = start(balloonQuestions(2, "3"));

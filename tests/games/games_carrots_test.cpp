@@ -110,6 +110,25 @@ TEST_F(CarrotsTest, ATapSendsTheRabbitOutAndBackAndMarksACarrot)
     EXPECT_NE(game->getRabbit(), rabbit) << "the next question keeps the old rabbit";
 }
 
+TEST_F(CarrotsTest, TwoTapsInOneFrameDigOnce)
+{
+    // Two fingers, or a double tap the frame loop delivers together: the
+    // second must neither be judged nor counted.
+    Game_Digcarrots* game = start(questions(10, "C7"));
+    for (int q = 0; q < 10; ++q) {
+        driver.touchDown(bedCentre(7, 2), 0);
+        driver.touchDown(bedCentre(7, 2), 1);
+        driver.touchUp(bedCentre(7, 2), 0);
+        driver.touchUp(bedCentre(7, 2), 1);
+        EXPECT_TRUE(game->isDigging()) << "question " << q;
+        EXPECT_EQ(game->getRightCount(), q + 1) << "question " << q << " was counted twice";
+        driver.advanceSeconds(6.f);
+    }
+    EXPECT_EQ(game->getIndex(), 10);
+    EXPECT_EQ(game->getRightCount(), 10);
+    EXPECT_TRUE(driver.logContains("Game_Gameover: score 10, success"));
+}
+
 TEST_F(CarrotsTest, TenQuestionsEndWithSuccess)
 {
     Game_Digcarrots* game = start(questions(10, "B7"));

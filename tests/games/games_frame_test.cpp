@@ -4,6 +4,8 @@
 #include "games/Game_Clearball.h"
 #include "games/Game_Memory.h"
 #include "games/Game_Puzzle.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
 #include "learning/Tem_Dynamic.h"
 
 using namespace cocos2d;
@@ -179,3 +181,93 @@ TEST_F(FrameTest, EndRuleAddsTheResultLayerOrLeavesForTheClass)
     EXPECT_TRUE(driver.logContains("StudentWaiting"));
     isInClass = false;
 }
+
+TEST_F(FrameTest, AGameWithoutPlayableQuestionsEndsWithoutStarsOrCoinsAndSaysSo)
+{
+    // Games without questions, or the shop and train with only questions
+    // they cannot play (the shop's without both amounts, the train's without
+    // a blank or a car for it): a message and no result layer; its OK leaves.
+    Json::Value noAmounts(Json::arrayValue), noBlank(Json::arrayValue), noCar(Json::arrayValue);
+    noAmounts.append(Json::Value(Json::objectValue));
+    noAmounts[0u]["content"] = "abc";
+    noBlank.append(Json::Value(Json::objectValue));
+    noBlank[0u]["text"] = "1|2|3";
+    noBlank[0u]["content"] = "4|5";
+    noBlank[0u]["answer"] = "1";
+    noCar.append(noBlank[0u]);
+    noCar[0u]["text"] = "1|__|3";
+    noCar[0u]["content"] = "";
+    struct Case { int id; Json::Value questions; const char* what; };
+    const Json::Value none(Json::arrayValue);
+    const Case cases[] = {{11, none, "clear-ball without questions"},
+                          {5, none, "the pirate ship without questions"},
+                          {6, none, "the cat without questions"},
+                          {7, none, "the woodpecker without questions"},
+                          {9, none, "the river without questions"},
+                          {10, none, "dig-carrots without questions"},
+                          {16, none, "memory without questions"},
+                          {4, Json::Value(Json::arrayValue), "the shop without questions"},
+                          {4, noAmounts, "the shop with a question without amounts"},
+                          {13, Json::Value(Json::arrayValue), "the train without questions"},
+                          {13, noBlank, "a train without a blank"},
+                          {13, noCar, "a train without a car for its blank"}};
+    const std::string coins = storedCoins();
+    for (const Case& c : cases) {
+        chapterDocument = road2::chapter("Adding", {2});
+        driver.run(createMiniGameScene(c.id, c.questions));
+        driver.advanceSeconds(3.f);
+        EXPECT_EQ(resultLayer(), nullptr) << c.what << " showed a result";
+        CCNode* message = driver.findIf(driver.scene(), [](CCNode* n) {
+            return n->getTag() == MiniGame::kTagNoPlayMessage && dynamic_cast<MEMessageBox*>(n);
+        });
+        ASSERT_NE(message, nullptr) << c.what << " said nothing";
+        EXPECT_EQ(storedCoins(), coins) << c.what << " paid coins";
+        auto* box = static_cast<MEMessageBox*>(message);
+        driver.tap(EngineDriver::worldCenter(box->getOkButton()));
+        driver.advanceSeconds(1.f);
+        EXPECT_NE(driver.findRunning<SectionScene>(), nullptr) << c.what << ": OK did not leave the game";
+    }
+    EXPECT_EQ(LanguagePack::getStringForKey("game_no_questions").find("no such key"), std::string::npos);
+    EXPECT_FALSE(driver.logContains("no such key:game_no_questions"));
+}
+
+TEST_F(FrameTest, UnplayableQuestionsArePassedOverAndTheGameStillEnds)
+{
+    // Train: a question without a blank between two playable ones, and one
+    // at the end; the game plays the two and ends with their score.
+    Json::Value questions(Json::arrayValue);
+    for (const char* text : {"1|__|3", "1|2|3", "5|__|7", "8|9"}) {
+        Json::Value q;
+        q["text"] = text;
+        q["content"] = std::string(text) == "1|__|3" ? "2|9" : "6|9";
+        q["answer"] = "1";
+        questions.append(q);
+    }
+    GameTrain* train = play<GameTrain>(GameTrain::scene(questions, 0, 0));
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->getTurn(), 0);
+    driver.drag(train->optionCar(0)->getPosition(), train->trainPlace(1));
+    ASSERT_TRUE(train->isDecided());
+    driver.advanceSeconds(3.f);
+    train = driver.findRunning<GameTrain>();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->getTurn(), 2) << "the train without a blank was not passed over";
+    driver.drag(train->optionCar(0)->getPosition(), train->trainPlace(1));
+    driver.advanceSeconds(3.f);
+    ASSERT_NE(resultLayer(), nullptr) << "the game waited on a train without a blank";
+    EXPECT_EQ(resultLayer()->getScore(), 2);
+
+    // Shop: a question without amounts first; the playable one is played.
+    Json::Value shop(Json::arrayValue);
+    for (const char* content : {"", "50|30"}) {
+        Json::Value q;
+        q["text"] = "Here you are.";
+        q["content"] = content;
+        shop.append(q);
+    }
+    Game_Supermarket* market = play<Game_Supermarket>(Game_Supermarket::scene(shop, 0, 0));
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(market->getTurn(), 1);
+    EXPECT_EQ(driver.scene()->getChildByTag(MiniGame::kTagNoPlayMessage), nullptr);
+}
+

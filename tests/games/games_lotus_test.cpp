@@ -88,18 +88,23 @@ TEST_F(LotusTest, JumpImageForTheDirectionTable)
 TEST_F(LotusTest, ShuffleKeepsEveryLabelInItsPair)
 {
     std::set<std::vector<int>> seen;
+    int swapped[5] = {};
     for (unsigned seed = 0; seed < 200; ++seed) {
         std::mt19937 random(seed);
         const std::vector<int> order = Game_LotusLeaf::shuffledOrder(random);
         ASSERT_EQ(order.size(), 10u);
-        int swapped = 0;
         for (int p = 0; p < 5; ++p) {
             const std::set<int> pair = {order[2 * p], order[2 * p + 1]};
             EXPECT_EQ(pair, (std::set<int>{2 * p, 2 * p + 1})) << "seed " << seed << " pair " << p;
-            if (order[2 * p] == 2 * p + 1) ++swapped;
+            if (order[2 * p] == 2 * p + 1) ++swapped[p];
         }
-        EXPECT_GE(swapped, 0);
         seen.insert(order);
+    }
+    // Each pair's two labels change sides in about half the games: a pair
+    // that never (or always) swaps would let the pupil learn the side.
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_GE(swapped[p], 50) << "pair " << p << " swapped in " << swapped[p] << " of 200 games";
+        EXPECT_LE(swapped[p], 150) << "pair " << p << " swapped in " << swapped[p] << " of 200 games";
     }
     EXPECT_GT(seen.size(), 10u) << "the shuffle hardly varies";
     std::mt19937 a(7), b(7);

@@ -133,10 +133,12 @@ TEST_F(CatTest, FewerQuestionsEndAfterTheLast)
     ASSERT_NE(result, nullptr) << "the game did not end after its third question";
     EXPECT_EQ(result->getScore(), 3);
 
+    // Without questions it ends at once, with a message instead of a result.
     GreedyCat* none = play<GreedyCat>(GreedyCat::scene(Json::Value(Json::arrayValue), 0));
     ASSERT_NE(none, nullptr);
-    ASSERT_NE(resultLayer(), nullptr) << "a game without questions should end at once";
-    EXPECT_EQ(resultLayer()->getScore(), 0);
+    driver.advanceSeconds(0.5f);
+    EXPECT_EQ(resultLayer(), nullptr) << "a game without questions showed a result";
+    EXPECT_NE(none->getChildByTag(MiniGame::kTagNoPlayMessage), nullptr);
 }
 
 TEST_F(WoodpeckerTest, TapHitTestChoosesOnlyOnALabel)
@@ -249,6 +251,30 @@ TEST_F(ShipTest, RightShotSinksOnceAndTapsDuringAShotAreIgnored)
     EXPECT_EQ(game->getIndex(), 1) << "the other ships should have sailed off";
     EXPECT_EQ(game->getSunk(), 1);
     EXPECT_TRUE(endsWith(icon(game, 0), "pirateShip_icon_right.png")) << "the right mark changed";
+}
+
+TEST_F(ShipTest, ClearingTheBirdsLeavesTheSinkingShip)
+{
+    PirateShip* game = play<PirateShip>(PirateShip::scene(games::questions(10), 0));
+    driver.advanceSeconds(6.5f);  // three birds are out
+    auto birds = [&] {
+        int n = 0;
+        for (int tag = PirateShip::kTagBirdBase; tag < PirateShip::kTagBirdBase + 20; ++tag)
+            for (unsigned i = 0; i < game->getChildrenCount(); ++i)
+                n += static_cast<CCNode*>(game->getChildren()->objectAtIndex(i))->getTag() == tag;
+        return n;
+    };
+    ASSERT_GE(birds(), 3);
+    tapShip(game, 1);  // right
+    driver.advanceSeconds(1.9f);
+    CCNode* sinking = game->getChildByTag(PirateShip::kTagSunk);
+    ASSERT_NE(sinking, nullptr);
+    driver.advanceSeconds(1.1f);  // the other ships are gone: the next question clears the sky
+    ASSERT_EQ(game->getIndex(), 1);
+    EXPECT_EQ(birds(), 0) << "a bird of the last question stayed";
+    EXPECT_EQ(game->getChildByTag(PirateShip::kTagSunk), sinking) << "the sinking ship went before it sank";
+    driver.advanceSeconds(1.f);
+    EXPECT_EQ(game->getChildByTag(PirateShip::kTagSunk), nullptr) << "the sunk ship stayed";
 }
 
 TEST_F(ShipTest, WrongShotSplashesAndShipTimeFallsToTen)

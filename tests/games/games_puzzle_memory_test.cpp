@@ -269,12 +269,66 @@ TEST_F(MemoryTest, ADifferentPairTurnsBackAndASingleCardTurnsDown)
     driver.advanceSeconds(1.1f);
     tapCard(game, b);
     driver.advanceSeconds(1.02f);  // compared: both turn back now
-    EXPECT_FALSE(game->isBusy()) << "the pupil may go on while they turn back";
-    tapCard(game, c);  // a third card during the turn-back
-    driver.advanceSeconds(1.1f);
+    EXPECT_TRUE(game->isBusy()) << "the game took taps while the pair turned back";
+    tapCard(game, c);  // a third card during the turn-back: ignored
+    driver.advanceSeconds(0.6f);
+    EXPECT_FALSE(Game_Memory::isFaceUp(card(game, c))) << "a card opened while the pair turned back";
+    driver.advanceSeconds(0.5f);
+    EXPECT_FALSE(game->isBusy());
     EXPECT_FALSE(Game_Memory::isFaceUp(card(game, a)));
     EXPECT_FALSE(Game_Memory::isFaceUp(card(game, b)));
+    tapCard(game, c);
+    driver.advanceSeconds(1.1f);
     EXPECT_TRUE(Game_Memory::isFaceUp(card(game, c))) << "the third card is the next first card";
+    EXPECT_EQ(face(card(game, c)), "5+6");
+    EXPECT_EQ(game->getCardsLeft(), 16);
+}
+
+TEST_F(MemoryTest, FastTapsNeverLeaveWrongFacesOpen)
+{
+    // A wrong pair turns back; a third tap comes half-way through the
+    // turn-back and a fourth just after it: whatever is open shows its own
+    // face, and never more than two cards are open.
+    Game_Memory* game = start(facts(8));
+    const int a = cardOf(0), b = cardOf(13), c = cardOf(5), d = cardOf(16);
+    auto check = [&](const std::string& when) {
+        int open = 0;
+        for (int k = 0; k < Game_Memory::kCards; ++k) {
+            CCNode* shown = card(game, k);
+            if (!Game_Memory::isFaceUp(shown)) continue;
+            ++open;
+            EXPECT_EQ(face(shown), game->faceText(k)) << "card " << k << " " << when;
+        }
+        EXPECT_LE(open, 2) << when;
+    };
+    tapCard(game, a);
+    driver.advanceSeconds(1.1f);
+    tapCard(game, b);
+    driver.advanceSeconds(1.0f);  // compared: both start to turn back
+    for (float third : {0.3f, 0.55f, 0.8f}) {
+        for (float fourth : {1.02f, 1.1f, 1.3f}) {
+            driver.advanceSeconds(third);
+            tapCard(game, c);
+            driver.advanceSeconds(fourth - third);
+            tapCard(game, d);
+            for (int step = 0; step < 30; ++step) {
+                driver.advanceSeconds(0.1f);
+                check("after taps at " + std::to_string(third) + " and " + std::to_string(fourth) + " s");
+            }
+            // Back to a wrong pair turning back for the next timing.
+            driver.advanceSeconds(2.f);
+            for (int k : {c, d})
+                if (Game_Memory::isFaceUp(card(game, k))) {
+                    tapCard(game, k);
+                    driver.advanceSeconds(1.1f);
+                }
+            ASSERT_FALSE(game->isBusy());
+            tapCard(game, a);
+            driver.advanceSeconds(1.1f);
+            tapCard(game, b);
+            driver.advanceSeconds(1.0f);
+        }
+    }
     EXPECT_EQ(game->getCardsLeft(), 16);
 }
 

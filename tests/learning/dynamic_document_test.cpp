@@ -180,6 +180,52 @@ TEST(DynamicDocument, ContentListLeavesOutBrokenElements)
     }
 }
 
+TEST(DynamicDocument, SizeCapsApplyPerElementTextPerScriptAndPerDocument)
+{
+    using namespace DynamicPage;
+    auto widget = [](const std::string& code) {
+        Json::Value w;
+        w["type"] = "widget";
+        w["sequence"] = "0";
+        w["value"] = code;
+        return w;
+    };
+    auto text = [](const std::string& value) {
+        Json::Value t;
+        t["type"] = "text";
+        t["color"] = "000000";
+        t["value"] = value;
+        return t;
+    };
+    const std::string longScript = "var x = 1;" + std::string(300 * 1024, ' ') + "x;";
+    const std::string tooLongScript = std::string(kMaxWidgetScript + 1, ' ');
+    // Two-byte characters put the cut inside a character.
+    std::string twoByte = "a";
+    while (twoByte.size() < kMaxElementText + 10) twoByte += "\u00e9";
+    Json::Value list(Json::arrayValue);
+    list.append(widget(longScript));
+    list.append(widget(tooLongScript));
+    list.append(text(twoByte));
+    list.append(text(std::string(kMaxElementText, 'a')));
+    std::vector<std::string> errors;
+    const Json::Value kept = parseContent(Json::FastWriter().write(list), &errors);
+    ASSERT_EQ(kept.size(), 3u) << "the widget whose script is too long is left out";
+    EXPECT_EQ(kept[0]["value"].asString(), longScript) << "a long script stays whole";
+    EXPECT_EQ(kept[1]["value"].asString(), twoByte.substr(0, kMaxElementText - 1)) << "cut before the split character";
+    EXPECT_EQ(kept[2]["value"].asString().size(), kMaxElementText) << "a text of exactly the cap stays";
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "element 2 (widget) left out: its script has 1048577 bytes, more than the 1 MiB a widget may have");
+    EXPECT_EQ(errors[1], "element 3 (text): \"value\" cut from 65547 to 65535 bytes");
+
+    // A document past the whole cap: one error that says so.
+    errors.clear();
+    const std::string tooLong = "[" + std::string(kMaxContentBytes, ' ') + "]";
+    EXPECT_EQ(parseContent(tooLong, &errors).size(), 0u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "the element list has 4194306 bytes, more than the 4 MiB a page may have: the page is left empty");
+    EXPECT_GE(kMaxContentBytes, size_t(2) << 20) << "a few MiB for a whole page";
+}
+
 TEST(DynamicDocument, Background)
 {
     struct Case { const char* text; bool usable; const char* picture; double unit; double side; };

@@ -1,9 +1,14 @@
 // A dynamic page as it runs: what reaches its script and when, the draw rule,
 // courseware paging with dots and steps, internal and practice links with
 // the way back and its replay, the back button, and the tool panel.
+#include <algorithm>
+#include <chrono>
+
+#include "app/MEMessageBox.h"
 #include "database/DBService.h"
 #include "dynamic_support.h"
 #include "learning/DynamicNavigation.h"
+#include "learning/DynamicPageFlow.h"
 #include "learning/SectionScene.h"
 #include "learning/Tem_Dynamic.h"
 #include "app/AppScriptNatives.h"
@@ -79,6 +84,20 @@ protected:
 
     CCLayer* notification = nullptr;
 };
+
+// The program's script host, as the application sets it up.
+void useProgramScriptHost()
+{
+    static bool registered = false;
+    ScriptingCore* scripts = ScriptingCore::getInstance();
+    if (!registered) {
+        for (sc_register_sth callback : {register_all_cocos2dx, register_cocos2dx_js_extensions,
+                                         registerAppScriptFunctions})
+            scripts->addRegisterCallback(callback);
+        registered = true;
+    }
+    CCFileUtils::sharedFileUtils()->addSearchPath(NUMIKO_SOURCE_DIR "/resource/local/js");
+}
 
 const std::string kThreePages[] = {
     "[" + text("0", "one", 100, 100) + "," + text("1", "one-b", 100, 300) + "," + text("2", "one-c", 100, 500) + "]",
@@ -181,6 +200,41 @@ TEST_F(FlowTest, CoursewareSwipesPagesAndSteps)
     driver.drag(ccp(600, 600), ccp(550, 550));  // 50 and 50: nothing
     page = settle();
     EXPECT_EQ(page->getQuestionIndex(), 2);
+}
+
+TEST_F(FlowTest, TheToolArrowAfterASwipeOpensTheToolsAndKeepsThePage)
+{
+    const Json::Value practice = pagesPractice({kThreePages[0], kThreePages[1], kThreePages[2]}, "1");
+    Tem_Dynamic* page = openPage(practice, 2);
+    ASSERT_NE(page, nullptr);
+    page = settle();
+    CCNode* panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
+    ASSERT_NE(panel, nullptr);
+    const CCPoint arrow = screenOf(panel->getChildByTag(DynamicNavigation::kTagToolArrow));
+    struct Swipe { CCPoint from, to; const char* what; };
+    // A swipe that changes nothing (too short) and one up (a step back at
+    // step 0 does nothing): each leaves a swipe's start and move behind.
+    for (const Swipe& s : {Swipe{ccp(600, 600), ccp(650, 640), "a short swipe"},
+                           Swipe{ccp(700, 500), ccp(700, 640), "a swipe up"}}) {
+        driver.drag(s.from, s.to);
+        page = settle(0.3f);
+        ASSERT_EQ(page->getQuestionIndex(), 2) << s.what;
+        panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
+        ASSERT_NE(panel, nullptr) << s.what;
+        const bool wasOpen = DynamicNavigation::toolPanelOpen(panel);
+        driver.tap(arrow);
+        page = settle(0.7f);
+        ASSERT_NE(page, nullptr) << s.what;
+        EXPECT_EQ(page->getQuestionIndex(), 2) << "the arrow turned the page after " << s.what;
+        panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
+        ASSERT_NE(panel, nullptr) << s.what;
+        EXPECT_NE(DynamicNavigation::toolPanelOpen(panel), wasOpen) << "the arrow did not move the tools after "
+                                                                    << s.what;
+        if (DynamicNavigation::toolPanelOpen(panel)) {
+            driver.tap(screenOf(panel->getChildByTag(DynamicNavigation::kTagToolArrow)));
+            page = settle(0.7f);
+        }
+    }
 }
 
 TEST_F(FlowTest, InternalLinksOpenValidPagesOnly)
@@ -304,16 +358,8 @@ TEST_F(FlowTest, RealScriptMovesAnElementWhenDragged)
     widgetElement["value"] = widget;
     const std::string content =
         "[" + text("0", "ball", 300, 300) + "," + Json::FastWriter().write(widgetElement) + "]";
-    // The program's script host, as the application sets it up.
-    static bool registered = false;
-    ScriptingCore* scripts = ScriptingCore::getInstance();
-    if (!registered) {
-        for (sc_register_sth callback : {register_all_cocos2dx, register_cocos2dx_js_extensions,
-                                         registerAppScriptFunctions})
-            scripts->addRegisterCallback(callback);
-        registered = true;
-    }
-    CCFileUtils::sharedFileUtils()->addSearchPath(NUMIKO_SOURCE_DIR "/resource/local/js");
+    useProgramScriptHost();
+    dynamic::RuntimeShutdown shutdown;
     Tem_Dynamic* page = openPage(pagesPractice({content}, "0"));
     ASSERT_NE(page, nullptr);
     CCNode* ball = page->findElementByName("ball");
@@ -325,4 +371,60 @@ TEST_F(FlowTest, RealScriptMovesAnElementWhenDragged)
     for (const std::string& line : driver.log()) log += line + "\n";
     EXPECT_NEAR(screenOf(ball).x, from.x + 200, 1.f) << log;
     EXPECT_NEAR(screenOf(ball).y, from.y - 100, 1.f);
+}
+
+TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
+{
+    useProgramScriptHost();
+    dynamic::RuntimeShutdown shutdown;
+    ScriptingCore* scripts = ScriptingCore::getInstance();
+    scripts->setRunTimeLimit(std::chrono::milliseconds(1000));
+    auto widget = [](const std::string& code) {
+        Json::Value w;
+        w["type"] = "widget";
+        w["value"] = code;
+        return Json::FastWriter().write(w);
+    };
+    struct Case {
+        const char* where;
+        std::string code;
+    } cases[] = {
+        {"at step 0", "sendToProgram('first page'); while (true) {}"},
+        {"in a touch handler", "sendToProgram('first page'); Numiko.on('touchesBegan', function () { while (true) {} });"},
+        {"in a frame handler", "sendToProgram('first page'); var n = 0; Numiko.on('update', function () { if (++n == 3) while (true) {} });"},
+    };
+    for (const Case& c : cases) {
+        const std::string first = "[" + text("0", "ball", 300, 300) + "," + widget(c.code) + "]";
+        const std::string second = "[" + text("0", "two", 300, 300) + "," +
+                                   widget("sendToProgram('second page ' + (getElement('two') != null));") + "]";
+        Tem_Dynamic* page = openPage(pagesPractice({first, second}, "1"));
+        ASSERT_NE(page, nullptr) << c.where;
+        driver.advance(3);
+        driver.tap(screenOf(page->findElementByName("ball")));
+        driver.advance(3);
+        EXPECT_TRUE(driver.logContains("Data from js: first page")) << c.where;
+        EXPECT_TRUE(driver.logContains("JS: a script ran longer than 1000 ms and was stopped")) << c.where;
+        CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
+        ASSERT_NE(dynamic_cast<MEMessageBox*>(box), nullptr) << c.where << ": the page says it cannot run";
+        EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page) << c.where << ": the page stays, with its way back";
+
+        // OK closes the message; nothing of the stopped script runs again.
+        MEMessageBox* message = static_cast<MEMessageBox*>(box);
+        driver.tap(driver.worldCenter(message->getOkButton()));
+        driver.advance(3);
+        EXPECT_EQ(page->getChildByTag(DynamicPageFlow::kTagScriptStopped), nullptr) << c.where;
+        EXPECT_EQ(std::count(driver.log().begin(), driver.log().end(),
+                             std::string("JS: a script ran longer than 1000 ms and was stopped")),
+                  1)
+            << c.where;
+
+        // The next page's script runs as any other.
+        Tem_Dynamic* next = openPage(pagesPractice({first, second}, "1"), 2);
+        ASSERT_NE(next, nullptr) << c.where;
+        driver.advance(3);
+        EXPECT_TRUE(driver.logContains("Data from js: second page true")) << c.where;
+        EXPECT_FALSE(scripts->isStopped()) << c.where;
+        driver.clearLog();
+    }
+    scripts->setRunTimeLimit(ScriptingCore::kDefaultRunTimeLimit);
 }

@@ -281,6 +281,47 @@ TEST_F(DynamicPageTest, BrokenElementsAreLeftOutAndThePageOpens)
     EXPECT_EQ(page->getMaxElementTag(), 100000);
 }
 
+TEST_F(DynamicPageTest, LongPagesOpenWholeAndOnlyOversizedPartsAreCut)
+{
+    // A page of many elements whose document is far longer than 64 KiB.
+    Json::Value list(Json::arrayValue);
+    for (int i = 0; i < 40; ++i) {
+        Json::Value e;
+        e["type"] = "text";
+        e["value"] = "Line " + std::to_string(i);
+        e["color"] = "000000";
+        e["size"] = 20;
+        e["width"] = "900";
+        e["name"] = "t" + std::to_string(i);
+        list.append(e);
+    }
+    // One text longer than an element may hold, of three-byte characters.
+    std::string huge;
+    for (int i = 0; i < 30000; ++i) huge += "\u4e94";
+    Json::Value big;
+    big["type"] = "text";
+    big["value"] = "big";
+    big["data"] = huge;
+    big["color"] = "000000";
+    big["size"] = 20;
+    big["width"] = "900";
+    big["name"] = "huge";
+    list.append(big);
+    const std::string content = Json::FastWriter().write(list);
+    ASSERT_GT(content.size(), size_t(80) << 10);
+
+    Tem_Dynamic* page = openContent(content);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(driver.logContains("not JSON")) << content.size() << " bytes";
+    ASSERT_EQ(page->getContentDocument().size(), 41u) << content.size() << " bytes";
+    EXPECT_NE(page->findElementByName("t39"), nullptr);
+    EXPECT_NE(page->findElementByName("huge"), nullptr);
+    const std::string kept = page->getContentDocument()[40]["data"].asString();
+    EXPECT_EQ(kept.size(), 65535u) << "cut at the last whole character below 64 KiB";
+    EXPECT_EQ(kept, huge.substr(0, 65535));
+    EXPECT_TRUE(driver.logContains("element 41 (text) \"huge\": \"data\" cut from 90000 to 65535 bytes"));
+}
+
 TEST_F(DynamicPageTest, Backgrounds)
 {
     struct Case {

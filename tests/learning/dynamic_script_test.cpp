@@ -52,6 +52,8 @@ TEST(DynamicScriptText, NamesAreQuotedAsStringLiterals)
 TEST(DynamicScriptText, PageDataCannotInjectCode)
 {
     ScriptingCore* core = ScriptingCore::getInstance();
+    // A runtime still alive at exit is a leak report under the sanitizers.
+    dynamic::RuntimeShutdown shutdown;
     if (core->isStarted())
         core->reset();
     else
@@ -146,4 +148,69 @@ TEST(DynamicScriptSession, AStepsWidgetCodeRunsOnlyOnce)
     EXPECT_FALSE(session.hasWidgetCode()) << "a step below the last scripted one is not collected";
     session.collectWidget(3, "three()");
     EXPECT_TRUE(session.hasWidgetCode());
+}
+
+TEST(DynamicScriptSession, ThePreviousPagesExitComesBeforeTheNextStartAndNothingOfItAfter)
+{
+    RecordingHost host;
+    Session previous;
+    previous.collectWidget(0, "first()");
+    ASSERT_TRUE(previous.start(0, 100000, 0.f));
+    previous.sendEnter();
+    host.calls.clear();
+
+    // The next page is built and started while the previous one is still
+    // on screen (a transition shows both).
+    Session next;
+    next.collectWidget(0, "second()");
+    ASSERT_TRUE(next.start(0, 100000, 0.f));
+    next.sendEnter();
+    previous.sendUpdate(0.02f);
+    previous.sendDraw();
+    previous.sendTouches(TouchPhase::Ended, {{1, 2, 0}});
+    previous.sendAcceleration(1, 2, 3, 4);
+    previous.sendExit();
+    next.sendUpdate(0.02f);
+    EXPECT_EQ(joined(host.calls),
+              "[Numiko.exit();][reset][run global.js][second();][Numiko.enter();][Numiko.update(0.02);]");
+    EXPECT_FALSE(previous.isActive());
+    EXPECT_TRUE(next.isActive());
+
+    // A page that was never entered, or already left, gets no second exit.
+    host.calls.clear();
+    next.sendExit();
+    Session third;
+    third.collectWidget(0, "third()");
+    ASSERT_TRUE(third.start(0, 100000, 0.f));
+    EXPECT_EQ(joined(host.calls), "[Numiko.exit();][reset][run global.js][third();]");
+}
+
+TEST(DynamicScriptSession, AStoppedScriptEndsThePagesScriptOnce)
+{
+    struct Case {
+        const char* stopOn;  // the text during which the host stops the script
+        int stopsAfterCalls;
+    } cases[] = {{"spin()", 3}, {"Numiko.touchesBegan", 5}, {"Numiko.update", 6}};
+    for (const Case& c : cases) {
+        RecordingHost host;
+        host.stopWhen = c.stopOn;
+        Session session;
+        int stops = 0;
+        session.setStopHandler([&] { ++stops; });
+        session.collectWidget(0, "spin()");
+        session.start(0, 100000, 0.f);
+        session.sendEnter();
+        session.sendTouches(TouchPhase::Began, {{1, 2, 0}});
+        session.sendUpdate(0.02f);
+        session.sendDraw();
+        session.sendTouches(TouchPhase::Ended, {{1, 2, 0}});
+        session.collectWidget(1, "later()");
+        EXPECT_FALSE(session.start(1, 100000, 0.f)) << c.stopOn << ": a stopped page starts no script";
+        session.sendExit();
+        EXPECT_EQ(stops, 1) << c.stopOn;
+        EXPECT_TRUE(session.wasStopped()) << c.stopOn;
+        EXPECT_FALSE(session.isActive()) << c.stopOn;
+        EXPECT_EQ(static_cast<int>(host.calls.size()), c.stopsAfterCalls)
+            << c.stopOn << ": nothing reaches the host after the stop: " << joined(host.calls);
+    }
 }

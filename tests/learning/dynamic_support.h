@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "learning/DynamicScript.h"
+#include "script/ScriptingCore.h"
 
 namespace dynamic {
 
@@ -16,11 +17,29 @@ class RecordingHost : public DynamicScript::Host {
 public:
     RecordingHost() { DynamicScript::setHost(this); }
     ~RecordingHost() override { DynamicScript::setHost(nullptr); }
-    void reset() override { calls.push_back("reset"); }
+    void reset() override
+    {
+        calls.push_back("reset");
+        isStopped = false;
+    }
     void runScript(const std::string& file) override { calls.push_back("run " + file); }
-    void evaluate(const std::string& text) override { calls.push_back(text); }
+    void evaluate(const std::string& text) override
+    {
+        calls.push_back(text);
+        // As the real host does to a script that runs too long.
+        if (!stopWhen.empty() && text.find(stopWhen) != std::string::npos) isStopped = true;
+    }
+    bool stopped() const override { return isStopped; }
 
     std::vector<std::string> calls;
+    std::string stopWhen;
+    bool isStopped = false;
+};
+
+// Tears the program's script runtime down at the end of a test that started
+// it (SpiderMonkey's memory would otherwise still be held at exit).
+struct RuntimeShutdown {
+    ~RuntimeShutdown() { ScriptingCore::getInstance()->cleanup(); }
 };
 
 inline Json::Value element(const std::string& type, const Json::Value& sequence, const std::string& name = "",

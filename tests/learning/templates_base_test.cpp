@@ -1,6 +1,7 @@
 // The question page base through a fake template whose verdict the test
 // sets: review modes, progress row, submit flow, streak and bronze coin,
 // feedback board, try again and look-up, end of practice and the way back.
+#include <set>
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 #include "templates_support.h"
@@ -130,6 +131,16 @@ TEST(TemplateRules, ReviewModeAndPracticeEnd)
     EXPECT_EQ(task.indices, (std::vector<int>{0, 1, 1})) << "outside the book the section is not lowered";
 }
 
+TEST(TemplateRules, AStyleWithoutItsPicturesFallsBackToTheDefault)
+{
+    const std::set<std::string> files = {"style2.png",      "style2_bg.png",    "style2_box.png", "style2_blank.png",
+                                         "style2_none.png", "style2_focus.png", "style5.png",     "style5_none.png"};
+    auto exists = [&](const std::string& name) { return files.count(name) > 0; };
+    struct Case { int asked, used; };
+    for (const Case& c : {Case{2, 2}, Case{0, 1}, Case{-3, 1}, Case{5, 1}, Case{9, 1}, Case{1, 1}})
+        EXPECT_EQ(TemplateRules::usableStyle(c.asked, exists), c.used) << "style " << c.asked;
+}
+
 TEST(TemplateRules, LookUpCoinsPanelAndSplit)
 {
     struct Look { int tries; const char* templ; int content; bool offered; };
@@ -144,8 +155,11 @@ TEST(TemplateRules, LookUpCoinsPanelAndSplit)
         EXPECT_EQ(TemplateRules::coinAwardFor(n), coin) << "bronze coin " << n;
 
     struct Panel { const char* caption; const char* text; int kind; const char* shown; };
+    // With any widget the text holds its parameters and the caption is the
+    // instruction, also on the pages where a widget takes the answer.
     for (const Panel& c : {Panel{"Cap", "", -1, "Cap"}, Panel{"Cap", "Text", -1, "Text"}, Panel{"Cap", "Text", 1, "Cap"},
-                           Panel{"Cap", "Text", 6, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
+                           Panel{"Cap", "-7", 5, "Cap"}, Panel{"Cap", "Text", 6, "Cap"}, Panel{"Cap", "2&2&0&1", 7, "Cap"},
+                           Panel{"", "2&2&0&1", 7, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
         EXPECT_EQ(TemplateRules::panelTextFor(c.caption, c.text, c.kind), c.shown)
             << "caption \"" << c.caption << "\", text \"" << c.text << "\", widget " << c.kind;
 

@@ -312,20 +312,92 @@ TEST_F(ChoiceTest, ComposedPictureOnThePage)
     EXPECT_EQ(broken->getOptionCount(), 3);
 }
 
+TEST_F(ChoiceTest, EveryOptionOfAManyOptionQuestionIsOnThePageAndCanBeChosen)
+{
+    // Many options in each member (picture and widget above or not, both
+    // text styles): each lies on the page above the bottom bar, and a tap
+    // on its centre chooses it.
+    struct Case { int templateId; std::string style, images; int options; };
+    const Case cases[] = {{3, "1", "", 12},           {3, "3", "", 12}, {3, "3", "1000021.png", 10},
+                          {3, "1", "1000021.png", 9}, {6, "1", "", 12}, {6, "2", "1000021.png", 11},
+                          {5, "1", "", 12},           {7, "1", "", 9},  {7, "1", "1000021.png", 12}};
+    for (const Case& c : cases) {
+        const bool picturesAsOptions = c.templateId == 5 || c.templateId == 7;
+        std::string content;
+        for (int i = 1; i <= c.options; ++i) {
+            if (i > 1) content += "|";
+            content += picturesAsOptions ? "100002" + std::to_string(1 + (i - 1) % 4) + ".png" : std::to_string(i);
+        }
+        practiceDocument = templates::practiceOf(c.templateId, {{content, "1", c.images}}, {{"style_id", c.style}});
+        driver.run(PracticeTargets::templateScene(c.templateId, 1));
+        ChoiceLayer* page = driver.findRunning<ChoiceLayer>();
+        ASSERT_NE(page, nullptr) << c.templateId;
+        ASSERT_EQ(page->getOptionCount(), c.options) << "template " << c.templateId << ", style " << c.style;
+        for (int i = 1; i <= c.options; ++i) {
+            const CCRect box = page->option(i)->boundingBox();
+            const std::string where = "option " + std::to_string(i) + " of " + std::to_string(c.options) +
+                                      " on template " + std::to_string(c.templateId) + ", style " + c.style +
+                                      (c.images.empty() ? "" : " with a picture");
+            EXPECT_GE(box.getMinX(), 0) << where;
+            EXPECT_LE(box.getMaxX(), screenWidth) << where;
+            EXPECT_GE(box.getMinY(), 0.13f * screenHeight - 1) << where;
+            EXPECT_LE(box.getMaxY(), 0.8f * screenHeight + 1) << where;
+        }
+        driver.tap(road2::EngineDriver::worldCenter(page->option(c.options)));
+        if (!road2::shotsDir().empty() && c.options == 12) {
+            std::filesystem::create_directories(road2::shotsDir());
+            driver.saveFrame(road2::shotsDir() + "/choice_many_t" + std::to_string(c.templateId) + "_s" + c.style +
+                             (c.images.empty() ? "" : "_picture") + ".png");
+        }
+        EXPECT_NE(page->option(c.options)->getChildByTag(0), nullptr)
+            << "the last option of template " << c.templateId << ", style " << c.style << " cannot be chosen";
+    }
+}
+
+TEST_F(ChoiceTest, APracticeWithoutAStyleShowsTheDefaultStyle)
+{
+    for (const char* style : {"", "0", "42", "5"}) {
+        Json::Value p = templates::practiceOf(3, {{"4|5|6", "2"}});
+        if (*style)
+            p["style_id"] = style;
+        else
+            p.removeMember("style_id");
+        SelectTextLayer* page = open<SelectTextLayer>(p);
+        ASSERT_NE(page, nullptr) << "style \"" << style << "\"";
+        EXPECT_EQ(page->getStyleId(), 1) << "style \"" << style << "\"";
+        ASSERT_EQ(page->getOptionCount(), 3) << "style \"" << style << "\"";
+        EXPECT_NE(road2::EngineDriver::textureFile(page->option(1)).find("style1_bg.png"), std::string::npos);
+        bool frame = false;
+        for (unsigned i = 0; i < page->getChildrenCount(); ++i)
+            frame |= road2::EngineDriver::textureFile(static_cast<CCNode*>(page->getChildren()->objectAtIndex(i)))
+                         .find("/style1.png") != std::string::npos;
+        EXPECT_TRUE(frame) << "no style frame for style \"" << style << "\"";
+        driver.tap(road2::EngineDriver::worldCenter(page->option(2)));
+        page->pressSubmit();
+        EXPECT_TRUE(page->getIsRight()) << "style \"" << style << "\"";
+    }
+}
+
 TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
 {
-    // Whatever the widget catalogue builds, every member opens the page and
-    // reaches a verdict that was set (false here: nothing is answered).
+    // Every member hands the verdict to the content widget: a calendar whose
+    // marker stands on the 14th is right for the answer 14 and wrong for 15,
+    // and the options under it play no part.
     for (int templateId : {3, 5, 6, 7}) {
-        const Json::Value p = templates::practiceOf(templateId, {{"1|2", "1"}}, {{"widget_content_id", "6"}});
-        practiceDocument = p;
-        CCScene* scene = PracticeTargets::templateScene(templateId, 1);
-        ASSERT_NE(scene, nullptr) << templateId;
-        driver.run(scene);
-        ChoiceLayer* page = driver.findRunning<ChoiceLayer>();
-        ASSERT_NE(page, nullptr) << templateId;
-        page->pressSubmit();
-        EXPECT_FALSE(page->getIsRight()) << templateId;
+        for (const char* answer : {"14", "15"}) {
+            const Json::Value p = templates::practiceOf(templateId, {{"1|2", answer, "", "2&2&0&14"}},
+                                                        {{"widget_content_id", "7"}});
+            practiceDocument = p;
+            CCScene* scene = PracticeTargets::templateScene(templateId, 1);
+            ASSERT_NE(scene, nullptr) << templateId;
+            driver.run(scene);
+            ChoiceLayer* page = driver.findRunning<ChoiceLayer>();
+            ASSERT_NE(page, nullptr) << templateId;
+            ASSERT_EQ(page->getWidgetKind(), 7) << templateId;
+            page->pressSubmit();
+            EXPECT_EQ(page->getIsRight(), std::string(answer) == "14")
+                << "template " << templateId << ", answer " << answer;
+        }
     }
 }
 

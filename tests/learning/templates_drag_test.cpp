@@ -138,6 +138,56 @@ TEST(DragRules, LayoutNumbers)
     EXPECT_FLOAT_EQ(DragRules::chipX(2, 3, 240, W), 683 - 360 + 672);
 }
 
+TEST(DragRules, ChipsStayOnThePageHoweverMany)
+{
+    const float cw = 240, ch = 96, y = 0.4f * 768;
+    for (float W : {1024.f, 1366.f}) {
+        for (int m = 1; m <= 12; ++m) {
+            std::vector<CCRect> boxes;
+            for (int i = 0; i < m; ++i) {
+                const DragRules::ChipPlace p = DragRules::chipPlace(i, m, cw, ch, W, y);
+                const CCRect box(p.x - cw * p.scale / 2, p.y - ch * p.scale / 2, cw * p.scale, ch * p.scale);
+                EXPECT_GE(box.getMinX(), 0) << "chip " << i << " of " << m << " on " << W;
+                EXPECT_LE(box.getMaxX(), W) << "chip " << i << " of " << m << " on " << W;
+                EXPECT_GE(box.getMinY(), 0.1f * 768) << "chip " << i << " of " << m << " on " << W;
+                EXPECT_GE(p.scale, 0.5f) << "chip " << i << " of " << m << " on " << W;
+                for (const CCRect& other : boxes)
+                    EXPECT_FALSE(box.intersectsRect(other)) << "chip " << i << " of " << m << " on " << W;
+                boxes.push_back(box);
+                if (W == 1366 && m <= 4) {
+                    EXPECT_FLOAT_EQ(p.x, DragRules::chipX(i, m, cw, W)) << "a row that fits keeps its places";
+                    EXPECT_FLOAT_EQ(p.y, y);
+                    EXPECT_FLOAT_EQ(p.scale, 1);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DragTest, EveryChipOfAManyOptionQuestionCanBeDragged)
+{
+    DragTextLayer* page =
+        open<DragTextLayer>(templates::practiceOf(2, {{"1|__|3", "7", "", "Fill the gap.", "1|2|3|4|5|6|7|8|9"}}));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->countOptions(), 9);
+    for (int i = 0; i < 9; ++i) {
+        CCNode* chip = page->option(i);
+        ASSERT_NE(chip, nullptr) << i;
+        const CCRect box = chip->boundingBox();
+        EXPECT_GE(box.getMinX(), 0) << "chip " << i;
+        EXPECT_LE(box.getMaxX(), screenWidth) << "chip " << i;
+        EXPECT_GE(box.getMinY(), 0) << "chip " << i;
+    }
+    if (!road2::shotsDir().empty()) {
+        std::filesystem::create_directories(road2::shotsDir());
+        driver.saveFrame(road2::shotsDir() + "/drag_nine_chips.png");
+    }
+    dragTo(page, 6, 0);
+    EXPECT_EQ(page->getBlankContents(), (std::vector<int>{6})) << "the seventh chip did not reach the blank";
+    page->pressSubmit();
+    EXPECT_TRUE(page->getIsRight());
+}
+
 TEST_F(DragTest, PicturesDraggedIntoTheRow)
 {
     // Row a|__|b|__, options x|y, answer 2|1.
@@ -244,20 +294,24 @@ TEST_F(DragTest, TextChipsWithAlternativesAndAReusedValue)
 
 TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
 {
-    // Template 2 with a content widget judges through the widget (nothing
-    // answered: wrong) instead of an empty comparison.
+    // The drag templates with a content widget judge through the widget
+    // instead of an empty comparison: a calendar whose marker stands on the
+    // 14th is right for the answer 14 and wrong for 15.
     for (int templateId : {2, 4}) {
-        practiceDocument = templates::practiceOf(templateId, {{"", "3|0"}}, {{"widget_content_id", "6"}});
-        CCScene* scene = PracticeTargets::templateScene(templateId, 1);
-        ASSERT_NE(scene, nullptr) << templateId;
-        driver.run(scene);
-        DragLayer* page = driver.findRunning<DragLayer>();
-        ASSERT_NE(page, nullptr) << templateId;
-        EXPECT_EQ(page->option(0), nullptr) << "an empty chip on template " << templateId;
-        EXPECT_EQ(page->blank(0), nullptr) << templateId;
-        driver.tap(ccp(683, 384));
-        page->pressSubmit();
-        EXPECT_FALSE(page->getIsRight()) << "template " << templateId << " with a content widget";
+        for (const char* answer : {"14", "15"}) {
+            practiceDocument = templates::practiceOf(templateId, {{"", answer, "", "2&2&0&14"}},
+                                                     {{"widget_content_id", "7"}});
+            CCScene* scene = PracticeTargets::templateScene(templateId, 1);
+            ASSERT_NE(scene, nullptr) << templateId;
+            driver.run(scene);
+            DragLayer* page = driver.findRunning<DragLayer>();
+            ASSERT_NE(page, nullptr) << templateId;
+            EXPECT_EQ(page->option(0), nullptr) << "an empty chip on template " << templateId;
+            EXPECT_EQ(page->blank(0), nullptr) << templateId;
+            page->pressSubmit();
+            EXPECT_EQ(page->getIsRight(), std::string(answer) == "14")
+                << "template " << templateId << " with a calendar, answer " << answer;
+        }
     }
     // Answers that name missing options or miss blanks, in review mode so the
     // corrections are looked up too.

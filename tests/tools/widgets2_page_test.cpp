@@ -130,10 +130,17 @@ TEST_F(WidgetPages, AClockQuestionIsJudgedByItsHands)
     }
 }
 
-TEST_F(WidgetPages, AWrittenDigitIsJudgedAndACalendarNeverIsRight)
+TEST_F(WidgetPages, AWrittenDigitIsJudged)
 {
     SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 5, "-7", "", ""));
     auto* writing = dynamic_cast<WriteNumbersWidgetContect*>(page->getChildByTag(900));
+    ASSERT_NE(writing, nullptr);
+    page->pressSubmit();
+    driver.advance(2);
+    EXPECT_FALSE(page->getIsRight()) << "nothing written";
+
+    page = open<SelectTextLayer>(widgetPractice(3, 0, 5, "-7", "", ""));
+    writing = dynamic_cast<WriteNumbersWidgetContect*>(page->getChildByTag(900));
     ASSERT_NE(writing, nullptr);
     const float band = screenHeight / 5;
     const auto points = writing->templatePoints();
@@ -150,15 +157,74 @@ TEST_F(WidgetPages, AWrittenDigitIsJudgedAndACalendarNeverIsRight)
     page->pressSubmit();
     driver.advance(2);
     EXPECT_TRUE(page->getIsRight()) << "a traced seven";
+}
 
-    SelectTextLayer* calendarPage = open<SelectTextLayer>(widgetPractice(3, 0, 7, "2&12&0&25", "25", ""));
-    auto* calendar = dynamic_cast<CalenderWidget*>(calendarPage->getChildByTag(900));
-    ASSERT_NE(calendar, nullptr);
-    EXPECT_TRUE(calendar->isRightAnswer(25));
-    shoot("w2_08_calendar_days.png");
-    calendarPage->pressSubmit();
-    driver.advance(2);
-    EXPECT_FALSE(calendarPage->getIsRight()) << "the question page never judges a calendar right";
+TEST_F(WidgetPages, ACalendarPickIsJudgedByTheNumberTheAnswerNames)
+{
+    // "text" is mode & month & weekday & day; the answer names a day (mode 2)
+    // or a weekday, Monday 1 ... Sunday 7 or 0 (mode 1).
+    struct Case { const char* text; const char* answer; int tap; bool right; };
+    const Case cases[] = {
+        {"2&12&0&25", "25", 0, true},   // the marker already on the answer
+        {"2&12&0&25", "25", 9, false},  // the pupil moved it away
+        {"2&2&0&1", "14", 14, true},
+        {"2&2&0&1", "14", 0, false},
+        {"2&2&0&0", "", 0, false},      // no answer and no pick is never right
+        {"2&2&0&0", "0", 0, false},
+        {"2&2&0&1", "x1", 1, false},
+        {"1&9&3&0", "1", 1, true},      // tap "Mon"
+        {"1&9&3&0", "1", 0, false},     // left on Wednesday
+        {"1&9&3&0", "7", 7, true},      // tap "Sun"
+        {"1&9&3&0", "0", 7, true},      // Sunday as 0
+        {"1&9&3&0", "3|5", 0, true},    // the first piece counts
+        {"1&9&3&0", "9", 0, false},
+    };
+    for (const Case& c : cases) {
+        SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 7, c.text, c.answer, ""));
+        auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(900));
+        ASSERT_NE(calendar, nullptr) << c.text;
+        if (c.tap) {
+            const int tag = calendar->mode() == 1 ? CalenderWidget::kTagHeaderBase + c.tap % 7
+                                                  : CalenderWidget::kTagDayBase + c.tap;
+            driver.tap(road2::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(tag)));
+            driver.advance(1);
+        }
+        if (std::string(c.text) == "2&2&0&1" && c.tap == 14) shoot("w2_08_calendar_days.png");
+        page->pressSubmit();
+        driver.advance(2);
+        EXPECT_EQ(page->getIsRight(), c.right) << "text " << c.text << ", answer \"" << c.answer << "\", tap "
+                                               << c.tap;
+    }
+}
+
+TEST_F(WidgetPages, ShowMarksTheCalendarsAnswer)
+{
+    struct Case { const char* text; const char* answer; int markerTag, cellTag; };
+    const Case cases[] = {
+        {"2&2&0&1", "14", CalenderWidget::kTagDayMarker, CalenderWidget::kTagDayBase + 14},
+        {"1&9&3&0", "7", CalenderWidget::kTagWeekdayMarker, CalenderWidget::kTagHeaderBase + 0},
+        {"1&9&3&0", "1", CalenderWidget::kTagWeekdayMarker, CalenderWidget::kTagHeaderBase + 1},
+    };
+    for (const Case& c : cases) {
+        SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 7, c.text, c.answer, ""));
+        auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(900));
+        ASSERT_NE(calendar, nullptr) << c.text;
+        page->pressSubmit();
+        driver.advance(2);
+        ASSERT_FALSE(page->getIsRight()) << c.text;
+        EXPECT_EQ(calendar->sheet()->getChildByTag(CalenderWidget::kTagAnswerMark), nullptr)
+            << "the answer is shown before the pupil asks for it";
+        page->onLookUpAnswer(nullptr);
+        driver.advanceSeconds(1.2f);
+        CCNode* marker = calendar->sheet()->getChildByTag(c.markerTag);
+        CCNode* cell = calendar->sheet()->getChildByTag(c.cellTag);
+        ASSERT_NE(marker, nullptr);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(marker->isVisible()) << c.text;
+        EXPECT_TRUE(marker->getPosition().equals(cell->getPosition())) << "text " << c.text << ", answer " << c.answer;
+        EXPECT_NE(calendar->sheet()->getChildByTag(CalenderWidget::kTagAnswerMark), nullptr) << c.text;
+        if (c.markerTag == CalenderWidget::kTagDayMarker) shoot("w2_08b_calendar_shown.png");
+    }
 }
 
 TEST_F(WidgetPages, NoTouchHandlerOutlivesItsPage)

@@ -262,3 +262,30 @@ done
 for src in art/learning/dynamic/standin/*.svg; do
   rsvg-convert "$src" -o "tools/standin/content/images/$(basename "$src" .svg).png"
 done
+
+# Play-house: the rooms, their furniture and things, the cat, the hub picture
+# and the first-use documents (resource/ph_*.json), written by one script so
+# that surfaces lie where the pictures draw them. Each picture keeps its SVG's
+# own size.
+python3 art/playhouse/make_art.py
+for src in art/playhouse/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+# Their sounds, the desktop's ".wav", small and mono: the cat's purr, munching
+# and meow, a cupboard door opening and closing, a light switch, a curtain's
+# swish, the fish tank's bubbles, and the weather outside (birds, rain).
+sox -n -r 16000 -c 1 -b 16 resource/ph_cat_purr.wav synth 1.2 brownnoise tremolo 24 90 lowpass 400 vol 0.5 \
+  fade 0.1 1.2 0.2
+sox -n -r 16000 -c 1 -b 16 resource/ph_cat_eat.wav synth 0.08 pinknoise fade 0 0.08 0.05 : synth 0.1 sine 0 : \
+  synth 0.08 pinknoise fade 0 0.08 0.05 : synth 0.1 sine 0 : synth 0.08 pinknoise fade 0 0.08 0.05 vol 0.5
+sox -n -r 16000 -c 1 -b 16 resource/ph_cat_meow.wav synth 0.5 sawtooth 520-760 lowpass 1800 fade 0.05 0.5 0.2 vol 0.35
+sox -n -r 16000 -c 1 -b 16 resource/ph_door_open.wav synth 0.35 sawtooth 180-320 lowpass 900 fade 0 0.35 0.1 vol 0.35
+sox -n -r 16000 -c 1 -b 16 resource/ph_door_close.wav synth 0.12 brownnoise lowpass 300 fade 0 0.12 0.1 vol 0.9
+sox -n -r 16000 -c 1 -b 16 resource/ph_switch.wav synth 0.03 square 1200 fade 0 0.03 0.02 vol 0.4
+sox -n -r 16000 -c 1 -b 16 resource/ph_curtain.wav synth 0.4 pinknoise highpass 2000 fade 0.1 0.4 0.2 vol 0.4
+sox -n -r 16000 -c 1 -b 16 resource/ph_bubbles.wav synth 0.06 sine 700-1100 fade 0 0.06 0.03 : synth 0.08 sine 0 : \
+  synth 0.06 sine 800-1300 fade 0 0.06 0.03 : synth 0.05 sine 0 : synth 0.06 sine 650-1000 fade 0 0.06 0.03 vol 0.5
+sox -n -r 16000 -c 1 -b 16 resource/ph_weather_birds.wav synth 0.12 sine 2400-3000 fade 0 0.12 0.04 : \
+  synth 0.2 sine 0 : synth 0.1 sine 2800-3400 fade 0 0.1 0.04 : synth 0.08 sine 3200-2600 fade 0 0.08 0.03 : \
+  synth 0.6 sine 0 vol 0.35
+sox -n -r 16000 -c 1 -b 16 resource/ph_weather_rain.wav synth 1.5 pinknoise highpass 1200 lowpass 6000 vol 0.25

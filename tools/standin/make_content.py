@@ -287,7 +287,7 @@ def choice_chapter():
             {"caption": "Write the number seven.", "text": "-7", "answer": "1"},
         ], template=5, widget_content_id=5, transition_id=7),
         practice(10307, "My calendar", "Days of the week", [
-            {"caption": "Find Christmas Day.", "text": "1&12&25&4", "answer": "1"},
+            {"caption": "Find Christmas Day.", "text": "2&12&0&0", "answer": "25"},
         ], template=6, widget_content_id=7, transition_id=8),
         practice(10308, "Half past", "Half hours", [
             {"caption": "Move the hands to half past 2.", "answer": "2|30"},

@@ -1,0 +1,98 @@
+// A play-house room with 80 things (the shipped parlour and 70 more things on
+// its floor): building it up to its first drawn frame, one frame of dragging
+// a thing on the software renderer, and saving its document.
+#include <benchmark/benchmark.h>
+
+#include <json/json.h>
+
+#include "app/Globals.h"
+#include "cocos2d.h"
+#include "playhouse/PH_Base.h"
+#include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PlayHouseDocuments.h"
+#include "testing/EngineDriver.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+
+namespace {
+
+const char* const kPictures[] = {"ph_thing_teddy.png", "ph_thing_ball.png", "ph_thing_apple.png",
+                                 "ph_thing_cup.png",   "ph_thing_books.png", "ph_thing_plant.png",
+                                 "ph_thing_duck.png",  "ph_thing_box.png"};
+
+Json::Value roomWith80Things()
+{
+    Json::Value room;
+    playhouse::readDocument(std::string(NUMIKO_SOURCE_DIR) + "/resource/ph_parlour.json", room);
+    int things = 0;
+    for (const char* list : playhouse::RoomDocument::kPictureLists)
+        if (room[list].isArray()) things += static_cast<int>(room[list].size());
+    for (int i = 0; things < 80; ++i, ++things) {
+        Json::Value thing;
+        thing["name"] = kPictures[i % 8];
+        thing["anchor"].append(0.5);
+        thing["anchor"].append(0.0);
+        thing["pos"].append(120 + (i % 14) * 80);
+        thing["pos"].append(30 + (i / 14) * 45);
+        thing["zorder"] = 1;
+        room["freeImgs"].append(thing);
+    }
+    return room;
+}
+
+void prepare()
+{
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    setScreenMetrics(win.width, win.height);
+    deviceType = "windows";
+    playhouse::installIfNeeded();
+}
+
+void BM_PlayHouseRoomBuildToFirstFrame(benchmark::State& state)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    EngineDriver driver(options);
+    prepare();
+    const Json::Value room = roomWith80Things();
+    driver.run(PH_Room::scene(2, room, "ph_parlour.json"));  // pictures loaded once
+    for (auto _ : state) {
+        driver.run(PH_Room::scene(2, room, "ph_parlour.json"));  // build, enter, draw one frame
+    }
+    state.counters["items"] = static_cast<double>(driver.findRunning<PH_Base>()->getChildrenCount());
+}
+BENCHMARK(BM_PlayHouseRoomBuildToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_PlayHouseDragFrameSoftware(benchmark::State& state)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    EngineDriver driver(options);
+    prepare();
+    driver.run(PH_Room::scene(2, roomWith80Things(), "ph_parlour.json"));
+    driver.advance(2);
+    CCPoint finger(700, 60);  // the ball
+    driver.touchDown(finger);
+    driver.advance(1);
+    int step = 0;
+    for (auto _ : state) {
+        finger.x += (step++ / 20) % 2 ? -6 : 6;
+        driver.touchMove(finger);
+        driver.advance(1);  // the thing follows; the room is drawn and shown
+    }
+    driver.touchUp(finger);
+}
+BENCHMARK(BM_PlayHouseDragFrameSoftware)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_PlayHouseSaveRoom(benchmark::State& state)
+{
+    EngineDriver driver;
+    prepare();
+    driver.run(PH_Room::scene(2, roomWith80Things(), "ph_parlour.json"));
+    PH_Base* room = driver.findRunning<PH_Base>();
+    for (auto _ : state) room->saveRoom();
+}
+BENCHMARK(BM_PlayHouseSaveRoom)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+}  // namespace

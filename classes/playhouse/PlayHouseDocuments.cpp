@@ -1,0 +1,182 @@
+#include "playhouse/PlayHouseDocuments.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/Globals.h"
+#include "base/CCJsonText.h"
+#include "cocos2d.h"
+
+using namespace cocos2d;
+
+namespace playhouse {
+
+namespace {
+
+const char* const kFolderName = "playhouseJSON";
+
+std::string engineResourcePath(const std::string& name)
+{
+    return CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
+}
+
+// x − margin at `index` of the array member `key` of `entry`. A missing
+// member becomes an array (a missing value reads as 0); a member of another
+// type is left alone rather than turned into something else.
+void shiftElement(Json::Value& list, Json::ArrayIndex index, float margin)
+{
+    if (!list.isNull() && !list.isArray()) return;
+    const Json::Value& old = list.isArray() && index < list.size() ? list[index] : Json::Value::nullSingleton();
+    const double x = old.isNumeric() ? old.asDouble() : 0.0;
+    list[index] = x - static_cast<double>(margin);
+}
+
+void shiftAt(Json::Value& entry, const char* key, Json::ArrayIndex index, float margin)
+{
+    shiftElement(entry[key], index, margin);
+}
+
+template <class Fn>
+void forEachEntry(Json::Value& doc, const char* listName, Fn fn)
+{
+    if (!doc.isObject() || !doc.isMember(listName)) return;
+    Json::Value& list = doc[listName];
+    if (!list.isArray()) return;
+    for (Json::Value& entry : list)
+        if (entry.isObject()) fn(entry);
+}
+
+void shiftQuadX(Json::Value& entry, const char* key, float margin)
+{
+    for (Json::ArrayIndex i = 0; i < 8; i += 2) shiftAt(entry, key, i, margin);
+}
+
+}  // namespace
+
+std::string documentFolder() { return CCFileUtils::sharedFileUtils()->getWritablePath() + kFolderName; }
+
+std::string documentPath(const std::string& fileName) { return documentFolder() + "/" + fileName; }
+
+bool readDocument(const std::string& fullPath, Json::Value& doc)
+{
+    std::string text;
+    if (!CCFileUtils::sharedFileUtils()->readFile(fullPath, text)) {
+        doc = Json::Value();
+        return false;
+    }
+    return parseJsonText(text, doc);
+}
+
+std::string styledText(const Json::Value& doc)
+{
+    Json::StyledWriter writer;
+    return writer.write(doc);
+}
+
+bool writeDocument(const std::string& fullPath, const Json::Value& doc)
+{
+    // The documents are rewritten while the pupil plays; syncing each one to
+    // disk would stall a frame, and the rename alone already keeps the old
+    // or the new text whole.
+    return CCFileUtils::sharedFileUtils()->writeFileAtomically(fullPath, styledText(doc), false);
+}
+
+namespace RoomDocument {
+const char* const kPictureLists[7] = {"settledImgs",       "freeImgs",  "limitingImgs",   "transformableImgs",
+                                      "groupImgs",         "stableImgs", "replaceableImgs"};
+bool read(const std::string& fullPath, Json::Value& doc) { return readDocument(fullPath, doc); }
+bool write(const std::string& fullPath, const Json::Value& doc) { return writeDocument(fullPath, doc); }
+}  // namespace RoomDocument
+
+namespace HomeViewDocument {
+const char* const kFileName = "ph_homeview.json";
+bool read(Json::Value& doc) { return readDocument(documentPath(kFileName), doc); }
+bool write(const Json::Value& doc) { return writeDocument(documentPath(kFileName), doc); }
+}  // namespace HomeViewDocument
+
+const char* const kParlourFileName = "ph_parlour.json";
+
+const std::vector<std::string>& installedFileNames()
+{
+    static const std::vector<std::string> names = {
+        "ph_abovestairs.json", "ph_adopt.json",   "ph_bashroom.json", "ph_bedroom.json", "ph_computerroom.json",
+        "ph_garage.json",      "ph_homeview.json", "ph_kitchen.json", "ph_parlour.json", "ph_supermarket.json"};
+    return names;
+}
+
+void shiftDocument(Json::Value& doc, float margin)
+{
+    if (!doc.isObject()) return;
+    for (const char* list : RoomDocument::kPictureLists)
+        forEachEntry(doc, list, [&](Json::Value& e) { shiftAt(e, "pos", 0, margin); });
+    forEachEntry(doc, "surfaces", [&](Json::Value& e) {
+        shiftQuadX(e, "points", margin);
+        if (e.isMember("line")) {
+            shiftAt(e, "line", 0, margin);
+            shiftAt(e, "line", 2, margin);
+        }
+    });
+    forEachEntry(doc, "hangPoints", [&](Json::Value& e) { shiftAt(e, "pos", 0, margin); });
+    forEachEntry(doc, "houses", [&](Json::Value& house) {
+        if (!house.isMember("areas") || !house["areas"].isArray()) return;
+        Json::Value& areas = house["areas"];
+        for (Json::Value& quad : areas)
+            for (Json::ArrayIndex i = 0; i < 8; i += 2) shiftElement(quad, i, margin);
+    });
+    forEachEntry(doc, "customArea", [&](Json::Value& e) { shiftQuadX(e, "area", margin); });
+}
+
+std::string adaptPlayHouseRoomFile(const std::string& text, bool* ok)
+{
+    Json::Value doc;
+    const bool parsed = parseJsonText(text, doc);
+    if (ok) *ok = parsed;
+    shiftDocument(doc, sideMarginX);
+    return styledText(doc);
+}
+
+InstallReport installDocuments(const std::string& folder, float margin,
+                               std::string (*resourcePathFor)(const std::string& name))
+{
+    if (!resourcePathFor) resourcePathFor = engineResourcePath;
+    InstallReport report;
+    // Everything is read and adapted first: a copy that cannot be read must
+    // not leave a truncated or "null" document behind, least of all the
+    // parlour's, whose presence stops the install from ever running again.
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const std::string& name : installedFileNames()) {
+        std::string text;
+        Json::Value doc;
+        if (!CCFileUtils::sharedFileUtils()->readFile(resourcePathFor(name), text) || !parseJsonText(text, doc)) {
+            CCLog("play-house: the first-use copy of %s cannot be read; nothing is installed", name.c_str());
+            report.failedName = name;
+            return report;
+        }
+        shiftDocument(doc, margin);
+        texts.emplace_back(name, styledText(doc));
+    }
+    CCFileUtils::sharedFileUtils()->createDirectory(folder);
+    // The parlour file goes last: only a complete install marks itself done.
+    std::stable_partition(texts.begin(), texts.end(),
+                          [](const std::pair<std::string, std::string>& t) { return t.first != kParlourFileName; });
+    for (const auto& [name, text] : texts) {
+        if (!CCFileUtils::sharedFileUtils()->writeFileAtomically(folder + "/" + name, text, true)) {
+            CCLog("play-house: %s cannot be written; the install will run again", name.c_str());
+            report.failedName = name;
+            return report;
+        }
+        report.written.push_back(name);
+    }
+    report.ok = true;
+    return report;
+}
+
+bool isInstalled() { return CCFileUtils::sharedFileUtils()->isFileExist(documentPath(kParlourFileName)); }
+
+bool installIfNeeded()
+{
+    if (isInstalled()) return true;
+    return installDocuments(documentFolder(), sideMarginX).ok;
+}
+
+}  // namespace playhouse

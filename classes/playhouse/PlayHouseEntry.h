@@ -1,0 +1,12 @@
+// The way into the play-house from the chapter list.
+#pragma once
+
+#include "cocos2d.h"
+
+namespace playhouse {
+// Installs the documents on first use (when the parlour file is missing) and
+// returns the overview with the hub document; null, with a log line, when the
+// documents cannot be installed or the hub cannot be read, so the chapter
+// list stays as it is.
+cocos2d::CCScene* playHouseEntryScene();
+}  // namespace playhouse

@@ -1,0 +1,95 @@
+// A page script that never returns, in the real program: the lesson's
+// counter page of "First fractions" gets a widget that loops for ever when
+// touched. The page says it cannot run, OK closes the message, the next
+// page's script works, and the way back still leads out. Screenshots go to
+// $NUMIKO_E2E_SHOTS when set.
+#include <fstream>
+#include <sstream>
+
+#include "cocos2d.h"
+#include "e2e_support.h"
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+float X(float left) { return 171 + left; }
+float Y(float top) { return 768 - top; }
+
+// Pixels of a saved frame whose colour is the message box's purple frame.
+int boxFramePixels(const std::string& png)
+{
+    cocos2d::CCImage* image = new cocos2d::CCImage();
+    int count = 0;
+    if (image->initWithImageFile(png.c_str())) {
+        const int stride = image->hasAlpha() ? 4 : 3;
+        const unsigned char* data = image->getData();
+        const int n = image->getWidth() * image->getHeight();
+        for (int i = 0; i < n; ++i) {
+            const unsigned char* p = data + i * stride;
+            if (p[0] > 150 && p[1] < 110 && p[2] > 200) ++count;
+        }
+    }
+    image->release();
+    return count;
+}
+
+class PageScripts : public ProgramTest {
+protected:
+    PageScripts() : ProgramTest("page-scripts") {}
+
+    // The book "First fractions" with the counter page's widget replaced.
+    void replaceCounterScript(const std::string& code)
+    {
+        std::ifstream in(std::string(NUMIKO_STANDIN_CONTENT) + "/books/book_202.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string book = text.str();
+        const std::string marker = "@script:tap_counter.js";
+        const size_t at = book.find(marker);
+        ASSERT_NE(at, std::string::npos);
+        book.replace(at, marker.size(), code);
+        server->setBookContent(202, book);
+    }
+};
+
+}  // namespace
+
+TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
+{
+    replaceCounterScript("Numiko.on('touchesBegan', function () { sendToProgram('looping'); while (true) {} });");
+    Script s(shots);
+    // A new pupil, the syllabus "Time, shapes and fractions", the book
+    // "First fractions", its chapter 2 and the lesson.
+    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
+    s.wait(50).tap(519, 499).type("Okoro").tap(519, 415).type("Ada").tap(519, 330)
+        .type("okoro.family@example.org").tap(437, 154)
+        .wait(90).tap(327, 578)
+        .wait(90).tap(1011, 614)
+        .wait(200).tap(621, 544)
+        .wait(80).tap(918, 496).wait(80);
+    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-01-counter-page");  // finger left: page 2
+    s.tap(X(410), Y(410)).wait(20).shot("ps-02-page-cannot-run");      // the looping touch handler
+    s.tap(678, 309).wait(10).shot("ps-03-message-closed");             // the message's OK
+    s.tap(X(410), Y(410)).wait(10);                                    // nothing of the script runs again
+    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-04-page3");         // the next page
+    s.tap(X(402), Y(250)).wait(40).shot("ps-05-pie-moved");            // its script runs
+    s.tap(48, 720).wait(60).shot("ps-06-sections");                    // the way back
+    std::ofstream(root + "/input.txt") << s.text();
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    keepShots(shots);
+
+    const std::string& log = run.output;
+    const std::string stop = "JS: a script ran longer than 2000 ms and was stopped";
+    ASSERT_NE(log.find(stop), std::string::npos) << log;
+    EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
+    EXPECT_EQ(log.find("Data from js: looping"), log.rfind("Data from js: looping"))
+        << "the stopped script never ran again\n" << log;
+    EXPECT_NE(log.find("its script was stopped; the page cannot run"), std::string::npos) << log;
+    EXPECT_NE(log.find("Data from js: pie 1000044.png"), std::string::npos) << "the next page's script ran\n" << log;
+    EXPECT_EQ(boxFramePixels(shots + "/ps-01-counter-page.png"), 0) << "no message before the touch";
+    EXPECT_GT(boxFramePixels(shots + "/ps-02-page-cannot-run.png"), 2000) << "the message shows over the page";
+    EXPECT_EQ(boxFramePixels(shots + "/ps-03-message-closed.png"), 0) << "OK closed it";
+}

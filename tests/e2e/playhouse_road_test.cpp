@@ -1,0 +1,104 @@
+// The play-house through the real program: from the chapter list into the
+// overview (the documents installed on this first visit), into the parlour,
+// a ball carried onto the sofa and the teddy carried onto the home icon into
+// storage; back in the parlour, and after a restart, both are where they were
+// left. Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when
+// set, for looking at them).
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "StandinServer.h"
+#include "e2e_support.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+class PlayHouseRoad : public ProgramTest {
+protected:
+    PlayHouseRoad() : ProgramTest("playhouse") { keepShotsAtEnd = true; }
+
+    Json::Value document(const std::string& name)
+    {
+        std::ifstream in(data + "/playhouseJSON/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json::Value v;
+        Json::Reader().parse(text.str(), v);
+        return v;
+    }
+};
+
+// Design points (1366 x 768, origin bottom left): the chapter list's
+// play-house button at (1206, 720); on the overview the parlour at (488, 215)
+// and the back button at (1296, 698); in the parlour the home icon at
+// (1306, 55), the ball at (700, 40) and the teddy at (480, 50), both standing
+// on the floor by their bottom centre, and the sofa's seat at y 215-250.
+constexpr float kPlayHouseX = 1206, kPlayHouseY = 720;
+constexpr float kParlourX = 488, kParlourY = 215;
+constexpr float kHomeX = 1306, kHomeY = 55;
+
+}  // namespace
+
+TEST_F(PlayHouseRoad, ThingsStayWhereThePupilLeftThem)
+{
+    Script s(shots);
+    for (int i = 0; i < 5; ++i) s.at(10 + 30 * i).tap(1229, 75);
+    s.at(205).tap(519, 499);
+    s.at(210).type("Kim");
+    s.at(215).tap(519, 415);
+    s.at(220).type("Lee");
+    s.at(225).tap(519, 330);
+    s.at(230).type("kim@example.org");
+    s.at(240).tap(437, 154);
+    s.at(340).tap(710, 576);
+    s.at(440).tap(1010, 614);
+    s.at(650).shot("01-chapter-list");
+    s.tap(kPlayHouseX, kPlayHouseY).wait(40).shot("02-overview");
+    s.tap(kParlourX, kParlourY).wait(10).shot("03-parlour");
+    s.drag(700, 60, 620, 255, 8).wait(30).shot("04-ball-on-the-sofa");
+    s.drag(480, 90, kHomeX, kHomeY, 10).wait(10).shot("05-teddy-in-storage");
+    s.tap(kParlourX, kParlourY).wait(10).shot("06-parlour-again");
+    s.tap(kHomeX, kHomeY).wait(10).tap(1296, 698).wait(40).shot("07-back-on-the-chapter-list");
+    std::ofstream(root + "/first.txt") << s.text();
+    const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
+    for (const char* shot : {"01-chapter-list", "02-overview", "03-parlour", "04-ball-on-the-sofa",
+                             "05-teddy-in-storage", "06-parlour-again", "07-back-on-the-chapter-list"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot << "\n" << first.output;
+
+    const Json::Value hub = document("ph_homeview.json");
+    ASSERT_EQ(hub["temporaryThings"].size(), 1u) << first.output;
+    EXPECT_EQ(hub["temporaryThings"][0]["imgName"].asString(), "ph_thing_teddy.png");
+    const Json::Value parlour = document("ph_parlour.json");
+    bool teddy = false;
+    Json::Value ball;
+    for (const Json::Value& thing : parlour["freeImgs"]) {
+        teddy = teddy || thing["name"].asString() == "ph_thing_teddy.png";
+        if (thing["name"].asString() == "ph_thing_ball.png") ball = thing;
+    }
+    EXPECT_FALSE(teddy) << "the teddy left the parlour";
+    EXPECT_NEAR(ball["pos"][0].asDouble(), 620, 1) << ball;
+    EXPECT_NEAR(ball["pos"][1].asDouble(), 235, 1) << "on the sofa's seat: " << ball;
+
+    // A new start: the main menu's start button opens the chapter list.
+    Script again(shots);
+    again.at(25).tap(0.9f * 1366, 75).wait(20).tap(929, 100).wait(60).shot("08-chapter-list-after-restart");
+    again.tap(kPlayHouseX, kPlayHouseY).wait(40).shot("09-overview-after-restart");
+    again.tap(kParlourX, kParlourY).wait(10).shot("10-parlour-after-restart");
+    std::ofstream(root + "/again.txt") << again.text();
+    const ProgramRun second = runProgram(data, server->baseUrl(), root + "/again.txt", again.frames());
+    ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.output;
+    for (const char* shot : {"09-overview-after-restart", "10-parlour-after-restart"})
+        EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot << "\n" << second.output;
+    EXPECT_EQ(document("ph_homeview.json"), hub) << "the second visit changed nothing";
+    EXPECT_EQ(document("ph_parlour.json"), parlour);
+}
