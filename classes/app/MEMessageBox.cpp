@@ -36,6 +36,15 @@ CCSprite* buttonSprite(CCTexture2D* texture)
     return button;
 }
 
+// A picture from the texture cache that the caller keeps: retained here,
+// released by the caller's destructor.
+CCTexture2D* keptPicture(const char* file)
+{
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file);
+    CC_SAFE_RETAIN(texture);
+    return texture;
+}
+
 void setButtonImage(CCSprite* button, CCTexture2D* texture)
 {
     if (button && texture && button->getTexture() != texture) button->setTexture(texture);
@@ -66,11 +75,17 @@ MEMessageBox* MEMessageBox::create(std::string message, CCNode* parent, int zOrd
     return box;
 }
 
+MEMessageBox::~MEMessageBox()
+{
+    CC_SAFE_RELEASE(okTexture);
+    CC_SAFE_RELEASE(okPressedTexture);
+}
+
 bool MEMessageBox::init()
 {
     if (!CCLayerColor::initWithColor(ccc4(0, 0, 0, 150))) return false;
-    okTexture = CCTextureCache::sharedTextureCache()->addImage("MEMessageBox_OK.png");
-    okPressedTexture = CCTextureCache::sharedTextureCache()->addImage("MEMessageBox_OK-act.png");
+    okTexture = keptPicture("MEMessageBox_OK.png");
+    okPressedTexture = keptPicture("MEMessageBox_OK-act.png");
     setColor(ccc3(0, 0, 0));
     setOpacity(150);
     return true;
@@ -160,14 +175,24 @@ PromptBox* PromptBox::create(std::string message, MEPromptBox* delegate, std::st
     return box;
 }
 
+PromptBox::~PromptBox()
+{
+    CC_SAFE_RELEASE(leftTexture);
+    CC_SAFE_RELEASE(leftPressedTexture);
+    CC_SAFE_RELEASE(rightTexture);
+    CC_SAFE_RELEASE(rightPressedTexture);
+}
+
 bool PromptBox::init()
 {
     if (!CCLayerColor::initWithColor(ccc4(0, 0, 0, 150))) return false;
-    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
-    leftTexture = cache->addImage("MEMessageBox_Button.png");
-    leftPressedTexture = cache->addImage("MEMessageBox_Button-act.png");
+    leftTexture = keptPicture("MEMessageBox_Button.png");
+    leftPressedTexture = keptPicture("MEMessageBox_Button-act.png");
+    // Both buttons look alike; each member holds its own reference.
     rightTexture = leftTexture;
     rightPressedTexture = leftPressedTexture;
+    CC_SAFE_RETAIN(rightTexture);
+    CC_SAFE_RETAIN(rightPressedTexture);
     setColor(ccc3(0, 0, 0));
     setOpacity(150);
     return true;

@@ -16,6 +16,7 @@ public:
     static constexpr int TOUCH_PRIORITY = -228;
 
     static MEMessageBox* create(std::string message, cocos2d::CCNode* parent, int zOrder, int tag);
+    ~MEMessageBox() override;
     bool init() override;
     void setBackgroundOpacity(float opacity);
 
@@ -36,6 +37,9 @@ private:
     cocos2d::CCNode* parent = nullptr;
     cocos2d::CCSprite* okButton = nullptr;
     cocos2d::CCSprite* background = nullptr;
+    // The button's pictures, retained while the box lives: the pressed one is
+    // shown by no node until a touch, and the texture cache lets go of
+    // pictures nothing holds at scene changes.
     cocos2d::CCTexture2D* okTexture = nullptr;
     cocos2d::CCTexture2D* okPressedTexture = nullptr;
 };
@@ -55,6 +59,7 @@ public:
 
     static PromptBox* create(std::string message, MEPromptBox* delegate, std::string leftText, std::string rightText,
                              int zOrder, int tag);
+    ~PromptBox() override;
     bool init() override;
 
     void onEnter() override;
@@ -76,6 +81,7 @@ private:
     cocos2d::CCSprite* leftButton = nullptr;
     cocos2d::CCSprite* rightButton = nullptr;
     cocos2d::CCSprite* background = nullptr;
+    // Retained while the box lives, as in MEMessageBox.
     cocos2d::CCTexture2D* leftTexture = nullptr;
     cocos2d::CCTexture2D* leftPressedTexture = nullptr;
     cocos2d::CCTexture2D* rightTexture = nullptr;

@@ -141,6 +141,25 @@ ElementType elementTypeFor(const std::string& type)
     return ElementType::Other;
 }
 
+// Sizes a page can sensibly ask for: a few times the page itself. A
+// 100000-point picture would ask the renderer for gigabytes, and a font size
+// near int's limit overflows the wrap-width sums.
+constexpr double kMaxElementSide = 4096;
+constexpr double kMaxElementPosition = 16384;
+constexpr int kMaxFontSize = 512;
+
+static void clampSizes(Element& e)
+{
+    const auto within = [](double v, double limit) { return std::clamp(v, -limit, limit); };
+    e.left = within(e.left, kMaxElementPosition);
+    e.top = within(e.top, kMaxElementPosition);
+    e.width = within(e.width, kMaxElementSide);
+    e.height = within(e.height, kMaxElementSide);
+    e.padding = within(e.padding, kMaxElementSide);
+    e.size = std::clamp(e.size, 0, kMaxFontSize);
+    e.round = std::clamp(e.round, 0, static_cast<int>(kMaxElementSide));
+}
+
 static double wholeToward0(double v)
 {
     // Integer keys truncate toward zero and stay inside int's range.
@@ -202,6 +221,7 @@ bool readElement(const Json::Value& item, Element& out, std::string& error)
     if (I) out.round = r.textInt("round");
     if (P) out.num = r.textInt("num");
     if (!r.ok) return false;
+    clampSizes(out);
     if (T && !isTextColour(out.color)) {
         error = "a text needs a \"color\" of six hexadecimal digits";
         return false;

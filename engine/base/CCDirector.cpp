@@ -221,7 +221,7 @@ void trimHeap() {
 void releaseWhatLeftScenesHeld() {
   if (!s_bSceneLeft) return;
   s_bSceneLeft = false;
-  CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+  CCTextureCache::sharedTextureCache()->releaseUnusedTextures();
   CCLabelTTF::releaseUnusedText();
   std::vector<CCDirector::ReleaseHook> hooks = releaseHooks();
   for (CCDirector::ReleaseHook hook : hooks) hook();

@@ -65,9 +65,17 @@ const Curl& curl()
 
 }  // namespace
 
-// The names are in parentheses: curl.h defines the variadic two as
-// type-checking macros.
+// The two variadic functions read their last named argument as the int it
+// travels as: va_start on a parameter of enumeration type (CURLoption,
+// CURLINFO) is undefined behaviour, since an enumeration is promoted when
+// passed. So they are defined under other names taking an int, bound to
+// libcurl's symbol names; callers pass an enumeration without negative
+// values, which arrives exactly as that int.
 extern "C" {
+__attribute__((visibility("hidden"))) CURLcode numikoCurlEasySetopt(CURL* handle, int option, ...) __asm__(
+    "curl_easy_setopt");
+__attribute__((visibility("hidden"))) CURLcode numikoCurlEasyGetinfo(CURL* handle, int info, ...) __asm__(
+    "curl_easy_getinfo");
 
 CURLcode(curl_global_init)(long flags)
 {
@@ -81,23 +89,24 @@ CURL*(curl_easy_init)(void)
     return c.loaded ? c.easyInit() : nullptr;
 }
 
-CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...)
+CURLcode numikoCurlEasySetopt(CURL* handle, int option, ...)
 {
     const Curl& c = curl();
     if (!c.loaded || !handle) return CURLE_BAD_FUNCTION_ARGUMENT;
+    const CURLoption which = static_cast<CURLoption>(option);
     // The option's number says the type of its one argument.
     va_list args;
     va_start(args, option);
     CURLcode result;
     if (option < CURLOPTTYPE_OBJECTPOINT) {
-        result = c.easySetopt(handle, option, va_arg(args, long));
+        result = c.easySetopt(handle, which, va_arg(args, long));
     } else if (option < CURLOPTTYPE_OFF_T) {
         // Object and function pointers alike.
-        result = c.easySetopt(handle, option, va_arg(args, void*));
+        result = c.easySetopt(handle, which, va_arg(args, void*));
     } else if (option < CURLOPTTYPE_BLOB) {
-        result = c.easySetopt(handle, option, va_arg(args, curl_off_t));
+        result = c.easySetopt(handle, which, va_arg(args, curl_off_t));
     } else {
-        result = c.easySetopt(handle, option, va_arg(args, void*));
+        result = c.easySetopt(handle, which, va_arg(args, void*));
     }
     va_end(args);
     return result;
@@ -115,7 +124,7 @@ void(curl_easy_cleanup)(CURL* handle)
     if (c.loaded) c.easyCleanup(handle);
 }
 
-CURLcode(curl_easy_getinfo)(CURL* handle, CURLINFO info, ...)
+CURLcode numikoCurlEasyGetinfo(CURL* handle, int info, ...)
 {
     const Curl& c = curl();
     if (!c.loaded || !handle) return CURLE_BAD_FUNCTION_ARGUMENT;
@@ -124,7 +133,7 @@ CURLcode(curl_easy_getinfo)(CURL* handle, CURLINFO info, ...)
     va_start(args, info);
     void* out = va_arg(args, void*);
     va_end(args);
-    return c.easyGetinfo(handle, info, out);
+    return c.easyGetinfo(handle, static_cast<CURLINFO>(info), out);
 }
 
 const char*(curl_easy_strerror)(CURLcode code)

@@ -37,9 +37,9 @@ CCHttpClient* CCHttpClient::getInstance()
         if (!once) {
             once = true;
             curl_global_init(CURL_GLOBAL_DEFAULT);
-            // A transfer still running when the process ends must not race
+            // Transfers still running when the process ends must not race
             // the library's own clean-up.
-            std::atexit(&CCHttpClient::stopWorkerAtExit);
+            std::atexit(&CCHttpClient::stopWorkersAtExit);
         }
         s_instance = new CCHttpClient();
     }
@@ -52,7 +52,7 @@ void CCHttpClient::destroyInstance()
     if (!client)
         return;
     s_instance = nullptr;
-    client->stopWorker();
+    client->stopWorkers();
     client->scheduleDispatch(false);
 
     // Replies that never reached their targets: let go of the requests and,
@@ -71,31 +71,37 @@ void CCHttpClient::destroyInstance()
     client->release();
 }
 
-void CCHttpClient::stopWorkerAtExit()
+void CCHttpClient::stopWorkersAtExit()
 {
     if (s_instance)
-        s_instance->stopWorker();
+        s_instance->stopWorkers();
 }
 
 CCHttpClient::CCHttpClient()
 {
-    _worker = std::thread(&CCHttpClient::workerLoop, this);
+    _workers.reserve(kWorkerCount);
+    for (int i = 0; i < kWorkerCount; ++i)
+        _workers.emplace_back(&CCHttpClient::workerLoop, this);
 }
 
 CCHttpClient::~CCHttpClient()
 {
-    stopWorker();
+    stopWorkers();
 }
 
-void CCHttpClient::stopWorker()
+void CCHttpClient::stopWorkers()
 {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _quit = true;
     }
     _wake.notify_all();
-    if (_worker.joinable())
-        _worker.join();
+    // Each worker notices the flag between transfers or, in one, through the
+    // progress callback, so every join returns promptly.
+    for (std::thread& worker : _workers)
+        if (worker.joinable())
+            worker.join();
+    _workers.clear();
 }
 
 void CCHttpClient::setTimeoutForConnect(int value) { _timeoutForConnect = value; }

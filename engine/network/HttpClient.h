@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/CCObject.h"
 #include "network/HttpRequest.h"
@@ -18,14 +19,20 @@ namespace cocos2d { namespace extension {
 // "file://" or "gopher://" must never be fetched. Every transfer sets it.
 void restrictToWebProtocols(void* curlHandle);
 
-// The program's web client. One worker thread performs the queued requests
-// in the order they were sent (over libcurl, keeping the connection alive
-// between them); finished replies wait in a second queue and are handed to
-// their targets on the main thread through the scheduler, one per frame.
+// The program's web client. A few worker threads take the queued requests in
+// the order they were sent and perform them at the same time (over libcurl,
+// each keeping its connection alive between requests), so a slow transfer
+// holds up only itself. Finished replies wait in a second queue in the order
+// they finished and are handed to their targets on the main thread through
+// the scheduler, one per frame.
 class CCHttpClient : public cocos2d::CCObject {
  public:
     static CCHttpClient* getInstance();
-    // Stops the worker (abandoning a transfer in progress) and drops every
+    // Transfers that run at the same time; more requests wait their turn.
+    static constexpr int kWorkerCount = 4;
+
+    // Stops the workers (abandoning the transfers in progress), joins them
+    // and drops every
     // reply not yet delivered, releasing their requests and targets.
     static void destroyInstance();
 
@@ -54,16 +61,16 @@ class CCHttpClient : public cocos2d::CCObject {
     void workerLoop();
     void perform(void* curl, CCHttpResponse* response);
     void scheduleDispatch(bool on);
-    void stopWorker();
-    static void stopWorkerAtExit();
+    void stopWorkers();
+    static void stopWorkersAtExit();
 
     static int progressCallback(void* clientp, long long, long long, long long, long long);
 
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<CCHttpResponse*> _requestQueue;   // waiting for the worker
-    std::deque<CCHttpResponse*> _responseQueue;  // waiting for the main thread
-    std::thread _worker;
+    std::deque<CCHttpResponse*> _requestQueue;   // waiting for a worker
+    std::deque<CCHttpResponse*> _responseQueue;  // finished, waiting for the main thread
+    std::vector<std::thread> _workers;
     std::atomic<bool> _quit{false};
     int _outstanding = 0;          // main thread only
     bool _dispatchScheduled = false;

@@ -30,6 +30,10 @@ std::vector<softraster::Vertex> g_corners;
 // stay well inside the range it handles.
 constexpr float kMaxPieceSide = 256.f;
 
+// How many times a target's width (or height) a picture may span on the
+// software renderer before it is refused.
+constexpr float kFarLarger = 8.f;
+
 struct TexelSize {
   float w, h;
 };
@@ -660,6 +664,17 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
     o.tex_coord.x = v[i].texCoords.u;
     o.tex_coord.y = v[i].texCoords.v;
   }
+  if (m_bSoftware && tex) {
+    // Pictures only: a plain colour is filled within the clip at no extra cost.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < n; ++i) {
+      minX = std::min(minX, g_vertices[(size_t)i].position.x);
+      maxX = std::max(maxX, g_vertices[(size_t)i].position.x);
+      minY = std::min(minY, g_vertices[(size_t)i].position.y);
+      maxY = std::max(maxY, g_vertices[(size_t)i].position.y);
+    }
+    if (refusesFarLarger(maxX - minX, maxY - minY)) return;
+  }
   SDL_BlendMode mode = (SDL_BlendMode)sdlBlendFor(blend);
   if (!tex && mode == SDL_BLENDMODE_BLEND) {
     // Opaque colour blends to itself: without blending the GL rasteriser
@@ -685,6 +700,15 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
   }
   ++m_uDrawCalls;
   m_uVertices += (unsigned int)n;
+}
+
+bool CCRenderer::refusesFarLarger(float width, float height) {
+  const Target& t = current();
+  if (!m_bSoftware || (width <= kFarLarger * (float)t.width && height <= kFarLarger * (float)t.height)) return false;
+  if (m_uRefusedDraws++ == 0)
+    CCLog("cocos2d: CCRenderer: refused a drawing of %.0f x %.0f pixels on a %d x %d target", width, height, t.width,
+          t.height);
+  return true;
 }
 
 void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount) {
@@ -854,6 +878,11 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
     if (span * rise > (float)t.width * (float)t.height) return false;
   }
+  // A mirrored or turned copy at another size is scaled into a scratch
+  // picture of the whole destination first, however little of it lands on
+  // the target: past the target's size, the triangles do it instead.
+  const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
+  if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
   SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
   // Upright scaled pictures are filtered, or text frays. Turned ones are
   // sampled at the nearest texel, as the triangle rasteriser always did:
@@ -1099,6 +1128,11 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, con
     }
     const CCRect area = getClipRect();
     if (maxX < area.getMinX() || minX > area.getMaxX() || maxY < area.getMinY() || minY > area.getMaxY()) return;
+    // A picture many times larger than the target (a page asking for a
+    // 100000-point picture) is refused on the software renderer: SDL would
+    // make scratch pictures of its size (gigabytes), and even cut into
+    // triangles it would cost seconds for the few pixels that show.
+    if (texture && refusesFarLarger(maxX - minX, maxY - minY)) return;
   }
   if (texture && m_bSoftware) {
     SDL_Texture* tex = texture->getSDLTexture();

@@ -193,6 +193,9 @@ class CCRenderer {
   unsigned int getDrawCalls() const { return m_uDrawCalls; }
   void addDrawCalls(unsigned int n) { m_uDrawCalls += n; }
   unsigned int getVertexCount() const { return m_uVertices; }
+  // Pictures the software renderer refused to draw because they would land
+  // many times larger than the target (since the renderer was made).
+  unsigned int getRefusedDraws() const { return m_uRefusedDraws; }
 
   // Sets SDL's target and clip back to this layer's current state (after
   // code that switched SDL targets directly).
@@ -216,6 +219,9 @@ class CCRenderer {
     CCAffineTransform matrix;
   };
   void applyClip();
+  // True (counted, logged once) when a drawing spanning width x height
+  // pixels is far larger than the current target on the software renderer.
+  bool refusesFarLarger(float width, float height);
   void applyBlend(SDL_Texture* tex, const ccBlendFunc& blend);
   int sdlBlendFor(const ccBlendFunc& blend);
   void ensureFrameTexture(int w, int h);
@@ -276,6 +282,7 @@ class CCRenderer {
   std::vector<CCAffineTransform> m_stack;
   unsigned int m_uDrawCalls = 0;
   unsigned int m_uVertices = 0;
+  unsigned int m_uRefusedDraws = 0;
   std::vector<std::pair<std::pair<unsigned, unsigned>, int>> m_blendModes;
 };
 

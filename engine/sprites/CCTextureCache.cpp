@@ -39,6 +39,7 @@ CCDictionary* CCTextureCache::snapshotTextures() {
 CCTexture2D* CCTextureCache::addImage(const char* path) {
   if (!path || !*path) return nullptr;
   std::string full = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
+  noteAsked(full);
   auto it = m_textures.find(full);
   if (it != m_textures.end()) return it->second;
   CCImage image;
@@ -85,6 +86,7 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key) {
   std::string k;
   if (key) {
     k = CCFileUtils::sharedFileUtils()->fullPathForFilename(key);
+    noteAsked(k);
     auto it = m_textures.find(k);
     if (it != m_textures.end()) return it->second;
   }
@@ -104,8 +106,15 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key) {
 
 CCTexture2D* CCTextureCache::textureForKey(const char* key) {
   if (!key) return nullptr;
-  auto it = m_textures.find(CCFileUtils::sharedFileUtils()->fullPathForFilename(key));
-  return it == m_textures.end() ? nullptr : it->second;
+  std::string full = CCFileUtils::sharedFileUtils()->fullPathForFilename(key);
+  auto it = m_textures.find(full);
+  if (it == m_textures.end()) return nullptr;
+  noteAsked(full);
+  return it->second;
+}
+
+bool CCTextureCache::hasTexture(const char* key) const {
+  return key && m_textures.count(CCFileUtils::sharedFileUtils()->fullPathForFilename(key)) != 0;
 }
 
 void CCTextureCache::removeAllTextures() {
@@ -123,6 +132,23 @@ void CCTextureCache::removeUnusedTextures() {
       ++it;
     }
   }
+}
+
+void CCTextureCache::releaseUnusedTextures() {
+  for (auto it = m_textures.begin(); it != m_textures.end();) {
+    auto asked = m_lastAsked.find(it->first);
+    const bool recent = asked != m_lastAsked.end() && m_period - asked->second < 2;
+    if (it->second->retainCount() == 1 && !recent) {
+      it->second->release();
+      it = m_textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Keys asked for long ago (kept or not) need no record any more.
+  for (auto it = m_lastAsked.begin(); it != m_lastAsked.end();)
+    it = m_period - it->second >= 2 ? m_lastAsked.erase(it) : std::next(it);
+  ++m_period;
 }
 
 void CCTextureCache::removeTexture(CCTexture2D* texture) {

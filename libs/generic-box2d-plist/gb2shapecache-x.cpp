@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/CCPlist.h"
+
 using namespace cocos2d;
 
 FixtureDef::~FixtureDef()
@@ -58,6 +60,11 @@ bool readPoint(const CCString* value, CCPoint& point)
     return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
+// A material value or a radius: a number, finite and not negative. Box2D
+// divides by and integrates with them; NaN or a negative mass would spread
+// through the whole world.
+bool usableAmount(float value) { return std::isfinite(value) && value >= 0.f; }
+
 // Whether Box2D can make a convex polygon of the points: at least three of
 // them apart by more than its welding distance and not all on one line.
 bool usablePolygon(const std::vector<b2Vec2>& points)
@@ -95,7 +102,19 @@ bool ShapeCache::addShapesWithFile(const std::string& plist)
 {
     error.clear();
     const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str());
-    CCDictionary* dict = CCDictionary::createWithContentsOfFile(path.c_str());
+    return addShapes(CCDictionary::createWithContentsOfFile(path.c_str()));
+}
+
+bool ShapeCache::addShapesWithText(const std::string& plistText)
+{
+    error.clear();
+    CCDictionary* dict = plist::readDictionaryFromText(plistText);
+    if (dict) dict->autorelease();
+    return addShapes(dict);
+}
+
+bool ShapeCache::addShapes(CCDictionary* dict)
+{
     if (!dict) return fail("Shape-file not found");
     if (dict->count() == 0) return fail("plist file empty or not existing");
 
@@ -144,6 +163,14 @@ bool ShapeCache::addShapesWithFile(const std::string& plist)
             base.density = text(fixtureData, "density")->floatValue();
             base.restitution = text(fixtureData, "restitution")->floatValue();
             base.isSensor = text(fixtureData, "isSensor")->intValue() != 0;
+            const struct {
+                const char* key;
+                float value;
+            } amounts[] = {{"friction", base.friction}, {"density", base.density}, {"restitution", base.restitution}};
+            for (const auto& amount : amounts)
+                if (!usableAmount(amount.value))
+                    return fail("Malformed shape file: a fixture of \"" + name + "\" has a \"" + amount.key +
+                                "\" that is not a number of 0 or more");
             const CCString* cb = text(fixtureData, "userdataCbValue");
             const int callbackData = cb ? cb->intValue() : 0;
 
@@ -162,6 +189,8 @@ bool ShapeCache::addShapesWithFile(const std::string& plist)
                         if (!readPoint(dynamic_cast<CCString*>(points->objectAtIndex(v)), point))
                             return fail("Malformed shape file: a point of \"" + name + "\" is not \"{x,y}\"");
                         vertices.emplace_back(point.x / ptmRatio, point.y / ptmRatio);
+                        if (!std::isfinite(vertices.back().x) || !std::isfinite(vertices.back().y))
+                            return fail("Malformed shape file: a polygon of \"" + name + "\" lies out of reach");
                     }
                     if (!usablePolygon(vertices))
                         return fail("Malformed shape file: a polygon of \"" + name + "\" has no area");
@@ -179,8 +208,14 @@ bool ShapeCache::addShapesWithFile(const std::string& plist)
                 CCPoint centre;
                 if (!radius || !readPoint(text(circle, "position"), centre))
                     return fail("Malformed shape file: a circle of \"" + name + "\" lacks its radius or position");
+                const float metres = radius->floatValue() / ptmRatio;
+                if (!usableAmount(radius->floatValue()) || !usableAmount(metres))
+                    return fail("Malformed shape file: a circle of \"" + name +
+                                "\" has a \"radius\" that is not a number of 0 or more");
+                if (!std::isfinite(centre.x / ptmRatio) || !std::isfinite(centre.y / ptmRatio))
+                    return fail("Malformed shape file: a circle of \"" + name + "\" lies out of reach");
                 auto* shape = new b2CircleShape();
-                shape->m_radius = radius->floatValue() / ptmRatio;
+                shape->m_radius = metres;
                 shape->m_p.Set(centre.x / ptmRatio, centre.y / ptmRatio);
                 auto* node = new FixtureDef();
                 node->fixture = base;

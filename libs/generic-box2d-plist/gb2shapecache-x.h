@@ -45,6 +45,8 @@ public:
     // malformed; the problem is logged as "Assert failed: <message>" and the
     // bodies read before it stay.
     bool addShapesWithFile(const std::string& plist);
+    // The same for the text of a shape file already in memory.
+    bool addShapesWithText(const std::string& plistText);
     // Creates one fixture on `body` per fixture definition of `shape`, in file
     // order. A name never loaded adds nothing.
     void addFixturesToBody(b2Body* body, const std::string& shape);
@@ -63,6 +65,7 @@ public:
 private:
     ShapeCache() = default;
     bool fail(const std::string& message);
+    bool addShapes(cocos2d::CCDictionary* dict);
 
     std::map<std::string, std::unique_ptr<BodyDef>> shapeObjects;
     float ptmRatio = 1.f;

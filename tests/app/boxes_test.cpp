@@ -186,6 +186,56 @@ TEST_F(Boxes, PressingOkMovingOffAndReleasingKeepsTheBox)
     EXPECT_TRUE(driver.logContains("LanguagePack: string Size = 9 "));
 }
 
+// A failure message shown as a new screen opens (a download that failed on
+// the way in), then left open while other screens come and go over it: the
+// scene changes let go of pictures no one holds, and the pressed OK picture
+// is shown by no node until the press. Pressing OK must still show it and
+// close the box.
+TEST_F(Boxes, OkAfterScreenChangesShowsThePressedPictureAndCloses)
+{
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    CCDirector* director = CCDirector::sharedDirector();
+    const char* const pressed[] = {"MEMessageBox_OK-act.png", "MEMessageBox_Button-act.png"};
+    for (int otherScreens = 0; otherScreens <= 3; otherScreens += 3) {
+        CCScene* next = CCScene::create();
+        AskingLayer* layer = AskingLayer::create();
+        next->addChild(layer);
+        MEMessageBox* message = MEMessageBox::create("下载失败", layer, 5, 9);
+        layer->showPromptBox("再试一次吗？", "好", "不要");
+        director->replaceScene(next);
+        driver.advance(2);
+        ASSERT_EQ(director->getRunningScene(), next);
+        for (int i = 0; i < otherScreens; ++i) {
+            director->pushScene(CCScene::create());
+            driver.advance(2);
+            director->popScene();
+            driver.advance(2);
+        }
+        for (const char* file : pressed)
+            ASSERT_TRUE(cache->hasTexture(file)) << file << " let go after " << otherScreens << " other screens";
+
+        PromptBox* prompt = dynamic_cast<PromptBox*>(layer->getChildByTag(0));
+        ASSERT_NE(prompt, nullptr);
+        CCSprite* left = prompt->getLeftButton();
+        driver.touchDown(worldOf(left));
+        driver.advance();
+        EXPECT_NE(EngineDriver::textureFile(left).find("MEMessageBox_Button-act.png"), std::string::npos)
+            << EngineDriver::textureFile(left) << " after " << otherScreens << " other screens";
+        driver.touchUp(worldOf(left));
+        driver.advance();
+        EXPECT_EQ(layer->answers, std::vector<std::string>{"left"}) << otherScreens << " other screens";
+
+        CCSprite* ok = message->getOkButton();
+        driver.touchDown(worldOf(ok));
+        driver.advance();
+        EXPECT_NE(EngineDriver::textureFile(ok).find("MEMessageBox_OK-act.png"), std::string::npos)
+            << EngineDriver::textureFile(ok) << " after " << otherScreens << " other screens";
+        driver.touchUp(worldOf(ok));
+        driver.advance();
+        EXPECT_EQ(layer->getChildByTag(9), nullptr) << "OK closes the box after " << otherScreens << " other screens";
+    }
+}
+
 TEST_F(Boxes, MessageBoxLayout)
 {
     MEMessageBox* message = MEMessageBox::create("你好", screen, 5, 9);

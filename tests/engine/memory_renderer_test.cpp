@@ -116,8 +116,9 @@ TEST(RendererChoice, TheMadeRendererFollowsTheOverrides) {
   }
 }
 
-// Pictures of a scene that was replaced are let go after the switch; those
-// the new scene (or a scene kept below a pushed one) still shows stay.
+// Pictures of a scene that was replaced are let go once neither the screen
+// shown nor the one before asked for them; those a scene still shows (the
+// new one, or one kept below a pushed one) or code retains stay.
 TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
   enum How { kReplace, kPush, kTransition };
   struct Case {
@@ -135,7 +136,7 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
     first->addChild(CCSprite::create("core_ball.png"));
     first->addChild(CCSprite::create("core_scene.png"));
     drv.run(first);
-    ASSERT_NE(cache->textureForKey("core_ball.png"), nullptr) << c.name;
+    ASSERT_TRUE(cache->hasTexture("core_ball.png")) << c.name;
 
     CCScene* second = CCScene::create();
     second->addChild(CCSprite::create("core_scene.png"));
@@ -145,23 +146,69 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
     if (c.how == kTransition) {
       d->replaceScene(CCTransitionFade::create(0.5f, second));
       drv.advance(5);
-      EXPECT_NE(cache->textureForKey("core_ball.png"), nullptr) << c.name << ": still shown during the fade";
+      EXPECT_TRUE(cache->hasTexture("core_ball.png")) << c.name << ": still shown during the fade";
     }
     drv.advanceSeconds(1.f);
     ASSERT_EQ(d->getRunningScene(), second) << c.name;
-    EXPECT_EQ(cache->textureForKey("core_ball.png") != nullptr, c.leftPictureStays) << c.name;
-    EXPECT_NE(cache->textureForKey("core_scene.png"), nullptr) << c.name << ": the new scene shows it";
-    // A picture taken from the cache for later use (retained) stays too.
+    EXPECT_TRUE(cache->hasTexture("core_ball.png")) << c.name << ": asked for by the screen before";
+    EXPECT_TRUE(cache->hasTexture("core_scene.png")) << c.name << ": the new scene shows it";
+    // Two more screens that ask for nothing: the first screen's picture goes
+    // unless a scene still shows it.
+    for (int i = 0; i < 2; ++i) {
+      if (c.how == kPush) {
+        d->pushScene(CCScene::create());
+        drv.advance(2);
+        d->popScene();
+      } else {
+        d->replaceScene(CCScene::create());
+      }
+      drv.advance(2);
+    }
+    EXPECT_EQ(cache->hasTexture("core_ball.png"), c.leftPictureStays) << c.name;
+    EXPECT_EQ(cache->hasTexture("core_scene.png"), c.how == kPush) << c.name << ": shown by the pushed scene";
+    // A picture taken from the cache for later use (retained) stays however
+    // many screens go by.
     if (c.how == kReplace) {
       CCTexture2D* kept = cache->addImage("core_ball.png");
       kept->retain();
-      d->replaceScene(CCScene::create());
-      drv.advance(2);
+      for (int i = 0; i < 3; ++i) {
+        d->replaceScene(CCScene::create());
+        drv.advance(2);
+      }
       EXPECT_EQ(cache->textureForKey("core_ball.png"), kept) << c.name << ": retained by its user";
-      EXPECT_EQ(cache->textureForKey("core_scene.png"), nullptr) << c.name << ": nothing shows it any more";
       kept->release();
     }
   }
+}
+
+// The cache's own rule, period by period: a picture no one holds stays while
+// it was asked for (addImage, textureForKey) in the period just ended or the
+// one before, the same as rendered text; probing with hasTexture is not
+// asking. The memory warning's removeUnusedTextures still takes every
+// picture no one holds.
+TEST(TextureRelease, PicturesAskedForInTheLastTwoPeriodsStay) {
+  EngineDriver::Options o;
+  o.resourceDir = kFixtures;
+  EngineDriver drv(o);
+  CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+  ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
+  const bool staysAfterRelease[] = {true, true, false};
+  for (size_t i = 0; i < 3; ++i) {
+    cache->releaseUnusedTextures();
+    EXPECT_EQ(cache->hasTexture("core_ball.png"), staysAfterRelease[i]) << "release " << i + 1;
+  }
+  ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
+  cache->releaseUnusedTextures();
+  ASSERT_NE(cache->textureForKey("core_ball.png"), nullptr) << "asked for again in the next period";
+  cache->releaseUnusedTextures();
+  cache->releaseUnusedTextures();
+  EXPECT_TRUE(cache->hasTexture("core_ball.png")) << "textureForKey counts as asking";
+  cache->releaseUnusedTextures();
+  EXPECT_FALSE(cache->hasTexture("core_ball.png"));
+
+  ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
+  cache->removeUnusedTextures();
+  EXPECT_FALSE(cache->hasTexture("core_ball.png")) << "the memory warning takes what no one holds";
 }
 
 // Rendered text is kept for labels made again with the same text, but only

@@ -139,6 +139,45 @@ TEST_P(SoftwareWidePicture, CrossFadeHalfWayMixesEveryColumn) {
 INSTANTIATE_TEST_SUITE_P(BothRenderers, SoftwareWidePicture, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "software" : "opengl"; });
 
+// A page may ask for a picture of 100000 x 100000 points. On the software
+// renderer SDL scaled a mirrored picture into a scratch picture of its whole
+// size first (40 GB), into the frame and into the page turn's render target
+// alike. Such a drawing is refused; a mirrored picture a few times the
+// target's size is still drawn (through triangles, no scratch of its size).
+TEST(SoftwareHugePicture, FarLargerThanTheTargetIsRefusedLargerIsDrawn) {
+  struct Case {
+    float scale;  // of a 16 x 16 picture
+    bool refused;
+  } cases[] = {{6250.f, true}, {4.f * 1366 / 16, false}};
+  for (const Case& c : cases) {
+    EngineDriver drv(options(true));
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    CCScene* scene = CCScene::create();
+    CCSprite* s = codedSprite(16, 16);
+    s->setAnchorPoint(ccp(0.5f, 0.5f));
+    s->setPosition(ccp(683, 384));
+    s->setScale(c.scale);
+    s->setFlipX(true);
+    scene->addChild(s);
+    const unsigned int before = renderer->getRefusedDraws();
+    drv.run(scene);
+    CCRenderTexture* target = CCRenderTexture::create(1366, 768);
+    ASSERT_NE(target, nullptr);
+    target->begin();
+    s->visit();
+    target->end();
+    const unsigned int refused = renderer->getRefusedDraws() - before;
+    EXPECT_EQ(refused, c.refused ? 2u : 0u) << "scale " << c.scale << ": into the frame and into a target";
+    if (!c.refused) {
+      // The picture's middle columns (mirrored) cover the whole frame.
+      const unsigned int p = drv.pixelAt(ccp(683, 384));
+      EXPECT_EQ((p >> 0) & 255, 255u) << "scale " << c.scale << ": pixel " << std::hex << p;
+      EXPECT_GT(((p >> 24) & 255) + ((p >> 16) & 255) + ((p >> 8) & 255), 0u)
+          << "scale " << c.scale << ": nothing drawn, pixel " << std::hex << p;
+    }
+  }
+}
+
 // The software rasteriser used to read past the end of the frame's pixels
 // for such pictures, which only a memory checker shows reliably: run the
 // software column probes above again under valgrind when it is installed.

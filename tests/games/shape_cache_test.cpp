@@ -230,6 +230,62 @@ TEST_F(ShapeCacheTest, BadFilesAreLoggedAndLoseNothing)
     }
 }
 
+// Materials and radii that are not numbers of 0 or more (NaN, infinite,
+// negative) would spread NaN or negative mass through the games' worlds: the
+// file is refused with the cache's message, as other malformed files are.
+TEST_F(ShapeCacheTest, MaterialsAndRadiiMustBeNumbersOfZeroOrMore)
+{
+    auto material = [](const std::string& density, const std::string& friction, const std::string& restitution,
+                       const std::string& type) {
+        return "<dict><key>density</key><real>" + density + "</real><key>friction</key><real>" + friction +
+               "</real><key>restitution</key><real>" + restitution +
+               "</real><key>filter_categoryBits</key><integer>1</integer><key>filter_maskBits</key>"
+               "<integer>65535</integer><key>filter_groupIndex</key><integer>0</integer><key>isSensor</key>"
+               "<integer>0</integer>" + type + "</dict>";
+    };
+    auto radius = [](const std::string& r) {
+        return "<key>fixture_type</key><string>CIRCLE</string><key>circle</key><dict><key>radius</key><real>" + r +
+               "</real><key>position</key><string>{0,0}</string></dict>";
+    };
+    const std::string square = polygons(polygon(4, 20));
+    ASSERT_TRUE(cache->addShapesWithText(shapeFile(body("kept", material("1", "0", "0", radius("0"))))))
+        << cache->lastError();
+    struct Case {
+        std::string fixture;
+        const char* message;
+    } cases[] = {
+        {material("nan", "0.5", "0.1", square), "\"density\""},
+        {material("-1", "0.5", "0.1", radius("10")), "\"density\""},
+        {material("inf", "0.5", "0.1", radius("10")), "\"density\""},
+        {material("1", "NAN", "0.1", square), "\"friction\""},
+        {material("1", "-0.01", "0.1", radius("10")), "\"friction\""},
+        {material("1", "0.5", "-inf", square), "\"restitution\""},
+        {material("1", "0.5", "1e39", radius("10")), "\"restitution\""},
+        {material("1", "0.5", "0.1", radius("nan")), "\"radius\""},
+        {material("1", "0.5", "0.1", radius("-3")), "\"radius\""},
+        {material("1", "0.5", "0.1", radius("infinity")), "\"radius\""},
+    };
+    for (const Case& c : cases) {
+        driver.clearLog();
+        for (bool fromFile : {true, false}) {
+            const std::string text = shapeFile(body("odd", c.fixture));
+            const bool loaded = fromFile ? cache->addShapesWithFile(file("material.plist", text))
+                                         : cache->addShapesWithText(text);
+            EXPECT_FALSE(loaded) << c.fixture;
+            EXPECT_NE(cache->lastError().find(c.message), std::string::npos) << c.fixture << ": " << cache->lastError();
+            EXPECT_TRUE(driver.logContains("Assert failed: " + cache->lastError())) << c.fixture;
+            EXPECT_EQ(cache->bodyDef("odd"), nullptr) << c.fixture;
+        }
+    }
+    EXPECT_NE(cache->bodyDef("kept"), nullptr);
+    // The same text from memory loads as from a file.
+    ASSERT_TRUE(cache->addShapesWithText(shapeFile(body("plank", material("2", "0.3", "0", square)))));
+    ASSERT_NE(cache->bodyDef("plank"), nullptr);
+    EXPECT_FLOAT_EQ(cache->bodyDef("plank")->fixtures->fixture.density, 2.f);
+    EXPECT_FALSE(cache->addShapesWithText("this is not xml"));
+    EXPECT_EQ(cache->lastError(), "Shape-file not found");
+}
+
 TEST_F(ShapeCacheTest, UnknownNamesAndFilesWithoutBodiesAddNothing)
 {
     ASSERT_TRUE(cache->addShapesWithFile(file("none.plist", shapeFile(""))));

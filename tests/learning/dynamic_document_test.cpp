@@ -118,6 +118,39 @@ TEST(DynamicDocument, ElementKeysByType)
     }
 }
 
+// Sizes far beyond any page are brought back to a sane range when read: a
+// 100000-point picture would ask the renderer for gigabytes, and a font size
+// at int's limit overflowed the wrap-width sum (size + 5).
+TEST(DynamicDocument, HugeSizesAreClampedWhenRead)
+{
+    struct Case {
+        const char* element;
+        double width, height, left, padding;
+        int size;
+    };
+    for (const Case& c : {
+             Case{R"({"type":"image","value":"a.png","width":"100000","height":"100000"})", 4096, 4096, 0, 0, 0},
+             Case{R"({"type":"image","value":"a.png","width":"-1e300","height":"1e300","left":1e12})", -4096, 4096,
+                  16384, 0, 0},
+             Case{R"({"type":"text","color":"000000","size":2147483647,"width":"300","padding":"1e9"})", 300, 0, 0,
+                  4096, 512},
+             Case{R"({"type":"text","color":"000000","size":-2147483648,"left":-1e15})", 0, 0, -16384, 0, 0},
+             Case{R"({"type":"input","width":1e18,"height":80})", 4096, 80, 0, 0, 0},
+             Case{R"({"type":"text","color":"000000","size":36,"width":"800","height":"120"})", 800, 120, 0, 0, 36},
+         }) {
+        Element e;
+        std::string error;
+        ASSERT_TRUE(readElement(json(c.element), e, error)) << c.element << ": " << error;
+        EXPECT_DOUBLE_EQ(e.width, c.width) << c.element;
+        EXPECT_DOUBLE_EQ(e.height, c.height) << c.element;
+        EXPECT_DOUBLE_EQ(e.left, c.left) << c.element;
+        EXPECT_DOUBLE_EQ(e.padding, c.padding) << c.element;
+        EXPECT_EQ(e.size, c.size) << c.element;
+        const float wrap = wrapWidthFor(e.width, e.size);
+        EXPECT_TRUE(wrap > 0 && wrap <= 4096) << c.element << " wraps at " << wrap;
+    }
+}
+
 TEST(DynamicDocument, ContentListLeavesOutBrokenElements)
 {
     std::vector<std::string> errors;

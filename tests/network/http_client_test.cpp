@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -159,14 +160,14 @@ class HttpClientTest : public ::testing::Test {
     std::string base_;
 };
 
-TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
+TEST_F(HttpClientTest, RepliesArriveOnePerFrameOnTheMainThread)
 {
     auto* receiver = new Receiver();
     const int n = 5;
     for (int i = 0; i < n; ++i)
         send(base_ + "/get_syllabus", "req" + std::to_string(i), receiver);
 
-    // Let the worker finish every transfer before any frame runs, so that
+    // Let the workers finish every transfer before any frame runs, so that
     // all replies are waiting at once.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (server_->requests("/get_syllabus").size() < static_cast<size_t>(n) &&
@@ -176,7 +177,7 @@ TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
     ASSERT_TRUE(receiver->replies.empty()) << "replies must wait for the main thread";
 
     // The dispatcher's timer starts on its first frame; from the first
-    // delivery on, every frame hands over exactly one reply, in send order.
+    // delivery on, every frame hands over exactly one reply.
     int frames = 0;
     while (receiver->replies.empty() && frames < 3) {
         stepFrame();
@@ -185,7 +186,6 @@ TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
     ASSERT_EQ(receiver->replies.size(), 1u) << "after " << frames << " frames";
     for (int frame = 1; frame <= n; ++frame) {
         ASSERT_EQ(receiver->replies.size(), static_cast<size_t>(frame)) << "frame " << frame;
-        EXPECT_EQ(receiver->replies.back().tag, "req" + std::to_string(frame - 1));
         EXPECT_TRUE(receiver->replies.back().ok) << receiver->replies.back().error;
         EXPECT_EQ(receiver->replies.back().code, 200);
         EXPECT_TRUE(receiver->replies.back().onMainThread) << "frame " << frame;
@@ -194,8 +194,36 @@ TEST_F(HttpClientTest, RepliesArriveInSendOrderOnePerFrame)
     }
     stepFrame();
     EXPECT_EQ(receiver->replies.size(), static_cast<size_t>(n));
+    std::vector<std::string> tags;
+    for (const Reply& r : receiver->replies)
+        tags.push_back(r.tag);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<std::string>{"req0", "req1", "req2", "req3", "req4"})) << "each reply exactly once";
     EXPECT_EQ(CCHttpClient::getInstance()->pendingCount(), 0);
     EXPECT_FALSE(receiver->replies.front().body.empty());
+    receiver->release();
+}
+
+// A held request (a background "/get_assignments" the service answers
+// slowly) does not hold up the others: they are performed alongside it and
+// their replies are delivered as they finish, the slow one last.
+TEST_F(HttpClientTest, ASlowRequestDoesNotHoldUpTheOthers)
+{
+    server_->faults().slow("/get_assignments", 3000);
+    auto* receiver = new Receiver();
+    send(base_ + "/get_assignments", "slow", receiver);
+    // The slow one is in transfer before the others are sent.
+    ASSERT_TRUE(runFramesUntil([&] { return !server_->requests("/get_assignments").empty(); }));
+    for (int i = 0; i < 3; ++i)
+        send(base_ + "/get_syllabus", "fast" + std::to_string(i), receiver);
+    ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == 4; }));
+    std::vector<std::string> order;
+    for (const Reply& r : receiver->replies)
+        order.push_back(r.tag);
+    EXPECT_EQ(order.back(), "slow") << "the slow reply came before a fast one: " << ::testing::PrintToString(order);
+    for (const Reply& r : receiver->replies)
+        EXPECT_TRUE(r.ok && r.onMainThread) << r.tag << ": " << r.error;
+    EXPECT_EQ(CCHttpClient::getInstance()->pendingCount(), 0);
     receiver->release();
 }
 
@@ -331,6 +359,9 @@ TEST_F(HttpClientTest, PercentEncodedValuesArriveIntact)
 
         auto logged = server_->requests();
         ASSERT_EQ(logged.size(), 2u) << "value: " << c.value;
+        // The two transfers run side by side: either may reach the service first.
+        if (logged[0].method != "GET")
+            std::swap(logged[0], logged[1]);
         EXPECT_EQ(logged[0].method, "GET");
         EXPECT_EQ(logged[0].query, "name=" + c.wire + "&password=p&") << "value: " << c.value;
         EXPECT_EQ(logged[0].params["name"], c.value) << "server's view of the query value";
