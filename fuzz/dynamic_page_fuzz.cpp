@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)DynamicPage::sequenceOf(item);
     if (DynamicPage::isTextColour(e.color)) (void)DynamicPage::parseColor(e.color);
     (void)DynamicPage::needsTextFont(e.value);
+    // Sizes read from a page are clamped, so the wrap width never overflows.
+    (void)DynamicPage::wrapWidthFor(e.width, e.size);
   }
   std::string why;
   const DynamicPage::Background b = DynamicPage::parseBackground(text, &why);
