@@ -24,9 +24,10 @@ else
 fi
 
 # The end-to-end roads that also run under the sanitizers: replies that are
-# refused, broken or hostile, failed checks and downloads, and the message
-# boxes they open. Every other end-to-end road runs in the ordinary build only.
-SANITIZED_E2E='^(HostileReplies|StartupChecks|StoredState)\.'
+# refused, broken or hostile, failed checks and downloads, the message boxes
+# they open (also right after a screen change), and a page script that never
+# returns. Every other end-to-end road runs in the ordinary build only.
+SANITIZED_E2E='^(HostileReplies|StartupChecks|StoredState|MessageBoxRoad|PageScripts)\.'
 
 # sanitized_suite <name> <sanitizers>: builds the tests and the programs they
 # start with -fsanitize=<sanitizers> in build-<name> (build type Sanitize:
