@@ -2,6 +2,7 @@
 // failures and the back button.
 #include "accounts/Main.h"
 #include "app/LanguagePack.h"
+#include "classroom/TeacherMain.h"
 #include "learning/ChapterScene.h"
 #include "learning/BookSelection.h"
 #include "learning/SyllabusSelection.h"
@@ -172,13 +173,13 @@ TEST_F(Road1Syllabus, BackGoesToTheChapterListOrTheMainMenu)
         bool teacher;
         bool bookSelected;
         bool teacherBookFile;
-        const char* expected;  // "chapter", "main" or "stay"
+        const char* expected;  // "chapter", "main" or "teacher home"
     };
     const Case cases[] = {
         {"pupil with a book", false, true, false, "chapter"},
         {"pupil without a book", false, false, false, "main"},
         {"teacher with the book file", true, false, true, "chapter"},
-        {"teacher without it (no teacher main screen)", true, false, false, "stay"},
+        {"teacher without it", true, false, false, "teacher home"},
     };
     for (const Case& c : cases) {
         isTeacherEdition = c.teacher;
@@ -193,14 +194,13 @@ TEST_F(Road1Syllabus, BackGoesToTheChapterListOrTheMainMenu)
         CCScene* before = driver.scene();
         road1::runningLayer<SyllabusSelection>(driver)->onBack(nullptr);
         driver.advance(1);
-        if (std::string(c.expected) == "stay") {
-            EXPECT_EQ(driver.scene(), before) << c.what;
-            continue;
-        }
+        EXPECT_NE(driver.scene(), before) << c.what << ": stayed";
         EXPECT_NE(dynamic_cast<CCTransitionMoveInB*>(driver.scene()), nullptr) << c.what << ": not moving in from below";
         driver.advanceSeconds(0.6f);
         if (std::string(c.expected) == "chapter")
             EXPECT_NE(road1::runningLayer<ChapterScene>(driver), nullptr) << c.what;
+        else if (std::string(c.expected) == "teacher home")
+            EXPECT_NE(road1::runningLayer<TeacherMain>(driver), nullptr) << c.what;
         else
             EXPECT_NE(road1::runningLayer<Main>(driver), nullptr) << c.what;
     }
