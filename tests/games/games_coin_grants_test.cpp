@@ -4,6 +4,10 @@
 #include <climits>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "games_support.h"
 
 using games::GamesTest;
@@ -63,6 +67,12 @@ TEST_F(CoinGrantsTest, TheProgramEndingAnywhereInAResultKeepsStarsAndCoinsTogeth
         killAt = c.where;
         bool ended = false;
         try {
+#if defined(__SANITIZE_ADDRESS__)
+            // The end of the program is simulated by an exception thrown
+            // through the engine's callbacks, which skips their releases:
+            // what that strands belongs to the simulation, not the program.
+            __lsan::ScopedDisabler strandedBySimulatedEnd;
+#endif
             playAndPressBack(7);
         } catch (const Ended&) {
             ended = true;
