@@ -255,9 +255,9 @@ protected:
 };
 
 // A first start: the help pages, a new pupil registers (Kim Lee), takes the
-// first syllabus and its first book, and taps the chapter at (x, y) once the
-// chapter book shows (frame 650). Design points, origin bottom left.
-inline void registerAndOpenChapter(Script& s, float chapterX, float chapterY)
+// first syllabus and its first book; the chapter book shows by frame 650.
+// Design points, origin bottom left.
+inline void registerAndReachChapters(Script& s)
 {
     for (int i = 0; i < 5; ++i) s.at(10 + 30 * i).tap(1229, 75);
     s.at(205).tap(519, 499);
@@ -269,6 +269,13 @@ inline void registerAndOpenChapter(Script& s, float chapterX, float chapterY)
     s.at(240).tap(437, 154);
     s.at(340).tap(710, 576);
     s.at(440).tap(1010, 614);
+}
+
+// The same first start, then a tap on the chapter at (x, y) once the chapter
+// book shows (frame 650).
+inline void registerAndOpenChapter(Script& s, float chapterX, float chapterY)
+{
+    registerAndReachChapters(s);
     s.at(650).tap(chapterX, chapterY);
 }
 

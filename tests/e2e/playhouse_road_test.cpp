@@ -51,16 +51,7 @@ constexpr float kHomeX = 1306, kHomeY = 55;
 TEST_F(PlayHouseRoad, ThingsStayWhereThePupilLeftThem)
 {
     Script s(shots);
-    for (int i = 0; i < 5; ++i) s.at(10 + 30 * i).tap(1229, 75);
-    s.at(205).tap(519, 499);
-    s.at(210).type("Kim");
-    s.at(215).tap(519, 415);
-    s.at(220).type("Lee");
-    s.at(225).tap(519, 330);
-    s.at(230).type("kim@example.org");
-    s.at(240).tap(437, 154);
-    s.at(340).tap(710, 576);
-    s.at(440).tap(1010, 614);
+    registerAndReachChapters(s);
     s.at(650).shot("01-chapter-list");
     s.tap(kPlayHouseX, kPlayHouseY).wait(40).shot("02-overview");
     s.tap(kParlourX, kParlourY).wait(10).shot("03-parlour");
