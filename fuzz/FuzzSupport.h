@@ -13,6 +13,9 @@ namespace fuzz {
 const std::string& workFolder();
 // Writes bytes to workFolder() + name.
 void writeFile(const std::string& name, const uint8_t* data, size_t size);
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool isUtf8(const std::string& text);
 
 // Stops the run with a message when an expectation about the code under test
 // fails (libFuzzer keeps the input that caused it).
