@@ -1,4 +1,5 @@
 #include "classroom/ClassModeService.h"
+#include "base/CCJsonText.h"
 
 #include <cstdlib>
 
@@ -33,8 +34,8 @@ bool ClassModeService::init()
     auto start = [&] {
         if (isTeacherEdition) return ClassModeSession::startTeacher(classmode::kClassCode, options, &error);
         ClassModeSession::Pupil pupil;
-        pupil.userId = std::atoi(currentUserId.c_str());
-        pupil.bookId = std::atoi(currentBookId.c_str());
+        pupil.userId = textToIntClamped(currentUserId);
+        pupil.bookId = textToIntClamped(currentBookId);
         pupil.username = loginName;
         return ClassModeSession::startStudent(classmode::kClassCode, pupil, options, &error);
     };

@@ -1,4 +1,5 @@
 #include "Game_Supermarket.h"
+#include "base/CCJsonText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,7 +57,7 @@ bool Game_Supermarket::playable(const Json::Value& question)
         for (char c : amount)
             if (c < '0' || c > '9') return false;
     }
-    return std::atoi(content[0].c_str()) >= std::atoi(content[1].c_str());
+    return textToIntClamped(content[0]) >= textToIntClamped(content[1]);
 }
 
 std::string Game_Supermarket::formatMoney(int jiao)

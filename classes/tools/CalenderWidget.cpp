@@ -1,4 +1,5 @@
 #include "CalenderWidget.h"
+#include "base/CCJsonText.h"
 
 #include <cctype>
 #include <cstdio>
@@ -36,7 +37,7 @@ int answerValue(int mode, const std::string& answer)
     if (answer.empty() || answer.size() > 2) return -1;
     for (char c : answer)
         if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
-    const int value = std::atoi(answer.c_str());
+    const int value = textToIntClamped(answer);
     if (mode == 1) {
         if (value == 0) return 7;
         return value <= 7 ? value : -1;
