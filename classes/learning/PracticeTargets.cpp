@@ -92,6 +92,12 @@ CCScene* playHouseScene()
     return notBuilt("the play-house");
 }
 
+CCScene* paintingGalleryScene()
+{
+    if (auto scene = current().screens.paintingGallery) return scene();
+    return notBuilt("PH_StepDraw_Gallery");
+}
+
 CCLayer* settingLayer()
 {
     if (auto layer = current().screens.settingLayer) return layer();

@@ -59,6 +59,9 @@ struct Screens {
     cocos2d::CCScene* (*studentWaiting)() = nullptr;                         // StudentWaiting::scene
     cocos2d::CCScene* (*synchronousPractice)(const PracticeRows& rows) = nullptr;  // Synchronous_Practice::scene
     cocos2d::CCScene* (*playHouse)() = nullptr;                              // the play-house overview
+    // The painting gallery, opened from the parlour's sketchpad area and the
+    // overview's painting button (painting sits above the play-house).
+    cocos2d::CCScene* (*paintingGallery)() = nullptr;                        // PH_StepDraw_Gallery::scene
     cocos2d::CCLayer* (*settingLayer)() = nullptr;                           // Setting::create
     cocos2d::CCNode* (*checkUpdateNode)() = nullptr;                         // CheckUpdate::create
     // Sends the start-practice message through the classroom service held as
@@ -99,6 +102,7 @@ cocos2d::CCScene* studentWaitingScene();
 // Synchronous_Practice::scene with the practice rows of one courseware.
 cocos2d::CCScene* synchronousPracticeScene(const PracticeRows& rows);
 cocos2d::CCScene* playHouseScene();
+cocos2d::CCScene* paintingGalleryScene();
 cocos2d::CCLayer* settingLayer();
 // Made only while an update check is pending; null otherwise.
 cocos2d::CCNode* checkUpdateNode();
