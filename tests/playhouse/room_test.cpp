@@ -75,7 +75,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(playhouse::installIfNeeded());
-        driver.run(PH_Room::scene(2, parse(kFixture), "ph_parlour.json"));
+        // The bedroom adds nothing to the base layer (no weather, no areas).
+        driver.run(PH_Room::scene(0, parse(kFixture), "ph_parlour.json"));
         room = driver.findRunning<PH_Base>();
         ASSERT_NE(room, nullptr);
     }

@@ -1,0 +1,23 @@
+#include "playhouse/PlayHouseScreens.h"
+
+#include "playhouse/PH_RoomScenes.h"
+
+using namespace cocos2d;
+
+namespace playhouse {
+
+CCScene* marketTripScene() { return nullptr; }
+
+CCScene* adoptionScene() { return nullptr; }
+
+CCScene* fishingTripScene() { return nullptr; }
+
+void openOrSayNotReady(CCNode* layer, CCScene* scene)
+{
+    if (scene)
+        CCDirector::sharedDirector()->replaceScene(scene);
+    else
+        showNotReadyMessage(layer);
+}
+
+}  // namespace playhouse
