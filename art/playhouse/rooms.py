@@ -239,7 +239,7 @@ def puppy():
 
 def sounds():
     sox = lambda name, *args: subprocess.run(
-        ["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", os.path.join(RES, name + ".wav"), *args], check=True)
+        ["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", os.path.join(RES, name + ".wav"), *args], check=True)
     sox("ph_kitchen_water", "synth", "1.5", "pinknoise", "highpass", "800", "lowpass", "5000", "tremolo", "7", "30",
         "vol", "0.3", "fade", "0.1", "1.5", "0.1")
     sox("ph_water_bath", "synth", "1.5", "whitenoise", "highpass", "1500", "lowpass", "7000", "vol", "0.22",
@@ -313,7 +313,6 @@ def kitchen_background():
 
 
 def documents():
-    quiet = {"hang": False, "delete": 0}
     # Bathroom: tap, shower, bath and toilet; a washing machine the duck goes into.
     doc = load("ph_bashroom.json")
     for thing in doc["freeImgs"]:
@@ -331,9 +330,8 @@ def documents():
 
     # Kitchen: the tap, and a microwave whose door starts it when shut.
     doc = load("ph_kitchen.json")
-    moves = {"ph_kitchen_table.png": -300}
+    dx = -300  # the table moves to the left, away from the counter
     for stable in doc["stableImgs"]:
-        dx = moves.get(stable["name"], 0)
         stable["pos"][0] += dx
         for surface in doc["surfaces"]:
             if surface["id"] == stable["id"]:
@@ -362,6 +360,13 @@ def documents():
     doc["freeImgs"].append(dog)
     art.document("ph_bedroom.json", doc)
 
+    # Upstairs room: a reading lamp.
+    doc = load("ph_abovestairs.json")
+    doc["replaceableImgs"] = [{"id": 0, "close_name": "ph_parlour_lamp_off.png", "open_name": "ph_parlour_lamp_on.png",
+                               "anchor": [0.5, 0], "pos": [1150, 150], "zorder": 40, "response": "b0a0",
+                               "voice": ["ph_switch.mp3"], "move": True}]
+    art.document("ph_abovestairs.json", doc)
+
     # Computer room: curtains at its window, so the weather shows behind them.
     doc = load("ph_computerroom.json")
     doc["transformableImgs"] = [
@@ -370,10 +375,10 @@ def documents():
         {"close_name": "ph_parlour_curtain_r.png", "anchor": [1, 1], "pos": [790, 690], "zorder": 5,
          "response": "a0", "voice": ["ph_curtain.mp3"], "scaleType": 1}]
     art.document("ph_computerroom.json", doc)
-    del quiet
 
 
 if __name__ == "__main__":
+    art.other_rooms()  # the rooms as make_art.py leaves them, so each run starts from the same documents
     buttons()
     sketchpad()
     weather()
