@@ -326,9 +326,9 @@ void PH_OverView::onMenuButton(CCObject* sender)
     CCNode* button = dynamic_cast<CCNode*>(sender);
     if (!button) return;
     switch (button->getTag()) {
-    case 0: playhouse::openOrSayNotReady(this, playhouse::marketTripScene()); break;
-    case 1: playhouse::openOrSayNotReady(this, playhouse::adoptionScene()); break;
-    case 2: playhouse::openOrSayNotReady(this, playhouse::fishingTripScene()); break;
+    case 0:
+    case 1:
+    case 2: playhouse::openTrip(this, button->getTag()); break;
     case 3: playhouse::openOrSayNotReady(this, PracticeTargets::paintingGalleryScene()); break;
     case 4:
         CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInR::create(0.5f, ChapterScene::scene(1)));

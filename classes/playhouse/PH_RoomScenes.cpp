@@ -372,12 +372,7 @@ void PH_Garage::onTripButton(CCObject* sender)
     CCNode* button = dynamic_cast<CCNode*>(sender);
     if (!button) return;
     // The garage is left as it is: only the home icon saves a room.
-    switch (button->getTag()) {
-    case 0: playhouse::openOrSayNotReady(this, playhouse::marketTripScene()); break;
-    case 1: playhouse::openOrSayNotReady(this, playhouse::adoptionScene()); break;
-    case 2: playhouse::openOrSayNotReady(this, playhouse::fishingTripScene()); break;
-    default: break;
-    }
+    playhouse::openTrip(this, button->getTag());
 }
 
 // ---- Backyard ----

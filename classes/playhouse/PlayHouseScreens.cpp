@@ -20,4 +20,14 @@ void openOrSayNotReady(CCNode* layer, CCScene* scene)
         showNotReadyMessage(layer);
 }
 
+void openTrip(CCNode* layer, int destination)
+{
+    switch (destination) {
+    case 0: openOrSayNotReady(layer, marketTripScene()); break;
+    case 1: openOrSayNotReady(layer, adoptionScene()); break;
+    case 2: openOrSayNotReady(layer, fishingTripScene()); break;
+    default: break;
+    }
+}
+
 }  // namespace playhouse

@@ -13,4 +13,7 @@ cocos2d::CCScene* fishingTripScene();
 // Replaces the running scene by `scene` at once, or, when there is none,
 // tells the pupil over `layer` that this part is still being built.
 void openOrSayNotReady(cocos2d::CCNode* layer, cocos2d::CCScene* scene);
+// The buttons of the overview and the garage: 0 the market, 1 the adoption
+// shop, 2 the fishing place; other numbers do nothing.
+void openTrip(cocos2d::CCNode* layer, int destination);
 }  // namespace playhouse

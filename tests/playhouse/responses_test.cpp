@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
 #include "base/CCJsonText.h"
 #include "playhouse/PH_Base.h"
 #include "playhouse/PH_RoomScenes.h"
@@ -14,6 +15,7 @@
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
 using tools_test::ToolSceneTest;
+using playhouse_test::parse;
 
 namespace {
 
@@ -63,13 +65,6 @@ const char* kRoom = R"({
     {"id": 0, "type": "a0", "limitedby": -1, "height": 740, "points": [0, 20, 80, 290, 1286, 290, 1366, 20]}
   ]
 })";
-
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    EXPECT_TRUE(cocos2d::parseJsonText(text, v));
-    return v;
-}
 
 class ResponseTest : public ToolSceneTest {
 protected:

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
 #include "base/CCJsonText.h"
 #include "playhouse/PH_Base.h"
 #include "playhouse/PH_OverView.h"
@@ -16,6 +17,8 @@
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
 using tools_test::ToolSceneTest;
+using playhouse_test::parse;
+using playhouse_test::readFile;
 
 namespace {
 
@@ -54,21 +57,6 @@ const char* kFixture = R"({
     {"id": 200, "type": "a0", "limitedby": -1, "height": 600, "points": [885, 205, 900, 221, 1120, 221, 1135, 205]}
   ]
 })";
-
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    EXPECT_TRUE(cocos2d::parseJsonText(text, v));
-    return v;
-}
-
-Json::Value readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
-}
 
 class RoomTest : public ToolSceneTest {
 protected:

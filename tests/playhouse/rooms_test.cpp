@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "games/ShuffleSource.h"
@@ -19,23 +20,10 @@
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
 using tools_test::ToolSceneTest;
+using playhouse_test::parse;
+using playhouse_test::readFile;
 
 namespace {
-
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    EXPECT_TRUE(cocos2d::parseJsonText(text, v));
-    return v;
-}
-
-Json::Value readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
-}
 
 // Characters: a cat (h0, 7 pictures, 3 voices), a cat with only its standing
 // picture and one voice, a dog (h1); a duck that is no character. Areas:
