@@ -4,6 +4,7 @@
 #include "learning/ChapterScene.h"
 #include "playhouse/PH_MYSprite.h"
 #include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PH_Supermarket.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/PlayHouseGeometry.h"
 
@@ -36,6 +37,12 @@ bool PH_OverView::init()
     if (back) {
         back->setPosition(ccp(screenWidth - 70, screenHeight - 70));
         menu->addChild(back, 0, 4);
+    }
+    CCMenuItemImage* market = CCMenuItemImage::create("ph_market_bt_enter_N.png", "ph_market_bt_enter_S.png", this,
+                                                      menu_selector(PH_OverView::onMarket));
+    if (market) {
+        market->setPosition(ccp(0.18f * screenWidth, 0.815f * screenHeight));
+        menu->addChild(market, 0, 0);
     }
     addChild(menu, 10, kTagMenu);
     setTouchEnabled(true);
@@ -99,3 +106,5 @@ void PH_OverView::onBack(CCObject*)
 {
     CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInR::create(0.5f, ChapterScene::scene(1)));
 }
+
+void PH_OverView::onMarket(CCObject*) { CCDirector::sharedDirector()->replaceScene(PH_Supermarket::scene(0)); }

@@ -21,6 +21,8 @@ public:
     // Opens room `house` from its installed file; false when it cannot be read.
     bool openHouse(int house);
     void onBack(cocos2d::CCObject* sender);
+    // The supermarket, on its category list.
+    void onMarket(cocos2d::CCObject* sender);
 
     Json::Value homeDocument;
     enum : int { kTagStoredThing = 1000, kTagMenu = 10 };
