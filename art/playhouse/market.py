@@ -44,33 +44,25 @@ def coin(x, y, r):
 
 
 def shop():
-    # The shop: shelves along the wall at the left, a tiled floor, and a bright
-    # open space at the right where the cart stands.
-    shelves = ""
-    for k, colour in enumerate(["#ef8a3a", "#4a90e2", "#5cc85a", "#a070e0", "#ef5b5b", "#ffd23f"] * 3):
-        row, col = divmod(k, 6)
-        shelves += (f'<rect x="{40 + col * 120}" y="{150 + row * 120}" width="70" height="70" rx="10" '
-                    f'fill="{colour}" opacity="0.35"/>')
+    # The shop: an awning, a wide shelf board behind the goods (the band the
+    # goods list shows, for every screen width) and a tiled floor where the
+    # cart stands.
+    stripes = ["#ef5b5b", "#ffffff"] * 40
     body = ('<defs><linearGradient id="wall" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#fff7e0"/><stop offset="1" stop-color="#ffe9b8"/></linearGradient></defs>'
             f'<rect width="{W}" height="{H}" fill="url(#wall)"/>'
             + "".join(f'<rect x="{x}" y="0" width="40" height="60" fill="{c}"/>'
-                      for x, c in zip(range(0, W, 40), ["#ef5b5b", "#ffffff"] * 40)) +
+                      for x, c in zip(range(0, W, 40), stripes)) +
             "".join(f'<path d="M{x} 60 Q{x + 20} 84 {x + 40} 60 Z" fill="{c}"/>'
-                      for x, c in zip(range(0, W, 40), ["#ef5b5b", "#ffffff"] * 40)) +
-            f'<rect x="20" y="120" width="760" height="400" rx="18" fill="#c98d5a"/>'
-            f'<rect x="34" y="134" width="732" height="372" rx="12" fill="#fff4dc"/>'
-            + "".join(f'<rect x="34" y="{y}" width="732" height="12" fill="#b07848"/>' for y in (250, 370, 490)) +
-            shelves +
+                    for x, c in zip(range(0, W, 40), stripes)) +
+            '<rect x="186" y="96" width="948" height="408" rx="22" fill="#c98d5a"/>'
+            '<rect x="200" y="110" width="920" height="380" rx="14" fill="#fffaf0"/>'
+            '<rect x="200" y="300" width="920" height="10" fill="#ead9bd"/>'
             f'<rect x="0" y="{H - 150}" width="{W}" height="150" fill="#e8e1d3"/>'
             + "".join(f'<rect x="{x}" y="{H - 150}" width="4" height="150" fill="#d6ccb8"/>'
                       for x in range(80, W, 120)) +
             f'<rect x="0" y="{H - 150}" width="{W}" height="6" fill="#cfc6b3"/>'
-            f'<rect x="880" y="120" width="420" height="260" rx="18" fill="#ffffff" stroke="#f3d58a" '
-            f'stroke-width="8"/>'
-            '<rect x="900" y="140" width="380" height="220" rx="10" fill="#bfe7ff"/>'
-            '<ellipse cx="1000" cy="200" rx="60" ry="20" fill="#ffffff"/>'
-            '<circle cx="1210" cy="190" r="30" fill="#ffd23f"/>')
+            '<rect x="1268" y="150" width="60" height="280" rx="14" fill="#ffffff" opacity="0.7"/>')
     write("ph_market_bg", W, H, body)
 
     write("ph_market_coinBg", 240, 56,
@@ -175,8 +167,8 @@ def cart_svg_y(y):
 
 def cart():
     X, Y = cart_svg_x, cart_svg_y
-    wires = "".join(f'<line x1="{X(x)}" y1="{Y(160)}" x2="{X(x)}" y2="{Y(46)}" stroke="#b8c4cf" stroke-width="3"/>'
-                    for x in range(-50, 141, 20))
+    wires = "".join(f'<line x1="{X(-70)}" y1="{Y(y)}" x2="{X(150)}" y2="{Y(y)}" stroke="#dfe6ec" stroke-width="2"/>'
+                    for y in range(70, 170, 30))
     body = (f'<path d="M{X(-70)} {Y(170)} L{X(-100)} {Y(200)}" stroke="#ef5b5b" stroke-width="10" '
             f'stroke-linecap="round"/>'
             f'<rect x="{X(-70)}" y="{Y(170)}" width="220" height="130" rx="8" fill="#eef3f7"/>' + wires +
@@ -191,15 +183,15 @@ def cart():
     # The front face, drawn over the goods: a rim at the top and bottom, a
     # coloured band and wires the goods show through.
     fw, fh = FRONT_RIGHT - FRONT_LEFT, FRONT_TOP - FRONT_BOTTOM
-    grid = "".join(f'<line x1="{x}" y1="14" x2="{x}" y2="{fh - 12}" stroke="#8fa3b5" stroke-width="4"/>'
-                   for x in range(18, fw - 8, 28))
+    grid = "".join(f'<line x1="{x}" y1="14" x2="{x}" y2="{fh - 12}" stroke="#8fa3b5" stroke-width="3"/>'
+                   for x in range(40, fw - 20, 36))
     write("ph_market_shoppingCart_front", fw, fh,
           grid +
           f'<rect x="0" y="0" width="{fw}" height="14" rx="7" fill="#ef5b5b"/>'
           f'<rect x="0" y="{fh - 14}" width="{fw}" height="14" rx="7" fill="#7a8894"/>'
           f'<rect x="0" y="0" width="10" height="{fh}" rx="5" fill="#7a8894"/>'
           f'<rect x="{fw - 10}" y="0" width="10" height="{fh}" rx="5" fill="#7a8894"/>'
-          f'<rect x="6" y="{fh / 2 - 12}" width="{fw - 12}" height="24" fill="#ffd23f" opacity="0.85"/>')
+          f'<rect x="6" y="24" width="{fw - 12}" height="8" fill="#ffd23f"/>')
     for name, fill in (("ph_market_cart_empty", "none"), ("ph_market_cart_full", "#5cc85a")):
         write(name, 56, 44,
               f'<path d="M4 6 L12 6 L18 30 L46 30 L52 12 L14 12" stroke="#7a8894" stroke-width="4" fill="{fill}" '
