@@ -26,15 +26,7 @@ class MarketRoad : public ProgramTest {
 protected:
     MarketRoad() : ProgramTest("market") { keepShotsAtEnd = true; }
 
-    Json::Value document(const std::string& name)
-    {
-        std::ifstream in(data + "/playhouseJSON/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json::Value v;
-        Json::Reader().parse(text.str(), v);
-        return v;
-    }
+    Json::Value document(const std::string& name) { return playHouseDocument(data, name); }
     static int countNamed(const Json::Value& room, const std::string& picture)
     {
         int n = 0;
