@@ -1,12 +1,13 @@
 #include "playhouse/PlayHouseScreens.h"
 
 #include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PH_Supermarket.h"
 
 using namespace cocos2d;
 
 namespace playhouse {
 
-CCScene* marketTripScene() { return nullptr; }
+CCScene* marketTripScene() { return PH_Supermarket::scene(0); }
 
 CCScene* adoptionScene() { return nullptr; }
 

@@ -269,6 +269,7 @@ done
 # own size.
 python3 art/playhouse/make_art.py
 python3 art/playhouse/rooms.py
+python3 art/playhouse/market.py
 for src in art/playhouse/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
