@@ -47,21 +47,23 @@ def classroom():
           "<g transform='translate(40 24)'><rect width='120' height='74' rx='12' fill='#34c46f'/>"
           + text(60, 50, "今天", 30, "white") + "</g>")
     # A courseware card: the icon in the window, the name on the strip below.
+    # The card leaves room at its sides so that neighbours 1.1 widths apart
+    # stand clear of each other; the name is written at 0.076 of its height.
     write("syn_classroom_bg_icon", 300, 380,
-          "<rect x='6' y='14' width='288' height='360' rx='30' fill='#1f6fae'/>"
-          "<rect x='6' y='6' width='288' height='360' rx='30' fill='#3aa0ef' stroke='white' stroke-width='6'/>"
-          "<rect x='24' y='26' width='252' height='252' rx='22' fill='white'/>"
-          "<g opacity='0.25'><rect x='84' y='90' width='132' height='110' rx='10' fill='#3aa0ef'/>"
-          "<path d='M102 120 h96 M102 146 h96 M102 172 h60' stroke='white' stroke-width='10' "
+          "<rect x='18' y='14' width='264' height='362' rx='30' fill='#1f6fae'/>"
+          "<rect x='18' y='6' width='264' height='362' rx='30' fill='#3aa0ef' stroke='white' stroke-width='6'/>"
+          "<rect x='34' y='24' width='232' height='284' rx='22' fill='white'/>"
+          "<g opacity='0.25'><rect x='84' y='112' width='132' height='110' rx='10' fill='#3aa0ef'/>"
+          "<path d='M102 142 h96 M102 168 h96 M102 194 h60' stroke='white' stroke-width='10' "
           "stroke-linecap='round'/></g>"
-          "<rect x='24' y='296' width='252' height='56' rx='18' fill='white' opacity='0.9'/>")
+          "<rect x='30' y='322' width='240' height='46' rx='18' fill='white' opacity='0.9'/>")
 
 
 def lists():
     def top_bar(name, title, colour, dark):
-        write(name, W, 96,
-              f"<rect width='{W}' height='96' fill='{dark}'/><rect width='{W}' height='88' fill='{colour}'/>"
-              + text(W / 2, 60, title, 40, "white"))
+        write(name, W, 72,
+              f"<rect width='{W}' height='72' fill='{dark}'/><rect width='{W}' height='66' fill='{colour}'/>"
+              + text(W / 2, 46, title, 34, "white"))
     top_bar("teacher_bar_staying", "待上课件", "#f5a742", "#c47a12")
     top_bar("courseware_top_bar", "我的课件", "#f5a742", "#c47a12")
     top_bar("teacher_bar_courseware", "我的课件", "#34c46f", "#1f8a4c")
@@ -86,9 +88,10 @@ def practice_tabs():
           "<rect width='1366' height='768' fill='#fdf1d6'/>"
           "<g fill='#f7e3b8'>" + "".join(f"<circle cx='{x}' cy='{y}' r='10'/>"
                                          for x in range(60, 1366, 160) for y in range(200, 768, 140)) + "</g>")
-    write("syn_practice_bar", W, 150,
-          f"<rect width='{W}' height='150' fill='#2f8f6b'/><rect width='{W}' height='140' fill='#34c46f'/>"
-          f"<rect x='{W/2-360}' y='36' width='720' height='80' rx='40' fill='white' opacity='0.9'/>")
+    # The title is written at 0.93 H, inside the pill; the first tab starts below the bar.
+    write("syn_practice_bar", W, 108,
+          f"<rect width='{W}' height='108' fill='#2f8f6b'/><rect width='{W}' height='100' fill='#34c46f'/>"
+          f"<rect x='{W/2-360}' y='16' width='720' height='76' rx='38' fill='white' opacity='0.9'/>")
     write("syn_practice_tab", 820, 110,
           "<rect x='4' y='10' width='812' height='96' rx='24' fill='#c9b27a'/>"
           "<rect x='4' y='4' width='812' height='96' rx='24' fill='white' stroke='#3aa0ef' stroke-width='5'/>"

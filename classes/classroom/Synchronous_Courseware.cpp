@@ -24,6 +24,9 @@ int Synchronous_Courseware::centredCardIndex = 0;
 
 namespace {
 
+// Right of the back item (10 points in, 96 wide).
+const float kSyllabusLeft = 116;
+
 void showNotice(const char* key, CCNode* parent) { MEMessageBox::create(LanguagePack::getStringForKey(key), parent, 257, 0); }
 
 CCLabelTTF* label(const std::string& text, const char* font, float size, const ccColor3B& colour)
@@ -127,6 +130,9 @@ void Synchronous_Courseware::initClassroomLayout()
 
     CCLabelTTF* syllabus = label(Utils::base_string_decode("syllabus_name"), "Arial-BoldMT", 40, ccc3(0, 0, 0));
     syllabus->setPosition(ccp(0.3f * screenWidth, 0.9f * screenHeight));
+    // A long book name would run under the back item: it starts right of it instead.
+    const float leftEdge = 0.3f * screenWidth - syllabus->getContentSize().width / 2;
+    if (leftEdge < kSyllabusLeft) syllabus->setPositionX(kSyllabusLeft + syllabus->getContentSize().width / 2);
     addChild(syllabus, 0);
 
     CCLabelTTF* next = boxLabel(Utils::base_string_decode("classroom_next_notice"), 22, CCSizeMake(420, 90),
