@@ -178,6 +178,7 @@ void Synchronous_Courseware::buildList()
 {
     removeChildByTag(kTagList, true);
     listY = 0.9f * screenHeight;
+    builtRows = 0;
     if (mode == courseware::kClassroom) {
         buildClassroomCards();
         return;
@@ -186,98 +187,134 @@ void Synchronous_Courseware::buildList()
         buildStayingList();
         return;
     }
-    const courseware::Kind& kind = courseware::kindOf(mode);
-    CCMenu* menu = CCMenu::create();
-    menu->setPosition(CCPointZero);
-    CCLayer* container = CCLayer::create();
-    container->setPosition(CCPointZero);
-    addChild(container, 2, kTagList);
-    rows = DBService::syn_courseware_getCoursewares(currentUserId, kind.text, currentBookId);
-    if (rows.empty() && !fetching) {
-        showNotice("teacher_no_teachingplan", this);
+    CCMenu* menu = startListContainer();
+    if (rows.empty()) {
+        if (!fetching) showNotice("teacher_no_teachingplan", this);
         return;
     }
-    const float W = screenWidth, bgW = backgroundWidth;
-    if (!rows.empty() && !getChildByTag(kTagDivider))
-        if (CCSprite* divider = addPicture(this, "teacher_line_ver.png", ccp(0.5f * W - 0.05f * bgW, 0.5f * screenHeight), 2))
+    if (!getChildByTag(kTagDivider))
+        if (CCSprite* divider = addPicture(this, "teacher_line_ver.png",
+                                           ccp(0.5f * screenWidth - 0.05f * backgroundWidth, 0.5f * screenHeight), 2))
             divider->setTag(kTagDivider);
-    const float leftX = (W - bgW) / 2 + 80, rightX = W / 2 - 0.04f * bgW;
-    for (DBService::Row& row : rows) {
-        const float y = listY;
-        addPicture(container, "teacher_line_hor.png", ccp(0.5f * W, y - 150), 5);
-        struct Text {
-            std::string text;
-            float size, x, y;
-            ccColor3B colour;
-            bool boxed;
-        };
-        const Text texts[] = {
-            {row["courseware_name"], 32, leftX, y - 30, ccc3(0, 0, 0), false},
-            {LanguagePack::getStringForKey("Level") + row["courseware_level"], 24, leftX, y - 79.5f, ccc3(0, 0, 0), false},
-            {LanguagePack::getStringForKey("Time") + row["courseware_updated"], 24, leftX, y - 124.5f,
-             ccc3(166, 166, 166), false},
-            {LanguagePack::getStringForKey("Remark") + row["courseware_note"], 24, rightX, y - 45, ccc3(0, 0, 0), true},
-            {LanguagePack::getStringForKey("Target") + row["courseware_target"], 24, rightX, y - 112.5f, ccc3(0, 0, 0),
-             true},
-        };
-        for (const Text& t : texts) {
-            CCLabelTTF* l = t.boxed ? boxLabel(t.text, t.size, CCSizeMake(0.34f * bgW, 60), kCCVerticalTextAlignmentTop)
-                                    : label(t.text, "Arial", t.size, t.colour);
-            l->setAnchorPoint(ANCHOR_MIDDLE_LEFT);
-            l->setPosition(ccp(t.x, t.y));
-            container->addChild(l, 5);
-        }
-        CCMenuItemImage* start = CCMenuItemImage::create("teacher_stay_bt_start.png", "teacher_stay_bt_start_sel.png",
-                                                         this, menu_selector(Synchronous_Courseware::onStartButton));
-        start->setPosition(ccp((W + bgW) / 2 - 140, y - 60));
-        start->setTag(textToIntClamped(row["courseware_id"]));
-        menu->addChild(start);
-        listY -= 150;
-    }
-    container->addChild(menu);
+    finishListContainer(menu);
 }
 
 void Synchronous_Courseware::buildStayingList()
+{
+    CCMenu* menu = startListContainer();
+    if (rows.empty()) {
+        if (!fetching) showNotice("teacher_no_teachingplan", this);
+        return;
+    }
+    finishListContainer(menu);
+}
+
+CCMenu* Synchronous_Courseware::startListContainer()
 {
     CCMenu* menu = CCMenu::create();
     menu->setPosition(CCPointZero);
     CCLayer* container = CCLayer::create();
     container->setPosition(CCPointZero);
     addChild(container, 2, kTagList);
-    rows = DBService::syn_courseware_getCoursewares(currentUserId, courseware::kindOf(courseware::kStaying).text,
-                                                    currentBookId);
-    if (rows.empty() && !fetching) {
-        showNotice("teacher_no_teachingplan", this);
-        return;
+    rows = DBService::syn_courseware_getCoursewares(currentUserId, courseware::kindOf(mode).text, currentBookId);
+    return menu;
+}
+
+void Synchronous_Courseware::finishListContainer(CCMenu* menu)
+{
+    listY -= 150 * rows.size();
+    listContainer()->addChild(menu, 0, kTagRowMenu);
+    addVisibleRows();
+    schedule(schedule_selector(Synchronous_Courseware::followListPosition));
+}
+
+void Synchronous_Courseware::followListPosition(float)
+{
+    CCNode* container = listContainer();
+    if (container && container->getPositionY() != builtForY) addVisibleRows();
+}
+
+// Writing a row's texts is the costly part of a list: rows are made when
+// they first come near the screen, so a list of hundreds opens at once.
+void Synchronous_Courseware::addVisibleRows()
+{
+    CCNode* container = listContainer();
+    if (!container) return;
+    builtForY = container->getPositionY();
+    const float top = 0.9f * screenHeight;
+    while (builtRows < rows.size() && top - 150.f * builtRows + builtForY > 0) {
+        if (mode == courseware::kStaying)
+            addStayingRow(builtRows);
+        else
+            addListRow(builtRows);
+        ++builtRows;
     }
+}
+
+void Synchronous_Courseware::addListRow(size_t i)
+{
+    CCNode* container = listContainer();
+    DBService::Row& row = rows[i];
+    const float W = screenWidth, bgW = backgroundWidth;
+    const float y = 0.9f * screenHeight - 150.f * i;
+    addPicture(container, "teacher_line_hor.png", ccp(0.5f * W, y - 150), 5);
+    struct Text {
+        std::string text;
+        float size, x, y;
+        ccColor3B colour;
+        bool boxed;
+    };
+    const float leftX = (W - bgW) / 2 + 80, rightX = W / 2 - 0.04f * bgW;
+    const Text texts[] = {
+        {row["courseware_name"], 32, leftX, y - 30, ccc3(0, 0, 0), false},
+        {LanguagePack::getStringForKey("Level") + row["courseware_level"], 24, leftX, y - 79.5f, ccc3(0, 0, 0), false},
+        {LanguagePack::getStringForKey("Time") + row["courseware_updated"], 24, leftX, y - 124.5f, ccc3(166, 166, 166),
+         false},
+        {LanguagePack::getStringForKey("Remark") + row["courseware_note"], 24, rightX, y - 45, ccc3(0, 0, 0), true},
+        {LanguagePack::getStringForKey("Target") + row["courseware_target"], 24, rightX, y - 112.5f, ccc3(0, 0, 0),
+         true},
+    };
+    for (const Text& t : texts) {
+        CCLabelTTF* l = t.boxed ? boxLabel(t.text, t.size, CCSizeMake(0.34f * bgW, 60), kCCVerticalTextAlignmentTop)
+                                : label(t.text, "Arial", t.size, t.colour);
+        l->setAnchorPoint(ANCHOR_MIDDLE_LEFT);
+        l->setPosition(ccp(t.x, t.y));
+        container->addChild(l, 5);
+    }
+    addStartButton(row, ccp((W + bgW) / 2 - 140, y - 60));
+}
+
+void Synchronous_Courseware::addStayingRow(size_t i)
+{
+    CCNode* container = listContainer();
+    DBService::Row& row = rows[i];
     const float W = screenWidth, H = screenHeight, bgW = backgroundWidth;
-    const float x = (W - bgW) / 2 + 200;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        DBService::Row& row = rows[i];
-        const float y = listY;
-        addPicture(container, "teacher_line_hor.png", ccp(0.5f * W, y - 150), 5);
-        const struct {
-            std::string text;
-            float size, y;
-        } texts[] = {
-            {row["courseware_name"], 32, y - 37.5f},
-            {LanguagePack::getStringForKey("Time") + row["courseware_updated"], 26, y - 78},
-            {LanguagePack::getStringForKey("Target") + row["courseware_target"], 26, y - 117},
-        };
-        for (const auto& t : texts) {
-            CCLabelTTF* l = label(t.text, "Arial", t.size, ccc3(0, 0, 0));
-            l->setAnchorPoint(ANCHOR_MIDDLE_LEFT);
-            l->setPosition(ccp(x, t.y));
-            container->addChild(l, 5);
-        }
-        CCMenuItemImage* start = CCMenuItemImage::create("teacher_stay_bt_start.png", "teacher_stay_bt_start_sel.png",
-                                                         this, menu_selector(Synchronous_Courseware::onStartButton));
-        start->setPosition(ccp((W + bgW) / 2 - 120, 0.8f * H - 150 * i));
-        start->setTag(textToIntClamped(row["courseware_id"]));
-        menu->addChild(start);
-        listY -= 150;
+    const float x = (W - bgW) / 2 + 200, y = 0.9f * H - 150.f * i;
+    addPicture(container, "teacher_line_hor.png", ccp(0.5f * W, y - 150), 5);
+    const struct {
+        std::string text;
+        float size, y;
+    } texts[] = {
+        {row["courseware_name"], 32, y - 37.5f},
+        {LanguagePack::getStringForKey("Time") + row["courseware_updated"], 26, y - 78},
+        {LanguagePack::getStringForKey("Target") + row["courseware_target"], 26, y - 117},
+    };
+    for (const auto& t : texts) {
+        CCLabelTTF* l = label(t.text, "Arial", t.size, ccc3(0, 0, 0));
+        l->setAnchorPoint(ANCHOR_MIDDLE_LEFT);
+        l->setPosition(ccp(x, t.y));
+        container->addChild(l, 5);
     }
-    container->addChild(menu);
+    addStartButton(row, ccp((W + bgW) / 2 - 120, 0.8f * H - 150.f * i));
+}
+
+void Synchronous_Courseware::addStartButton(DBService::Row& row, const CCPoint& at)
+{
+    CCMenuItemImage* start = CCMenuItemImage::create("teacher_stay_bt_start.png", "teacher_stay_bt_start_sel.png", this,
+                                                     menu_selector(Synchronous_Courseware::onStartButton));
+    start->setPosition(at);
+    start->setTag(textToIntClamped(row["courseware_id"]));
+    if (CCNode* menu = listContainer()->getChildByTag(kTagRowMenu)) menu->addChild(start);
 }
 
 void Synchronous_Courseware::buildClassroomCards()

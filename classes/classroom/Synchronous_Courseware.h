@@ -23,6 +23,7 @@ public:
     static constexpr int kTagNextNotice = 15238;
     static constexpr int kTagCurrentNotice = 15239;
     static constexpr int kTagDivider = 15240;
+    static constexpr int kTagRowMenu = 15241;  // the start buttons' menu inside the list
 
     // mode: 0 classroom, 1 staying, 2 own, 3 collected coursewares.
     static cocos2d::CCScene* scene(int mode, bool fetch);
@@ -62,6 +63,7 @@ public:
     int getMode() const { return mode; }
     bool isFetching() const { return fetching; }
     float getListY() const { return listY; }
+    size_t getBuiltRowCount() const { return builtRows; }
     const DBService::Rows& getRows() const { return rows; }
     cocos2d::CCNode* listContainer() { return getChildByTag(kTagList); }
     // True while the screen holds its picture downloader (until a reply's
@@ -73,6 +75,13 @@ public:
     static int centredCardIndex;
 
 private:
+    cocos2d::CCMenu* startListContainer();
+    void finishListContainer(cocos2d::CCMenu* menu);
+    void addVisibleRows();
+    void followListPosition(float dt);
+    void addListRow(size_t i);
+    void addStayingRow(size_t i);
+    void addStartButton(DBService::Row& row, const cocos2d::CCPoint& at);
     void removeLoadingIndicator();
     void snapStrip(float swipeX);
     void releaseVerticalList(float swipeY);
@@ -86,5 +95,7 @@ private:
     float listY = 0;
     float backgroundWidth = 0;
     bool fetching = false;
+    size_t builtRows = 0;   // rows of a vertical list made so far, from the top
+    float builtForY = 0;    // the list's y when rows were last made
     std::string replyBody;  // kept while its pictures download
 };

@@ -569,3 +569,24 @@ TEST_F(CoursewareLists, AnEmptyListWaitsForTheReplyBeforeSayingItIsEmpty)
     EXPECT_TRUE(showsText(driver, "Clocks and a cat"));
     EXPECT_FALSE(showsMessage(driver, "teacher_no_teachingplan"));
 }
+
+TEST_F(CoursewareLists, ALongListWritesItsRowsAsTheyComeOnScreen)
+{
+    std::string many;
+    for (int i = 1; i <= 30; ++i)
+        many += (i > 1 ? "," : "") + element(3, std::to_string(i), "2026-11-" + std::to_string(10 + i % 10), "");
+    store(3, reply(3, many));
+    Synchronous_Courseware* list = open(3, false);
+    ASSERT_EQ(list->getRows().size(), 30u);
+    EXPECT_NEAR(list->getListY(), 0.9f * screenHeight - 30 * 150, 0.01f) << "the bound counts every row";
+    const size_t first = list->getBuiltRowCount();
+    EXPECT_GE(first, 4u);
+    EXPECT_LT(first, 10u) << "rows far below the screen were written at once";
+    const std::string lastName = "Courseware " + list->getRows().back().at("courseware_id");
+    EXPECT_FALSE(showsText(driver, lastName));
+    // Lifted to its end, the list has written every row, the last one on screen.
+    list->listContainer()->setPositionY(cw::scrollBound(list->getListY()));
+    driver.advance(2);
+    EXPECT_EQ(list->getBuiltRowCount(), 30u);
+    EXPECT_TRUE(showsText(driver, lastName));
+}
