@@ -108,16 +108,21 @@ void Synchronous_Courseware::stopImageDownload()
     imageLoader.reset();
 }
 
-void Synchronous_Courseware::initClassroomLayout()
+void Synchronous_Courseware::addBackItem(const char* normal, const char* selected)
 {
-    CCMenuItemImage* back = CCMenuItemImage::create("back.png", "back-act.png", this,
-                                                    menu_selector(Synchronous_Courseware::onBack));
+    CCMenuItemImage* back =
+        CCMenuItemImage::create(normal, selected, this, menu_selector(Synchronous_Courseware::onBack));
     back->setAnchorPoint(ANCHOR_TOP_LEFT);
     back->setPosition(ccp(10, screenHeight - 10));
     back->setTag(kTagBack);
     CCMenu* menu = CCMenu::create(back, nullptr);
     menu->setPosition(CCPointZero);
     addChild(menu, 5);
+}
+
+void Synchronous_Courseware::initClassroomLayout()
+{
+    addBackItem("back.png", "back-act.png");
 
     PracticeMode = courseware::kindOf(courseware::kClassroom).practiceMode;
     schedule(schedule_selector(Synchronous_Courseware::updateCardScales));
@@ -150,14 +155,7 @@ void Synchronous_Courseware::initClassroomLayout()
 
 void Synchronous_Courseware::initListLayout()
 {
-    CCMenuItemImage* back = CCMenuItemImage::create("setting_back.png", "setting_back_sel.png", this,
-                                                    menu_selector(Synchronous_Courseware::onBack));
-    back->setAnchorPoint(ANCHOR_TOP_LEFT);
-    back->setPosition(ccp(10, screenHeight - 10));
-    back->setTag(kTagBack);
-    CCMenu* menu = CCMenu::create(back, nullptr);
-    menu->setPosition(CCPointZero);
-    addChild(menu, 5);
+    addBackItem("setting_back.png", "setting_back_sel.png");
 
     PracticeMode = courseware::kindOf(mode).practiceMode;
     addPicture(this, "firstlogin_bg.png", ccp(screenWidth / 2, screenHeight / 2), 0);
@@ -393,6 +391,8 @@ void Synchronous_Courseware::onCoursewareReply(CCHttpClient*, CCHttpResponse* re
     if (!response || !response->isSucceed()) {
         imageLoader.reset();
         removeLoadingIndicator();
+        // The network message lies on top; under it the list says it is empty.
+        checkEmptyList();
         showNotice("network_problems", this);
         return;
     }

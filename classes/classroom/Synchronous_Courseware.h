@@ -75,6 +75,7 @@ public:
     static int centredCardIndex;
 
 private:
+    void addBackItem(const char* normal, const char* selected);
     cocos2d::CCMenu* startListContainer();
     void finishListContainer(cocos2d::CCMenu* menu);
     void addVisibleRows();

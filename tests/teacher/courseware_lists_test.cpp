@@ -318,6 +318,7 @@ TEST_F(CoursewareLists, NoServiceTakesTheIndicatorAwayAndSaysSo)
     EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagProgress), nullptr);
     EXPECT_FALSE(list->isFetching());
     EXPECT_FALSE(list->holdsImageLoader());
+    EXPECT_TRUE(showsMessage(driver, "teacher_no_classroom")) << "the empty list says so under the message";
 }
 
 TEST_F(CoursewareLists, LeavingWhilePicturesDownloadStopsTheDownloadAndStoresNothing)
@@ -456,6 +457,17 @@ TEST_F(CoursewareLists, AClassroomCardOpensItsOnePracticeOrItsTabsOrSaysItIsEmpt
         if (tabs) EXPECT_EQ(tabs->getTitle(), "Courseware 32");
     }
     EXPECT_EQ(PracticeMode, PRACTICE_MODE_CLASSROOM_COURSEWARE) << "the templates' way back reads it";
+
+    // A stored practice whose document does not read is refused, not opened empty.
+    store(0, reply(0, element(0, "34", "2026-12-01", "")));
+    DBService::syn_practice_insert({{"practice_id", "74"}, {"practice_name", "Torn"}, {"data", "{\"questions\": ["}});
+    DBService::syn_courseware_practice_insert(
+        {{"user_id", "10"}, {"courseware_id", "34"}, {"practice_id", "74"}, {"status", "0"}, {"type", "classroom"}});
+    Synchronous_Courseware* strip = open(0, false);
+    strip->openClassroomCourseware(34);
+    driver.advanceSeconds(0.6f);
+    EXPECT_EQ(runningLayer<Synchronous_Courseware>(driver), strip);
+    EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
 }
 
 TEST_F(CoursewareLists, TabsPushAPlainPracticeAndReplaceForAPageAndRefuseABrokenOne)
