@@ -12,6 +12,7 @@
 #include "classroom/Synchronous_Practice.h"
 #include "classroom/TeacherMain.h"
 #include "database/DBService.h"
+#include "learning/ClassroomWayBack.h"
 #include "learning/PracticeState.h"
 #include "learning/Tem_Dynamic.h"
 
@@ -601,4 +602,33 @@ TEST_F(CoursewareLists, ALongListWritesItsRowsAsTheyComeOnScreen)
     driver.advance(2);
     EXPECT_EQ(list->getBuiltRowCount(), 30u);
     EXPECT_TRUE(showsText(driver, lastName));
+}
+
+TEST_F(CoursewareLists, APracticeOfAClassroomCoursewareGoesBackToItsTabsOrStrip)
+{
+    store(0, reply(0, element(0, "35", "2026-12-01", practiceJson("75") + "," + practiceJson("76", "1")) + "," +
+                          element(0, "36", "2026-12-01", practiceJson("77", "1"))));
+    // Two practices: the plain one was pushed over the tabs, and back shows
+    // those very tabs again without growing the scene stack.
+    Synchronous_Courseware* strip = open(0, false);
+    strip->openClassroomCourseware(35);
+    Synchronous_Practice* tabs = waitFor<Synchronous_Practice>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(tabs->openPractice(0));
+    ASSERT_NE(waitFor<Tem_Dynamic>(), nullptr);
+    ASSERT_EQ(CCDirector::sharedDirector()->getSceneCount(), 2u);
+    ASSERT_TRUE(leaveClassroomPractice());
+    driver.advanceSeconds(0.6f);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), 1u);
+    EXPECT_EQ(runningLayer<Synchronous_Practice>(driver), tabs);
+
+    // One practice: back is the strip, without a new request.
+    const size_t asked = server->requests("/updatetask").size();
+    strip = open(0, false);
+    strip->openClassroomCourseware(36);
+    ASSERT_NE(waitFor<Tem_Dynamic>(), nullptr);
+    ASSERT_TRUE(leaveClassroomPractice());
+    driver.advanceSeconds(0.6f);
+    EXPECT_NE(runningLayer<Synchronous_Courseware>(driver), nullptr);
+    EXPECT_EQ(server->requests("/updatetask").size(), asked);
 }
