@@ -3,6 +3,8 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/Main.h"
 #include "accounts/Setting.h"
+#include "classroom/TaskSelect.h"
+#include "classroom/TeacherCoursewareList.h"
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "classroom/ClassModeService.h"
@@ -75,9 +77,13 @@ PracticeTargets::Table practiceTargetTable()
     screens.teacherMain = [] { return TeacherMain::scene(); };
     screens.teacherLogin = [] { return TeacherLogin::scene(); };
 
-    // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting
-    // and synchronousPractice here.
+    // The pupil's assignment list (from the chapter list and the homework
+    // reminder) and the practice list that templates and games return to.
+    screens.taskSelect = [](bool fromReminder) { return TaskSelect::scene(fromReminder); };
+    screens.teacherCoursewareList = [](int id) { return TeacherCoursewareList::scene(id); };
+
+    // Not built yet, so empty: the classroom fills synchronousCourseware,
+    // resolvingQuestion, studentWaiting and synchronousPractice here.
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts_support.h"
 #include "app/MEMessageBox.h"
+#include "classroom/TaskSelect.h"
 #include "database/DBService.h"
 #include "learning/ExerciseImageLoader.h"
 
@@ -696,10 +697,14 @@ TEST_F(CheckUpdateTest, TheRemindersButtonDropsTheCheckerAndAsksForTheList)
     EXPECT_EQ(below->touches, 0) << "no close button: the screen below waits";
     CCMenuItem* open = childOfType<CCMenuItem>(checker->getDialog());
     ASSERT_NE(open, nullptr);
+    server->clearRequests();
     ASSERT_TRUE(driver.tap(open));
     driver.advance(2);
     EXPECT_EQ(CCDirector::sharedDirector()->getNotificationNode(), nullptr);
-    EXPECT_TRUE(driver.logContains("PracticeTargets: TaskSelect is not part of this build"));
-    driver.tap(ccp(100, 100));
-    EXPECT_EQ(below->touches, 1) << "the screen below takes touches again";
+    TaskSelect* list = driver.findRunning<TaskSelect>();
+    ASSERT_NE(list, nullptr) << "the assignment list replaces the screen";
+    EXPECT_TRUE(list->closesToMainMenu()) << "opened by the reminder";
+    driver.advance(10);
+    EXPECT_TRUE(server->requests("/get_assignments").empty()) << "just synchronised: the list does not ask again";
+    EXPECT_EQ(list->getRows().size(), 3u) << "it lists what the check stored";
 }
