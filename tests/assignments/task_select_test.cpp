@@ -85,7 +85,7 @@ TEST_F(TaskSelectTest, FromTheChapterListItSynchronisesThenLists)
     EXPECT_EQ(titles(list), (std::vector<std::string>{"Maths games", "Clock quiz", "Adding homework"}));
     EXPECT_EQ(list->getChildByTag(TaskSelect::kTagEmptyMessage), nullptr);
     EXPECT_EQ(ids(DBService::syn_practice_getPracticesOfCourseware(currentUserId, "504", "assignment"), "practice_id"),
-              "20109;20110;20107;10203;10102;");
+              "20109;50401;20110;20107;10203;10102;");
     EXPECT_FALSE(DBService::syn_practice_getData("20111").empty()) << "the linked practice is cached";
 
     // The test's row has its time line and icon; every row takes 0.3 H.

@@ -58,7 +58,7 @@ TEST_F(StartupChecks, OpenHomeworkIsRemindedAfterSignIn)
         .wait(10).shot("32-reminder-still-up")
         .tap(W / 2, kReminderButtonY)        // "do my homework"
         .wait(40).shot("33-homework-list")
-        .tap(W / 2 + 450, H - 44)             // the list's close button: back to the main menu
+        .tap(W / 2 + 450, H - 38)             // the list's close button: back to the main menu
         .wait(60).shot("34-main-menu");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;

@@ -1166,7 +1166,7 @@ def main():
          "note": "Puzzle, memory cards, lotus leaves and the little shop.", "type": "homework",
          "updated": "2026-12-04 08:00:00", "time_limit": "0", "start_time": "2026-12-04 08:00:00",
          "end_time": "2030-12-31 18:00:00", "task_id": "604", "theme_id": "6", "action": "",
-         "practices": [linked(clocks, 20109), linked(clocks, 20110), linked(clocks, 20107),
+         "practices": [linked(clocks, 20109), quick_choice(), linked(clocks, 20110), linked(clocks, 20107),
                        linked(adding, 10203), linked(counting, 10102)],
          "practices_link": [linked(clocks, 20111)]},
         {"class_id": "1", "assignment_id": "505", "name": "Counting we checked together", "target": "Count to 10",
@@ -1256,6 +1256,13 @@ def main():
 
 
 # ---- start-up checks: pupils whose sign-in check meets each dialog ----------------------
+
+def quick_choice():
+    """A one-question practice that only the "Maths games" homework brings."""
+    return practice(50401, "Quick choice", "Bigger or smaller", [
+        {"text": "Which number is bigger?", "content": "4|9", "answer": "2"},
+    ], template=3, style_id=3)
+
 
 def startup_check_accounts():
     """Pupils for the start-up check after sign-in: nova hears of a new

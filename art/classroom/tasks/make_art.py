@@ -28,27 +28,26 @@ def text(x, y, s, size, fill="white", anchor="middle", extra=""):
 
 
 def panel():
-    """Lined notebook paper the full height of the screen; the rows scroll on it."""
+    """Notebook paper the full height of the screen, with its red margin; the
+    rows scroll on it."""
     w, h = PANEL_W, 768
-    lines = "".join(f"<path d='M40 {y} H{w-40}' stroke='#f1dfb8' stroke-width='2'/>" for y in range(130, h - 40, 46))
     body = (f"<rect x='0' y='0' width='{w}' height='{h}' fill='#c9b27a'/>"
             f"<rect x='8' y='0' width='{w-16}' height='{h}' fill='{CREAM}'/>"
-            + lines +
             f"<path d='M96 0 V{h}' stroke='#ffb3a7' stroke-width='3'/>")
     write("TaskSelect_BG", w, h, body)
 
 
 def title():
-    w, h = PANEL_W, 88
+    w, h = PANEL_W, 76
     body = (f"<rect x='0' y='0' width='{w}' height='{h}' fill='#c9b27a'/>"
             f"<rect x='8' y='0' width='{w-16}' height='{h-8}' rx='0' fill='{ORANGE}'/>"
             f"<rect x='8' y='{h-14}' width='{w-16}' height='6' fill='{ORANGE_DARK}'/>"
             # a clipboard beside the title
-            f"<g transform='translate({w/2-150} 16)'><rect width='40' height='52' rx='6' fill='#8d6e63'/>"
-            "<rect x='5' y='8' width='30' height='40' rx='3' fill='white'/>"
+            f"<g transform='translate({w/2-150} 10)'><rect width='40' height='50' rx='6' fill='#8d6e63'/>"
+            "<rect x='5' y='8' width='30' height='38' rx='3' fill='white'/>"
             "<rect x='12' y='2' width='16' height='9' rx='3' fill='#ffca28'/>"
             "<path d='M10 22 h20 M10 30 h20 M10 38 h14' stroke='#b39ddb' stroke-width='3'/></g>"
-            + text(w / 2 + 20, 56, "我的作业", 38))
+            + text(w / 2 + 20, 49, "我的作业", 36))
     write("TaskSelect_title", w, h, body)
 
 
