@@ -266,21 +266,52 @@ void TaskSelect::refreshList(bool announceEmpty)
     menu->setPosition(CCPointZero);
     content->addChild(menu, 1, kTagStartMenu);
 
-    for (const DBService::Row& row : rows) {
-        const std::string submitted = valueOf(row, "assignment_submitted");
-        if (showUndone && listedInTab(kTabUndone, submitted)) addAssignmentRow(false, row, menu);
-        if (showDone && listedInTab(kTabDone, submitted)) addAssignmentRow(true, row, menu);
+    // Every row's place is known now; its nodes are made when it comes near
+    // the screen (buildRowsInView), so a long list opens as fast as a short one.
+    listed.clear();
+    float top = nextY;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string submitted = valueOf(rows[i], "assignment_submitted");
+        const bool undone = showUndone && listedInTab(kTabUndone, submitted);
+        const bool done = showDone && listedInTab(kTabDone, submitted);
+        if (!undone && !done) continue;
+        listed.push_back({i, done, top, false});
+        top -= H * 0.3f;
     }
+    buildRowsInView();
+    nextY = top;
 
-    if (announceEmpty && content->getChildrenCount() < 2) {
+    if (announceEmpty && listed.empty()) {
         const char* key = showUndone && showDone ? "task_all" : (showDone ? "task_done" : "task_undone");
         removeChildByTag(kTagEmptyMessage, true);
         MEMessageBox* box = MEMessageBox::create(LanguagePack::getStringForKey(key), this, 257, 0);
         if (box) box->setTag(kTagEmptyMessage);
         return;
     }
-    if (!announceEmpty && showUndone && content->getChildrenCount() > 1) returnToMainMenu = true;
+    if (!announceEmpty && showUndone && !listed.empty()) returnToMainMenu = true;
     nextY += 15;
+}
+
+void TaskSelect::buildRowsInView()
+{
+    if (!content || listed.empty()) return;
+    CCMenu* menu = dynamic_cast<CCMenu*>(content->getChildByTag(kTagStartMenu));
+    if (!menu) return;
+    // Half a screen above and below what shows: a drag moves the rows a few
+    // points a frame, and each move builds what it brings near.
+    const float H = screenHeight;
+    const float offset = content->getPositionY();
+    const float layoutEnd = nextY;
+    for (ListedRow& entry : listed) {
+        if (entry.built) continue;
+        const float top = entry.top + 50 + offset;
+        const float bottom = entry.top - H * 0.3f + offset;
+        if (top < -0.5f * H || bottom > 1.5f * H) continue;
+        nextY = entry.top;
+        addAssignmentRow(entry.done, rows[entry.index], menu);
+        entry.built = true;
+    }
+    nextY = layoutEnd;
 }
 
 void TaskSelect::addAssignmentRow(bool done, const DBService::Row& row, CCMenu* menu)
@@ -371,6 +402,7 @@ void TaskSelect::ccTouchMoved(CCTouch* touch, CCEvent*)
     if (!dragging || !content) return;
     const float dy = touch->getLocation().y - touch->getPreviousLocation().y;
     content->setPosition(ccp(0, content->getPositionY() + dy));
+    buildRowsInView();
 }
 
 void TaskSelect::ccTouchEnded(CCTouch*, CCEvent*)

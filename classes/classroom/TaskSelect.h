@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <json/json.h>
 
@@ -72,7 +73,18 @@ public:
     const DBService::Rows& getRows() const { return rows; }
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
 
+    // Makes the nodes of the listed rows that are within a screen of what
+    // shows and have none yet.
+    void buildRowsInView();
+
 private:
+    struct ListedRow {
+        size_t index;  // into rows
+        bool done;
+        float top;     // the row's first line, in the row layer
+        bool built;
+    };
+
     cocos2d::CCMenuItemToggle* tab(int tag) const;
     float panelWidth();
 
@@ -84,4 +96,5 @@ private:
     DBService::Rows rows;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCMenu* tabs = nullptr;
+    std::vector<ListedRow> listed;  // the rows of the selected tab, in order
 };

@@ -210,6 +210,7 @@ TEST_F(TaskSelectTest, FifteenRowsScrollWithinTheirRange)
     ASSERT_NE(list, nullptr);
     list->onTabSelected(tabItem(list, TaskSelect::kTabAll));
     EXPECT_NEAR(list->getNextY(), -2780.52f, 0.05f);
+    EXPECT_LE(titles(list).size(), 6u) << "rows far from the screen are made when they come near";
     CCLayer* content = list->getContent();
 
     // A drag beside the panel moves nothing.
@@ -224,6 +225,9 @@ TEST_F(TaskSelectTest, FifteenRowsScrollWithinTheirRange)
     EXPECT_GT(content->getPositionY(), 2780.52f);
     driver.advanceSeconds(0.5f);
     EXPECT_NEAR(content->getPositionY(), 2780.52f, 0.05f);
+    const std::vector<std::string> shown = titles(list);
+    ASSERT_EQ(shown.size(), 15u);
+    EXPECT_EQ(shown.back(), "Homework 300") << "the last row is there once scrolled to";
     // Pulled down past the top: back to 0.
     driver.drag(ccp(683, 100), ccp(683, 700), 10);
     driver.advanceSeconds(0.5f);
