@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/AssignmentReplies.h"
 #include "StandinServer.h"
 #include "accounts/CheckUpdate.h"
 #include "accounts_support.h"
@@ -59,35 +60,10 @@ std::string autologinReply(const std::string& app, const std::string& minimum, c
 Json::Value assignment(const std::string& id, const std::string& updated, const std::string& end,
                        const std::string& submitted = "0", const std::string& action = "")
 {
-    Json::Value a(Json::objectValue);
-    a["assignment_id"] = id;
-    a["name"] = "Homework " + id;
-    a["target"] = "t";
-    a["note"] = "n";
-    a["type"] = "homework";
-    a["updated"] = updated;
-    a["time_limit"] = "0";
-    a["start_time"] = "2026-12-01 08:00:00";
-    a["end_time"] = end;
-    a["submitted"] = submitted;
-    a["task_id"] = "1";
-    a["theme_id"] = "1";
-    a["action"] = action;
-    a["practices"] = Json::Value(Json::arrayValue);
-    a["practices_link"] = Json::Value(Json::arrayValue);
-    return a;
+    return replies::assignmentItem(id, updated, end, submitted, action);
 }
 
-Json::Value practice(const std::string& id, const std::string& name)
-{
-    Json::Value p(Json::objectValue);
-    p["practice_id"] = id;
-    p["practice_name"] = name;
-    p["icon"] = "";
-    p["target"] = "target " + id;
-    p["questions"] = Json::Value(Json::arrayValue);
-    return p;
-}
+Json::Value practice(const std::string& id, const std::string& name) { return replies::practiceItem(id, name); }
 
 Json::Value listOf(const Json::Value& item)
 {
@@ -98,10 +74,7 @@ Json::Value listOf(const Json::Value& item)
 
 std::string assignmentsReply(const std::string& timenow, const Json::Value& list)
 {
-    Json::Value v(Json::objectValue);
-    v["status"] = "1";
-    v["message"] = "";
-    v["timenow"] = timenow;
+    Json::Value v = replies::assignmentsReply(timenow, {});
     v["assignments"] = list;
     return Json::FastWriter().write(v);
 }

@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "../accounts/accounts_support.h"
+#include "../support/AssignmentReplies.h"
 #include "database/DBService.h"
 #include "learning/PracticeState.h"
 
@@ -19,35 +20,18 @@ using numiko::testing::EngineDriver;
 inline Json::Value assignment(const std::string& id, const std::string& end = "2030-01-01 00:00:00",
                               const std::string& submitted = "0", const std::string& action = "")
 {
-    Json::Value a(Json::objectValue);
-    a["assignment_id"] = id;
-    a["name"] = "Homework " + id;
+    Json::Value a = replies::assignmentItem(id, "2026-12-01 08:00:00", end, submitted, action);
     a["target"] = "Add within 10";
     a["note"] = "Be neat";
-    a["type"] = "homework";
-    a["updated"] = "2026-12-01 08:00:00";
-    a["time_limit"] = "0";
-    a["start_time"] = "2026-12-01 08:00:00";
-    a["end_time"] = end;
-    a["submitted"] = submitted;
-    a["task_id"] = "1";
-    a["theme_id"] = "1";
-    a["action"] = action;
-    a["practices"] = Json::Value(Json::arrayValue);
-    a["practices_link"] = Json::Value(Json::arrayValue);
     return a;
 }
 
+// A practice of one question in template templateId or game gameId.
 inline Json::Value practice(const std::string& id, int templateId = 1, int gameId = 0)
 {
-    Json::Value p(Json::objectValue);
-    p["practice_id"] = id;
-    p["practice_name"] = "Practice " + id;
-    p["icon"] = "";
-    p["target"] = "target " + id;
+    Json::Value p = replies::practiceItem(id, "Practice " + id);
     p["template_id"] = std::to_string(templateId);
     p["game_id"] = std::to_string(gameId);
-    p["questions"] = Json::Value(Json::arrayValue);
     Json::Value q(Json::objectValue);
     q["question_id"] = id + "01";
     q["content"] = "1+1";
@@ -58,12 +42,7 @@ inline Json::Value practice(const std::string& id, int templateId = 1, int gameI
 
 inline Json::Value reply(const std::string& timenow, const std::vector<Json::Value>& items)
 {
-    Json::Value v(Json::objectValue);
-    v["status"] = "1";
-    v["timenow"] = timenow;
-    v["assignments"] = Json::Value(Json::arrayValue);
-    for (const Json::Value& a : items) v["assignments"].append(a);
-    return v;
+    return replies::assignmentsReply(timenow, items);
 }
 
 inline std::string text(const Json::Value& v) { return Json::FastWriter().write(v); }

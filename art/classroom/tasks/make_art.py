@@ -4,27 +4,25 @@ list with its tabs and rows, and the practice list of one assignment) into
 this folder, in the start screens' font and colours, so that they sit with
 the homework reminder. tools/art/render.sh turns them into PNGs in resource/."""
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FONT = "font-family='WenQuanYi Micro Hei' font-weight='bold'"
-INK = "#3b2f5c"
-CREAM = "#fff6e0"
+sys.path.insert(0, os.path.join(HERE, "..", "..", "accounts"))
+import make_art as family  # noqa: E402
+
+family.HERE = HERE  # the family's writers put their files here
+FONT, INK, CREAM = family.FONT, family.INK, family.CREAM
 ORANGE, ORANGE_DARK = "#f5a742", "#c47a12"
 GREEN, GREEN_DARK = "#43a047", "#2e7d32"
 
 PANEL_W = 900  # the list's panel; tabs stand left of it, rows inside it
 
 
-def write(name, width, height, body):
-    svg = (f"<svg xmlns='http://www.w3.org/2000/svg' width='{width}' height='{height}' "
-           f"viewBox='0 0 {width} {height}'>\n{body}\n</svg>\n")
-    with open(os.path.join(HERE, name + ".svg"), "w") as f:
-        f.write(svg)
+write = family.write
 
 
 def text(x, y, s, size, fill="white", anchor="middle", extra=""):
-    return (f"<text x='{x}' y='{y}' {FONT} font-size='{size}' fill='{fill}' text-anchor='{anchor}' "
-            f"{extra}>{s}</text>")
+    return family.text(x, y, s, size, fill, anchor, extra)
 
 
 def panel():
@@ -101,17 +99,13 @@ def done_stamp():
 
 
 def start_button(name, pressed):
+    """The family's raised button, green, with an arrow after "start"."""
     w, h = 170, 64
+    arrow = (f"<path d='M{w-50} DY L{w-34} DY L{w-50} DY' stroke='white' stroke-width='6' fill='none' "
+             "stroke-linecap='round' stroke-linejoin='round'/>")
     dy = 4 if pressed else 0
-    top = GREEN_DARK if pressed else GREEN
-    body = (f"<rect x='3' y='7' width='{w-6}' height='{h-10}' rx='{(h-10)//2}' fill='{GREEN_DARK}'/>"
-            f"<rect x='3' y='{3+dy}' width='{w-6}' height='{h-10}' rx='{(h-10)//2}' fill='{top}' "
-            f"stroke='white' stroke-width='3'/>"
-            f"<rect x='22' y='{8+dy}' width='{w-44}' height='{(h-10)//4}' rx='6' fill='white' opacity='0.3'/>"
-            + text(w / 2 - 12, (h - 10) / 2 + 11 + dy, "开始", 28)
-            + f"<path d='M{w-50} {20+dy} L{w-34} {30+dy} L{w-50} {40+dy}' stroke='white' stroke-width='6' "
-              f"fill='none' stroke-linecap='round' stroke-linejoin='round'/>")
-    write(name, w, h, body)
+    arrow = arrow.replace("DY", "{}", 3).format(20 + dy, 30 + dy, 40 + dy)
+    family.button(name, w, h, "开始", GREEN, GREEN_DARK, pressed, 28, arrow, -12)
 
 
 def row_line():
