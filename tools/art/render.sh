@@ -268,6 +268,7 @@ done
 # that surfaces lie where the pictures draw them. Each picture keeps its SVG's
 # own size.
 python3 art/playhouse/make_art.py
+python3 art/playhouse/rooms.py
 for src in art/playhouse/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
