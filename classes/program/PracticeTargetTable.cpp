@@ -3,6 +3,8 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/Main.h"
 #include "accounts/Setting.h"
+#include "classroom/TaskSelect.h"
+#include "classroom/TeacherCoursewareList.h"
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "classroom/ClassModeService.h"
@@ -84,8 +86,13 @@ PracticeTargets::Table practiceTargetTable()
         return Synchronous_Practice::scene(rows);
     };
 
-    // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // taskSelect, resolvingQuestion and studentWaiting here.
+    // The pupil's assignment list (from the chapter list and the homework
+    // reminder) and the practice list that templates and games return to.
+    screens.taskSelect = [](bool fromReminder) { return TaskSelect::scene(fromReminder); };
+    screens.teacherCoursewareList = [](int id) { return TeacherCoursewareList::scene(id); };
+
+    // Not built yet, so empty: the classroom fills resolvingQuestion and
+    // studentWaiting here.
     return table;
 }
 

@@ -298,3 +298,9 @@ python3 -B art/classroom/courseware_make_art.py
 for src in art/classroom/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# The pupil's homework screens: the assignment list and its practice list.
+python3 -B art/classroom/tasks/make_art.py
+for src in art/classroom/tasks/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

@@ -1162,6 +1162,18 @@ def main():
          "type": "homework", "updated": "2026-12-03 10:00:00", "time_limit": "0",
          "start_time": "2026-11-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "600",
          "theme_id": "1", "action": "deleted", "practices": [], "practices_link": []},
+        {"class_id": "1", "assignment_id": "504", "name": "Maths games", "target": "Play and count",
+         "note": "Puzzle, memory cards, lotus leaves and the little shop.", "type": "homework",
+         "updated": "2026-12-04 08:00:00", "time_limit": "0", "start_time": "2026-12-04 08:00:00",
+         "end_time": "2030-12-31 18:00:00", "task_id": "604", "theme_id": "6", "action": "",
+         "practices": [linked(clocks, 20109), quick_choice(), linked(clocks, 20110), linked(clocks, 20107),
+                       linked(adding, 10203), linked(counting, 10102)],
+         "practices_link": [linked(clocks, 20111)]},
+        {"class_id": "1", "assignment_id": "505", "name": "Counting we checked together", "target": "Count to 10",
+         "note": "Marked in class.", "type": "homework", "updated": "2026-12-03 12:00:00", "time_limit": "0",
+         "start_time": "2026-12-03 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "605",
+         "theme_id": "1", "action": "", "submitted": "2", "practices": [linked(counting, 10105)],
+         "practices_link": []},
         {"class_id": "2", "assignment_id": "511", "name": "Counting fun", "target": "Count to 10", "note": "",
          "type": "homework", "updated": "2026-12-01 08:00:00", "time_limit": "0",
          "start_time": "2026-12-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "611",
@@ -1261,6 +1273,13 @@ def main():
 
 
 # ---- start-up checks: pupils whose sign-in check meets each dialog ----------------------
+
+def quick_choice():
+    """A one-question practice that only the "Maths games" homework brings."""
+    return practice(50401, "Quick choice", "Bigger or smaller", [
+        {"text": "Which number is bigger?", "content": "4|9", "answer": "2"},
+    ], template=3, style_id=3)
+
 
 def startup_check_accounts():
     """Pupils for the start-up check after sign-in: nova hears of a new
