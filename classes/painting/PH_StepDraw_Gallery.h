@@ -71,6 +71,7 @@ public:
     const std::string& getType() const { return type; }
     bool isReady() const { return ready; }
     bool isSliding() const { return sliding; }
+    cocos2d::CCMenu* getMenu() const { return menu; }
 
     cocos2d::CCLayer* frameLayer = nullptr;
     cocos2d::CCLayer* pageDotLayer = nullptr;

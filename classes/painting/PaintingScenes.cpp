@@ -40,6 +40,11 @@ bool PaintingPreview::initWith(const std::string& text, const std::string& id, i
     galleryTab = tab;
     painting = new PaintingData(text, true);
     const float x0 = (screenWidth - 1024) / 2;
+    // The gallery's wall around the sheet on screens wider than the painting.
+    if (CCSprite* wall = CCSprite::create("PH_StepDraw_Gallery_bg.png")) {
+        wall->setPosition(screenCenter);
+        addChild(wall);
+    }
     CCLayerColor* sheet = CCLayerColor::create(ccc4(255, 255, 255, 255), 1024, 768);
     sheet->setPosition(ccp(x0, 0));
     addChild(sheet);
@@ -54,6 +59,7 @@ bool PaintingPreview::initWith(const std::string& text, const std::string& id, i
     CCMenuItemImage* back =
         CCMenuItemImage::create("back.png", "back-act.png", this, menu_selector(PaintingPreview::onBack));
     back->setTag(kBackTag);
+    backButton = back;
     back->setPosition(ccp(screenWidth * 0.06f, screenHeight * 0.93f));
     CCMenu* menu = CCMenu::create(back, nullptr);
     menu->setPosition(CCPointZero);

@@ -28,6 +28,7 @@ public:
     const std::string& getData() const { return data; }
     const std::string& getPaintingId() const { return paintingId; }
     int getGalleryTab() const { return galleryTab; }
+    cocos2d::CCNode* getBackButton() const { return backButton; }
 
     static constexpr int kBackTag = 400;
 
@@ -38,4 +39,5 @@ private:
     std::string data, paintingId;
     int galleryTab = 0;
     class PaintingData* painting = nullptr;
+    cocos2d::CCNode* backButton = nullptr;
 };

@@ -1097,8 +1097,17 @@ def gallery_paintings(first_id):
     """Models to learn from and to colour in, and paintings that leo shared,
     for the painting gallery's tabs: pencil outlines (types 1-21) and brush
     colour (101-121), each a few lines a child would recognise."""
+    def zigzag(left, bottom, right, top, step=40):
+        """Brush strokes back and forth that colour a box in."""
+        pts, y, forward = [], bottom, True
+        while y <= top:
+            pts += [left, y, right, y] if forward else [right, y, left, y]
+            y += step
+            forward = not forward
+        return pts
+
     def house():
-        return painting([(255, 224, 102, [350, 120, 350, 420, 674, 420, 674, 120, 350, 120], 30, 105),
+        return painting([(255, 224, 102, zigzag(370, 140, 654, 400), 10, 103),
                          (90, 60, 40, [350, 120, 350, 420, 674, 420, 674, 120, 350, 120], 4, 1),
                          (200, 40, 40, [320, 420, 512, 620, 704, 420, 320, 420], 4, 1),
                          (90, 60, 40, [470, 120, 470, 280, 554, 280, 554, 120], 4, 1)])
@@ -1109,7 +1118,8 @@ def gallery_paintings(first_id):
             a = 2 * math.pi * k / 8
             rays.append((255, 170, 0, [int(512 + 150 * math.cos(a)), int(384 + 150 * math.sin(a)),
                                        int(512 + 230 * math.cos(a)), int(384 + 230 * math.sin(a))], 4, 1))
-        return painting([(255, 214, 0, circle_points(512, 384, 60), 40, 110),
+        return painting([(255, 214, 0, circle_points(512, 384, 70), 10, 103),
+                         (255, 214, 0, circle_points(512, 384, 35, 12), 10, 103),
                          (255, 170, 0, circle_points(512, 384, 110), 4, 1)] + rays)
 
     def fish():
@@ -1154,8 +1164,8 @@ def gallery_paintings(first_id):
         return painting(lines)
 
     def car():
-        return painting([(229, 57, 53, [250, 200, 250, 330, 380, 330, 440, 430, 620, 430, 680, 330, 780, 330,
-                                        780, 200, 250, 200], 30, 102),
+        return painting([(229, 57, 53, zigzag(270, 215, 760, 315), 10, 103),
+                         (229, 57, 53, zigzag(400, 330, 650, 410), 10, 103),
                          (40, 40, 40, circle_points(360, 200, 50, 16), 6, 1),
                          (40, 40, 40, circle_points(680, 200, 50, 16), 6, 1),
                          (40, 40, 40, [250, 200, 250, 330, 380, 330, 440, 430, 620, 430, 680, 330, 780, 330,
