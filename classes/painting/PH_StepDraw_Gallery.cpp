@@ -193,15 +193,20 @@ void PH_StepDraw_Gallery::makeFrameShown(int index)
 {
     if (!frameLayer || index < 0 || index >= kMostIds) return;
     if (CCNode* frame = frameLayer->getChildByTag(kFirstFrameTag + index)) frame->setVisible(true);
-    if (!frameLayer->getChildByTag(kFirstPictureTag + index)) {
-        // Pictures only for listed paintings: each holds two textures.
-        ShowArce* picture = ShowArce::create(PH_StepDraw_Sketchpad::kThumbnailWidth, PH_StepDraw_Sketchpad::kThumbnailHeight);
-        if (picture) {
-            picture->setPosition(getPosition(index));
-            picture->setPaused(!(page * kPerPage <= index && index < page * kPerPage + kPerPage));
-            frameLayer->addChild(picture, 1, kFirstPictureTag + index);
-        }
-    }
+    if (page * kPerPage <= index && index < page * kPerPage + kPerPage) ensurePicture(index);
+}
+
+// Pictures are made when their page is first shown: each holds two
+// textures, and most pages of a long list are never looked at.
+ShowArce* PH_StepDraw_Gallery::ensurePicture(int index)
+{
+    if (!frameLayer || index < 0 || index >= kMostIds) return nullptr;
+    if (auto* picture = dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + index))) return picture;
+    ShowArce* picture = ShowArce::create(PH_StepDraw_Sketchpad::kThumbnailWidth, PH_StepDraw_Sketchpad::kThumbnailHeight);
+    if (!picture) return nullptr;
+    picture->setPosition(getPosition(index));
+    frameLayer->addChild(picture, 1, kFirstPictureTag + index);
+    return picture;
 }
 
 void PH_StepDraw_Gallery::buildFrames()
@@ -242,6 +247,7 @@ void PH_StepDraw_Gallery::onPageMoved()
     CCLog("page %i", page);
     sliding = false;
     if (!frameLayer) return;
+    for (int i = kPerPage * page; i < kPerPage * page + kPerPage && i < idCount; ++i) ensurePicture(i);
     for (int i = 0; i < kMostIds; ++i) {
         if (auto* picture = dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + i)))
             picture->setPaused(!(kPerPage * page <= i && i < kPerPage * page + kPerPage));
