@@ -193,14 +193,14 @@ bool PH_StepDraw_Sketchpad::strokeTo(float x, float y, bool isStart, float prevX
 void PH_StepDraw_Sketchpad::drawLine(int line, CCRenderTexture* into)
 {
     setBrushForLine(painting->getLineColor(line), painting->getLineSize(line), painting->getLineType(line));
-    const int n = painting->getDensePointCount(line);
+    const std::vector<CCPoint> dense = painting->getDensePoints(line);
     const float spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
                                                           std::min(scaleX, scaleY))
                                 : 1;
     std::vector<CCPoint> points;
-    points.reserve(n);
-    for (int k = 0; k < n; ++k) {
-        const CCPoint p(painting->getDensePointX(line, k) * scaleX, painting->getDensePointY(line, k) * scaleY);
+    points.reserve(dense.size());
+    for (const CCPoint& d : dense) {
+        const CCPoint p(d.x * scaleX, d.y * scaleY);
         // Scaled down (a thumbnail), several dense points fall on one pixel.
         if (!points.empty() && std::fabs(p.x - points.back().x) < spacing && std::fabs(p.y - points.back().y) < spacing)
             continue;
@@ -453,6 +453,7 @@ void ShowArce::loadPainting(std::string json)
 {
     flushStamps();
     stopAllActions();
+    linePoints.clear();
     delete painting;
     painting = new PaintingData(json, true);
     const auto scale = sketchpad::pictureScale(width, height, *painting);
@@ -494,10 +495,11 @@ void ShowArce::tick(float)
         brush->setScaleY(sketchpad::brushScale(painting->getLineSize(line)) * scaleY);
     }
     pendingInto = painting->getLineType(line) < PaintingData::kBrushTypeBase ? upperLayer : lowerLayer;
+    linePoints = painting->getDensePoints(line);
     spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
                                               std::min(scaleX, scaleY))
                     : 1;
-    runAction(CCSequence::create(CCActionCustom::create(kShowStepSeconds, painting->getDensePointCount(line)),
+    runAction(CCSequence::create(CCActionCustom::create(kShowStepSeconds, static_cast<int>(linePoints.size())),
                                  CCCallFunc::create(this, callfunc_selector(ShowArce::onLineDone)), nullptr));
 }
 
@@ -505,8 +507,8 @@ void ShowArce::update(float step)
 {
     if (!painting) return;
     const int k = static_cast<int>(step);
-    if (k < 0 || k >= painting->getDensePointCount(lineIndex)) return;
-    const CCPoint p(painting->getDensePointX(lineIndex, k) * scaleX, painting->getDensePointY(lineIndex, k) * scaleY);
+    if (k < 0 || k >= static_cast<int>(linePoints.size())) return;
+    const CCPoint p(linePoints[k].x * scaleX, linePoints[k].y * scaleY);
     // Close stamps on a small picture change nothing.
     if (!pending.empty() && std::fabs(p.x - pending.back().x) < spacing && std::fabs(p.y - pending.back().y) < spacing)
         return;

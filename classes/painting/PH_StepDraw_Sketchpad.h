@@ -170,4 +170,6 @@ private:
     std::vector<cocos2d::CCPoint> pending;
     cocos2d::CCRenderTexture* pendingInto = nullptr;
     float spacing = 1;
+    // The dense points of the line being drawn.
+    std::vector<cocos2d::CCPoint> linePoints;
 };
