@@ -20,7 +20,6 @@ const float kFillSeconds = 0.1f;
 const float kSlideSeconds = 1.0f;
 // A drag longer than this is a swipe to the next or previous page.
 const float kSwipeDistance = 10;
-const int kParlour = 2;
 const char* const kTabTexts[] = {"SharePicture", "MyPicture", "LearnDraw", "Colouring"};
 
 void replaceScene(CCScene* scene)
@@ -393,5 +392,5 @@ void PH_StepDraw_Gallery::backToParlour()
 {
     Json::Value parlour;
     if (!playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour)) return;
-    replaceScene(PH_Room::scene(kParlour, parlour, "ph_parlour.json"));
+    replaceScene(PH_Parlour::scene(parlour, "ph_parlour.json"));
 }

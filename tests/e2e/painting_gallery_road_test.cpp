@@ -128,7 +128,7 @@ TEST_F(PaintingGalleryRoad, PaintingsDownloadShowAndAModelIsBought)
     ASSERT_NE(gallery, nullptr);
     gallery->backToParlour();
     driver.advance(3);
-    PH_Room* parlour = driver.findRunning<PH_Room>();
+    PH_Parlour* parlour = driver.findRunning<PH_Parlour>();
     ASSERT_NE(parlour, nullptr);
     EXPECT_EQ(parlour->roomId, 2);
     shot("07-parlour");

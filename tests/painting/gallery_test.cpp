@@ -233,7 +233,7 @@ TEST_F(GalleryTest, BackGoesToTheParlourWhenTheHouseIsInstalled)
     ASSERT_TRUE(playhouse::installIfNeeded());
     gallery->backToParlour();
     driver.advance(2);
-    PH_Room* room = driver.findRunning<PH_Room>();
+    PH_Parlour* room = driver.findRunning<PH_Parlour>();
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->roomId, 2);
 }
