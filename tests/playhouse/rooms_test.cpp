@@ -13,6 +13,7 @@
 #include "base/CCJsonText.h"
 #include "games/ShuffleSource.h"
 #include "learning/ChapterScene.h"
+#include "painting/PH_StepDraw_Gallery.h"
 #include "playhouse/PH_OverView.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
@@ -223,7 +224,7 @@ TEST_F(WeatherTest, DrawingACurtainShowsTheWeatherUntilThePairIsClosed)
     }
 }
 
-TEST_F(WeatherTest, TheParlourSketchpadSavesTheRoomAndSaysPaintingIsNotReady)
+TEST_F(WeatherTest, TheParlourSketchpadSavesTheRoomAndOpensThePaintingGallery)
 {
     ASSERT_TRUE(playhouse::installIfNeeded());
     driver.run(PH_Parlour::scene(parse(kWeatherRoom), "ph_parlour.json"));
@@ -234,14 +235,10 @@ TEST_F(WeatherTest, TheParlourSketchpadSavesTheRoomAndSaysPaintingIsNotReady)
     std::filesystem::remove(playhouse::documentPath("ph_parlour.json"));
     driver.tap(ccp(1180, 300));  // in both areas
     driver.advance(2);
-    EXPECT_EQ(driver.findRunning<PH_Parlour>(), room) << "without painting the parlour stays";
     EXPECT_TRUE(std::filesystem::exists(playhouse::documentPath("ph_parlour.json"))) << "the room was saved";
-    int boxes = 0;
-    EngineDriver::findIf(room, [&](CCNode* n) {
-        boxes += dynamic_cast<MEMessageBox*>(n) != nullptr;
-        return false;
-    });
-    EXPECT_EQ(boxes, 1) << "one message, though two areas were hit";
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr) << "the sketchpad opens the gallery";
+    EXPECT_EQ(gallery->getTab(), 0) << "on the shared paintings";
 }
 
 TEST_F(WeatherTest, TheGarageButtonsSayTheTripsAreNotReadyAndLeaveTheRoomUnsaved)
@@ -253,7 +250,7 @@ TEST_F(WeatherTest, TheGarageButtonsSayTheTripsAreNotReadyAndLeaveTheRoomUnsaved
     PH_Garage* room = driver.findRunning<PH_Garage>();
     ASSERT_NE(room, nullptr);
     std::filesystem::remove(playhouse::documentPath("ph_garage.json"));
-    for (float y : {0.9f, 0.8f, 0.7f}) {
+    for (float y : {0.8f, 0.7f}) {  // adoption and fishing (the market opens)
         driver.tap(ccp(1000 - sideMarginX, y * screenHeight));
         driver.advance(2);
         CCNode* box = EngineDriver::findIf(room, [](CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; });
@@ -437,11 +434,20 @@ TEST_F(OverViewTest, APointInTwoHousesOpensTheLowerIndexAndAnUnreadableRoomNothi
     EXPECT_EQ(driver.findRunning<PH_OverView>(), overview) << "the overview stays";
 }
 
+TEST_F(OverViewTest, ThePaintingButtonOpensTheGallery)
+{
+    driver.tap(ccp(0.18f * screenWidth, 0.665f * screenHeight));
+    driver.advance(2);
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->getTab(), 0);
+}
+
 TEST_F(OverViewTest, TheMenuSaysWhatIsNotReadyAndTheBackButtonSlidesToTheChapterList)
 {
     const struct {
         float x, y;
-    } notReady[] = {{0.18f, 0.815f}, {0.18f, 0.74f}, {0.18f, 0.665f}, {0.18f, 0.59f}};
+    } notReady[] = {{0.18f, 0.74f}, {0.18f, 0.59f}};  // fishing and adoption (the market and painting open)
     for (const auto& b : notReady) {
         driver.tap(ccp(b.x * screenWidth, b.y * screenHeight));
         driver.advance(2);
