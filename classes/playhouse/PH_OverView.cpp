@@ -2,7 +2,9 @@
 
 #include "app/Globals.h"
 #include "learning/ChapterScene.h"
+#include "playhouse/PH_Adopt.h"
 #include "playhouse/PH_MYSprite.h"
+#include "playhouse/PH_OnTheWay.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/PlayHouseGeometry.h"
@@ -36,6 +38,19 @@ bool PH_OverView::init()
     if (back) {
         back->setPosition(ccp(screenWidth - 70, screenHeight - 70));
         menu->addChild(back, 0, 4);
+    }
+    const struct {
+        const char *normal, *pressed;
+        float y;
+        int tag;
+    } outings[] = {{"ph_homeview_bt_fishing_N.png", "ph_homeview_bt_fishing_S.png", 0.74f, 2},
+                   {"ph_homeview_bt_adopt_N.png", "ph_homeview_bt_adopt_S.png", 0.59f, 1}};
+    for (const auto& outing : outings) {
+        CCMenuItemImage* item = CCMenuItemImage::create(outing.normal, outing.pressed, this,
+                                                        menu_selector(PH_OverView::onMenuButton));
+        if (!item) continue;
+        item->setPosition(ccp(0.18f * screenWidth, outing.y * screenHeight));
+        menu->addChild(item, 0, outing.tag);
     }
     addChild(menu, 10, kTagMenu);
     setTouchEnabled(true);
@@ -98,4 +113,12 @@ void PH_OverView::ccTouchesEnded(CCSet* touches, CCEvent*)
 void PH_OverView::onBack(CCObject*)
 {
     CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInR::create(0.5f, ChapterScene::scene(1)));
+}
+
+void PH_OverView::onMenuButton(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    if (item->getTag() == 1) CCDirector::sharedDirector()->replaceScene(PH_Adopt::scene());
+    if (item->getTag() == 2) CCDirector::sharedDirector()->replaceScene(PH_OnTheWay::scene(PH_OnTheWay::kToFishing));
 }

@@ -21,6 +21,8 @@ public:
     // Opens room `house` from its installed file; false when it cannot be read.
     bool openHouse(int house);
     void onBack(cocos2d::CCObject* sender);
+    // The outings' buttons: 1 the adoption shop, 2 the trip to the fishing place.
+    void onMenuButton(cocos2d::CCObject* sender);
 
     Json::Value homeDocument;
     enum : int { kTagStoredThing = 1000, kTagMenu = 10 };
