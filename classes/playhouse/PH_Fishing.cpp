@@ -133,6 +133,7 @@ void PH_Fishing::spawnFish(float)
     fish->setPosition(starts[side]);
     fish->lastPosition = starts[side];
     swim(fish);
+    ++fishSpawned;
     fishList->addObject(fish);
     addChild(fish, 2);
 }

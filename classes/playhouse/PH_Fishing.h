@@ -84,6 +84,7 @@ public:
     bool over = false;
     int secondsLeft = kGameSeconds;
     int score = 0;
+    int fishSpawned = 0;  // fish spawned since the start
 
 private:
     static int draw(int range);
