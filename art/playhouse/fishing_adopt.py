@@ -270,7 +270,7 @@ def adoption():
         pet_pictures(prefix, fur, dark, ears)
         poses = [f"{prefix}_stand.png", f"{prefix}_stand.png", f"{prefix}_eat1.png", f"{prefix}_eat2.png",
                  f"{prefix}_lie.png", f"{prefix}_lie.png", f"{prefix}_sit.png"]
-        character = {"name": f"{prefix}_stand.png", "type": "h0", "anchor": [0.5, 0], "pos": [560, 40],
+        character = {"name": f"{prefix}_stand.png", "type": "h0", "anchor": [0.5, 0], "pos": [590, 40],
                      "zorder": 1, "response": "a0", "voice": ["ph_pet_happy.mp3", "ph_cat_eat.mp3", "ph_pet_happy.mp3"],
                      "hang": False, "delete": 1, "imgNames": poses, "sitAnchor": [0.5, 0.15], "lieAnchor": [0.5, 0]}
         catalogue.append({"imgNames": [f"{prefix}_stand.png", f"{prefix}_button.png"], "name": name, "sex": sex,

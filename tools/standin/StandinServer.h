@@ -142,6 +142,8 @@ class Server {
   // An exercise image served by "/loadfiles" (overrides the content folder).
   void addExerciseFile(const std::string& name, const std::string& bytes);
   int coins(const std::string& userId) const;
+  // Sets an account's coin balance (a pupil who has saved up).
+  void setCoins(const std::string& userId, int coins);
   std::string dataDir() const;
   std::string contentDir() const;
 
