@@ -71,6 +71,11 @@ def panel(name, w, h, colour="#fff8e6", border="#ef8a3a"):
 def shared():
     """The coin question of the fishing fee (and of the shops), and coins."""
     panel("ph_market_alert_bg", 600, 360)
+    with open(os.path.join(HERE, "ph_market_alert_bg.svg")) as f:
+        svg = f.read()
+    coins = "".join(f'<g transform="translate({x} {y})">{COIN}</g>' for x, y in ((270, 196), (330, 196), (300, 176)))
+    with open(os.path.join(HERE, "ph_market_alert_bg.svg"), "w") as f:
+        f.write(svg.replace("\n</svg>", coins + "\n</svg>"))
     pill_button("ph_market_bt_sure", "#49b85c", TICK)
     pill_button("ph_market_bt_cancel", "#e8615a", CROSS)
     write("ph_market_coinBg", 220, 60,
@@ -166,14 +171,17 @@ def fishing():
                      for x, c in zip(range(0, W, 122), ["#b9824d", "#c9925a"] * 12))
     write("ph_fishing_playZone", W, 110,
           f'<rect y="12" width="{W}" height="98" fill="#8a5a36"/>{planks}'
-          f'<rect x="{W / 2 - 240}" y="12" width="160" height="44" rx="22" fill="#2d4f6e" opacity="0.85"/>'
-          f'<rect x="{W / 2 + 80}" y="12" width="160" height="44" rx="22" fill="#2d4f6e" opacity="0.85"/>'
-          f'<circle cx="{W / 2 - 220}" cy="34" r="12" fill="none" stroke="#ef8a3a" stroke-width="4"/>'
-          f'<path d="M{W / 2 - 220} 26 L{W / 2 - 220} 34 L{W / 2 - 214} 38" stroke="#ef8a3a" stroke-width="3" fill="none"/>'
-          f'<g transform="translate({W / 2 + 100} 34) scale(0.45)">{COIN}</g>')
+          f'<rect x="{W / 2 - 250}" y="56" width="180" height="42" rx="21" fill="#2d4f6e" opacity="0.85"/>'
+          f'<rect x="{W / 2 + 70}" y="56" width="180" height="42" rx="21" fill="#2d4f6e" opacity="0.85"/>'
+          f'<circle cx="{W / 2 - 226}" cy="77" r="12" fill="none" stroke="#ffb35c" stroke-width="4"/>'
+          f'<path d="M{W / 2 - 226} 69 L{W / 2 - 226} 77 L{W / 2 - 220} 81" stroke="#ffb35c" stroke-width="3" fill="none"/>'
+          f'<g transform="translate({W / 2 + 94} 77) scale(0.45)">{COIN}</g>')
+    # The hook points at the touch; the line is tied to its eye, at the
+    # bottom, facing the jetty.
     write("ph_fishing_hook", 30, 52,
-          '<path d="M15 2 L15 34 Q15 48 6 44 Q0 40 4 32" stroke="#5b6770" stroke-width="5" fill="none" '
-          'stroke-linecap="round"/><circle cx="15" cy="4" r="4" fill="#ef5b3a"/>')
+          '<path d="M15 46 L15 18 Q15 4 6 8 Q0 12 4 20" stroke="#5b6770" stroke-width="5" fill="none" '
+          'stroke-linecap="round"/><circle cx="15" cy="47" r="4" fill="none" stroke="#5b6770" stroke-width="3"/>'
+          '<circle cx="22" cy="30" r="5" fill="#ef5b3a"/>')
     write("ph_fishing_rope", 40, 6,
           '<rect width="40" height="6" fill="#f3ead2"/>'
           + "".join(f'<path d="M{x} 0 L{x + 4} 6" stroke="#b39b6b" stroke-width="2"/>' for x in range(0, 40, 8)))
@@ -181,15 +189,22 @@ def fishing():
         fish_strip(f"ph_fishing_{name}", body, fin)
     round_button("ph_fishing_bt_back", "#3fc1a8", BACK)
     panel("ph_fishing_finish_pop", 560, 340, "#fff8e6", "#3a8fd9")
-    write("ph_fishing_timeout", 200, 200,
+    write("ph_fishing_timeout", 160, 156,
+          '<g transform="translate(0 -8) scale(0.8)">'
           '<circle cx="100" cy="112" r="70" fill="#fff" stroke="#ef8a3a" stroke-width="10"/>'
           '<circle cx="58" cy="40" r="20" fill="#ef8a3a"/><circle cx="142" cy="40" r="20" fill="#ef8a3a"/>'
           '<path d="M100 70 L100 112 L130 128" stroke="#333" stroke-width="8" fill="none" stroke-linecap="round"/>'
-          '<circle cx="100" cy="112" r="7" fill="#333"/>')
+          '<circle cx="100" cy="112" r="7" fill="#333"/></g>'
+          '<path d="M8 60 L24 66 M152 60 L136 66 M12 96 L26 94 M148 96 L134 94" stroke="#ef8a3a" stroke-width="5" '
+          'stroke-linecap="round"/>')
     pill_button("ph_fishing_tryagain", "#49b85c", AGAIN)
     pill_button("ph_fishing_gohome", "#ef8a3a", HOUSE)
     pill_button("ph_fishing_sure", "#49b85c", TICK)
-    write("ph_fishing_consumeCoin", 80, 80, f'<g transform="translate(40 40) scale(1.2)">{COIN}</g>')
+    # The white price label stands at 0.58 of the panel's width, right of
+    # this picture's centre.
+    write("ph_fishing_consumeCoin", 240, 70,
+          '<rect x="2" y="2" width="236" height="66" rx="33" fill="#2d4f6e"/>'
+          f'<g transform="translate(50 35)">{COIN}</g>')
 
 
 # ---------------------------------------------------------------- adoption
@@ -259,7 +274,12 @@ def adoption():
                     f'{x + 22} {y - 4} {x} {y + 10} Z" fill="#f7a6c4" opacity="0.7"/>'
                     for x, y in ((200, 60), (1100, 200), (700, 740), (40, 380), (1320, 640))))
     panel("ph_adopt_bg_description", 600, 330, "#ffffff", "#e86aa0")
-    round_button("ph_adopt_bt_back", "#3fc1a8", BACK)
+    with open(os.path.join(HERE, "ph_adopt_bg_description.svg")) as f:
+        svg = f.read()
+    # The price label starts at 0.52 of the width, 0.48 of the height up.
+    with open(os.path.join(HERE, "ph_adopt_bg_description.svg"), "w") as f:
+        f.write(svg.replace("\n</svg>", f'<g transform="translate(292 172) scale(0.5)">{COIN}</g>\n</svg>'))
+    round_button("ph_adopt_bt_back", "#3fc1a8", f'<g transform="scale(0.8)">{BACK}</g>', 76)
     pill_button("ph_adopt_bt_adopt", "#e86aa0", HEART, 160, 70)
     write("ph_adopt_already", 110, 110,
           '<circle cx="58" cy="58" r="48" fill="#000" opacity="0.15"/>'

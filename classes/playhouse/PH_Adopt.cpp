@@ -1,12 +1,11 @@
 #include "playhouse/PH_Adopt.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "app/Utils.h"
 #include "learning/Coins.h"
+#include "playhouse/CoinQuestion.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/PlayHouseGeometry.h"
@@ -224,37 +223,11 @@ void PH_Adopt::askToAdopt()
         MEMessageBox::create(LanguagePack::getStringForKey("PH_CannotAdopt"), this, 257, 0);
         return;
     }
-    const float W = screenWidth, H = screenHeight;
     CCLayerColor* confirmation = CCLayerColor::create(ccc4(0, 0, 0, 125));
     confirmation->setPosition(CCPointZero);
     addChild(confirmation, 1000, kTagConfirmation);
-    CCSprite* panel = CCSprite::create("ph_market_alert_bg.png");
-    if (!panel) return;
-    panel->setPosition(screenCenter);
-    confirmation->addChild(panel);
-    const CCSize size = panel->getContentSize();
-    char text[256];
-    std::snprintf(text, sizeof text, "%s%d", LanguagePack::getStringForKey("CoinAlert").c_str(),
-                  entryInt(entry, "price"));
-    CCLabelTTF* label = CCLabelTTF::create(text, "Arial", 32, CCSize(0.9f * size.width, 0.7f * size.height),
-                                           kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
-    label->setColor(ccc3(0, 0, 0));
-    label->setAnchorPoint(ccp(0, 1));
-    label->setPosition(ccp(0.05f * size.width, 0.9f * size.height));
-    panel->addChild(label);
-    CCMenu* menu = CCMenu::create();
-    menu->setPosition(CCPointZero);
-    if (CCMenuItemImage* sure = CCMenuItemImage::create("ph_market_bt_sure_N.png", "ph_market_bt_sure_S.png", this,
-                                                        menu_selector(PH_Adopt::onShopButton))) {
-        sure->setPosition(ccp(W / 2 - 0.25f * size.width, H / 2 - 0.25f * size.height));
-        menu->addChild(sure, 0, kTagConfirm);
-    }
-    if (CCMenuItemImage* cancel = CCMenuItemImage::create("ph_market_bt_cancel_N.png", "ph_market_bt_cancel_S.png",
-                                                          this, menu_selector(PH_Adopt::onShopButton))) {
-        cancel->setPosition(ccp(W / 2 + 0.25f * size.width, H / 2 - 0.25f * size.height));
-        menu->addChild(cancel, 0, kTagCancel);
-    }
-    confirmation->addChild(menu, 1);
+    playhouse::addCoinQuestion(confirmation, entryInt(entry, "price"), this, menu_selector(PH_Adopt::onShopButton),
+                               kTagConfirm, kTagCancel);
 }
 
 bool PH_Adopt::adoptSelected()

@@ -1,13 +1,12 @@
 #include "playhouse/PH_OnTheWay.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "app/SoundHelpers.h"
 #include "learning/ChapterScene.h"
 #include "learning/Coins.h"
+#include "playhouse/CoinQuestion.h"
 #include "playhouse/PH_Fishing.h"
 #include "playhouse/PH_OverView.h"
 #include "playhouse/PH_RoomScenes.h"
@@ -72,7 +71,6 @@ void PH_OnTheWay::begin(int kind)
         startRide(kind);
         return;
     }
-    const float W = screenWidth, H = screenHeight;
     CCSprite* background = CCSprite::create("ph_ontheway_fishing.png");
     if (background) {
         background->setPosition(screenCenter);
@@ -81,34 +79,8 @@ void PH_OnTheWay::begin(int kind)
     CCLayerColor* shade = CCLayerColor::create(ccc4(0, 0, 0, 125));
     shade->setPosition(CCPointZero);
     addChild(shade);
-    CCSprite* panel = CCSprite::create("ph_market_alert_bg.png");
-    if (!panel) return;
-    panel->setPosition(screenCenter);
-    shade->addChild(panel);
-    const CCSize size = panel->getContentSize();
-    char text[256];
-    std::snprintf(text, sizeof text, "%s%d", LanguagePack::getStringForKey("CoinAlert").c_str(), kFishingFee);
-    CCLabelTTF* label = CCLabelTTF::create(text, "Arial", 32, CCSize(0.9f * size.width, 0.7f * size.height),
-                                           kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
-    label->setColor(ccc3(0, 0, 0));
-    label->setAnchorPoint(ccp(0, 1));
-    label->setPosition(ccp(0.05f * size.width, 0.9f * size.height));
-    panel->addChild(label);
-    CCMenu* menu = CCMenu::create();
-    menu->setPosition(CCPointZero);
-    CCMenuItemImage* sure = CCMenuItemImage::create("ph_market_bt_sure_N.png", "ph_market_bt_sure_S.png", this,
-                                                    menu_selector(PH_OnTheWay::onFeePrompt));
-    CCMenuItemImage* cancel = CCMenuItemImage::create("ph_market_bt_cancel_N.png", "ph_market_bt_cancel_S.png", this,
-                                                      menu_selector(PH_OnTheWay::onFeePrompt));
-    if (sure) {
-        sure->setPosition(ccp(W / 2 - 0.25f * size.width, H / 2 - 0.25f * size.height));
-        menu->addChild(sure, 0, kTagConfirm);
-    }
-    if (cancel) {
-        cancel->setPosition(ccp(W / 2 + 0.25f * size.width, H / 2 - 0.25f * size.height));
-        menu->addChild(cancel, 0, kTagCancel);
-    }
-    shade->addChild(menu, 1);
+    playhouse::addCoinQuestion(shade, kFishingFee, this, menu_selector(PH_OnTheWay::onFeePrompt), kTagConfirm,
+                               kTagCancel);
 }
 
 void PH_OnTheWay::onFeePrompt(CCObject* sender)

@@ -254,6 +254,18 @@ protected:
     std::unique_ptr<standin::Server> server;
 };
 
+// An installed play-house document of a run's data folder; null when it is
+// missing or not JSON.
+inline Json::Value playHouseDocument(const std::string& data, const std::string& name)
+{
+    std::ifstream in(data + "/playhouseJSON/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json::Value v;
+    Json::Reader().parse(text.str(), v);
+    return v;
+}
+
 // A first start: the help pages, a new pupil registers (Kim Lee), takes the
 // first syllabus and its first book; the chapter book shows by frame 650.
 // Design points, origin bottom left.

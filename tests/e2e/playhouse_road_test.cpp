@@ -26,15 +26,7 @@ class PlayHouseRoad : public ProgramTest {
 protected:
     PlayHouseRoad() : ProgramTest("playhouse") { keepShotsAtEnd = true; }
 
-    Json::Value document(const std::string& name)
-    {
-        std::ifstream in(data + "/playhouseJSON/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json::Value v;
-        Json::Reader().parse(text.str(), v);
-        return v;
-    }
+    Json::Value document(const std::string& name) { return playHouseDocument(data, name); }
 };
 
 // Design points (1366 x 768, origin bottom left): the chapter list's
