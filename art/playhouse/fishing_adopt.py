@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the sources of the play-house outings: the car ride, the fishing
-pond, the adoption shop with its three pets, the coin question shared by the
-fee prompts, and the overview's two outing buttons (art/playhouse/*.svg,
-rendered to resource/ by tools/art/render.sh), plus the adoption catalogue
-resource/ph_adopt.json.
+pond and the adoption shop with its three pets (art/playhouse/*.svg, rendered
+to resource/ by tools/art/render.sh), plus the adoption catalogue
+resource/ph_adopt.json. The coin question's panel and buttons and the
+overview's buttons come from market.py.
 
 Sizes the program relies on:
 - the car's wheels sit at (64, 15) and (247, 15) from its lower left corner
@@ -66,25 +66,6 @@ def panel(name, w, h, colour="#fff8e6", border="#ef8a3a"):
           f'<rect x="8" y="10" width="{w - 12}" height="{h - 14}" rx="26" fill="#000" opacity="0.15"/>'
           f'<rect x="4" y="4" width="{w - 12}" height="{h - 14}" rx="26" fill="{colour}" stroke="{border}" '
           f'stroke-width="8"/>')
-
-
-def shared():
-    """The coin question of the fishing fee (and of the shops), and coins."""
-    panel("ph_market_alert_bg", 600, 360)
-    with open(os.path.join(HERE, "ph_market_alert_bg.svg")) as f:
-        svg = f.read()
-    coins = "".join(f'<g transform="translate({x} {y})">{COIN}</g>' for x, y in ((270, 196), (330, 196), (300, 176)))
-    with open(os.path.join(HERE, "ph_market_alert_bg.svg"), "w") as f:
-        f.write(svg.replace("\n</svg>", coins + "\n</svg>"))
-    pill_button("ph_market_bt_sure", "#49b85c", TICK)
-    pill_button("ph_market_bt_cancel", "#e8615a", CROSS)
-    write("ph_market_coinBg", 220, 60,
-          '<rect x="2" y="4" width="216" height="52" rx="26" fill="#fff8e6" stroke="#ef8a3a" stroke-width="4"/>'
-          f'<g transform="translate(32 30) scale(0.75)">{COIN}</g>')
-    round_button("ph_homeview_bt_fishing", "#3a8fd9",
-                 '<path d="M-20 0 Q0 -18 18 0 Q0 18 -20 0 Z" fill="#fff"/><path d="M16 0 L28 -12 L28 12 Z" '
-                 'fill="#fff"/><circle cx="-10" cy="-3" r="3" fill="#3a8fd9"/>')
-    round_button("ph_homeview_bt_adopt", "#e86aa0", HEART)
 
 
 # ---------------------------------------------------------------- the ride
@@ -301,7 +282,6 @@ def adoption():
 
 
 if __name__ == "__main__":
-    shared()
     ride()
     fishing()
     adoption()

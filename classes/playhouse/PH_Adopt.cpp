@@ -195,7 +195,7 @@ void PH_Adopt::onShopButton(CCObject* sender)
     case kTagBack:
         if (confirming) return;
         CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInT::create(
-            0.5f, PH_Room::scene(2, parlourDocument, playhouse::kParlourFileName)));
+            0.5f, PH_Parlour::scene(parlourDocument, playhouse::kParlourFileName)));
         return;
     case kTagAdopt:
         if (!confirming) askToAdopt();

@@ -10,6 +10,7 @@
 #include "playhouse/PH_Fishing.h"
 #include "playhouse/PH_OverView.h"
 #include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PH_Supermarket.h"
 #include "playhouse/PlayHouseDocuments.h"
 
 using namespace cocos2d;
@@ -19,14 +20,14 @@ namespace {
 const char* const kMusic = "ph_car_ontheway.mp3";
 
 // A room from its installed file; null, with a log line, when unreadable.
-CCScene* roomFromFile(int house, const char* fileName)
+CCScene* roomFromFile(CCScene* (*scene)(Json::Value, const std::string&), const char* fileName)
 {
     Json::Value room;
     if (!playhouse::RoomDocument::read(playhouse::documentPath(fileName), room) || !room.isObject()) {
         CCLog("play-house: %s cannot be read", fileName);
         return nullptr;
     }
-    return PH_Room::scene(house, room, fileName);
+    return scene(room, fileName);
 }
 
 // Where a ride home ends when the parlour cannot be read: the overview, or
@@ -95,7 +96,7 @@ void PH_OnTheWay::onFeePrompt(CCObject* sender)
         return;
     }
     // Declined: the garage is the way back, whichever screen started the trip.
-    if (CCScene* garage = roomFromFile(6, "ph_garage.json")) CCDirector::sharedDirector()->replaceScene(garage);
+    if (CCScene* garage = roomFromFile(&PH_Garage::scene, "ph_garage.json")) CCDirector::sharedDirector()->replaceScene(garage);
 }
 
 void PH_OnTheWay::startRide(int kind)
@@ -148,12 +149,10 @@ CCScene* PH_OnTheWay::destinationScene(int kind)
 {
     switch (kind) {
     case kToMarket:
-        // The supermarket is not built yet: the ride to it ends at the
-        // overview, like a ride home without its parlour.
-        return homeFallback();
+        return PH_Supermarket::scene(0);
     case kHomeFromMarket:
     case kHomeFromFishing:
-        if (CCScene* parlour = roomFromFile(2, playhouse::kParlourFileName)) return parlour;
+        if (CCScene* parlour = roomFromFile(&PH_Parlour::scene, playhouse::kParlourFileName)) return parlour;
         return homeFallback();
     case kToFishing:
         return PH_Fishing::scene();

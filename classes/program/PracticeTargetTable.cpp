@@ -6,6 +6,8 @@
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "classroom/ClassModeService.h"
+#include "classroom/Synchronous_Courseware.h"
+#include "classroom/Synchronous_Practice.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -75,9 +77,15 @@ PracticeTargets::Table practiceTargetTable()
     screens.teacherMain = [] { return TeacherMain::scene(); };
     screens.teacherLogin = [] { return TeacherLogin::scene(); };
 
+    // The courseware lists and a classroom courseware's practice tabs, which
+    // the chapter list's buttons and the templates' ways back open.
+    screens.synchronousCourseware = [](int mode, bool fetch) { return Synchronous_Courseware::scene(mode, fetch); };
+    screens.synchronousPractice = [](const PracticeTargets::PracticeRows& rows) {
+        return Synchronous_Practice::scene(rows);
+    };
+
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting
-    // and synchronousPractice here.
+    // taskSelect, resolvingQuestion and studentWaiting here.
     return table;
 }
 

@@ -35,7 +35,7 @@ protected:
 // pond's back button.
 constexpr float kFishingX = 0.18f * 1366, kFishingY = 0.74f * 768;
 constexpr float kAdoptShopX = 0.18f * 1366, kAdoptShopY = 0.59f * 768;
-constexpr float kTickX = 683 - 150, kTickY = 384 - 90;
+constexpr float kTickX = 683 - 0.25f * 520, kTickY = 384 - 0.25f * 300;
 constexpr float kAdoptX = 0.71f * 1366 - 0.26f * 600, kAdoptY = 0.24f * 768 - 0.3f * 330;
 constexpr float kShopBackX = 0.1f * 1366, kShopBackY = 0.95f * 768;
 constexpr float kHomeX = 1306, kHomeY = 55;
