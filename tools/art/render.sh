@@ -270,12 +270,22 @@ done
 python3 art/playhouse/make_art.py
 python3 art/playhouse/rooms.py
 python3 art/playhouse/market.py
+python3 art/playhouse/fishing_adopt.py
 for src in art/playhouse/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 # Their sounds, the desktop's ".wav", small and mono: the cat's purr, munching
 # and meow, a cupboard door opening and closing, a light switch, a curtain's
 # swish, the fish tank's bubbles, and the weather outside (birds, rain).
+# The outings: the car's engine hum (looped), the pond's music box tune
+# (looped), the splash of a catch, and the adopted pets' happy yip.
+sox -n -r 16000 -c 1 -b 16 resource/ph_car_ontheway.wav synth 2 sawtooth 55 tremolo 18 40 lowpass 600 vol 0.35
+sox -n -r 16000 -c 1 -b 16 resource/ph_fishing_back.wav synth 0.3 pluck C5 : synth 0.3 pluck E5 : synth 0.3 pluck G5 \
+  : synth 0.3 pluck E5 : synth 0.3 pluck D5 : synth 0.3 pluck F5 : synth 0.6 pluck A5 : synth 0.4 sine 0 vol 0.4
+sox -n -r 16000 -c 1 -b 16 resource/ph_fishing_catched.wav synth 0.25 pinknoise lowpass 1500 fade 0 0.25 0.2 : \
+  synth 0.15 sine 880-1320 fade 0 0.15 0.05 vol 0.5
+sox -n -r 16000 -c 1 -b 16 resource/ph_pet_happy.wav synth 0.09 sine 900-1400 : synth 0.05 sine 0 : \
+  synth 0.09 sine 1000-1500 vol 0.5
 sox -n -r 16000 -c 1 -b 16 resource/ph_cat_purr.wav synth 1.2 brownnoise tremolo 24 90 lowpass 400 vol 0.5 \
   fade 0.1 1.2 0.2
 sox -n -r 16000 -c 1 -b 16 resource/ph_cat_eat.wav synth 0.08 pinknoise fade 0 0.08 0.05 : synth 0.1 sine 0 : \
