@@ -6,6 +6,9 @@
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "classroom/ClassModeService.h"
+#include "classroom/ConnectTeacher.h"
+#include "classroom/ResolvingQuestion.h"
+#include "classroom/StudentWaiting.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -75,9 +78,15 @@ PracticeTargets::Table practiceTargetTable()
     screens.teacherMain = [] { return TeacherMain::scene(); };
     screens.teacherLogin = [] { return TeacherLogin::scene(); };
 
+    // The live class: the pupil's waiting screen (where class practices end),
+    // the teacher's results (pushed by the section list) and the pupil's way
+    // into a class from the settings.
+    screens.studentWaiting = [] { return StudentWaiting::scene(); };
+    screens.resolvingQuestion = [] { return ResolvingQuestion::scene(); };
+    screens.connectTeacher = [](CCNode* parent) { return ConnectTeacher::startClass(parent); };
+
     // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting
-    // and synchronousPractice here.
+    // synchronousCourseware, taskSelect and synchronousPractice here.
     return table;
 }
 
