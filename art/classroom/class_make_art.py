@@ -82,7 +82,7 @@ def gathering_screen():
 
 
 def class_picker():
-    w, h = 600, 560
+    w, h = 680, 560
     write("teacher_bg_selectclass", w, h,
           f"<rect x='6' y='10' width='{w-6}' height='{h-10}' rx='30' fill='#000' opacity='0.15'/>"
           f"<rect x='0' y='4' width='{w-6}' height='{h-10}' rx='30' fill='#fff7dd' stroke='#ffb347' stroke-width='6'/>")

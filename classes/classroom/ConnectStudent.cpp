@@ -35,6 +35,7 @@ bool ConnectStudent::init()
     CCScale9Sprite* front = CCScale9Sprite::create("teacher_connect_frontbg.png");
     front->setContentSize(CCSize(W, H));
     front->setPosition(screenCenter);
+    front->setCentreDrawn(false);  // a frame: its middle is clear
     addChild(front);
 
     CCLabelTTF* title = CCLabelTTF::create("connecting...", "Arial", 40);

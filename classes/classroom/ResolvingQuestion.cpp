@@ -108,6 +108,7 @@ void StudentsInfoLayer::buildRows()
         const std::map<int, int>& entries = names.empty() ? empty : names.begin()->second;
         const float y = nextY - rowHeight / 2;
         Row& row = rows[userId];
+        row.centreY = y;
         if (!row.name) {
             row.name = blackLabel(name, "Arial", 26, CCPointZero);
             row.rate = blackLabel("", "Arial", 27, CCPointZero);
@@ -145,6 +146,8 @@ void StudentsInfoLayer::buildRows()
             mark->setScale(0.8f * rowHeight / mark->getContentSize().height);
             addChild(back, 10);
             addChild(mark, 10);
+            back->setVisible(row.shown);
+            mark->setVisible(row.shown);
             row.marks.push_back(back);
             row.marks.push_back(mark);
             row.results.push_back(results[k]);
@@ -156,7 +159,7 @@ void StudentsInfoLayer::buildRows()
         }
 
         const bool last = index == pupils.size();
-        row.separator->setVisible(!last);
+        row.separator->setVisible(!last && row.shown);
         if (!last) {
             row.separator->setPosition(ccp(W / 2, nextY - rowHeight));
             nextY -= rowHeight;
@@ -172,9 +175,33 @@ const StudentsInfoLayer::Row* StudentsInfoLayer::rowOf(int userId) const
     return it == rows.end() ? nullptr : &it->second;
 }
 
+void StudentsInfoLayer::setRowShown(Row& row, bool shown)
+{
+    if (row.shown == shown) return;
+    row.shown = shown;
+    for (CCNode* node : {static_cast<CCNode*>(row.name), static_cast<CCNode*>(row.rate),
+                         static_cast<CCNode*>(row.time)})
+        node->setVisible(shown);
+    for (CCNode* mark : row.marks) mark->setVisible(shown);
+}
+
+void StudentsInfoLayer::showRowsInView()
+{
+    const float bottom = 10 - getPositionY(), top = bottom + kVisibleRows * rowHeight;
+    size_t index = 0;
+    for (auto& [userId, row] : rows) {
+        ++index;
+        const bool shown = row.centreY + rowHeight / 2 >= bottom && row.centreY - rowHeight / 2 <= top;
+        setRowShown(row, shown);
+        const bool separator = shown && index < rows.size();
+        if (row.separator->isVisible() != separator) row.separator->setVisible(separator);
+    }
+}
+
 void StudentsInfoLayer::visit()
 {
     if (!isVisible()) return;
+    showRowsInView();
     CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
     view->setScissorInPoints(0, 10, screenWidth, kVisibleRows * rowHeight);
     CCLayer::visit();

@@ -48,6 +48,8 @@ public:
         cocos2d::CCSprite* separator = nullptr;
         std::vector<int> results;               // the results drawn, in question order
         std::vector<cocos2d::CCNode*> marks;    // background, mark, background, mark ...
+        float centreY = 0;                      // in the layer
+        bool shown = true;                      // inside the view
     };
     const Row* rowOf(int userId) const;
     int rowCount() const { return static_cast<int>(rows.size()); }
@@ -64,6 +66,10 @@ public:
 
 private:
     void clearMarks(Row& row);
+    // Rows outside the view are not drawn: with a full class most rows lie
+    // below it, and the scissor would only cut them away pixel by pixel.
+    void showRowsInView();
+    static void setRowShown(Row& row, bool shown);
     std::map<int, Row> rows;  // by user id; the nodes are this layer's children
 };
 
