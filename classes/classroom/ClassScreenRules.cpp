@@ -51,6 +51,47 @@ DragEnd dragEnd(float y, float limit, float lastStep)
     return std::fabs(lastStep) > 2 ? DragEnd::Fling : DragEnd::Settle;
 }
 
+void endDrag(CCNode* list, float limit, float lastStep)
+{
+    if (!list) return;
+    list->stopAllActions();
+    const float y = list->getPositionY();
+    switch (dragEnd(y, limit, lastStep)) {
+    case DragEnd::BackToBottom:
+        list->runAction(CCMoveTo::create(0.3f, ccp(list->getPositionX(), 0)));
+        break;
+    case DragEnd::BackToTop:
+        list->runAction(CCMoveTo::create(0.3f, ccp(list->getPositionX(), limit)));
+        break;
+    case DragEnd::Fling: {
+        CCFiniteTimeAction* glide = CCEaseOut::create(CCMoveBy::create(0.5f, ccp(0, 10 * lastStep)), 2.f);
+        const float landing = y + 10 * lastStep;
+        const float back = landing < 0 ? 0.f : (landing > limit ? limit : landing);
+        if (back == landing) {
+            list->runAction(glide);
+        } else {
+            list->runAction(
+                CCSequence::create(glide, CCMoveTo::create(0.3f, ccp(list->getPositionX(), back)), nullptr));
+        }
+        break;
+    }
+    case DragEnd::Settle:
+        bounceBack(list, limit);
+        break;
+    }
+}
+
+void bounceBack(CCNode* list, float limit)
+{
+    if (!list) return;
+    const float y = list->getPositionY();
+    if (y < 0) {
+        list->runAction(CCMoveTo::create(0.3f, ccp(list->getPositionX(), 0)));
+    } else if (y > limit) {
+        list->runAction(CCMoveTo::create(0.3f, ccp(list->getPositionX(), limit)));
+    }
+}
+
 int ratePercent(int right, int answered) { return answered > 0 ? right * 100 / answered : 0; }
 
 std::string clockText(int seconds)

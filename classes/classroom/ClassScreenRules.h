@@ -41,6 +41,13 @@ float scrollLimit(float nextY);
 enum class DragEnd { BackToBottom, BackToTop, Fling, Settle };
 DragEnd dragEnd(float y, float limit, float lastStep);
 
+// Runs on a scrolled list (its y is the scroll) what a drag that let go
+// does: the move back into range, or the fling (a 0.5 s glide of ten last
+// steps, eased out) followed by the move back when it lands outside.
+void endDrag(cocos2d::CCNode* list, float limit, float lastStep);
+// Moves the list back into 0..limit in 0.3 s when it is outside.
+void bounceBack(cocos2d::CCNode* list, float limit);
+
 // Percent of right answers in integer division (2 of 3 is 66); 0 without
 // answers.
 int ratePercent(int right, int answered);

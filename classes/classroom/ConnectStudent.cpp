@@ -163,39 +163,11 @@ void ConnectStudent::ccTouchesMoved(CCSet* touches, CCEvent*)
 
 void ConnectStudent::ccTouchesEnded(CCSet*, CCEvent*)
 {
-    if (!cards) return;
-    const float m = scrollLimit();
-    const float step = touchCurY - touchPrevY;
+    classscreens::endDrag(cards, scrollLimit(), touchCurY - touchPrevY);
     touchPrevY = touchCurY;
-    cards->stopAllActions();
-    switch (classscreens::dragEnd(cards->getPositionY(), m, step)) {
-    case classscreens::DragEnd::BackToBottom:
-        cards->runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
-        break;
-    case classscreens::DragEnd::BackToTop:
-        cards->runAction(CCMoveTo::create(0.3f, ccp(0, m)));
-        break;
-    case classscreens::DragEnd::Fling:
-        cards->runAction(CCSequence::create(CCEaseOut::create(CCMoveBy::create(0.5f, ccp(0, 10 * step)), 2.f),
-                                            CCCallFunc::create(this, callfunc_selector(ConnectStudent::bounceBack)),
-                                            nullptr));
-        break;
-    case classscreens::DragEnd::Settle:
-        break;
-    }
 }
 
-void ConnectStudent::bounceBack()
-{
-    if (!cards) return;
-    const float y = cards->getPositionY();
-    const float m = scrollLimit();
-    if (y < 0) {
-        cards->runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
-    } else if (y > m) {
-        cards->runAction(CCMoveTo::create(0.3f, ccp(0, m)));
-    }
-}
+void ConnectStudent::bounceBack() { classscreens::bounceBack(cards, scrollLimit()); }
 
 void ConnectStudent::onButton(CCObject* sender)
 {

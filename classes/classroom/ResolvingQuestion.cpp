@@ -228,38 +228,11 @@ void StudentsInfoLayer::ccTouchesMoved(CCSet* touches, CCEvent*)
 
 void StudentsInfoLayer::ccTouchesEnded(CCSet*, CCEvent*)
 {
-    const float m = scrollLimit();
-    const float step = touchCurY - touchPrevY;
+    classscreens::endDrag(this, scrollLimit(), touchCurY - touchPrevY);
     touchPrevY = touchCurY;
-    stopAllActions();
-    switch (classscreens::dragEnd(getPositionY(), m, step)) {
-    case classscreens::DragEnd::BackToBottom:
-        runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
-        break;
-    case classscreens::DragEnd::BackToTop:
-        runAction(CCMoveTo::create(0.3f, ccp(0, m)));
-        break;
-    case classscreens::DragEnd::Fling:
-        runAction(CCSequence::create(CCEaseOut::create(CCMoveBy::create(0.5f, ccp(0, 10 * step)), 2.f),
-                                     CCCallFunc::create(this, callfunc_selector(StudentsInfoLayer::bounceBack)),
-                                     nullptr));
-        break;
-    case classscreens::DragEnd::Settle:
-        bounceBack();
-        break;
-    }
 }
 
-void StudentsInfoLayer::bounceBack()
-{
-    const float y = getPositionY();
-    const float m = scrollLimit();
-    if (y < 0) {
-        runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
-    } else if (y > m) {
-        runAction(CCMoveTo::create(0.3f, ccp(0, m)));
-    }
-}
+void StudentsInfoLayer::bounceBack() { classscreens::bounceBack(this, scrollLimit()); }
 
 // ---- the screen ----
 

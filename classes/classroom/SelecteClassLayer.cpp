@@ -106,27 +106,7 @@ void SelecteClassLayer::ccTouchEnded(CCTouch*, CCEvent*)
         startClass();
         return;
     }
-    if (!content) return;
-    const float y = content->getPositionY();
-    const float m = scrollLimit();
-    const float step = touchCurY - touchPrevY;
-    content->stopAllActions();
-    switch (classscreens::dragEnd(y, m, step)) {
-    case classscreens::DragEnd::BackToBottom:
-        content->runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
-        break;
-    case classscreens::DragEnd::BackToTop:
-        content->runAction(CCMoveTo::create(0.3f, ccp(0, m)));
-        break;
-    case classscreens::DragEnd::Fling:
-        content->runAction(CCSequence::create(CCEaseOut::create(CCMoveBy::create(0.5f, ccp(0, 10 * step)), 2.f),
-                                              CCCallFunc::create(this, callfunc_selector(SelecteClassLayer::bounceBack)),
-                                              nullptr));
-        break;
-    case classscreens::DragEnd::Settle:
-        bounceBack();
-        break;
-    }
+    classscreens::endDrag(content, scrollLimit(), touchCurY - touchPrevY);
 }
 
 void SelecteClassLayer::ccTouchCancelled(CCTouch* touch, CCEvent* event)
@@ -139,17 +119,7 @@ void SelecteClassLayer::ccTouchCancelled(CCTouch* touch, CCEvent* event)
     ccTouchEnded(touch, event);
 }
 
-void SelecteClassLayer::bounceBack()
-{
-    if (!content) return;
-    const float y = content->getPositionY();
-    const float m = scrollLimit();
-    if (y < 0) {
-        content->runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
-    } else if (y > m) {
-        content->runAction(CCMoveTo::create(0.3f, ccp(0, m)));
-    }
-}
+void SelecteClassLayer::bounceBack() { classscreens::bounceBack(content, scrollLimit()); }
 
 bool SelecteClassLayer::startClass()
 {

@@ -43,15 +43,7 @@ protected:
     {
         ProgramTest::SetUp();
         if (IsSkipped()) return;
-        // The teacher edition: the program beside resources that are the
-        // pupil's except "version.json", which reads "teacher".
-        edition = root + "/edition";
-        fs::create_directories(edition + "/resource");
-        fs::copy_file(std::string(NUMIKO_BINARY_DIR) + "/classes/numiko", edition + "/numiko");
-        for (const auto& entry : fs::directory_iterator(std::string(NUMIKO_SOURCE_DIR) + "/resource"))
-            if (entry.path().filename() != "version.json")
-                fs::create_directory_symlink(entry.path(), edition + "/resource/" + entry.path().filename().string());
-        std::ofstream(edition + "/resource/version.json", std::ios::binary) << "teacher";
+        edition = makeTeacherEdition(root);
         setenv("BROWSER", "true", 1);
     }
     // Starts a program in the background; its output lands in *output.
