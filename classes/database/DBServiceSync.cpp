@@ -271,8 +271,10 @@ void DBService::syn_deleteRows(const std::string& user, const std::string& table
   } else if (coursewareType.empty()) {
     sql = "delete from " + table + " where user_id = " + quoted(user) + " and " + key + " = " + quoted(value) + ";";
   } else {
+    // Practice links name their list kind in "type"; the other tables in courseware_type.
+    const char* kindColumn = table == "syn_courseware_practice" ? "type" : "courseware_type";
     sql = "delete from " + table + " where user_id = " + quoted(user) + " and " + key + " = " + quoted(value) +
-          " and courseware_type = " + quoted(coursewareType) + " ;";
+          " and " + kindColumn + " = " + quoted(coursewareType) + " ;";
   }
   op.table->query(sql);
 }

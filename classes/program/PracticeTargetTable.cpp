@@ -9,6 +9,8 @@
 #include "classroom/ConnectTeacher.h"
 #include "classroom/ResolvingQuestion.h"
 #include "classroom/StudentWaiting.h"
+#include "classroom/Synchronous_Courseware.h"
+#include "classroom/Synchronous_Practice.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -78,6 +80,13 @@ PracticeTargets::Table practiceTargetTable()
     screens.teacherMain = [] { return TeacherMain::scene(); };
     screens.teacherLogin = [] { return TeacherLogin::scene(); };
 
+    // The courseware lists and a classroom courseware's practice tabs, which
+    // the chapter list's buttons and the templates' ways back open.
+    screens.synchronousCourseware = [](int mode, bool fetch) { return Synchronous_Courseware::scene(mode, fetch); };
+    screens.synchronousPractice = [](const PracticeTargets::PracticeRows& rows) {
+        return Synchronous_Practice::scene(rows);
+    };
+
     // The live class: the pupil's waiting screen (where class practices end),
     // the teacher's results (pushed by the section list) and the pupil's way
     // into a class from the settings.
@@ -85,8 +94,8 @@ PracticeTargets::Table practiceTargetTable()
     screens.resolvingQuestion = [] { return ResolvingQuestion::scene(); };
     screens.connectTeacher = [](CCNode* parent) { return ConnectTeacher::startClass(parent); };
 
-    // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // synchronousCourseware, taskSelect and synchronousPractice here.
+    // Not built yet, so empty: the classroom fills teacherCoursewareList and
+    // taskSelect here.
     return table;
 }
 

@@ -46,13 +46,13 @@ TEST_F(StandinClassroom, CoursewareLists) {
     const char* member;
     size_t count;
   } cases[] = {
-      {"/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=301", "tasks", 1},
+      {"/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=301", "tasks", 3},
       {"/updatetask?user_id=10&key=k-lin-0010&max_updated=2026-12-01+07:00:00&book_id=301", "tasks", 0},
       {"/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=101", "tasks", 1},
       {"/update_nowcourseware?user_id=10&key=k-lin-0010&max_updated=0", "courseware", 2},
       {"/get_class_courseware?user_id=1&key=k-mia-0001&max_updated=0", "courseware", 2},
-      {"/updateteachertask?key=k-lin-0010&max_updated=0&type=user&user_id=10&", "tasks", 1},
-      {"/updatefavorite?user_id=10&key=k-lin-0010&max_updated=0", "favorites", 1},
+      {"/updateteachertask?key=k-lin-0010&max_updated=0&type=user&user_id=10&", "tasks", 3},
+      {"/updatefavorite?user_id=10&key=k-lin-0010&max_updated=0", "favorites", 2},
       {"/updatefavorite?user_id=10&key=k-lin-0010&max_updated=2030-01-01+00:00:00", "favorites", 0},
   };
   for (const Case& c : cases) {

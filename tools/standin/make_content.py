@@ -1190,13 +1190,20 @@ def main():
     write_json(os.path.join(CONTENT, "courseware.json"), {
         "previous": "Today: telling the time.",
         "next": "Next lesson: halves and quarters.",
+        # Classroom coursewares run in the dynamic template: lesson pages and
+        # dynamic practices. 704 was withdrawn; deleting it touches nothing else.
         "tasks": [
             {"book_id": "301", "task_id": "701", "task_name": "Clock lesson", "target": "Read the clock",
              "icon": "", "updated": "2026-12-01 07:00:00", "action": "",
-             "practices": [courseware_page, linked(clocks, 20101)], "practices_link": []},
+             "practices": [courseware_page, linked(fractions, 20212)], "practices_link": []},
+            {"book_id": "301", "task_id": "703", "task_name": "Fraction lesson", "target": "Halves and quarters",
+             "icon": "", "updated": "2026-11-28 07:00:00", "action": "",
+             "practices": [linked(fractions, 20211)], "practices_link": [linked(fractions, 20201)]},
+            {"book_id": "301", "task_id": "704", "task_name": "Old lesson", "target": "", "icon": "",
+             "updated": "2026-11-29 07:00:00", "action": "deleted", "practices": [], "practices_link": []},
             {"book_id": "101", "task_id": "702", "task_name": "Counting lesson", "target": "Count to 10",
              "icon": "", "updated": "2026-12-02 07:00:00", "action": "",
-             "practices": [linked(counting, 10108)], "practices_link": []},
+             "practices": [linked(counting, 10108), courseware_page], "practices_link": []},
         ],
         "courseware": [
             {"assignment_id": "801", "name": "Clock lesson", "target": "Read the clock", "note": "Lesson 4",
@@ -1204,15 +1211,25 @@ def main():
              "practices_link": []},
             fraction_courseware(fractions, adding),
         ],
+        # 901 comes twice: the later entry is the teacher's newer version and
+        # replaces the first. 905 was deleted.
         "teacher_tasks": [
             {"task_id": "901", "task_name": "My fractions warm-up", "target": "Halves", "level": "1",
              "note": "5 minutes", "updated": "2026-12-04 16:00:00", "action": "",
              "practices": [linked(fractions, 20201)], "practices_link": []},
+            {"task_id": "905", "task_name": "Scrapped plan", "target": "", "level": "1", "note": "",
+             "updated": "2026-12-04 17:00:00", "action": "deleted", "practices": [], "practices_link": []},
+            {"task_id": "901", "task_name": "Fractions warm-up and a game", "target": "Halves, then shop",
+             "level": "2", "note": "10 minutes", "updated": "2026-12-04 18:00:00", "action": "",
+             "practices": [linked(fractions, 20201), linked(adding, 10203)], "practices_link": []},
         ],
         "favorites": [
             {"task_id": "902", "task_name": "Shop game", "target": "Change", "level": "2", "note": "",
              "updated": "2026-12-03 12:00:00", "action": "", "practices": [linked(adding, 10203)],
              "practices_link": []},
+            {"task_id": "903", "task_name": "Clocks and a cat", "target": "Read the clock", "level": "1",
+             "note": "A favourite of the class", "updated": "2026-12-02 12:00:00", "action": "",
+             "practices": [linked(clocks, 20101), linked(adding, 10205)], "practices_link": []},
         ],
     })
 
