@@ -17,6 +17,7 @@
 #include "base/CCJsonText.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
+#include "learning/PracticeTargets.h"
 #include "learning/SyllabusSelection.h"
 #include "network/UrlEncode.h"
 
@@ -350,6 +351,13 @@ void Setting::buildProfilePage()
     updateBook->setAnchorPoint(ccp(0, 0.5f));
     updateBook->setPosition(ccp(x1 + 300 + change->getContentSize().width + 10, bookY));
     menu->addChild(updateBook);
+    // Joins the live class of a teacher on the same network.
+    CCMenuItemImage* classMode = imageItem("setting_btn_classmode_N.png", "setting_btn_classmode_S.png", this,
+                                           menu_selector(Setting::onClassMode));
+    classMode->setAnchorPoint(ccp(0, 0.5f));
+    classMode->setPosition(
+        ccp(updateBook->getPositionX() + updateBook->getContentSize().width + 5, bookY));
+    menu->addChild(classMode, 0, kTagClassMode);
 }
 
 void Setting::buildMedalBoard()
@@ -738,6 +746,12 @@ void Setting::onWebPageButton(CCObject* sender)
 void Setting::onChangeBook(CCObject*)
 {
     CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInT::create(0.5f, SyllabusSelection::scene()));
+}
+
+void Setting::onClassMode(CCObject*)
+{
+    if (CCScene* search = PracticeTargets::connectTeacherScene(this))
+        CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInT::create(0.5f, search));
 }
 
 void Setting::onUpdateBook(CCObject*)

@@ -539,6 +539,13 @@ void SectionScene::onClassModePopupItem(CCObject* sender)
         if (service) {
             const int section = index / kPracticeStride + 1;
             const int practice = index % kPracticeStride + 1;
+            // The practice the class works on: the live results take their
+            // question columns from it.
+            currentSection = section;
+            currentPractice = practice;
+            practiceDocument = jsonElement(
+                jsonMember(jsonElement(jsonMember(chapterDocument, "sections"), section - 1), "practices"),
+                practice - 1);
             for (int i = 0; i < 3; ++i)
                 PracticeTargets::sendStartPractice(service, std::atoi(currentBookId.c_str()), currentChapter,
                                                    section, practice);

@@ -1,6 +1,7 @@
 // The rules every mini-game shares: which id opens which game, the answer
 // rule, how many questions a game plays, where back and the end lead.
 #include "games_support.h"
+#include "classroom/StudentWaiting.h"
 #include "games/Game_Clearball.h"
 #include "games/Game_Memory.h"
 #include "games/Game_Puzzle.h"
@@ -147,9 +148,9 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         EXPECT_EQ(list->getCoursewareId(), 23);
         PracticeMode = 0;
     }
-    // Screens of the classroom not in this program are named by the launcher.
+    // In a class, back leads to the class waiting screen.
     struct Case { bool inClass, courseware; int mode; const char* logs; };
-    for (const Case& c : {Case{true, false, 0, "StudentWaiting"}}) {
+    for (const Case& c : {Case{true, false, 0, ""}}) {
         Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
         ASSERT_NE(bird, nullptr);
         isInClass = c.inClass;
@@ -158,7 +159,12 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         savedPracticeDocument = road2::practice("Page", 8, 0, "77");
         driver.clearLog();
         bird->onBack(nullptr);
-        EXPECT_TRUE(driver.logContains(c.logs)) << c.logs;
+        if (c.inClass) {
+            driver.advanceSeconds(0.7f);
+            EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "back in a class did not reach the waiting screen";
+        } else {
+            EXPECT_TRUE(driver.logContains(c.logs)) << c.logs;
+        }
         if (c.courseware) EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
         isInClass = isCoursewarePage = false;
         PracticeMode = 0;
@@ -192,7 +198,8 @@ TEST_F(FrameTest, EndRuleAddsTheResultLayerOrLeavesForTheClass)
     endMiniGame(bird, 6, true);
     EXPECT_EQ(bird->getChildByTag(100), nullptr);
     EXPECT_EQ(driver.findRunning<Game_Gameover>(), nullptr) << "a pupil in class got a result layer";
-    EXPECT_TRUE(driver.logContains("StudentWaiting"));
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "the game did not end on the class waiting screen";
     isInClass = false;
 }
 

@@ -10,6 +10,7 @@
 #include "classroom/ClassModeService.h"
 #include "classroom/TeacherCoursewareList.h"
 #include "classroom/link/ClassModeMessage.h"
+#include "classroom/StudentWaiting.h"
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 #include "templates_support.h"
@@ -381,19 +382,15 @@ TEST_F(BaseTest, BackRoutesByMode)
         ASSERT_NE(list, nullptr) << "mode " << mode;
         EXPECT_EQ(list->getCoursewareId(), 31) << "mode " << mode;
     }
-    // Screens of other parts of the program: the page names them and stays.
-    struct Case { int mode; bool inClass; bool courseware; const char* log; };
-    for (const Case& c : {Case{0, true, false, "StudentWaiting"}}) {
-        PracticeMode = c.mode;
-        isInClass = c.inClass;
-        isCoursewarePage = c.courseware;
-        savedPracticeDocument = Json::Value("saved page");
-        page = openFake(2);
-        driver.clearLog();
-        page->onBack(nullptr);
-        EXPECT_TRUE(driver.logContains(c.log)) << c.log;
-        if (c.courseware) EXPECT_EQ(practiceDocument, Json::Value("saved page"));
-    }
+    // In a class, back leads to the class waiting screen.
+    PracticeMode = 0;
+    isInClass = true;
+    isCoursewarePage = false;
+    page = openFake(2);
+    page->onBack(nullptr);
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "back in a class did not reach the waiting screen";
+    isInClass = false;
     // Back from a practice opened on a courseware page: the page's practice
     // comes back and the dynamic page opens again.
     PracticeMode = 0;

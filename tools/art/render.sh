@@ -302,9 +302,13 @@ sox -n -r 16000 -c 1 -b 16 resource/ph_weather_birds.wav synth 0.12 sine 2400-30
   synth 0.6 sine 0 vol 0.35
 sox -n -r 16000 -c 1 -b 16 resource/ph_weather_rain.wav synth 1.5 pinknoise highpass 1200 lowpass 6000 vol 0.25
 
-# The teacher's sign-in and home screens, the courseware lists and practice tabs.
+# The teacher's sign-in and home screens, the courseware lists and practice
+# tabs, and the live class screens (the pupil's search and waiting screens,
+# the class picker, the gathering screen, the live results and the settings'
+# class-mode button).
 python3 -B art/classroom/teacher_make_art.py
 python3 -B art/classroom/courseware_make_art.py
+python3 -B art/classroom/class_make_art.py
 for src in art/classroom/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
