@@ -23,10 +23,7 @@ protected:
     BookScreenshots() : BookFixture(false) {}
     void save(const std::string& name)
     {
-        const std::string path = driver.dataDir() + name;
-        ASSERT_TRUE(driver.saveFrame(path)) << path;
-        const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
-        if (keep && *keep) driver.saveFrame(std::string(keep) + "/" + name);
+        ASSERT_FALSE(driver.saveShot(name).empty()) << name;
     }
 };
 
