@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "accounts/AccountsCommon.h"
 #include "app/ForbidTouchLayer.h"
@@ -34,8 +32,7 @@ bool hasBlank(const std::string& text)
 
 std::string member(const Json::Value& object, const char* key)
 {
-    if (!object.isObject() || !object.isMember(key) || !object[key].isString()) return "";
-    return object[key].asString();
+    return jsonStringText(jsonMember(object, key));
 }
 }  // namespace
 
@@ -127,7 +124,7 @@ bool isPositiveNumber(const std::string& text)
     if (text.empty() || text.size() > 9) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    return std::atoi(text.c_str()) > 0;
+    return textToIntClamped(text) > 0;
 }
 
 CCMenuItemImage* imageItem(const char* normal, const char* pressed, CCObject* target, SEL_MenuHandler selector)
@@ -268,7 +265,7 @@ void Setting::buildHeader()
     years->setScaleY(0.75f);
     years->setPosition(ccp(W / 2 - 0.3f * P, 0.73f * H));
     addChild(years, 2, kTagYearPicker);
-    years->setValue(std::atoi(birthYear.c_str()));
+    years->setValue(textToIntClamped(birthYear));
 }
 
 void Setting::buildProfilePage()
@@ -424,7 +421,7 @@ void Setting::update(float)
     if (!first || !firstN || !lastN || !login || !password || !years) return;
 
     const bool changed = first->getString() != nickName || firstN->getString() != firstName ||
-                         lastN->getString() != lastName || years->getValue() != std::atoi(birthYear.c_str()) ||
+                         lastN->getString() != lastName || years->getValue() != textToIntClamped(birthYear) ||
                          login->getString() != loginName || password->getString() != loginPassword ||
                          avatarId != currentAvatarId;
     pendingProfile["nickname"] = first->getString();
@@ -537,7 +534,7 @@ void Setting::restoreFields()
     if (MyTextField* f = field(kTagFirstRow)) f->setString(nickName);
     if (MyTextField* f = field(kTagFirstName)) f->setString(firstName);
     if (MyTextField* f = field(kTagLastName)) f->setString(lastName);
-    if (Tools_SelectScroll* years = yearPicker()) years->setValue(std::atoi(birthYear.c_str()));
+    if (Tools_SelectScroll* years = yearPicker()) years->setValue(textToIntClamped(birthYear));
     if (MyTextField* f = field(kTagLoginName)) f->setString(loginName);
     if (MyTextField* f = field(kTagPassword)) f->setString(loginPassword);
     avatarId = currentAvatarId;
@@ -825,27 +822,9 @@ bool Setting::saveBookFile(const std::string& text)
     }
     const std::string folder =
         CCFileUtils::sharedFileUtils()->getWritablePath() + "syllabus_" + currentSyllabusId + "/";
-    Utils::makeDirectory(folder);
     const std::string path = folder + "book_" + currentBookId + ".json";
-    // Written beside the old file and renamed over it, so a failed write
-    // never leaves half a book.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        return false;
-    }
+    // Renamed over the old file once whole, so a failed write never leaves half a book.
+    if (!CCFileUtils::sharedFileUtils()->writeFileAtomically(path, text)) return false;
     if (getChildByTag(kTagBookWaiting)) {
         endBookWait();
         accounts::showMessageKey("book_update_success", this);

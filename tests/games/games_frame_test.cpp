@@ -128,7 +128,7 @@ TEST_F(FrameTest, EndRuleDecisionTable)
 
 TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
 {
-    chapterDocument = road2::chapter("Adding", {2});
+    chapterDocument = screens::chapter("Adding", {2});
     GreedyCat* cat = play<GreedyCat>(GreedyCat::scene(games::questions(10), 0));
     ASSERT_NE(cat, nullptr);
     cat->onBack(nullptr);
@@ -156,7 +156,7 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         isInClass = c.inClass;
         isCoursewarePage = c.courseware;
         PracticeMode = c.mode;
-        savedPracticeDocument = road2::practice("Page", 8, 0, "77");
+        savedPracticeDocument = screens::practice("Page", 8, 0, "77");
         driver.clearLog();
         bird->onBack(nullptr);
         if (c.inClass) {
@@ -173,7 +173,7 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
     Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
     ASSERT_NE(bird, nullptr);
     isCoursewarePage = true;
-    savedPracticeDocument = road2::practice("Page", 8, 0, "77");
+    savedPracticeDocument = screens::practice("Page", 8, 0, "77");
     bird->onBack(nullptr);
     driver.advanceSeconds(1.2f);
     EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
@@ -234,7 +234,7 @@ TEST_F(FrameTest, AGameWithoutPlayableQuestionsEndsWithoutStarsOrCoinsAndSaysSo)
                           {13, noCar, "a train without a car for its blank"}};
     const std::string coins = storedCoins();
     for (const Case& c : cases) {
-        chapterDocument = road2::chapter("Adding", {2});
+        chapterDocument = screens::chapter("Adding", {2});
         driver.run(createMiniGameScene(c.id, c.questions));
         driver.advanceSeconds(3.f);
         EXPECT_EQ(resultLayer(), nullptr) << c.what << " showed a result";

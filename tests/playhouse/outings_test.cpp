@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "../learning/road2_support.h"
+#include "../learning/screens_support.h"
 #include "../tools/tools_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
@@ -50,9 +50,9 @@ Json::Value fileJson(const std::string& path)
     return v;
 }
 
-class OutingsTest : public road2::Road2Test {
+class OutingsTest : public screens::ScreenFixture {
 protected:
-    OutingsTest() : Road2Test(false) {}
+    OutingsTest() : ScreenFixture(false) {}
     ~OutingsTest() override { waitForCoinReports(5.0); }
     void SetUp() override { ASSERT_TRUE(playhouse::installIfNeeded()); }
 
@@ -238,7 +238,7 @@ TEST_F(AdoptTest, AdoptingForTheExactPriceAddsTheChildToTheParlourOnce)
 
 TEST_F(AdoptTest, TheNewCharacterIsShiftedByTheSideMarginLikeInstalledEntries)
 {
-    tools_test::MetricsGuard guard;
+    ScreenMetricsGuard guard;
     struct Case {
         float margin;
     } cases[] = {{0}, {171}, {-120}};

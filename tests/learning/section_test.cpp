@@ -10,23 +10,23 @@
 #include "classroom/ClassModeService.h"
 #include "classroom/link/ClassModeSession.h"
 #include "games/PirateShip.h"
-#include "road2_support.h"
+#include "screens_support.h"
 
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 
 using namespace cocos2d;
-using road2::EngineDriver;
+using screens::EngineDriver;
 
 namespace {
 
-class SectionTest : public road2::Road2Test {
+class SectionTest : public screens::ScreenFixture {
 protected:
     SectionScene* open(const Json::Value& chapter)
     {
         chapterDocument = chapter;
         driver.run(SectionScene::scene(Json::Value(chapterDocument)));
-        return road2::runningLayer<SectionScene>(driver);
+        return screens::runningLayer<SectionScene>(driver);
     }
 
     int starsShown(SectionScene* list, int row)
@@ -57,7 +57,7 @@ TEST_F(SectionTest, RowsAndStarsComeFromTheChapterAndTheDatabase)
     storeStars(2, 1, 2, 3);
     storeStars(2, 2, 1, 5);
     storeStars(1, 1, 1, 4);  // another chapter: not this list's
-    Json::Value chapter = road2::chapter("Shapes", {3, 2}, 3);
+    Json::Value chapter = screens::chapter("Shapes", {3, 2}, 3);
     chapter["sections"][1]["practices"][1]["practice_name"] = "";  // ends its section
     SectionScene* list = open(chapter);
     ASSERT_NE(list, nullptr);
@@ -84,7 +84,7 @@ TEST_F(SectionTest, RowsAndStarsComeFromTheChapterAndTheDatabase)
 
 TEST_F(SectionTest, MedalBoardShowsCoinsAndEveryMedalDigit)
 {
-    SectionScene* list = open(road2::chapter("Shapes", {1}, 1));
+    SectionScene* list = open(screens::chapter("Shapes", {1}, 1));
     ASSERT_NE(list, nullptr);
     struct Case {
         const char* coins;
@@ -116,15 +116,15 @@ TEST_F(SectionTest, TeacherEditionShowsNoStars)
 {
     isTeacherEdition = true;
     storeStars(1, 1, 1, 3);
-    SectionScene* list = open(road2::chapter("Shapes", {2}));
+    SectionScene* list = open(screens::chapter("Shapes", {2}));
     EXPECT_EQ(list->getChildByTag(SectionScene::kTagStarRowBase)->getChildrenCount(), 0u);
 }
 
 TEST_F(SectionTest, UnknownThemeAndMissingChapterFallBack)
 {
-    SectionScene* list = open(road2::chapter("Odd", {1}, 0));
+    SectionScene* list = open(screens::chapter("Odd", {1}, 0));
     EXPECT_EQ(list->getThemeId(), 1);
-    list = open(road2::chapter("Odd", {1}, 42));
+    list = open(screens::chapter("Odd", {1}, 42));
     EXPECT_EQ(list->getThemeId(), 1) << "a theme without pictures";
     list = open(Json::Value());
     ASSERT_NE(list, nullptr);
@@ -134,7 +134,7 @@ TEST_F(SectionTest, UnknownThemeAndMissingChapterFallBack)
 
 TEST_F(SectionTest, LaunchDecodesSectionAndPracticeEvenPastTen)
 {
-    SectionScene* list = open(road2::chapter("Long", {11, 3}));
+    SectionScene* list = open(screens::chapter("Long", {11, 3}));
     ASSERT_EQ(rowCount(list), 14);
     struct Case { int section, practice; const char* name; };
     for (const Case& c : {Case{1, 2, "Practice 2.3"}, Case{0, 10, "Practice 1.11"}, Case{0, 0, "Practice 1.1"}}) {
@@ -155,7 +155,7 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     for (int id = 1; id <= 16; ++id) EXPECT_EQ(PracticeTargets::isKnownGame(id), id != 3) << id;
     EXPECT_FALSE(PracticeTargets::isKnownGame(17));
 
-    Json::Value chapter = road2::chapter("Games", {5});
+    Json::Value chapter = screens::chapter("Games", {5});
     Json::Value& practices = chapter["sections"][0]["practices"];
     practices[4]["game_id"] = "5";
     practices[4]["template_id"] = "1";  // a game wins over its template
@@ -171,13 +171,13 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
         EXPECT_EQ(currentPractice, c.practice + 1) << c.log;
         EXPECT_EQ(practiceDocument, practices[c.practice]) << c.log;
         driver.advance(2);
-        EXPECT_EQ(road2::runningLayer<SectionScene>(driver), list) << c.log;
+        EXPECT_EQ(screens::runningLayer<SectionScene>(driver), list) << c.log;
     }
 
     // A built game opens in place of the list.
     list->launchPractice(SectionScene::itemIndex(0, 4));
     driver.advanceSeconds(0.7f);
-    EXPECT_NE(road2::runningLayer<PirateShip>(driver), nullptr) << "game 5 did not open the pirate ship";
+    EXPECT_NE(screens::runningLayer<PirateShip>(driver), nullptr) << "game 5 did not open the pirate ship";
     EXPECT_EQ(currentPractice, 5);
 
     // Template 8 opens the dynamic page.
@@ -191,7 +191,7 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
 TEST_F(SectionTest, TapLaunchesAndStoresTheScrollPosition)
 {
     Utils::base_int_encode("section_pos", 120);
-    SectionScene* list = open(road2::chapter("Long", {11}));
+    SectionScene* list = open(screens::chapter("Long", {11}));
     EXPECT_EQ(list->getPositionY(), 120.f) << "the stored position was not restored";
     CCNode* start = list->getChildByTag(SectionScene::kTagStartButtonBase + 2);
     const CCPoint at = EngineDriver::worldCenter(start);
@@ -207,7 +207,7 @@ TEST_F(SectionTest, TapLaunchesAndStoresTheScrollPosition)
 
 TEST_F(SectionTest, DragDoesNotLaunchAndTheHeaderBandIsIgnored)
 {
-    SectionScene* list = open(road2::chapter("Long", {11}));
+    SectionScene* list = open(screens::chapter("Long", {11}));
     currentPractice = 0;
     CCNode* icon = list->getChildByTag(SectionScene::kTagIconBase + 1);
     const CCPoint at = EngineDriver::worldCenter(icon);
@@ -228,20 +228,20 @@ TEST_F(SectionTest, DragDoesNotLaunchAndTheHeaderBandIsIgnored)
 
 TEST_F(SectionTest, WindowsAdvertAlternatesUnderTheList)
 {
-    open(road2::chapter("Shapes", {1}));
+    open(screens::chapter("Shapes", {1}));
     CCNode* advert = driver.find(std::to_string(SectionScene::kTagAdvert));
     ASSERT_NE(advert, nullptr);
     const std::string first = EngineDriver::textureFile(advert);
     driver.advanceSeconds(2.1f);
     EXPECT_NE(EngineDriver::textureFile(advert), first) << "the advert does not change after 2 s";
     deviceType = "other";
-    open(road2::chapter("Shapes", {1}));
+    open(screens::chapter("Shapes", {1}));
     EXPECT_EQ(driver.find(std::to_string(SectionScene::kTagAdvert)), nullptr);
 }
 
 TEST_F(SectionTest, ScrollSettlesInsideTheLimitsAndFlingGlides)
 {
-    SectionScene* list = open(road2::chapter("Long", {11, 3}));
+    SectionScene* list = open(screens::chapter("Long", {11, 3}));
     const float limit = list->scrollLimit();
     ASSERT_GT(limit, 1000.f) << "the list should be longer than the window";
     ASSERT_FLOAT_EQ(limit, -list->getListBottomY());
@@ -277,7 +277,7 @@ TEST_F(SectionTest, ScrollSettlesInsideTheLimitsAndFlingGlides)
 
 TEST_F(SectionTest, ShortListAlwaysSettlesAtTheTop)
 {
-    SectionScene* list = open(road2::chapter("Short", {1}));
+    SectionScene* list = open(screens::chapter("Short", {1}));
     EXPECT_EQ(list->scrollLimit(), 0.f);
     driver.drag(ccp(300, 200), ccp(300, 300), 5);
     driver.advanceSeconds(1.f);
@@ -286,16 +286,16 @@ TEST_F(SectionTest, ShortListAlwaysSettlesAtTheTop)
 
 TEST_F(SectionTest, BackResetsThePositionAndOpensTheChapterList)
 {
-    writeBook(road2::book(2));
+    writeBook(screens::book(2));
     Utils::base_int_encode("section_pos", 300);
-    open(road2::chapter("Shapes", {2}));
+    open(screens::chapter("Shapes", {2}));
     CCNode* back = EngineDriver::findIf(driver.scene(), [](CCNode* n) {
         return EngineDriver::textureFile(n).find("back.png") != std::string::npos;
     });
     ASSERT_TRUE(driver.tap(back));
     driver.advanceSeconds(0.5f);
     EXPECT_EQ(Utils::base_int_decode("section_pos", -1), 0);
-    ChapterScene* chapters = road2::runningLayer<ChapterScene>(driver);
+    ChapterScene* chapters = screens::runningLayer<ChapterScene>(driver);
     ASSERT_NE(chapters, nullptr);
     EXPECT_EQ(chapters->getCurrentPage(), 1);
 }
@@ -305,7 +305,7 @@ TEST_F(SectionTest, TeacherInClassGetsThePopupFirst)
     isTeacherEdition = true;
     isInClass = true;
     // Practices that open no page, so that the list stays after "run here".
-    Json::Value chapter = road2::chapter("Class", {2});
+    Json::Value chapter = screens::chapter("Class", {2});
     for (Json::Value& p : chapter["sections"][0]["practices"]) p["template_id"] = "9";
     SectionScene* list = open(chapter);
     currentPractice = 0;
@@ -358,7 +358,7 @@ TEST_F(SectionTest, StartForTheClassReachesThePupils)
     CCDirector::sharedDirector()->setNotificationNode(service);
     isInClass = true;
 
-    Json::Value chapter = road2::chapter("Class", {2, 3});
+    Json::Value chapter = screens::chapter("Class", {2, 3});
     for (Json::Value& section : chapter["sections"])
         for (Json::Value& p : section["practices"]) p["template_id"] = "9";
     SectionScene* list = open(chapter);
@@ -384,8 +384,8 @@ TEST_F(SectionTest, StartForTheClassReachesThePupils)
 // existence check, so the row showed the previous row's picture instead.
 TEST_F(SectionTest, DownloadedPracticeIconsShowAndMissingOnesKeepThePreviousPicture)
 {
-    road2::storeDownloadedPicture(driver, "7654321.png", "chapter_icon_1.png");
-    Json::Value chapter = road2::chapter("Shapes", {4});
+    screens::storeDownloadedPicture(driver, "7654321.png", "chapter_icon_1.png");
+    Json::Value chapter = screens::chapter("Shapes", {4});
     const char* icons[] = {"", "7654321.png", "9999999.png", ""};
     for (int p = 0; p < 4; ++p) chapter["sections"][0]["practices"][p]["icon"] = icons[p];
     SectionScene* list = open(chapter);

@@ -1,20 +1,20 @@
 // Whole-screen pictures of the chapter book mid-turn, a section list and a
 // summary with stars. The frames are compared with each other (the turn must
 // show); with NUMIKO_SHOTS_DIR set they are also saved there for a look.
-#include "road2_support.h"
+#include "screens_support.h"
 
 using namespace cocos2d;
-using road2::EngineDriver;
+using screens::EngineDriver;
 
 namespace {
 
-class ScreensTest : public road2::Road2Test {
+class ScreensTest : public screens::ScreenFixture {
 protected:
-    ScreensTest() : road2::Road2Test(false) {}
+    ScreensTest() : screens::ScreenFixture(false) {}
 
     void save(const char* name)
     {
-        const std::string dir = road2::shotsDir();
+        const std::string dir = screens::shotsDir();
         if (dir.empty()) return;
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(driver.saveFrame(dir + "/" + name));
@@ -26,24 +26,24 @@ protected:
 TEST_F(ScreensTest, ChapterPageMidTurnShowsBothPages)
 {
     Utils::base_string_encode("syllabus_name", "Maths for Year 1");
-    Json::Value doc = road2::book(13);
+    Json::Value doc = screens::book(13);
     const char* names[] = {"Numbers to 10", "Shapes", "Adding", "Taking away", "Measuring", "Time",
                            "Money", "Numbers to 20", "Halves", "Patterns", "Position", "Data", "Review"};
     for (int i = 0; i < 13; ++i) doc["chapters"][i]["chapter_name"] = names[i];
     writeBook(doc);
     driver.run(ChapterScene::scene(1));
-    ChapterScene* chapters = road2::runningLayer<ChapterScene>(driver);
+    ChapterScene* chapters = screens::runningLayer<ChapterScene>(driver);
     driver.advance(2);
     CCImage* before = driver.captureFrame();
-    save("road2_chapter_page1.png");
+    save("screens_chapter_page1.png");
     CCNode* menu = chapters->getChildByTag(ChapterScene::kTagFrameMenu);
     chapters->onPageButton(menu->getChildByTag(ChapterScene::kTagPageButtonBase + 2));
     driver.advanceSeconds(0.24f);
     CCImage* middle = driver.captureFrame();
-    save("road2_chapter_midturn.png");
+    save("screens_chapter_midturn.png");
     driver.advanceSeconds(0.5f);
     CCImage* after = driver.captureFrame();
-    save("road2_chapter_page2.png");
+    save("screens_chapter_page2.png");
     EXPECT_GT(EngineDriver::differenceRatio(before, middle, 8), 0.02) << "the turn does not show";
     EXPECT_GT(EngineDriver::differenceRatio(middle, after, 8), 0.02) << "the turn does not show";
     EXPECT_GT(EngineDriver::differenceRatio(before, after, 8), 0.01) << "page 2 looks like page 1";
@@ -60,7 +60,7 @@ TEST_F(ScreensTest, SectionListWithStars)
     storeStars(1, 2, 1, 1);
     coinBalance = "128";
     bronzeCount = "12";
-    Json::Value chapter = road2::chapter("Numbers to 10", {3, 2}, 2);
+    Json::Value chapter = screens::chapter("Numbers to 10", {3, 2}, 2);
     const char* names[] = {"Count the apples", "Fill in the missing number", "Which is more?", "Add two groups",
                            "Make ten"};
     int k = 0;
@@ -71,12 +71,12 @@ TEST_F(ScreensTest, SectionListWithStars)
     chapterDocument = chapter;
     driver.run(SectionScene::scene(chapter));
     driver.advance(2);
-    save("road2_section_list.png");
+    save("screens_section_list.png");
 
     // The clip keeps the list out of the header band (the top 15 %), where
     // the frame shows. A bright strip added to the list, reaching from below
     // the band into it, shows only below the band.
-    SectionScene* list = road2::runningLayer<SectionScene>(driver);
+    SectionScene* list = screens::runningLayer<SectionScene>(driver);
     ASSERT_NE(list, nullptr);
     const float W = screenWidth, H = screenHeight;
     const unsigned int magenta = 0xFF00FFFF;
@@ -112,16 +112,16 @@ TEST_F(ScreensTest, SectionListWithStars)
 
 TEST_F(ScreensTest, SummaryWithStars)
 {
-    answersArray = road2::answers(10, 9, 12);
+    answersArray = screens::answers(10, 9, 12);
     CCScene* question = CCScene::create();
     CCLayerColor* layer = CCLayerColor::create(ccc4(240, 248, 255, 255));
     question->addChild(layer);
     driver.run(question);
     Summary* summary = Summary::show(layer, 1, 10101, {0, 0, 0});
     driver.advanceSeconds(0.9f);
-    save("road2_summary_rain.png");
+    save("screens_summary_rain.png");
     driver.advanceSeconds(6.f);
-    save("road2_summary_stars.png");
+    save("screens_summary_stars.png");
     EXPECT_EQ(EngineDriver::labelText(summary->getChildByTag(Summary::kTagCoinLabel)),
               std::to_string(summary->getCoins()));
     EXPECT_NE(summary->getChildByTag(Summary::kTagStarBase + 3), nullptr);

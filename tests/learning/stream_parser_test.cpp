@@ -56,7 +56,7 @@ Result feedInBlocks(const std::string& stream, size_t block, Received& got)
 
 }  // namespace
 
-TEST(Road1StreamParser, TwoFilesArriveWholeInEveryBlockSize)
+TEST(StreamParser, TwoFilesArriveWholeInEveryBlockSize)
 {
     const std::string a = sampleBytes(300, 1), b = sampleBytes(45, 7);
     const std::string stream = "Total:2\n\n" + fileSection("1234567.png", a) + fileSection("s1_2_3.png", b) + kEnd;
@@ -73,7 +73,7 @@ TEST(Road1StreamParser, TwoFilesArriveWholeInEveryBlockSize)
     }
 }
 
-TEST(Road1StreamParser, CutStreamKeepsTheFirstFileAndNoEndMark)
+TEST(StreamParser, CutStreamKeepsTheFirstFileAndNoEndMark)
 {
     const std::string stream = "Total:2\n\n" + fileSection("1234567.png", sampleBytes(80, 3)) +
                                fileSection("7654321.png", sampleBytes(80, 4)).substr(0, 50);
@@ -86,7 +86,7 @@ TEST(Road1StreamParser, CutStreamKeepsTheFirstFileAndNoEndMark)
     EXPECT_EQ(got.names, std::vector<std::string>{"1234567.png"});
 }
 
-TEST(Road1StreamParser, ZeroFilesThenEndMark)
+TEST(StreamParser, ZeroFilesThenEndMark)
 {
     Received got;
     Result r = feedInBlocks("Total:0\n\n" + kEnd, 1, got);
@@ -96,14 +96,14 @@ TEST(Road1StreamParser, ZeroFilesThenEndMark)
     EXPECT_TRUE(r.end);
 }
 
-TEST(Road1StreamParser, TotalSplitAcrossBlocksIsReadWhole)
+TEST(StreamParser, TotalSplitAcrossBlocksIsReadWhole)
 {
     ImageStreamParser parser;
     for (const char* piece : {"Tot", "al:1", "2", "\n", "\n"}) parser.feed(piece, std::strlen(piece));
     EXPECT_EQ(parser.totalCount(), 12) << "a count cut after its first digit must not be read as 1";
 }
 
-TEST(Road1StreamParser, MalformedHeadersStopTheTransfer)
+TEST(StreamParser, MalformedHeadersStopTheTransfer)
 {
     struct Case {
         const char* what;
@@ -127,7 +127,7 @@ TEST(Road1StreamParser, MalformedHeadersStopTheTransfer)
     }
 }
 
-TEST(Road1StreamParser, EndMarkInsideAFileIsNotTheEnd)
+TEST(StreamParser, EndMarkInsideAFileIsNotTheEnd)
 {
     const std::string bytes = "abc" + kEnd + "def";
     const std::string stream = "Total:2\n\n" + fileSection("1234567.png", bytes) + fileSection("7654321.png", "xy");
@@ -138,7 +138,7 @@ TEST(Road1StreamParser, EndMarkInsideAFileIsNotTheEnd)
     EXPECT_EQ(got.bytes["1234567.png"], bytes);
 }
 
-TEST(Road1StreamParser, ResetStartsANewStream)
+TEST(StreamParser, ResetStartsANewStream)
 {
     Received got;
     ImageStreamParser parser([&](const std::string& name, std::string) { got.names.push_back(name); });

@@ -5,10 +5,10 @@
 #include "learning/BookSelection.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
-#include "road1_support.h"
+#include "books_support.h"
 
 using namespace cocos2d;
-using road1::Road1Test;
+using books::BookFixture;
 
 namespace {
 unsigned red(unsigned rgba) { return rgba >> 24; }
@@ -16,21 +16,18 @@ unsigned green(unsigned rgba) { return (rgba >> 16) & 0xff; }
 unsigned blue(unsigned rgba) { return (rgba >> 8) & 0xff; }
 }  // namespace
 
-class Road1Screenshots : public Road1Test {
+class BookScreenshots : public BookFixture {
 protected:
     // The driver's usual renderer (OpenGL where available): the software
     // renderer draws textures wider than 1024 pixels wrongly.
-    Road1Screenshots() : Road1Test(false) {}
+    BookScreenshots() : BookFixture(false) {}
     void save(const std::string& name)
     {
-        const std::string path = driver.dataDir() + name;
-        ASSERT_TRUE(driver.saveFrame(path)) << path;
-        const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
-        if (keep && *keep) driver.saveFrame(std::string(keep) + "/" + name);
+        ASSERT_FALSE(driver.saveShot(name).empty()) << name;
     }
 };
 
-TEST_F(Road1Screenshots, SyllabusGrid)
+TEST_F(BookScreenshots, SyllabusGrid)
 {
     server->faults().replaceReply("/get_syllabus", R"({"status":"1","syllabus":[
         {"id":"1","name":"Numbers and counting","icon":"","type":"school"},
@@ -41,9 +38,9 @@ TEST_F(Road1Screenshots, SyllabusGrid)
         {"id":"6","name":"Measuring","icon":"","type":"school"},
         {"id":"7","name":"Money","icon":"","type":"school"}]})");
     driver.run(SyllabusSelection::scene());
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return road1::runningLayer<SyllabusMenuLayer>(driver) != nullptr; }));
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return books::runningLayer<SyllabusMenuLayer>(driver) != nullptr; }));
     driver.advanceSeconds(0.5f);  // the waiting indicator is gone
-    save("road1_syllabus_grid.png");
+    save("books_syllabus_grid.png");
 
     // The first icon (blue school book) stands at the top middle, the user
     // syllabus (orange) at the top right, the current-page dot is orange.
@@ -51,14 +48,14 @@ TEST_F(Road1Screenshots, SyllabusGrid)
     EXPECT_GT(blue(school), red(school) + 40) << std::hex << school;
     const unsigned user = driver.pixelAt(ccp(0.80f * screenWidth + 70, 0.75f * screenHeight));
     EXPECT_GT(red(user), blue(user) + 60) << std::hex << user;
-    CCNode* dot = road1::runningLayer<SyllabusSelection>(driver)->getChildByTag(119);
+    CCNode* dot = books::runningLayer<SyllabusSelection>(driver)->getChildByTag(119);
     ASSERT_NE(dot, nullptr);
     const unsigned current = driver.pixelAt(dot->getPosition());
     EXPECT_GT(red(current), 200u) << std::hex << current;
     EXPECT_LT(blue(current), 120u) << std::hex << current;
 }
 
-TEST_F(Road1Screenshots, BookListWithADownloadInProgress)
+TEST_F(BookScreenshots, BookListWithADownloadInProgress)
 {
     // A slow stream keeps the download running while the picture is taken.
     server->faults().loadfilesBytesPerSecond(6000);
@@ -70,16 +67,16 @@ TEST_F(Road1Screenshots, BookListWithADownloadInProgress)
     }
     Utils::base_int_encode("book", 102);
     driver.run(BookSelection::scene("Numbers and counting", 1));
-    BookSelection* layer = road1::runningLayer<BookSelection>(driver);
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return layer->getChildByTag(500) != nullptr; }));
+    BookSelection* layer = books::runningLayer<BookSelection>(driver);
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getChildByTag(500) != nullptr; }));
     driver.advanceSeconds(0.3f);
     CCNode* slot = layer->getChildByTag(500)->getChildByTag(333);
     ASSERT_TRUE(driver.tap(slot));
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 4; }, 20.f))
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 4; }, 20.f))
         << "the download did not get going";
     driver.advance(2);
     ASSERT_EQ(layer->getImageLoader()->getState(), -1) << "finished before the picture";
-    save("road1_book_download.png");
+    save("books_book_download.png");
 
     // The bar's left end is filled green, its right end still white.
     CCNode* bar = layer->getChildByTag(555);

@@ -2,11 +2,11 @@
 #include <climits>
 
 #include "learning/BookDocument.h"
-#include "road1_support.h"
+#include "books_support.h"
 
-using road1::Road1Test;
+using books::BookFixture;
 
-TEST(Road1BookDocument, ScalarsReadAsTextWhateverTheirJsonType)
+TEST(BookFileReading, ScalarsReadAsTextWhateverTheirJsonType)
 {
     Json::Value doc;
     Json::Reader().parse(R"({"s":"8","i":8,"neg":-3,"r":2.5,"whole":3.0,"t":true,"f":false,"n":null,
@@ -36,7 +36,7 @@ TEST(Road1BookDocument, ScalarsReadAsTextWhateverTheirJsonType)
 
 // Reals beyond long long's range print in exponent form (converting them to
 // an integer first would be undefined).
-TEST(Road1BookDocument, HugeRealsReadAsText)
+TEST(BookFileReading, HugeRealsReadAsText)
 {
     struct Case {
         double value;
@@ -50,7 +50,7 @@ TEST(Road1BookDocument, HugeRealsReadAsText)
     }
 }
 
-TEST(Road1BookDocument, AddressingChaptersSectionsPracticesQuestions)
+TEST(BookFileReading, AddressingChaptersSectionsPracticesQuestions)
 {
     Json::Value book;
     Json::Reader().parse(R"({"chapters":[
@@ -76,9 +76,9 @@ TEST(Road1BookDocument, AddressingChaptersSectionsPracticesQuestions)
     EXPECT_EQ(jsonInt(jsonMember(first, "template_id")), 8);
 }
 
-class Road1BookFile : public Road1Test {};
+class BookFile : public BookFixture {};
 
-TEST_F(Road1BookFile, PlacesInBothEditions)
+TEST_F(BookFile, PlacesInBothEditions)
 {
     isTeacherEdition = false;
     EXPECT_EQ(BookDocument::relativePath(3, 12), "syllabus_3/book_12.json");
@@ -92,17 +92,17 @@ TEST_F(Road1BookFile, PlacesInBothEditions)
     isTeacherEdition = false;
 }
 
-TEST_F(Road1BookFile, SavedAsTextUpToTheFirstZeroByteAndReplaced)
+TEST_F(BookFile, SavedAsTextUpToTheFirstZeroByteAndReplaced)
 {
     const std::string path = "syllabus_3/book_12.json";
     EXPECT_FALSE(BookDocument::exists(path));
     ASSERT_TRUE(BookDocument::save("{\"status\":\"1\",\"book_name\":\"old\"}", path));
     ASSERT_TRUE(BookDocument::save(std::string("{\"status\":\"1\"}\0tail", 19), path));
     EXPECT_TRUE(BookDocument::exists(path));
-    EXPECT_EQ(road1::readBytes(driver.dataDir() + path), "{\"status\":\"1\"}");
+    EXPECT_EQ(books::readBytes(driver.dataDir() + path), "{\"status\":\"1\"}");
 }
 
-TEST_F(Road1BookFile, LoadKeepsThePreviousDocumentWhenMissingOrBroken)
+TEST_F(BookFile, LoadKeepsThePreviousDocumentWhenMissingOrBroken)
 {
     Json::Value doc;
     doc["keep"] = "me";

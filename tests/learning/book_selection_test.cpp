@@ -10,11 +10,11 @@
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
-#include "road1_support.h"
+#include "books_support.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
-using road1::Road1Test;
+using books::BookFixture;
 
 namespace {
 const char* const kSyllabus = "Numbers and counting";
@@ -27,15 +27,15 @@ std::string colourText(const ccColor3B& c)
 const ccColor3B kGrey = {192, 192, 192}, kGreen = {100, 234, 41}, kYellow = {252, 202, 0};
 }  // namespace
 
-class Road1Books : public Road1Test {
+class BookDownload : public BookFixture {
 protected:
-    Road1Books() { currentSyllabusId = "1"; }
+    BookDownload() { currentSyllabusId = "1"; }
 
     BookSelection* openBooks(const std::string& name = kSyllabus, int syllabus = 1)
     {
         driver.run(BookSelection::scene(name, syllabus));
-        layer = road1::runningLayer<BookSelection>(driver);
-        road1::stepUntil(driver, [&] { return layer && !layer->getChildByTag(4444); }, 15.f);
+        layer = books::runningLayer<BookSelection>(driver);
+        books::stepUntil(driver, [&] { return layer && !layer->getChildByTag(4444); }, 15.f);
         return layer;
     }
     CCMenuItem* item(int slot)
@@ -55,8 +55,8 @@ protected:
     // The running scene is the chapter list (after the transition).
     bool reachedChapterList()
     {
-        const bool reached = road1::stepUntil(driver, [&] {
-            return road1::runningLayer<ChapterScene>(driver) != nullptr &&
+        const bool reached = books::stepUntil(driver, [&] {
+            return books::runningLayer<ChapterScene>(driver) != nullptr &&
                    !dynamic_cast<CCTransitionScene*>(driver.scene());
         }, 30.f);
         if (!reached) {
@@ -81,7 +81,7 @@ protected:
     BookSelection* layer = nullptr;
 };
 
-TEST_F(Road1Books, ListShowsTheSyllabusBooksInSlotsWithTheirColours)
+TEST_F(BookDownload, ListShowsTheSyllabusBooksInSlotsWithTheirColours)
 {
     writeBook(1, 102);
     Utils::base_int_encode("book", 0);
@@ -89,7 +89,7 @@ TEST_F(Road1Books, ListShowsTheSyllabusBooksInSlotsWithTheirColours)
     auto requests = server->requests("/get_books");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "key=k-mia-0001&syllabus_id=1&user_id=1&");
-    EXPECT_TRUE(road1::showsText(driver, kSyllabus)) << "the bar does not name the syllabus";
+    EXPECT_TRUE(books::showsText(driver, kSyllabus)) << "the bar does not name the syllabus";
     ASSERT_TRUE(menuEnabled(500));
     const std::pair<int, const char*> shown[] = {{0, "Counting to 20"}, {1, "Adding and taking away"}};
     for (const auto& [slot, title] : shown) {
@@ -109,7 +109,7 @@ TEST_F(Road1Books, ListShowsTheSyllabusBooksInSlotsWithTheirColours)
     EXPECT_TRUE(sameColour(item(1)->getColor(), kYellow)) << colourText(item(1)->getColor());
 }
 
-TEST_F(Road1Books, DownloadSavesTheBookAndOpensTheChapterList)
+TEST_F(BookDownload, DownloadSavesTheBookAndOpensTheChapterList)
 {
     server->faults().loadfilesOneByteWrites(true);
     ASSERT_NE(openBooks(), nullptr);
@@ -121,7 +121,7 @@ TEST_F(Road1Books, DownloadSavesTheBookAndOpensTheChapterList)
 
     // Wait for the save: the book file appears, the hand-over pause starts.
     const std::string path = "syllabus_1/book_101.json";
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return BookDocument::exists(path); }, 15.f)) << "book never saved";
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return BookDocument::exists(path); }, 15.f)) << "book never saved";
     CCProgressTimer* bar = dynamic_cast<CCProgressTimer*>(layer->getChildByTag(555));
     ASSERT_NE(bar, nullptr) << "the bar must stay during the pause";
     EXPECT_FLOAT_EQ(bar->getPercentage(), 100.f);
@@ -134,7 +134,7 @@ TEST_F(Road1Books, DownloadSavesTheBookAndOpensTheChapterList)
     Json::Value saved;
     ASSERT_EQ(BookDocument::load(path, saved), BookDocument::LoadResult::Loaded);
     EXPECT_EQ(jsonText(saved["book_name"]), "Counting to 20");
-    EXPECT_TRUE(road1::fileExists(imageFolder() + "1000001.bin"));
+    EXPECT_TRUE(books::fileExists(imageFolder() + "1000001.bin"));
 
     // A tap during the pause starts nothing.
     EXPECT_FALSE(menuEnabled(500)) << "book menu usable during the hand-over";
@@ -154,14 +154,14 @@ TEST_F(Road1Books, DownloadSavesTheBookAndOpensTheChapterList)
     EXPECT_FALSE(Utils::base_bool_decode("is_download_error_1", false));
 }
 
-TEST_F(Road1Books, TapOnADownloadedBookOpensItAtOnce)
+TEST_F(BookDownload, TapOnADownloadedBookOpensItAtOnce)
 {
     writeBook(1, 102);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(1)));
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(driver.scene()), nullptr) << "not moving in from the right";
     ASSERT_TRUE(reachedChapterList());
-    road1::stepUntil(driver, [&] { return !server->requests("/set_user_book").empty(); }, 15.f);
+    books::stepUntil(driver, [&] { return !server->requests("/set_user_book").empty(); }, 15.f);
     auto report = server->requests("/set_user_book");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].query, "book_id=102&key=k-mia-0001&user_id=1&");
@@ -176,7 +176,7 @@ TEST_F(Road1Books, TapOnADownloadedBookOpensItAtOnce)
     EXPECT_TRUE(server->requests("/get_book_content").empty());
 }
 
-TEST_F(Road1Books, TeacherTapMovesInFromBelowAndLeavesTheUserListAlone)
+TEST_F(BookDownload, TeacherTapMovesInFromBelowAndLeavesTheUserListAlone)
 {
     isTeacherEdition = true;
     writeBook(1, 102);  // teacherbooks/book_102.json in this edition
@@ -191,7 +191,7 @@ TEST_F(Road1Books, TeacherTapMovesInFromBelowAndLeavesTheUserListAlone)
     isTeacherEdition = false;
 }
 
-TEST_F(Road1Books, EveryFailedDownloadIsShownAndRecorded)
+TEST_F(BookDownload, EveryFailedDownloadIsShownAndRecorded)
 {
     struct Case {
         const char* what;
@@ -213,7 +213,7 @@ TEST_F(Road1Books, EveryFailedDownloadIsShownAndRecorded)
         c.fault();
         ASSERT_NE(openBooks(), nullptr) << c.what;
         ASSERT_TRUE(driver.tap(item(0))) << c.what;
-        const bool shown = road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 15.f);
+        const bool shown = books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f);
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
         expectFailureRecord(c.what, "syllabus_1/book_101.json");
         EXPECT_FALSE(BookDocument::exists("syllabus_1/book_101.json")) << c.what;
@@ -228,39 +228,39 @@ TEST_F(Road1Books, EveryFailedDownloadIsShownAndRecorded)
     driver.advance(1);
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(driver.scene()), nullptr);
     driver.advanceSeconds(0.6f);
-    EXPECT_NE(road1::runningLayer<SyllabusSelection>(driver), nullptr);
+    EXPECT_NE(books::runningLayer<SyllabusSelection>(driver), nullptr);
 }
 
-TEST_F(Road1Books, TeacherFailureRecordNamesTheTeacherBookFile)
+TEST_F(BookDownload, TeacherFailureRecordNamesTheTeacherBookFile)
 {
     isTeacherEdition = true;
     server->faults().http500("/get_book_content");
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    road1::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 15.f);
+    books::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 15.f);
     expectFailureRecord("teacher", "teacherbooks/book_101.json");
     isTeacherEdition = false;
 }
 
-TEST_F(Road1Books, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
+TEST_F(BookDownload, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
 {
     server->faults().statusZero("/get_book_content", "Not today", 1);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return road1::showsText(driver, "Not today"); }, 15.f));
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return books::showsText(driver, "Not today"); }, 15.f));
     MEMessageBox* box = dynamic_cast<MEMessageBox*>(layer->getChildByTag(0));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(driver.tap(box->getOkButton()));
     driver.advance(2);
-    ASSERT_FALSE(road1::showsText(driver, "Not today")) << "the message box did not close";
+    ASSERT_FALSE(books::showsText(driver, "Not today")) << "the message box did not close";
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return BookDocument::exists("syllabus_1/book_101.json"); }, 15.f));
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return BookDocument::exists("syllabus_1/book_101.json"); }, 15.f));
     driver.advance(1);
     EXPECT_EQ(layer->getChildByTag(555), nullptr) << "the bar stayed for the pause after a refusal";
     EXPECT_TRUE(reachedChapterList());
 }
 
-TEST_F(Road1Books, ThePreviousBookIsUnhighlightedByItsSlot)
+TEST_F(BookDownload, ThePreviousBookIsUnhighlightedByItsSlot)
 {
     writeBook(1, 101);
     writeBook(1, 102);
@@ -273,7 +273,7 @@ TEST_F(Road1Books, ThePreviousBookIsUnhighlightedByItsSlot)
     driver.advanceSeconds(0.6f);
 }
 
-TEST_F(Road1Books, BadBookListsLeaveOnlyTheBackButton)
+TEST_F(BookDownload, BadBookListsLeaveOnlyTheBackButton)
 {
     struct Case {
         const char* what;
@@ -290,7 +290,7 @@ TEST_F(Road1Books, BadBookListsLeaveOnlyTheBackButton)
         server->faults().clearAll();
         c.fault();
         ASSERT_NE(openBooks(), nullptr) << c.what;
-        EXPECT_TRUE(road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 15.f))
+        EXPECT_TRUE(books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f))
             << c.what << ": no message \"" << c.text << "\"";
         EXPECT_EQ(layer->getChildByTag(500), nullptr) << c.what << ": a book menu was built";
         EXPECT_TRUE(menuEnabled(999)) << c.what;
@@ -298,27 +298,27 @@ TEST_F(Road1Books, BadBookListsLeaveOnlyTheBackButton)
     }
     layer->finishSelection(nullptr);
     driver.advanceSeconds(0.6f);
-    EXPECT_NE(road1::runningLayer<SyllabusSelection>(driver), nullptr) << "back did not open the syllabus list";
+    EXPECT_NE(books::runningLayer<SyllabusSelection>(driver), nullptr) << "back did not open the syllabus list";
 }
 
-TEST_F(Road1Books, AnEmptyUserListIsReportedInsteadOfHanging)
+TEST_F(BookDownload, AnEmptyUserListIsReportedInsteadOfHanging)
 {
     Utils::base_json_encode(Json::Value(Json::arrayValue), "setting");
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    EXPECT_TRUE(road1::stepUntil(
-        driver, [&] { return road1::showsText(driver, LanguagePack::getStringForKey("unknown_error")); }, 15.f));
+    EXPECT_TRUE(books::stepUntil(
+        driver, [&] { return books::showsText(driver, LanguagePack::getStringForKey("unknown_error")); }, 15.f));
     EXPECT_EQ(layer->getChildByTag(4444), nullptr) << "waiting indicator left";
     EXPECT_TRUE(menuEnabled(500));
     EXPECT_TRUE(menuEnabled(999));
 }
 
-TEST_F(Road1Books, LeavingDuringADownloadStopsTheLoader)
+TEST_F(BookDownload, LeavingDuringADownloadStopsTheLoader)
 {
     server->faults().loadfilesBytesPerSecond(500);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(road1::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 0 &&
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 0 &&
                                                       !server->requests("/loadfiles").empty(); }, 15.f));
     const auto start = std::chrono::steady_clock::now();
     driver.run(CCScene::create());  // the book screen and its loader go away
@@ -330,7 +330,7 @@ TEST_F(Road1Books, LeavingDuringADownloadStopsTheLoader)
 // Before: the mark of an earlier failed download stayed after another book
 // was downloaded or chosen, so the next start downloaded the old book again
 // and made it current behind the user's back.
-TEST_F(Road1Books, ANewerBookClearsTheMarkOfAnEarlierFailedDownload)
+TEST_F(BookDownload, ANewerBookClearsTheMarkOfAnEarlierFailedDownload)
 {
     struct Case {
         const char* what;
@@ -343,10 +343,10 @@ TEST_F(Road1Books, ANewerBookClearsTheMarkOfAnEarlierFailedDownload)
         server->faults().http500("/get_book_content", 1);
         ASSERT_NE(openBooks(), nullptr) << c.what;
         ASSERT_TRUE(driver.tap(item(0))) << c.what;
-        ASSERT_TRUE(road1::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); },
+        ASSERT_TRUE(books::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); },
                                      15.f))
             << c.what << ": the failure was not recorded";
-        ASSERT_TRUE(road1::stepUntil(driver, [&] { return menuEnabled(500); }, 15.f)) << c.what;
+        ASSERT_TRUE(books::stepUntil(driver, [&] { return menuEnabled(500); }, 15.f)) << c.what;
         MEMessageBox* box = dynamic_cast<MEMessageBox*>(layer->getChildByTag(0));
         if (box) driver.tap(box->getOkButton());
         driver.advance(2);

@@ -67,9 +67,9 @@ struct PlannedTap {
     CCPoint at;
 };
 
-class Games4Road : public ProgramTest {
+class BallPuzzleMemoryRoad : public ProgramTest {
 protected:
-    Games4Road() : ProgramTest("games4") { keepShotsAtEnd = true; }
+    BallPuzzleMemoryRoad() : ProgramTest("ball-puzzle-memory") { keepShotsAtEnd = true; }
     void TearDown() override
     {
         unsetenv("NUMIKO_SHUFFLE_SEED");
@@ -147,7 +147,7 @@ std::vector<PlannedTap> planClearball(const Json::Value& questions, bool token)
 
 }  // namespace
 
-TEST_F(Games4Road, ClearBallsUsualAndTokenModes)
+TEST_F(BallPuzzleMemoryRoad, ClearBallsUsualAndTokenModes)
 {
     struct Mode {
         const char* id;
@@ -184,7 +184,7 @@ TEST_F(Games4Road, ClearBallsUsualAndTokenModes)
     }
 }
 
-TEST_F(Games4Road, PuzzleFromTheGardenGames)
+TEST_F(BallPuzzleMemoryRoad, PuzzleFromTheGardenGames)
 {
     for (int k = 0; k < 9; ++k) puzzleCellOrder[k] = puzzlePieceOrder[k] = k;
     ShuffleSource::seed(kSeed);
@@ -211,7 +211,7 @@ TEST_F(Games4Road, PuzzleFromTheGardenGames)
     EXPECT_NE(r.output.find("Game_Puzzle: solved"), std::string::npos) << r.output;
 }
 
-TEST_F(Games4Road, MemoryCardsAndPicturePairs)
+TEST_F(BallPuzzleMemoryRoad, MemoryCardsAndPicturePairs)
 {
     struct Mode {
         const char* id;

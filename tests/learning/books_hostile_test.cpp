@@ -9,9 +9,9 @@
 #include "learning/BookDocument.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/LearningHttp.h"
-#include "road1_support.h"
+#include "books_support.h"
 
-using road1::Road1Test;
+using books::BookFixture;
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string joined(const std::vector<std::string>& names)
 
 }  // namespace
 
-TEST(Road1PictureNames, TheScanFindsWhatThePictureNamePatternFinds)
+TEST(PictureNames, TheScanFindsWhatThePictureNamePatternFinds)
 {
     struct Case {
         std::string text;
@@ -77,11 +77,11 @@ TEST(Road1PictureNames, TheScanFindsWhatThePictureNamePatternFinds)
     }
 }
 
-class Road1Hostile : public Road1Test {};
+class HostileBooks : public BookFixture {};
 
-TEST_F(Road1Hostile, ABookWithAFiftyThousandDigitRunIsScannedOnTheWorker)
+TEST_F(HostileBooks, ABookWithAFiftyThousandDigitRunIsScannedOnTheWorker)
 {
-    const std::string book = road1::readBytes(hostileFixture("book-s-then-50000-digits.json"));
+    const std::string book = books::readBytes(hostileFixture("book-s-then-50000-digits.json"));
     ASSERT_GT(book.size(), 50000u);
     const std::string name = "s" + std::string(50000, '7') + "_1_2.png";
     EXPECT_EQ(joined(ExerciseImageLoader::scanImageNames(book)), joined({name}));
@@ -90,7 +90,7 @@ TEST_F(Road1Hostile, ABookWithAFiftyThousandDigitRunIsScannedOnTheWorker)
     // picture, so the download is incomplete.
     ExerciseImageLoader loader;
     loader.loadImagesByBook(book, "");
-    ASSERT_TRUE(road1::waitUntil([&] { return loader.getState() != -1; }, 20));
+    ASSERT_TRUE(books::waitUntil([&] { return loader.getState() != -1; }, 20));
     EXPECT_EQ(loader.getState(), 0);
     auto requests = server->requests("/loadfiles");
     ASSERT_EQ(requests.size(), 1u);
@@ -99,12 +99,12 @@ TEST_F(Road1Hostile, ABookWithAFiftyThousandDigitRunIsScannedOnTheWorker)
     EXPECT_EQ(document["files"].asString(), name);
 }
 
-TEST_F(Road1Hostile, PictureAddressesThatAreNotWebAddressesFetchNothing)
+TEST_F(HostileBooks, PictureAddressesThatAreNotWebAddressesFetchNothing)
 {
     // A book's "images_url" pointing at a local file that holds a valid
     // picture stream: reading it would store the file's bytes as a picture.
     const std::string stream = hostileFixture("local-picture-stream.bin");
-    ASSERT_FALSE(road1::readBytes(stream).empty());
+    ASSERT_FALSE(books::readBytes(stream).empty());
     const std::vector<std::string> addresses = {
         "file://" + stream,
         "FILE://" + stream,
@@ -115,19 +115,19 @@ TEST_F(Road1Hostile, PictureAddressesThatAreNotWebAddressesFetchNothing)
         server->clearRequests();
         ExerciseImageLoader loader;
         loader.loadImagesByBook("7654321.png", address);
-        ASSERT_TRUE(road1::waitUntil([&] { return loader.getState() != -1; }, 20)) << address;
+        ASSERT_TRUE(books::waitUntil([&] { return loader.getState() != -1; }, 20)) << address;
         EXPECT_EQ(loader.getState(), 0) << address;
-        EXPECT_FALSE(road1::fileExists(imageFolder() + "7654321.bin")) << address << ": the local file was read";
+        EXPECT_FALSE(books::fileExists(imageFolder() + "7654321.bin")) << address << ": the local file was read";
         EXPECT_TRUE(server->requests().empty()) << address << ": bytes reached the service";
     }
     // The same loader still fetches over http.
     ExerciseImageLoader loader;
     loader.loadImagesByBook("{\"images\":\"1000001.png\"}", "");
-    ASSERT_TRUE(road1::waitUntil([&] { return loader.getState() != -1; }, 20));
+    ASSERT_TRUE(books::waitUntil([&] { return loader.getState() != -1; }, 20));
     EXPECT_EQ(loader.getState(), 1);
 }
 
-TEST_F(Road1Hostile, BookFilesAreNamedFromNumericIdsOnly)
+TEST_F(HostileBooks, BookFilesAreNamedFromNumericIdsOnly)
 {
     struct Case {
         std::string syllabus, book;
@@ -159,10 +159,10 @@ TEST_F(Road1Hostile, BookFilesAreNamedFromNumericIdsOnly)
                                     driver.dataDir() + "abs.json", std::string("syllabus_1/book\0.json", 21)}) {
         EXPECT_FALSE(BookDocument::save("{}", path)) << path;
     }
-    EXPECT_FALSE(road1::fileExists(driver.dataDir() + "../escape.json"));
+    EXPECT_FALSE(books::fileExists(driver.dataDir() + "../escape.json"));
 }
 
-TEST_F(Road1Hostile, RefusalTextsAreCutToAReadableLength)
+TEST_F(HostileBooks, RefusalTextsAreCutToAReadableLength)
 {
     struct Case {
         std::string message;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the catch-the-rabbit, cross-river, dig-carrots,
-lotus-leaf and monster games (art/games3/*.svg); tools/art/render.sh renders
+lotus-leaf and monster games (art/games-garden/*.svg); tools/art/render.sh renders
 them to resource/.
 
 Sizes matter: strips are cut into equal frames by the games (wolf 308 x 195,

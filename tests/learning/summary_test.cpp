@@ -1,6 +1,6 @@
 // The practice summary over a question scene: stored stars, coins, the
 // history report at the stand-in service, assignment bookkeeping, routing.
-#include "road2_support.h"
+#include "screens_support.h"
 #include "learning/Tem_Dynamic.h"
 #include "classroom/TeacherCoursewareList.h"
 
@@ -9,11 +9,11 @@
 #include "cocos-ext.h"
 
 using namespace cocos2d;
-using road2::EngineDriver;
+using screens::EngineDriver;
 
 namespace {
 
-class SummaryTest : public road2::Road2Test {
+class SummaryTest : public screens::ScreenFixture {
 protected:
     // A plain scene standing for the last question's scene, with the summary on it.
     Summary* openSummary(int typeId = 1, int practiceId = 10101)
@@ -29,7 +29,7 @@ protected:
 
     std::vector<standin::LoggedRequest> uploads() { return server->requests("/student_history"); }
 
-    bool waitForUploads(size_t n) { return road2::stepUntil(driver, [&] { return uploads().size() >= n; }); }
+    bool waitForUploads(size_t n) { return screens::stepUntil(driver, [&] { return uploads().size() >= n; }); }
 
     DBService::Row storedRow()
     {
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
 {
-    answersArray = road2::answers(10, 9, 5);  // 9 × 15 coins
+    answersArray = screens::answers(10, 9, 5);  // 9 × 15 coins
     Summary* summary = openSummary(1, 10101);
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->getStars(), 4);
@@ -81,7 +81,7 @@ TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
     const DBService::Row row = storedRow();
     ASSERT_FALSE(row.empty()) << "no result row was inserted";
     EXPECT_EQ(row.at("star"), "4");
-    EXPECT_EQ(row.at("time"), road2::kToday);
+    EXPECT_EQ(row.at("time"), screens::kToday);
 
     ASSERT_TRUE(waitForUploads(1));
     const standin::LoggedRequest req = uploads().front();
@@ -105,31 +105,31 @@ TEST_F(SummaryTest, NineOfTenStoresFourStarsReportsAndGrantsOnStatusOne)
     EXPECT_EQ(req.body, "data=" + formEncodeValue(json));
     EXPECT_EQ(req.params.at("data"), json) << "the server decodes the document it was sent";
 
-    ASSERT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "195"; })) << "balance " << coinBalance;
+    ASSERT_TRUE(screens::stepUntil(driver, [] { return coinBalance == "195"; })) << "balance " << coinBalance;
     EXPECT_EQ(Utils::readUserList()[0]["coins_counts"].asString(), "195");
     EXPECT_EQ(server->coins("1"), 40 + 155);
 }
 
 TEST_F(SummaryTest, AnswersWithFormCharactersReachTheServerIntact)
 {
-    answersArray = road2::answers(2, 2, 1);
+    answersArray = screens::answers(2, 2, 1);
     answersArray[0]["answer"] = "3+4 & 50% = ?";
     openSummary();
     ASSERT_TRUE(waitForUploads(1));
     Json::Value doc;
     ASSERT_TRUE(Json::Reader().parse(uploads().front().params.at("data"), doc));
     EXPECT_EQ(doc["practices"][0]["questions"][0]["answer"].asString(), "3+4 & 50% = ?");
-    EXPECT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "103"; })) << "balance " << coinBalance;
+    EXPECT_TRUE(screens::stepUntil(driver, [] { return coinBalance == "103"; })) << "balance " << coinBalance;
 }
 
 TEST_F(SummaryTest, RefusedReportGrantsNoCoinsAndSaysSo)
 {
     server->faults().statusZero("/student_history", "refused");
-    answersArray = road2::answers(3, 3, 0);
+    answersArray = screens::answers(3, 3, 0);
     Summary* summary = openSummary();
     EXPECT_EQ(summary->getCoins(), 60 + 25);
     ASSERT_TRUE(waitForUploads(1));
-    ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(); })) << "no upload_failed message";
+    ASSERT_TRUE(screens::stepUntil(driver, [&] { return messageShown(); })) << "no upload_failed message";
     EXPECT_EQ(coinBalance, "40");
     EXPECT_EQ(Utils::readUserList()[0]["coins_counts"].asString(), "40");
 }
@@ -137,17 +137,17 @@ TEST_F(SummaryTest, RefusedReportGrantsNoCoinsAndSaysSo)
 TEST_F(SummaryTest, FailedRequestGrantsNothing)
 {
     server->faults().http500("/student_history");
-    answersArray = road2::answers(1, 1, 0);
+    answersArray = screens::answers(1, 1, 0);
     openSummary();
     ASSERT_TRUE(waitForUploads(1));
-    ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(); }));
+    ASSERT_TRUE(screens::stepUntil(driver, [&] { return messageShown(); }));
     EXPECT_EQ(coinBalance, "40");
 }
 
 TEST_F(SummaryTest, SameDayFiveStarsGrantsNothingShowsNoRainAndKeepsTheRow)
 {
-    storeStars(1, 1, 1, 5, road2::kToday);
-    answersArray = road2::answers(4, 4, 2);
+    storeStars(1, 1, 1, 5, screens::kToday);
+    answersArray = screens::answers(4, 4, 2);
     Summary* summary = openSummary();
     EXPECT_EQ(summary->getStars(), 5);
     EXPECT_EQ(summary->getCoins(), 0);
@@ -155,7 +155,7 @@ TEST_F(SummaryTest, SameDayFiveStarsGrantsNothingShowsNoRainAndKeepsTheRow)
     driver.advanceSeconds(4.f);
     EXPECT_EQ(EngineDriver::labelText(summary->getChildByTag(Summary::kTagCoinLabel)), "0");
     EXPECT_EQ(summary->getChildByTag(Summary::kTagStarBase), nullptr) << "a star was shown";
-    EXPECT_EQ(storedRow().at("time"), road2::kToday) << "the row was rewritten";
+    EXPECT_EQ(storedRow().at("time"), screens::kToday) << "the row was rewritten";
 }
 
 TEST_F(SummaryTest, StoredResultRowRules)
@@ -173,17 +173,17 @@ TEST_F(SummaryTest, StoredResultRowRules)
     for (const Case& c : cases) {
         currentPractice = practice++;
         storeStars(1, 1, currentPractice, c.stored, c.day);
-        answersArray = road2::answers(5, c.right, 3);
+        answersArray = screens::answers(5, c.right, 3);
         Summary* summary = openSummary();
         EXPECT_EQ(storedRow().at("star"), c.star) << c.what;
         EXPECT_EQ(summary->getCoins() > 0, c.grants) << c.what;
     }
-    EXPECT_EQ(storedRow().at("time"), road2::kToday) << "the five-star rewrite stores today's full date";
+    EXPECT_EQ(storedRow().at("time"), screens::kToday) << "the five-star rewrite stores today's full date";
 }
 
 TEST_F(SummaryTest, CoinRainEndsAtTheGrantedCoinsThenStarsAppear)
 {
-    answersArray = road2::answers(3, 2, 15);  // 2 × 5 coins, 3 stars
+    answersArray = screens::answers(3, 2, 15);  // 2 × 5 coins, 3 stars
     Summary* summary = openSummary();
     ASSERT_EQ(summary->getStars(), 3);
     ASSERT_EQ(summary->getCoins(), 10 + 15);
@@ -234,7 +234,7 @@ public:
 
 TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
 {
-    answersArray = road2::answers(1, 1, 0);
+    answersArray = screens::answers(1, 1, 0);
     CCScene* question = CCScene::create();
     PageBelow* page = PageBelow::create();
     question->addChild(page);
@@ -261,27 +261,27 @@ TEST_F(SummaryTest, SummaryTakesEveryTouchButItsOwnButtons)
     EXPECT_EQ(answersArray.size(), 1u) << "a touch on the summary's background did something";
     // Do again with a game that does not open again from here: the records
     // are cleared, the summary stays.
-    practiceDocument = road2::practice("P", 0, 15);
+    practiceDocument = screens::practice("P", 0, 15);
     ASSERT_TRUE(driver.tap(summary->getDoAgainButton()));
     EXPECT_EQ(answersArray.size(), 0u) << "do again did not run";
-    EXPECT_NE(road2::runningLayer<Summary>(driver), nullptr);
+    EXPECT_NE(screens::runningLayer<Summary>(driver), nullptr);
 }
 
 TEST_F(SummaryTest, BackInBookModeOpensTheSectionList)
 {
-    chapterDocument = road2::chapter("Shapes", {2});
-    answersArray = road2::answers(2, 1, 0);
+    chapterDocument = screens::chapter("Shapes", {2});
+    answersArray = screens::answers(2, 1, 0);
     Summary* summary = openSummary();
     ASSERT_TRUE(driver.tap(summary->getBackButton()));
     driver.advanceSeconds(0.8f);
-    EXPECT_NE(road2::runningLayer<SectionScene>(driver), nullptr) << "the section list is not shown";
+    EXPECT_NE(screens::runningLayer<SectionScene>(driver), nullptr) << "the section list is not shown";
     EXPECT_EQ(answersArray.size(), 0u);
 }
 
 TEST_F(SummaryTest, NothingIsReportedFromACoursewarePage)
 {
     isCoursewarePage = true;
-    answersArray = road2::answers(2, 2, 0);
+    answersArray = screens::answers(2, 2, 0);
     openSummary();
     driver.advanceSeconds(0.5f);
     EXPECT_TRUE(uploads().empty());
@@ -290,7 +290,7 @@ TEST_F(SummaryTest, NothingIsReportedFromACoursewarePage)
 TEST_F(SummaryTest, StayingCoursewareShowsTheVerdictAndGrantsNothing)
 {
     PracticeMode = PRACTICE_MODE_STAYING_COURSEWARE;
-    answersArray = road2::answers(5, 5, 0);
+    answersArray = screens::answers(5, 5, 0);
     Summary* summary = openSummary(9, 10101);
     EXPECT_EQ(summary->getCoins(), 0);
     EXPECT_TRUE(storedRow().empty()) << "a result row was stored";
@@ -308,7 +308,7 @@ TEST_F(SummaryTest, AssignmentPracticeMarkedWithFourStarsCompletesTheAssignment)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
     seedAssignment("practice", {{"10101", "0"}, {"10102", "1"}});
-    answersArray = road2::answers(10, 9, 1);
+    answersArray = screens::answers(10, 9, 1);
     Summary* summary = openSummary(555, 10101);
     EXPECT_FALSE(summary->getIsTest());
     EXPECT_NE(summary->getDoAgainButton(), nullptr) << "a practice assignment offers do again";
@@ -328,7 +328,7 @@ TEST_F(SummaryTest, AssignmentPracticeWithThreeStarsStaysOpenButIsReported)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
     seedAssignment("practice", {{"10101", "0"}});
-    answersArray = road2::answers(10, 7, 1);
+    answersArray = screens::answers(10, 7, 1);
     openSummary(555, 10101);
     EXPECT_EQ(practiceStatus("10101"), "0");
     ASSERT_TRUE(waitForUploads(1));
@@ -341,7 +341,7 @@ TEST_F(SummaryTest, TestAssignmentIsMarkedWhateverTheStarsAndOffersNoDoAgain)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
     seedAssignment("test", {{"10101", "0"}, {"10102", "0"}});
-    answersArray = road2::answers(10, 2, 1);
+    answersArray = screens::answers(10, 2, 1);
     Summary* summary = openSummary(555, 10101);
     EXPECT_TRUE(summary->getIsTest());
     EXPECT_EQ(summary->getDoAgainButton(), nullptr);
@@ -356,7 +356,7 @@ TEST_F(SummaryTest, TestAssignmentIsMarkedWhateverTheStarsAndOffersNoDoAgain)
 TEST_F(SummaryTest, OverdueOrSubmittedTestOrMissingAssignmentReportsNothing)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
-    answersArray = road2::answers(2, 2, 1);
+    answersArray = screens::answers(2, 2, 1);
     // Missing from the database: no crash, buttons, nothing reported.
     Utils::base_int_encode("global_task_id", 999);
     Summary* summary = openSummary(999, 10101);
@@ -373,7 +373,7 @@ TEST_F(SummaryTest, SubmittedTestIsMarkedOverdueWithoutReport)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
     seedAssignment("test", {{"10101", "1"}}, "1");
-    answersArray = road2::answers(2, 2, 1);
+    answersArray = screens::answers(2, 2, 1);
     openSummary(555, 10101);
     EXPECT_EQ(DBService::syn_assignment_getAssignments(currentUserId, "", "555")[0].at("overdue"), "1");
     driver.advanceSeconds(0.5f);
@@ -383,9 +383,9 @@ TEST_F(SummaryTest, SubmittedTestIsMarkedOverdueWithoutReport)
 TEST_F(SummaryTest, UserListIndexOutsideTheListKeepsTheListIntact)
 {
     Utils::base_int_encode("current_user", 5);
-    answersArray = road2::answers(1, 1, 0);
+    answersArray = screens::answers(1, 1, 0);
     openSummary();
-    ASSERT_TRUE(road2::stepUntil(driver, [] { return coinBalance == "85"; })) << "balance " << coinBalance;
+    ASSERT_TRUE(screens::stepUntil(driver, [] { return coinBalance == "85"; })) << "balance " << coinBalance;
     const Json::Value list = Utils::readUserList();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["coins_counts"].asString(), "40");
@@ -396,7 +396,7 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     // Outside the book the way back is the practice list the practice came from.
     PracticeMode = PRACTICE_MODE_OWN_COURSEWARE;
     Utils::base_int_encode("global_task_id", 77);
-    answersArray = road2::answers(2, 2, 0);
+    answersArray = screens::answers(2, 2, 0);
     Summary* summary = openSummary(12, 10101);
     ASSERT_TRUE(driver.tap(summary->getBackButton()));
     driver.advance(2);
@@ -411,13 +411,13 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
     for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
                           Case{3, 2, "unknown game id 3"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
-        EXPECT_FALSE(Summary::openPracticeAgain(road2::practice("P", c.templ, c.game))) << c.log;
+        EXPECT_FALSE(Summary::openPracticeAgain(screens::practice("P", c.templ, c.game))) << c.log;
         EXPECT_TRUE(driver.logContains(c.log)) << c.log;
     }
-    EXPECT_TRUE(Summary::openPracticeAgain(road2::practice("P", 1, 14))) << "game 14 opens again from here";
+    EXPECT_TRUE(Summary::openPracticeAgain(screens::practice("P", 1, 14))) << "game 14 opens again from here";
     driver.advanceSeconds(1.2f);
     // A dynamic page opens again.
-    EXPECT_TRUE(Summary::openPracticeAgain(road2::practice("P", 8, 0)));
+    EXPECT_TRUE(Summary::openPracticeAgain(screens::practice("P", 8, 0)));
     driver.advanceSeconds(1.2f);
     EXPECT_NE(driver.findRunning<Tem_Dynamic>(), nullptr) << "do again did not open the dynamic page";
 }
@@ -426,7 +426,7 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
 // the next start brings both balances to the same sum, counted once.
 TEST_F(SummaryTest, CoinsOfAHistoryWhoseReplyNeverCameAreSettledAtTheNextStart)
 {
-    answersArray = road2::answers(10, 9, 5);  // 155 coins
+    answersArray = screens::answers(10, 9, 5);  // 155 coins
     ASSERT_NE(openSummary(), nullptr);
     // No frame runs from here on, so the reply is never read: the program has ended.
     for (int i = 0; i < 1000 && server->coins("1") != 195; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -454,9 +454,9 @@ TEST_F(SummaryTest, CoinsOfAHistoryWhoseReplyNeverCameAreSettledAtTheNextStart)
 TEST_F(SummaryTest, AHistoryReplyLostOnTheWayLeavesBothBalancesEqual)
 {
     server->faults().loseReply("/student_history", 1);
-    answersArray = road2::answers(10, 9, 5);
+    answersArray = screens::answers(10, 9, 5);
     openSummary();
-    ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(); })) << "no upload_failed message";
+    ASSERT_TRUE(screens::stepUntil(driver, [&] { return messageShown(); })) << "no upload_failed message";
     ASSERT_TRUE(waitForCoinReports(5.0));
     EXPECT_EQ(coinBalance, "40");
     EXPECT_EQ(server->coins("1"), 40) << "the service keeps coins the program never granted";
@@ -470,11 +470,11 @@ TEST_F(SummaryTest, BalancesAtTheTopOfIntAreCapped)
     for (const Case& c : cases) {
         ++currentPractice;
         coinBalance = c.balance;
-        answersArray = road2::answers(10, 9, 5);  // 155 coins
+        answersArray = screens::answers(10, 9, 5);  // 155 coins
         server->clearRequests();
         openSummary();
         ASSERT_TRUE(waitForUploads(1)) << c.balance;
-        ASSERT_TRUE(road2::stepUntil(driver, [&] { return DBService::coin_grant_getRows("1").empty(); }))
+        ASSERT_TRUE(screens::stepUntil(driver, [&] { return DBService::coin_grant_getRows("1").empty(); }))
             << c.balance << ": the coins were not granted";
         EXPECT_EQ(coinBalance, c.after) << c.balance << " + 155";
     }

@@ -59,9 +59,9 @@ void scrollToEnd(Script& s)
     s.drag(1200, 100, 1200, 640, 12).wait(40);
 }
 
-class Games3Road : public ProgramTest {
+class GardenGamesRoad : public ProgramTest {
 protected:
-    Games3Road() : ProgramTest("games3") {}
+    GardenGamesRoad() : ProgramTest("garden-games") {}
 
     // Runs the script and checks the one result layer and its coin report.
     std::string play(Script& s, const std::string& name, int frames)
@@ -94,7 +94,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Games3Road, CatchTheRabbitEscapesToTheCave)
+TEST_F(GardenGamesRoad, CatchTheRabbitEscapesToTheCave)
 {
     const Json::Value rabbit = practiceOf(102, 0, 0, 4);
     ASSERT_EQ(rabbit["game_id"].asString(), "8");
@@ -124,7 +124,7 @@ TEST_F(Games3Road, CatchTheRabbitEscapesToTheCave)
     expectShots({"31-rabbit-question", "32-rabbit-chase", "33-rabbit-cave", "34-rabbit-run", "35-rabbit-result"});
 }
 
-TEST_F(Games3Road, CrossTheRiverTenTurns)
+TEST_F(GardenGamesRoad, CrossTheRiverTenTurns)
 {
     const Json::Value river = practiceOf(102, 1, 0, 1);
     ASSERT_EQ(river["game_id"].asString(), "9");
@@ -157,7 +157,7 @@ TEST_F(Games3Road, CrossTheRiverTenTurns)
     expectShots({"41-river-walk", "42-river-leap", "43-river-splash", "44-river-result"});
 }
 
-TEST_F(Games3Road, DigTheCarrots)
+TEST_F(GardenGamesRoad, DigTheCarrots)
 {
     const Json::Value carrots = practiceOf(201, 1, 0, 0);
     ASSERT_EQ(carrots["game_id"].asString(), "10");
@@ -203,7 +203,7 @@ void hopThePath(Script& s, int from, int steps)
     }
 }
 
-TEST_F(Games3Road, LotusLeavesInAnswerMode)
+TEST_F(GardenGamesRoad, LotusLeavesInAnswerMode)
 {
     ASSERT_EQ(practiceOf(201, 1, 0, 1)["game_id"].asString(), "14");
     Script s(shots);
@@ -220,7 +220,7 @@ TEST_F(Games3Road, LotusLeavesInAnswerMode)
     expectShots({"60-lotus-question", "61-lotus-jump", "62-lotus-result"});
 }
 
-TEST_F(Games3Road, LotusLeavesInSequenceMode)
+TEST_F(GardenGamesRoad, LotusLeavesInSequenceMode)
 {
     const Json::Value hops = practiceOf(201, 1, 0, 2);
     ASSERT_EQ(hops["game_id"].asString(), "14");
@@ -241,7 +241,7 @@ TEST_F(Games3Road, LotusLeavesInSequenceMode)
     expectShots({"70-hops-first", "71-hops-short-list", "72-hops-result"});
 }
 
-TEST_F(Games3Road, MonsterGameWonAfterTheLastQuestion)
+TEST_F(GardenGamesRoad, MonsterGameWonAfterTheLastQuestion)
 {
     const Json::Value monster = practiceOf(201, 1, 1, 1);
     ASSERT_EQ(monster["game_id"].asString(), "12");

@@ -1,21 +1,21 @@
 // The chapter book: pages per chapter count, page turns, the chapter tap,
 // the update-check rule and the teacher's book refresh.
-#include "road2_support.h"
+#include "screens_support.h"
 
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 
 using namespace cocos2d;
-using road2::EngineDriver;
+using screens::EngineDriver;
 
 namespace {
 
-class ChapterTest : public road2::Road2Test {
+class ChapterTest : public screens::ScreenFixture {
 protected:
     ChapterScene* open(int page = 1)
     {
         driver.run(ChapterScene::scene(page));
-        return road2::runningLayer<ChapterScene>(driver);
+        return screens::runningLayer<ChapterScene>(driver);
     }
 
     CCMenuItem* pageButton(ChapterScene* chapters, int page)
@@ -49,7 +49,7 @@ TEST_F(ChapterTest, PageButtonsFollowTheNumberOfChapters)
     struct Case { int chapters; int pages; int onLastPage; };
     for (const Case& c : {Case{0, 0, -1}, Case{1, 1, 1}, Case{6, 1, 6}, Case{7, 2, 1}, Case{13, 3, 1}, Case{18, 3, 6},
                           Case{19, 4, 1}, Case{40, 7, 4}}) {
-        writeBook(road2::book(c.chapters));
+        writeBook(screens::book(c.chapters));
         ChapterScene* chapters = open();
         ASSERT_NE(chapters, nullptr);
         EXPECT_EQ(chapters->getPageCount(), c.pages) << c.chapters << " chapters";
@@ -71,7 +71,7 @@ TEST_F(ChapterTest, PageButtonsFollowTheNumberOfChapters)
 
 TEST_F(ChapterTest, SeventhChapterIsAloneOnPageTwoAndOpensItsSections)
 {
-    const Json::Value doc = road2::book(7);
+    const Json::Value doc = screens::book(7);
     writeBook(doc);
     ChapterScene* chapters = open(2);
     ASSERT_EQ(chapters->getCurrentPage(), 2);
@@ -92,12 +92,12 @@ TEST_F(ChapterTest, SeventhChapterIsAloneOnPageTwoAndOpensItsSections)
     EXPECT_EQ(chapterDocument, doc["chapters"][6]);
     EXPECT_EQ(Utils::base_int_decode("section_pos", -1), 0);
     driver.advanceSeconds(0.5f);
-    EXPECT_NE(road2::runningLayer<SectionScene>(driver), nullptr);
+    EXPECT_NE(screens::runningLayer<SectionScene>(driver), nullptr);
 }
 
 TEST_F(ChapterTest, PageTurnsForwardAndBackward)
 {
-    writeBook(road2::book(13));
+    writeBook(screens::book(13));
     ChapterScene* chapters = open(1);
     CCNode* menu = chapters->getChildByTag(ChapterScene::kTagFrameMenu);
 
@@ -159,7 +159,7 @@ TEST_F(ChapterTest, BookProblemsShowTheFrameOnly)
 
 TEST_F(ChapterTest, RememberedPageBeyondTheBookShowsItsLastPage)
 {
-    writeBook(road2::book(7));
+    writeBook(screens::book(7));
     ChapterScene* chapters = open(3);
     EXPECT_EQ(chapters->getCurrentPage(), 2);
     EXPECT_EQ(itemsOnPage(chapters, 2), 1);
@@ -167,7 +167,7 @@ TEST_F(ChapterTest, RememberedPageBeyondTheBookShowsItsLastPage)
 
 TEST_F(ChapterTest, UpdateCheckIsInstalledOnlyWhilePending)
 {
-    writeBook(road2::book(2));
+    writeBook(screens::book(2));
     struct Case { bool teacher; bool pending; bool keepsOldNode; };
     for (const Case& c : {Case{false, false, true}, Case{false, true, false}, Case{true, true, true}}) {
         isTeacherEdition = c.teacher;
@@ -183,7 +183,7 @@ TEST_F(ChapterTest, UpdateCheckIsInstalledOnlyWhilePending)
 
 TEST_F(ChapterTest, ClassToggleOpensAndClosesItsMenu)
 {
-    writeBook(road2::book(2));
+    writeBook(screens::book(2));
     ChapterScene* chapters = open();
     CCMenuItemToggle* toggle = dynamic_cast<CCMenuItemToggle*>(EngineDriver::findIf(
         chapters, [](CCNode* n) { return dynamic_cast<CCMenuItemToggle*>(n) != nullptr; }));
@@ -204,7 +204,7 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
     const standin::Account teacher = server->account("mr_lee");
     currentUserId = teacher.userId;
     sessionKey = teacher.key;
-    writeBook(road2::book(2));
+    writeBook(screens::book(2));
     const std::string saved = driver.dataDir() + "teacherbooks/book_101.json";
 
     // Before: a lost connection said pictures were missing and a refusal said
@@ -230,7 +230,7 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
         });
         ASSERT_TRUE(driver.tap(refresh));
         EXPECT_NE(chapters->getChildByTag(ChapterScene::kTagBlocker), nullptr) << c.message;
-        ASSERT_TRUE(road2::stepUntil(driver, [&] { return messageShown(c.message); }, 20.f)) << c.message;
+        ASSERT_TRUE(screens::stepUntil(driver, [&] { return messageShown(c.message); }, 20.f)) << c.message;
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagWaiting), nullptr) << c.message;
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagBlocker), nullptr) << c.message;
         EXPECT_EQ(std::filesystem::exists(saved), c.saves) << c.message;
@@ -241,8 +241,8 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
 // existence check, so every chapter showed the default picture.
 TEST_F(ChapterTest, DownloadedChapterIconsShowAndMissingOnesFallBack)
 {
-    road2::storeDownloadedPicture(driver, "7654321.png", "practice_icon_1.png");
-    Json::Value doc = road2::book(3);
+    screens::storeDownloadedPicture(driver, "7654321.png", "practice_icon_1.png");
+    Json::Value doc = screens::book(3);
     doc["chapters"][0]["icon"] = "7654321.png";
     doc["chapters"][1]["icon"] = "9999999.png";  // never downloaded
     doc["chapters"][2]["icon"] = "";

@@ -10,10 +10,10 @@
 #include <httplib.h>
 
 #include "learning/ExerciseImageLoader.h"
-#include "road1_support.h"
+#include "books_support.h"
 
 using namespace cocos2d;
-using road1::Road1Test;
+using books::BookFixture;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string unmask(std::string bytes)
 
 int finalState(ExerciseImageLoader& loader, float seconds = 15.f)
 {
-    road1::waitUntil([&] { return loader.getState() != -1; }, seconds);
+    books::waitUntil([&] { return loader.getState() != -1; }, seconds);
     return loader.getState();
 }
 
@@ -34,9 +34,9 @@ const char* const kTwoImages = "{\"images\":\"1000001.png\",\"content\":\"x|1000
 
 }  // namespace
 
-class Road1ImageLoader : public Road1Test {};
+class ImageLoader : public BookFixture {};
 
-TEST_F(Road1ImageLoader, RequestBodyListsEachWantedNameOnceInOrder)
+TEST_F(ImageLoader, RequestBodyListsEachWantedNameOnceInOrder)
 {
     ExerciseImageLoader loader;
     std::ofstream(imageFolder() + "7654321.bin") << "stored";
@@ -57,7 +57,7 @@ TEST_F(Road1ImageLoader, RequestBodyListsEachWantedNameOnceInOrder)
         EXPECT_EQ(loader.buildRequest(c.text, c.userId, c.key), c.expected) << "text: " << c.text;
 }
 
-TEST_F(Road1ImageLoader, OneByteWritesStoreBothFilesMaskedAndEndComplete)
+TEST_F(ImageLoader, OneByteWritesStoreBothFilesMaskedAndEndComplete)
 {
     server->faults().loadfilesOneByteWrites(true);
     ExerciseImageLoader loader;
@@ -67,12 +67,12 @@ TEST_F(Road1ImageLoader, OneByteWritesStoreBothFilesMaskedAndEndComplete)
     EXPECT_EQ(loader.getTotalCount(), 2);
     EXPECT_EQ(loader.getDoneCount(), 2);
     for (const char* name : {"1000001", "1000002"}) {
-        const std::string stored = road1::readBytes(imageFolder() + name + ".bin");
-        const std::string original = road1::contentImage(std::string(name) + ".png");
+        const std::string stored = books::readBytes(imageFolder() + name + ".bin");
+        const std::string original = books::contentImage(std::string(name) + ".png");
         ASSERT_FALSE(original.empty()) << name;
         EXPECT_NE(stored, original) << name << ": stored unmasked";
         EXPECT_EQ(unmask(stored), original) << name << ": masked bytes do not give the picture back";
-        EXPECT_FALSE(road1::fileExists(imageFolder() + name + ".png")) << name;
+        EXPECT_FALSE(books::fileExists(imageFolder() + name + ".png")) << name;
     }
     auto requests = server->requests("/loadfiles");
     ASSERT_EQ(requests.size(), 1u);
@@ -82,15 +82,15 @@ TEST_F(Road1ImageLoader, OneByteWritesStoreBothFilesMaskedAndEndComplete)
               "data={\"user_id\":\"1\",\"key\":\"k-mia-0001\",\"files\":\"1000001.png,1000002.png\"}");
 }
 
-TEST_F(Road1ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
+TEST_F(ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
 {
     server->faults().loadfilesCutAfter(1);
     ExerciseImageLoader loader;
     loader.loadImagesByBook(kTwoImages, "");
     EXPECT_EQ(finalState(loader), 0);
     EXPECT_FLOAT_EQ(loader.getProgress(), 0.5f);
-    EXPECT_TRUE(road1::fileExists(imageFolder() + "1000001.bin"));
-    EXPECT_FALSE(road1::fileExists(imageFolder() + "1000002.bin"));
+    EXPECT_TRUE(books::fileExists(imageFolder() + "1000001.bin"));
+    EXPECT_FALSE(books::fileExists(imageFolder() + "1000002.bin"));
 
     // A second run reports -1 until its own worker ends and asks only for
     // what is still missing.
@@ -105,7 +105,7 @@ TEST_F(Road1ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
     EXPECT_NE(requests[0].body.find("\"files\":\"1000002.png\""), std::string::npos) << requests[0].body;
 }
 
-TEST_F(Road1ImageLoader, StreamsWithoutFilesOrWithoutWork)
+TEST_F(ImageLoader, StreamsWithoutFilesOrWithoutWork)
 {
     {
         // Before: a stream that delivers none of the pictures asked for
@@ -153,12 +153,12 @@ TEST_F(Road1ImageLoader, StreamsWithoutFilesOrWithoutWork)
         ExerciseImageLoader loader;
         loader.loadImagesByBook("1000004.png", "");
         EXPECT_EQ(finalState(loader), 0);
-        EXPECT_FALSE(road1::fileExists(imageFolder() + "1000004.bin"));
+        EXPECT_FALSE(books::fileExists(imageFolder() + "1000004.bin"));
     }
 }
 
 // Before: a loader that had not started reported 0, "failed".
-TEST_F(Road1ImageLoader, AFreshLoaderReportsRunningNotFailed)
+TEST_F(ImageLoader, AFreshLoaderReportsRunningNotFailed)
 {
     ExerciseImageLoader loader;
     EXPECT_EQ(loader.getState(), -1);
@@ -169,7 +169,7 @@ TEST_F(Road1ImageLoader, AFreshLoaderReportsRunningNotFailed)
 // Before: the request step read the folder global that every new loader
 // rewrites on the main thread, so a loader made for another writable folder
 // changed what a running one thought was stored.
-TEST_F(Road1ImageLoader, EachLoaderLooksInItsOwnFolder)
+TEST_F(ImageLoader, EachLoaderLooksInItsOwnFolder)
 {
     ExerciseImageLoader first;
     std::ofstream(imageFolder() + "7654321.bin") << "stored";
@@ -186,7 +186,7 @@ TEST_F(Road1ImageLoader, EachLoaderLooksInItsOwnFolder)
     CCFileUtils::sharedFileUtils()->setWritablePath(ownWritable);
 }
 
-TEST_F(Road1ImageLoader, StopAndDestructionEndARunningTransferPromptly)
+TEST_F(ImageLoader, StopAndDestructionEndARunningTransferPromptly)
 {
     // About 3 KB per picture at 500 bytes a second: several seconds each.
     server->faults().loadfilesBytesPerSecond(500);
@@ -209,7 +209,7 @@ TEST_F(Road1ImageLoader, StopAndDestructionEndARunningTransferPromptly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "destruction took too long";
 }
 
-TEST_F(Road1ImageLoader, BookImageAddressIsFetchedWithGet)
+TEST_F(ImageLoader, BookImageAddressIsFetchedWithGet)
 {
     ExerciseImageLoader loader;
     const std::string address = server->baseUrl() + "/book_images?book_id=202";
@@ -230,7 +230,7 @@ TEST_F(Road1ImageLoader, BookImageAddressIsFetchedWithGet)
     EXPECT_GT(loader.getDoneCount(), 0);
 }
 
-TEST_F(Road1ImageLoader, MaskedPicturesShowUnderTheirPngNamesAndNamesAreKept)
+TEST_F(ImageLoader, MaskedPicturesShowUnderTheirPngNamesAndNamesAreKept)
 {
     CCFileUtils::sharedFileUtils()->addSearchPath(imageFolder().c_str());
     {
@@ -250,7 +250,7 @@ TEST_F(Road1ImageLoader, MaskedPicturesShowUnderTheirPngNamesAndNamesAreKept)
     ASSERT_EQ(finalState(again), 1);
 }
 
-TEST_F(Road1ImageLoader, ShortFilesAreMaskedWholeWithTheFixedMask)
+TEST_F(ImageLoader, ShortFilesAreMaskedWholeWithTheFixedMask)
 {
     std::string hex;
     char buf[3];
@@ -266,13 +266,13 @@ TEST_F(Road1ImageLoader, ShortFilesAreMaskedWholeWithTheFixedMask)
     ExerciseImageLoader loader;
     loader.loadImagesByBook("1234567.png", "");
     ASSERT_EQ(finalState(loader), 1);
-    const std::string stored = road1::readBytes(imageFolder() + "1234567.bin");
+    const std::string stored = books::readBytes(imageFolder() + "1234567.bin");
     ASSERT_EQ(stored.size(), 30u);
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ((unsigned char)stored[i], (unsigned char)(thirty[i] ^ exerciseImageMask[i])) << "byte " << i;
 }
 
-TEST_F(Road1ImageLoader, UnverifiedHostsGetNoRequest)
+TEST_F(ImageLoader, UnverifiedHostsGetNoRequest)
 {
     const std::string dir = driver.dataDir() + "tls";
     std::filesystem::create_directories(dir);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the clear-ball, puzzle and memory games
-(art/games4/*.svg) and the clear-ball shape file
+(art/games-ball-puzzle-memory/*.svg) and the clear-ball shape file
 (resource/game_clearballs_box2d_zero.plist); tools/art/render.sh renders the
 SVGs to resource/.
 

@@ -48,7 +48,7 @@ protected:
     }
     void shoot(const char* name)
     {
-        const std::string dir = road2::shotsDir();
+        const std::string dir = screens::shotsDir();
         if (dir.empty()) return;
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(driver.saveFrame(dir + "/" + name)) << name;
@@ -103,7 +103,7 @@ TEST_F(WidgetPages, TheCatalogueMakesAndPlacesEachWidget)
     DigitalClockWidget* digital = static_cast<DigitalClockWidget*>(
         WidgetCatalogue::createDescriptionWidget(3, "7&5&0", 3).node);
     CCNode* face = static_cast<CCNode*>(digital->getChildren()->objectAtIndex(0));
-    EXPECT_EQ(road2::EngineDriver::labelText(static_cast<CCNode*>(face->getChildren()->objectAtIndex(0))), "07:05:00");
+    EXPECT_EQ(screens::EngineDriver::labelText(static_cast<CCNode*>(face->getChildren()->objectAtIndex(0))), "07:05:00");
     EXPECT_FLOAT_EQ(face->getScale(), 1.f) << "one clock is not scaled";
 }
 
@@ -187,7 +187,7 @@ TEST_F(WidgetPages, ACalendarPickIsJudgedByTheNumberTheAnswerNames)
         if (c.tap) {
             const int tag = calendar->mode() == 1 ? CalenderWidget::kTagHeaderBase + c.tap % 7
                                                   : CalenderWidget::kTagDayBase + c.tap;
-            driver.tap(road2::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(tag)));
+            driver.tap(screens::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(tag)));
             driver.advance(1);
         }
         if (std::string(c.text) == "2&2&0&1" && c.tap == 14) shoot("w2_08_calendar_days.png");
@@ -263,7 +263,7 @@ TEST_F(WidgetPages, AnswerWidgetsTakeTouchesAgainAfterAToolScenePops)
     // And the calendar still answers a tap.
     auto* calendar = dynamic_cast<CalenderWidget*>(driver.findRunning<SelectTextLayer>()->getChildByTag(900));
     ASSERT_NE(calendar, nullptr);
-    driver.tap(road2::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(CalenderWidget::kTagDayBase + 9)));
+    driver.tap(screens::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(CalenderWidget::kTagDayBase + 9)));
     driver.advance(1);
     EXPECT_EQ(calendar->selectedDay(), 9);
 }

@@ -6,28 +6,28 @@
 #include "learning/ChapterScene.h"
 #include "learning/BookSelection.h"
 #include "learning/SyllabusSelection.h"
-#include "road1_support.h"
+#include "books_support.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
-using road1::Road1Test;
+using books::BookFixture;
 
-class Road1Syllabus : public Road1Test {
+class SyllabusChoice : public BookFixture {
 protected:
     SyllabusMenuLayer* openGrid()
     {
         driver.run(SyllabusSelection::scene());
         SyllabusMenuLayer* grid = nullptr;
-        road1::stepUntil(driver, [&] {
-            grid = road1::runningLayer<SyllabusMenuLayer>(driver);
+        books::stepUntil(driver, [&] {
+            grid = books::runningLayer<SyllabusMenuLayer>(driver);
             return grid != nullptr;
         });
         return grid;
     }
-    CCNode* screen() { return road1::runningLayer<SyllabusSelection>(driver); }
+    CCNode* screen() { return books::runningLayer<SyllabusSelection>(driver); }
 };
 
-TEST_F(Road1Syllabus, SeededSyllabusesStandInTheGrid)
+TEST_F(SyllabusChoice, SeededSyllabusesStandInTheGrid)
 {
     SyllabusMenuLayer* grid = openGrid();
     ASSERT_NE(grid, nullptr) << "no grid after the syllabus reply";
@@ -54,7 +54,7 @@ TEST_F(Road1Syllabus, SeededSyllabusesStandInTheGrid)
         EXPECT_NE(EngineDriver::textureFile(icon).find(e.texture), std::string::npos)
             << "syllabus " << e.id << " shows " << EngineDriver::textureFile(icon);
     }
-    EXPECT_TRUE(road1::showsText(driver, "Numbers and counting"));
+    EXPECT_TRUE(books::showsText(driver, "Numbers and counting"));
     EXPECT_EQ(grid->getPageCount(), 1);
     ASSERT_NE(screen()->getChildByTag(199), nullptr);
     EXPECT_EQ(screen()->getChildByTag(200), nullptr);
@@ -62,7 +62,7 @@ TEST_F(Road1Syllabus, SeededSyllabusesStandInTheGrid)
     EXPECT_TRUE(screen()->getChildByTag(119)->getPosition().equals(screen()->getChildByTag(199)->getPosition()));
 }
 
-TEST_F(Road1Syllabus, IconsThatCannotLoadFallBackToTheirTypeIcon)
+TEST_F(SyllabusChoice, IconsThatCannotLoadFallBackToTheirTypeIcon)
 {
     server->faults().replaceReply("/get_syllabus", R"({"status":"1","syllabus":[
         {"id":"4","name":"Empty school","icon":"","type":"school"},
@@ -82,9 +82,9 @@ TEST_F(Road1Syllabus, IconsThatCannotLoadFallBackToTheirTypeIcon)
     }
 }
 
-TEST_F(Road1Syllabus, SevenSyllabusesPageByDragging)
+TEST_F(SyllabusChoice, SevenSyllabusesPageByDragging)
 {
-    server->faults().replaceReply("/get_syllabus", road1::syllabusReply(7));
+    server->faults().replaceReply("/get_syllabus", books::syllabusReply(7));
     SyllabusMenuLayer* grid = openGrid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->getPageCount(), 2);
@@ -106,31 +106,31 @@ TEST_F(Road1Syllabus, SevenSyllabusesPageByDragging)
     const CCPoint icon = ccp(0.24f * screenWidth, 0.75f * screenHeight);
     driver.drag(icon, ccp(icon.x - 30, icon.y));
     driver.advance(2);
-    BookSelection* books = road1::runningLayer<BookSelection>(driver);
+    BookSelection* books = books::runningLayer<BookSelection>(driver);
     ASSERT_NE(books, nullptr) << "the drag on the last page did not choose syllabus 7";
     EXPECT_EQ(Utils::base_int_decode("temp_syllabus", 0), 7);
     EXPECT_EQ(currentSyllabusId, "7");
 }
 
-TEST_F(Road1Syllabus, ADragOfExactlyTwentyIsATap)
+TEST_F(SyllabusChoice, ADragOfExactlyTwentyIsATap)
 {
-    server->faults().replaceReply("/get_syllabus", road1::syllabusReply(7));
+    server->faults().replaceReply("/get_syllabus", books::syllabusReply(7));
     ASSERT_NE(openGrid(), nullptr);
     // Syllabus 4 stands at the first column of the second row.
     const CCPoint at = ccp(0.24f * screenWidth, 0.35f * screenHeight);
     driver.drag(at, ccp(at.x - 20, at.y));
     driver.advance(2);
-    ASSERT_NE(road1::runningLayer<BookSelection>(driver), nullptr) << "a drag of 20 units paged instead of choosing";
+    ASSERT_NE(books::runningLayer<BookSelection>(driver), nullptr) << "a drag of 20 units paged instead of choosing";
     EXPECT_EQ(Utils::base_int_decode("temp_syllabus", 0), 4);
     EXPECT_EQ(currentSyllabusId, "4");
     // The book screen asks for the books of syllabus 4.
-    road1::stepUntil(driver, [&] { return !server->requests("/get_books").empty(); }, 15.f);
+    books::stepUntil(driver, [&] { return !server->requests("/get_books").empty(); }, 15.f);
     auto requests = server->requests("/get_books");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "key=k-mia-0001&syllabus_id=4&user_id=1&");
 }
 
-TEST_F(Road1Syllabus, FailedRepliesExplainThemselves)
+TEST_F(SyllabusChoice, FailedRepliesExplainThemselves)
 {
     struct Case {
         const char* what;
@@ -147,26 +147,26 @@ TEST_F(Road1Syllabus, FailedRepliesExplainThemselves)
         server->faults().clearAll();
         c.fault();
         driver.run(SyllabusSelection::scene());
-        const bool shown = road1::stepUntil(driver, [&] { return road1::showsText(driver, c.text); }, 15.f);
+        const bool shown = books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f);
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
-        EXPECT_EQ(road1::runningLayer<SyllabusMenuLayer>(driver), nullptr) << c.what;
+        EXPECT_EQ(books::runningLayer<SyllabusMenuLayer>(driver), nullptr) << c.what;
         EXPECT_EQ(screen()->getChildByTag(4444), nullptr) << c.what << ": waiting indicator left behind";
     }
 }
 
-TEST_F(Road1Syllabus, BackIsRefusedUntilAFirstBookIsChosen)
+TEST_F(SyllabusChoice, BackIsRefusedUntilAFirstBookIsChosen)
 {
     Utils::base_bool_encode("first_login", true);
     ASSERT_NE(openGrid(), nullptr);
-    SyllabusSelection* layer = road1::runningLayer<SyllabusSelection>(driver);
+    SyllabusSelection* layer = books::runningLayer<SyllabusSelection>(driver);
     CCScene* before = driver.scene();
     layer->onBack(nullptr);
     driver.advance(2);
     EXPECT_EQ(driver.scene(), before) << "the screen was left";
-    EXPECT_TRUE(road1::showsText(driver, LanguagePack::getStringForKey("SelTB")));
+    EXPECT_TRUE(books::showsText(driver, LanguagePack::getStringForKey("SelTB")));
 }
 
-TEST_F(Road1Syllabus, BackGoesToTheChapterListOrTheMainMenu)
+TEST_F(SyllabusChoice, BackGoesToTheChapterListOrTheMainMenu)
 {
     struct Case {
         const char* what;
@@ -192,17 +192,17 @@ TEST_F(Road1Syllabus, BackGoesToTheChapterListOrTheMainMenu)
         }
         ASSERT_NE(openGrid(), nullptr) << c.what;
         CCScene* before = driver.scene();
-        road1::runningLayer<SyllabusSelection>(driver)->onBack(nullptr);
+        books::runningLayer<SyllabusSelection>(driver)->onBack(nullptr);
         driver.advance(1);
         EXPECT_NE(driver.scene(), before) << c.what << ": stayed";
         EXPECT_NE(dynamic_cast<CCTransitionMoveInB*>(driver.scene()), nullptr) << c.what << ": not moving in from below";
         driver.advanceSeconds(0.6f);
         if (std::string(c.expected) == "chapter")
-            EXPECT_NE(road1::runningLayer<ChapterScene>(driver), nullptr) << c.what;
+            EXPECT_NE(books::runningLayer<ChapterScene>(driver), nullptr) << c.what;
         else if (std::string(c.expected) == "teacher home")
-            EXPECT_NE(road1::runningLayer<TeacherMain>(driver), nullptr) << c.what;
+            EXPECT_NE(books::runningLayer<TeacherMain>(driver), nullptr) << c.what;
         else
-            EXPECT_NE(road1::runningLayer<Main>(driver), nullptr) << c.what;
+            EXPECT_NE(books::runningLayer<Main>(driver), nullptr) << c.what;
     }
     isTeacherEdition = false;
 }

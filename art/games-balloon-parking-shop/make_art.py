@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the parking, shoot-balloon, supermarket and train
-games (art/games2/*.svg) and the property lists of their sprite sheets
+games (art/games-balloon-parking-shop/*.svg) and the property lists of their sprite sheets
 (resource/*.plist); tools/art/render.sh renders the SVGs to resource/.
 
 Sheets hold equal frames in a grid, named "1.png", "2.png", ... in reading

@@ -1,4 +1,5 @@
-// Shared set-up of the learning-road-II tests: the engine without a window,
+// Shared set-up of the tests of the learning screens (chapters, sections, summary,
+// question pages): the engine without a window,
 // the stand-in web service on 127.0.0.1, the seeded pupil signed in, a fresh
 // local database, and small builders for books and answer records.
 #pragma once
@@ -31,7 +32,7 @@
 #include "learning/Summary.h"
 #include "testing/EngineDriver.h"
 
-namespace road2 {
+namespace screens {
 
 // The tests' frozen today: noon of 7 March 2026, local time.
 inline std::time_t todayMoment()
@@ -127,11 +128,11 @@ inline Json::Value answers(int n, int right, int seconds = 5)
     return records;
 }
 
-class Road2Test : public ::testing::Test {
+class ScreenFixture : public ::testing::Test {
 protected:
-    Road2Test() : Road2Test(true) {}
+    ScreenFixture() : ScreenFixture(true) {}
     // The screenshots use the OpenGL renderer, as the program does.
-    explicit Road2Test(bool softwareRenderer) : driver(options(softwareRenderer))
+    explicit ScreenFixture(bool softwareRenderer) : driver(options(softwareRenderer))
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);
@@ -159,7 +160,7 @@ protected:
         chapterDocument = Json::Value();
         bookDocument = Json::Value();
         lastChapterPage = 1;
-        ResultDay::clock = [] { return road2::todayMoment(); };
+        ResultDay::clock = [] { return screens::todayMoment(); };
         Json::Value list(Json::arrayValue);
         Json::Value mia;
         mia["user_id"] = "1";
@@ -171,7 +172,7 @@ protected:
         Utils::base_int_encode("section_pos", 0);
         Utils::base_int_encode("global_task_id", 0);
     }
-    ~Road2Test() override
+    ~ScreenFixture() override
     {
         // Replies still on their way belong to this test, not the next one.
         stepUntil(driver, [] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
@@ -229,8 +230,7 @@ inline void storeDownloadedPicture(EngineDriver& driver, const std::string& pngN
 // Folder for screenshots, or "" when none is wanted.
 inline std::string shotsDir()
 {
-    const char* dir = std::getenv("NUMIKO_SHOTS_DIR");
-    return dir && *dir ? std::string(dir) : std::string();
+    return numiko::testing::EngineDriver::shotsDir();
 }
 
-}  // namespace road2
+}  // namespace screens

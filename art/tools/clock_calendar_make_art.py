@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the clock, number-writing and calendar widgets
-(art/tools/widgets2/*.svg); tools/art/render.sh renders them. The alarm-clock
+(art/tools/clock-calendar/*.svg); tools/art/render.sh renders them. The alarm-clock
 dial keeps its centre at 0.43 of its height (the hands turn about it), the
 writing templates are drawn through the ten points the judge checks, and the
 calendar sheet leaves room where the day labels are laid out."""
@@ -10,9 +10,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "learning"))
-from road2_make_art import FONT  # noqa: E402
+from screens_make_art import FONT  # noqa: E402
 
-OUT = os.path.join(HERE, "widgets2")
+OUT = os.path.join(HERE, "clock-calendar")
 INK = "#37474f"
 
 

@@ -1,5 +1,5 @@
-// Shared set-up of the learning-road-I tests: the engine without a window,
-// the stand-in web service on 127.0.0.1, and the seeded pupil signed in.
+// Shared set-up of the book and download tests (syllabus choice, book selection,
+// downloads): the engine without a window, the stand-in web service on 127.0.0.1, and the seeded pupil signed in.
 #pragma once
 
 #include <chrono>
@@ -20,7 +20,7 @@
 #include "cocos2d.h"
 #include "testing/EngineDriver.h"
 
-namespace road1 {
+namespace books {
 
 inline std::string readBytes(const std::string& path)
 {
@@ -54,9 +54,9 @@ inline bool waitUntil(const std::function<bool()>& done, float seconds = 10.f)
     return true;
 }
 
-class Road1Test : public ::testing::Test {
+class BookFixture : public ::testing::Test {
 protected:
-    explicit Road1Test(bool software = true) : driver(options(software))
+    explicit BookFixture(bool software = true) : driver(options(software))
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);
@@ -79,7 +79,7 @@ protected:
         Utils::base_json_encode(list, "setting");
         Utils::base_int_encode("current_user", 1);
     }
-    ~Road1Test() override
+    ~BookFixture() override
     {
         server.reset();
         configureEndpointsFromEnvironment();
@@ -100,9 +100,9 @@ protected:
     int port = -1;
 };
 
-}  // namespace road1
+}  // namespace books
 
-namespace road1 {
+namespace books {
 
 // The layer of class T in the running scene, or null.
 template <class T>
@@ -140,4 +140,4 @@ inline std::string syllabusReply(int count)
     return Json::FastWriter().write(reply);
 }
 
-}  // namespace road1
+}  // namespace books

@@ -6,7 +6,7 @@
 #include "learning/PracticeState.h"
 #include "learning/Summary.h"
 
-TEST(Road2AnswerRecords, CoinsPerAnswerTime)
+TEST(AnswerRecording, CoinsPerAnswerTime)
 {
     struct Case { bool right; int seconds; int coins; };
     const Case cases[] = {{true, 0, 20}, {true, 5, 15}, {true, 19, 1}, {true, 20, 1}, {true, 25, 1},
@@ -15,7 +15,7 @@ TEST(Road2AnswerRecords, CoinsPerAnswerTime)
         EXPECT_EQ(coinsForAnswer(c.right, c.seconds), c.coins) << "right " << c.right << " after " << c.seconds << " s";
 }
 
-TEST(Road2AnswerRecords, StopwatchAlternatesAndRecordsCarryTexts)
+TEST(AnswerRecording, StopwatchAlternatesAndRecordsCarryTexts)
 {
     std::time_t now = 1000;
     questionStopwatchClock = [&] { return now; };
@@ -49,7 +49,7 @@ TEST(Road2AnswerRecords, StopwatchAlternatesAndRecordsCarryTexts)
     answersArray = Json::Value(Json::arrayValue);
 }
 
-TEST(Road2SummaryRules, StarsForRightAnswers)
+TEST(SummaryRules, StarsForRightAnswers)
 {
     struct Case { int right; int n; int stars; };
     const Case cases[] = {{10, 10, 5}, {9, 10, 4}, {8, 10, 4}, {7, 10, 3}, {6, 10, 3}, {5, 10, 2}, {1, 10, 0},
@@ -59,14 +59,14 @@ TEST(Road2SummaryRules, StarsForRightAnswers)
         EXPECT_EQ(SummaryRules::starsFor(c.right, c.n), c.stars) << c.right << " right of " << c.n;
 }
 
-TEST(Road2SummaryRules, CoinsAreAnswerCoinsPlusFivePerStar)
+TEST(SummaryRules, CoinsAreAnswerCoinsPlusFivePerStar)
 {
     EXPECT_EQ(SummaryRules::coinsFor(0, 0), 0);
     EXPECT_EQ(SummaryRules::coinsFor(135, 4), 155);
     EXPECT_EQ(SummaryRules::coinsFor(200, 5), 225);
 }
 
-TEST(Road2SummaryRules, ResultRowTable)
+TEST(SummaryRules, ResultRowTable)
 {
     using A = SummaryRules::RowAction;
     struct Case { bool exists; const char* star; const char* time; int stars; const char* what; A action; };
