@@ -11,7 +11,7 @@
 #include "learning/Coins.h"
 #include "playhouse/PH_GoodsLayer.h"
 #include "playhouse/PH_MYSprite.h"
-#include "playhouse/PH_OverView.h"
+#include "playhouse/PH_OnTheWay.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/SupermarketGoods.h"
 
@@ -346,13 +346,10 @@ void PH_Supermarket::onMenu(CCObject* sender)
     case kTagCancel:
         removeChildByTag(kTagBuyAlert, true);
         break;
-    case kTagLeave: {
-        // Home to the overview, with the hub as the market left it.
-        Json::Value hub;
-        if (!playhouse::HomeViewDocument::read(hub)) hub = documents[playhouse::kStorageHouse];
-        CCDirector::sharedDirector()->replaceScene(PH_OverView::scene(hub));
+    case kTagLeave:
+        // Every purchase is already saved; the car drives the pupil home.
+        CCDirector::sharedDirector()->replaceScene(PH_OnTheWay::scene(PH_OnTheWay::kHomeFromMarket));
         break;
-    }
     case kTagBack:
         showPage(0);
         saveDocuments();

@@ -9,7 +9,7 @@ using namespace cocos2d;
 
 namespace playhouse {
 
-CCScene* marketTripScene() { return PH_Supermarket::scene(0); }
+CCScene* marketTripScene() { return PH_OnTheWay::scene(PH_OnTheWay::kToMarket); }
 
 CCScene* adoptionScene() { return PH_Adopt::scene(); }
 

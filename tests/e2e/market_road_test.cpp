@@ -52,7 +52,7 @@ TEST_F(MarketRoad, BoughtGoodsAreHomeAfterTheProgramEndsAtOnce)
     Script s(shots);
     s.signIn("mia", "apple1").wait(150).shot("01-chapter-list");
     s.tap(kPlayHouseX, kPlayHouseY).wait(40).shot("02-overview");
-    s.tap(kMarketX, kMarketY).wait(10).shot("03-market");
+    s.tap(kMarketX, kMarketY).wait(60).shot("03-ride-to-the-market").wait(330).shot("03-market");
     s.tap(304, 538).wait(10).shot("04-daily-use");
     s.tap(kBuyX, kBuyY).wait(5).shot("05-buy-the-cup");
     s.tap(kSureX, kSureY).wait(8).shot("06-cup-falling").wait(30).shot("07-cup-in-the-cart");
@@ -62,7 +62,7 @@ TEST_F(MarketRoad, BoughtGoodsAreHomeAfterTheProgramEndsAtOnce)
     // The program ends right after the last shot, with the market still open.
     const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
-    for (const char* shot : {"01-chapter-list", "02-overview", "03-market", "04-daily-use", "05-buy-the-cup",
+    for (const char* shot : {"01-chapter-list", "02-overview", "03-ride-to-the-market", "03-market", "04-daily-use", "05-buy-the-cup",
                              "06-cup-falling", "07-cup-in-the-cart", "08-the-cake", "09-cake-in-the-cart"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot << "\n" << first.output;
 

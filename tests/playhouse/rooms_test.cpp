@@ -257,7 +257,7 @@ TEST_F(WeatherTest, TheGarageButtonsOpenTheOutingsAndLeaveTheRoomUnsaved)
     const struct {
         float y;
         std::function<bool()> opened;
-    } outings[] = {{0.9f, [&] { return driver.findRunning<PH_Supermarket>() != nullptr; }},
+    } outings[] = {{0.9f, [&] { return driver.findRunning<PH_OnTheWay>() != nullptr; }},
                    {0.8f, [&] { return driver.findRunning<PH_Adopt>() != nullptr; }},
                    {0.7f, [&] { return driver.findRunning<PH_OnTheWay>() != nullptr; }}};
     for (const auto& o : outings) {
@@ -458,7 +458,7 @@ TEST_F(OverViewTest, EveryMenuButtonOpensItsScreenAndTheBackButtonSlidesToTheCha
         const char* screen;
         std::function<bool()> opened;
     } buttons[] = {
-        {0.815f, "market", [&] { return driver.findRunning<PH_Supermarket>() != nullptr; }},
+        {0.815f, "ride to the market", [&] { return driver.findRunning<PH_OnTheWay>() != nullptr; }},
         {0.74f, "fishing trip", [&] { return driver.findRunning<PH_OnTheWay>() != nullptr; }},
         {0.665f, "painting gallery", [&] { return driver.findRunning<PH_StepDraw_Gallery>() != nullptr; }},
         {0.59f, "adoption", [&] { return driver.findRunning<PH_Adopt>() != nullptr; }},
