@@ -2,6 +2,8 @@
 
 #include "render/CCRenderer.h"
 
+#include <cmath>
+
 USING_NS_CC;
 
 namespace {
@@ -44,6 +46,38 @@ void drawBrushStamps(CCRenderTexture* canvas, CCSprite* pen, CCSprite* eraser, c
         renderer->drawTriangles(brush->getTexture(), vertices.data(), static_cast<int>(vertices.size()),
                                 indices.data(), static_cast<int>(indices.size()), brush->getBlendFunc());
     }
+    canvas->end();
+    renderer->popMatrix();
+}
+
+void drawSpriteStamps(CCRenderTexture* canvas, CCSprite* brush, const std::vector<CCPoint>& points)
+{
+    if (points.empty() || !canvas || !brush || !brush->getTexture()) return;
+    const ccV3F_C4B_T2F_Quad quad = brush->getQuad();
+    const CCSize size = brush->getContentSize();
+    const float halfWidth = size.width * std::fabs(brush->getScaleX()) / 2;
+    const float halfHeight = size.height * std::fabs(brush->getScaleY()) / 2;
+    const ccColor3B c = brush->getColor();
+    const ccColor4B colour = ccc4(c.r, c.g, c.b, brush->getOpacity());
+    std::vector<ccV2F_C4B_T2F> vertices;
+    std::vector<int> indices;
+    vertices.reserve(points.size() * 4);
+    indices.reserve(points.size() * 6);
+    for (const CCPoint& p : points) {
+        const int base = static_cast<int>(vertices.size());
+        const float left = p.x - halfWidth, right = p.x + halfWidth, bottom = p.y - halfHeight, top = p.y + halfHeight;
+        vertices.push_back({{left, top}, colour, quad.tl.texCoords});
+        vertices.push_back({{left, bottom}, colour, quad.bl.texCoords});
+        vertices.push_back({{right, top}, colour, quad.tr.texCoords});
+        vertices.push_back({{right, bottom}, colour, quad.br.texCoords});
+        for (int i : {0, 1, 2, 1, 3, 2}) indices.push_back(base + i);
+    }
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->pushMatrix();
+    renderer->loadIdentity();
+    canvas->begin();
+    renderer->drawTriangles(brush->getTexture(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                            static_cast<int>(indices.size()), brush->getBlendFunc());
     canvas->end();
     renderer->popMatrix();
 }

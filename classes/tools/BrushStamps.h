@@ -17,3 +17,9 @@ struct BrushStamp {
 // is drawn without a canvas or a brush picture.
 void drawBrushStamps(cocos2d::CCRenderTexture* canvas, cocos2d::CCSprite* pen, cocos2d::CCSprite* eraser,
                      const std::vector<BrushStamp>& stamps);
+
+// Draws the brush picture centred on each point, as the sprite would show
+// there with its own scale, colour and blend, all in one draw; points are in
+// canvas pixels. Nothing is drawn without a canvas, a picture or a point.
+void drawSpriteStamps(cocos2d::CCRenderTexture* canvas, cocos2d::CCSprite* brush,
+                      const std::vector<cocos2d::CCPoint>& points);

@@ -295,3 +295,11 @@ python3 -B art/classroom/teacher_make_art.py
 for src in art/classroom/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Painting: the sketchpad's pen and brush stamps (white, tinted when drawn),
+# the gallery's background, frame, tabs, buttons, coin frame and page dots,
+# written by one script. Each picture keeps its SVG's own size.
+python3 art/painting/make_art.py
+for src in art/painting/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

@@ -1,0 +1,496 @@
+#include "painting/PH_StepDraw_Sketchpad.h"
+
+#include <cmath>
+
+#include "app/CCActionCustom.h"
+#include "app/Globals.h"
+#include "app/Utils.h"
+#include "base/CCJsonText.h"
+#include "painting/SketchpadMaths.h"
+#include "render/CCRenderer.h"
+#include "tools/BrushStamps.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kPenImage = "PH_StepDraw_Sketchpad_pen.png";
+const char* const kPenTipImage = "PH_StepDraw_Sketchpad_pen0.png";
+const char* const kTypeError = "type Error in PH_StepDraw_Sketchpad::updateBrush !!!!!!!!!!!!!!!!!!";
+// The refresh after a touch runs once the touch has gone.
+const float kRefreshDelay = 0.001f;
+// ShowArce draws a whole line within a frame.
+const float kShowStepSeconds = 1e-6f;
+
+std::string brushImage(int type) { return "PH_StepDraw_Sketchpad_Brush_Type" + std::to_string(type) + ".png"; }
+
+// Gives the sprite the picture of a brush type; an unknown type keeps the
+// picture it had, so a stroke is never drawn with nothing.
+void setBrushImage(CCSprite* brush, int type)
+{
+    if (!brush) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(brushImage(type).c_str());
+    if (!texture) return;
+    brush->setTexture(texture);
+    const CCSize size = texture->getContentSize();
+    brush->setTextureRect(CCRect(0, 0, size.width, size.height));
+}
+
+CCRenderTexture* makeLayer(int width, int height)
+{
+    CCRenderTexture* layer = CCRenderTexture::create(width, height);
+    if (layer) layer->clear(0, 0, 0, 0);
+    return layer;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sketchpad
+
+PH_StepDraw_Sketchpad* PH_StepDraw_Sketchpad::create(PaintingData* painting, CCRect canvasRect)
+{
+    PH_StepDraw_Sketchpad* pad = new PH_StepDraw_Sketchpad();
+    if (!pad->init()) {
+        delete pad;
+        return nullptr;
+    }
+    pad->autorelease();
+    pad->canvasRect = canvasRect;
+    pad->painting = painting;
+    pad->initCanvas();
+    return pad;
+}
+
+PH_StepDraw_Sketchpad::~PH_StepDraw_Sketchpad() { CC_SAFE_RELEASE(brush); }
+
+bool PH_StepDraw_Sketchpad::init()
+{
+    if (!CCLayer::init()) return false;
+    setTouchEnabled(true);
+    return true;
+}
+
+void PH_StepDraw_Sketchpad::initCanvas()
+{
+    const int width = static_cast<int>(canvasRect.size.width), height = static_cast<int>(canvasRect.size.height);
+    const CCPoint centre(canvasRect.origin.x + canvasRect.size.width / 2, canvasRect.origin.y + canvasRect.size.height / 2);
+    bakedLayer = makeLayer(width, height);
+    if (bakedLayer) {
+        bakedLayer->setPosition(centre);
+        addChild(bakedLayer, 0);
+    }
+    recentLayer = makeLayer(width, height);
+    if (recentLayer) {
+        recentLayer->setPosition(centre);
+        addChild(recentLayer, 0);
+    }
+    pen = CCSprite::create(kPenImage);
+    if (pen) {
+        pen->setAnchorPoint(ccp(0.2f, 0.1f));
+        pen->setVisible(false);
+        addChild(pen, 4);
+        penTip = CCSprite::create(kPenTipImage);
+        if (penTip) {
+            penTip->setAnchorPoint(ccp(0, 0));
+            penTip->setPosition(ccp(0, 0));
+            pen->addChild(penTip);
+        }
+    }
+    brush = CCSprite::create(brushImage(1).c_str());
+    if (brush) {
+        brush->retain();
+        brush->setScale(0.5f * scaleX + 0.5f * scaleY);
+        brush->setColor(brushColor);
+    }
+}
+
+bool PH_StepDraw_Sketchpad::typeSuitsMode(int type) const
+{
+    return !((mode == 1 && type < PaintingData::kBrushTypeBase) || (mode == 0 && type > PaintingData::kBrushTypeBase));
+}
+
+void PH_StepDraw_Sketchpad::setPencilMode()
+{
+    if (brushType > PaintingData::kBrushTypeBase) brushType = 1;
+    mode = 0;
+}
+
+void PH_StepDraw_Sketchpad::setBrushMode()
+{
+    if (brushType < PaintingData::kBrushTypeBase) brushType = 101;
+    mode = 1;
+}
+
+void PH_StepDraw_Sketchpad::setBrushColor(ccColor3B color)
+{
+    if (brush) brush->setColor(color);
+    brushColor = color;
+}
+
+void PH_StepDraw_Sketchpad::updateBrush(int type)
+{
+    if (!typeSuitsMode(brushType)) CCLog("%s", kTypeError);
+    brushType = type;
+    setBrushImage(brush, type);
+}
+
+int PH_StepDraw_Sketchpad::changeBrushSize(int delta)
+{
+    brushSize = sketchpad::nextBrushSize(brushSize, delta);
+    if (brush) brush->setScale(sketchpad::brushScale(brushSize));
+    return brushSize;
+}
+
+void PH_StepDraw_Sketchpad::setBrushForLine(ccColor3B color, int size, int type)
+{
+    if (!typeSuitsMode(type)) CCLog("%s", kTypeError);
+    if (!brush) return;
+    brush->setColor(color);
+    setBrushImage(brush, type);
+    brush->setScaleX(sketchpad::brushScale(size) * scaleX);
+    brush->setScaleY(sketchpad::brushScale(size) * scaleY);
+}
+
+void PH_StepDraw_Sketchpad::stampAt(const std::vector<CCPoint>& points, CCRenderTexture* into)
+{
+    drawSpriteStamps(into, brush, points);
+}
+
+bool PH_StepDraw_Sketchpad::strokeTo(float x, float y, bool isStart, float prevX, float prevY)
+{
+    if (!painting) return false;
+    std::vector<CCPoint> stamps;
+    if (isStart) {
+        painting->newLine(brushType, brushColor, brushSize);
+        painting->addDensePoint(static_cast<int>(x), static_cast<int>(y));
+        stamps.emplace_back(static_cast<int>(x), static_cast<int>(y));
+    } else {
+        for (const auto& q : sketchpad::strokeSteps(prevX, prevY, x, y)) {
+            painting->addDensePoint(q.first, q.second);
+            stamps.emplace_back(q.first, q.second);
+        }
+    }
+    stampAt(stamps, recentLayer);
+    return painting->addPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+void PH_StepDraw_Sketchpad::drawLine(int line, CCRenderTexture* into)
+{
+    setBrushForLine(painting->getLineColor(line), painting->getLineSize(line), painting->getLineType(line));
+    const int n = painting->getDensePointCount(line);
+    std::vector<CCPoint> points;
+    points.reserve(n);
+    for (int k = 0; k < n; ++k)
+        points.emplace_back(painting->getDensePointX(line, k) * scaleX, painting->getDensePointY(line, k) * scaleY);
+    stampAt(points, into);
+}
+
+void PH_StepDraw_Sketchpad::resetBrush()
+{
+    setBrushColor(brushColor);
+    changeBrushSize(0);
+    updateBrush(brushType);
+}
+
+void PH_StepDraw_Sketchpad::refreshCanvas()
+{
+    if (!painting) return;
+    const int n = painting->getLineCount();
+    const int baked = sketchpad::bakedLineCountAfterRefresh(bakedLineCount, n);
+    for (int i = bakedLineCount; i < baked; ++i)
+        if (sketchpad::lineSuitsMode(painting->getLineType(i), mode)) drawLine(i, bakedLayer);
+    bakedLineCount = baked;
+    if (recentLayer) recentLayer->clear(0, 0, 0, 0);
+    for (int i = bakedLineCount; i < n; ++i)
+        if (sketchpad::lineSuitsMode(painting->getLineType(i), mode)) drawLine(i, recentLayer);
+    resetBrush();
+}
+
+void PH_StepDraw_Sketchpad::onRefreshDue() { refreshCanvas(); }
+
+void PH_StepDraw_Sketchpad::scheduleRefresh()
+{
+    runAction(CCSequence::create(CCDelayTime::create(kRefreshDelay),
+                                 CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Sketchpad::onRefreshDue)), nullptr));
+}
+
+void PH_StepDraw_Sketchpad::drawAllLines(int lineMode, bool clear)
+{
+    if (lineMode == -1 || !painting) return;
+    if (clear && bakedLayer) bakedLayer->clear(0, 0, 0, 0);
+    // The lines of the given layer, whatever this pad's own mode.
+    const int ownMode = mode;
+    mode = lineMode;
+    for (int i = 0; i < painting->getLineCount(); ++i)
+        if (sketchpad::lineSuitsMode(painting->getLineType(i), lineMode)) drawLine(i, bakedLayer);
+    mode = ownMode;
+    resetBrush();
+}
+
+void PH_StepDraw_Sketchpad::clearCanvas()
+{
+    bakedLineCount = 0;
+    if (bakedLayer) bakedLayer->clear(0, 0, 0, 0);
+    if (recentLayer) recentLayer->clear(0, 0, 0, 0);
+}
+
+void PH_StepDraw_Sketchpad::replayLine(int line)
+{
+    replayLineIndex = line;
+    replayLineDone = false;
+    if (pen) pen->setVisible(true);
+    if (painting && line >= 0 && line < painting->getLineCount() &&
+        sketchpad::lineSuitsMode(painting->getLineType(line), mode)) {
+        const ccColor3B color = painting->getLineColor(line);
+        setBrushForLine(color, painting->getLineSize(line), painting->getLineType(line));
+        if (penTip) penTip->setColor(color);
+        runAction(CCSequence::create(
+            CCActionCustom::create(sketchpad::kReplayStepSeconds, painting->getDensePointCount(line)),
+            CCDelayTime::create(sketchpad::kReplayPauseSeconds),
+            CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Sketchpad::onLineReplayed)), nullptr));
+    } else {
+        onLineReplayed();
+    }
+}
+
+void PH_StepDraw_Sketchpad::update(float step)
+{
+    if (!painting) return;
+    const int k = static_cast<int>(step);
+    const int line = replayLineIndex;
+    if (k < 0 || k >= painting->getDensePointCount(line)) return;
+    const float x = painting->getDensePointX(line, k), y = painting->getDensePointY(line, k);
+    if (pen) pen->setPosition(ccp(canvasRect.origin.x + x, y));
+    stampAt({CCPoint(x, y)}, bakedLayer);
+}
+
+void PH_StepDraw_Sketchpad::onLineReplayed()
+{
+    ++replayLineIndex;
+    replayLineDone = true;
+    if (pen) pen->setVisible(false);
+    if (isTeachMode) {
+        CCLog("DBG-> PH_StepDraw_Sketchpad::onLineReplayed : line %d replayed", replayLineIndex - 1);
+        if (auto* parent = dynamic_cast<PH_StepDraw_SketchpadParent*>(getParent())) parent->modelStrokeReplayed(this);
+    }
+}
+
+std::string PH_StepDraw_Sketchpad::thumbnailFileName(const std::string& paintingId)
+{
+    int id = 0;
+    return parseDecimalId(paintingId, id) ? "StepDraw/" + paintingId + ".png" : std::string();
+}
+
+bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string data, std::string fileName)
+{
+    if (width <= 0 || height <= 0 || fileName.empty()) return false;
+    PaintingData painting(data, true);
+    PH_StepDraw_Sketchpad* pad = new PH_StepDraw_Sketchpad();
+    if (!pad->init()) {
+        delete pad;
+        return false;
+    }
+    pad->autorelease();
+    pad->canvasRect = CCRect(0, 0, width, height);
+    pad->painting = &painting;
+    // An unreadable painting has no size; it is drawn as a new one would be.
+    const auto scale = sketchpad::pictureScale(width, height, painting);
+    pad->scaleX = scale.first;
+    pad->scaleY = scale.second;
+    pad->initCanvas();
+    if (!pad->bakedLayer) return false;
+    pad->bakedLayer->clear(1, 1, 1, 1);
+    // Brush colour first, pencil lines over it.
+    pad->drawAllLines(1, false);
+    pad->drawAllLines(0, false);
+    const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "StepDraw/";
+    if (!CCFileUtils::sharedFileUtils()->isFileExist(folder)) Utils::makeDirectory(folder);
+    const bool saved = pad->bakedLayer->saveToFile(fileName.c_str(), kCCImageFormatPNG);
+    pad->setPosition(ccp(0, 0));
+    pad->painting = nullptr;
+    return saved;
+}
+
+bool PH_StepDraw_Sketchpad::isInCanvas(const CCPoint& p) const
+{
+    return p.x >= 0 && p.x <= kCanvasWidth && p.y >= 0 && p.y <= kCanvasHeight;
+}
+
+CCPoint PH_StepDraw_Sketchpad::canvasPoint(const CCPoint& location)
+{
+    if (!bakedLayer) return location;
+    const CCPoint local = bakedLayer->convertToNodeSpace(location);
+    return ccp(local.x + canvasRect.size.width / 2, local.y + canvasRect.size.height / 2);
+}
+
+void PH_StepDraw_Sketchpad::visit()
+{
+    if (!isVisible()) return;
+    // The canvas rectangle in window points: the pad's own origin moves it.
+    const CCPoint origin = convertToWorldSpace(canvasRect.origin);
+    const CCPoint corner = convertToWorldSpace(ccpAdd(canvasRect.origin, ccp(canvasRect.size.width, canvasRect.size.height)));
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->pushClipRectInPoints(CCRect(std::floor(origin.x), std::floor(origin.y), std::ceil(corner.x - origin.x),
+                                          std::ceil(corner.y - origin.y)));
+    CCLayer::visit();
+    renderer->popClipRect();
+}
+
+void PH_StepDraw_Sketchpad::ccTouchesBegan(CCSet* touches, CCEvent*)
+{
+    CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
+    if (!touch) return;
+    isTouching = true;
+    const CCPoint p = canvasPoint(touch->getLocation());
+    inCanvas = isInCanvas(p);
+    if (inCanvas) strokeTo(p.x, p.y, true);
+}
+
+void PH_StepDraw_Sketchpad::ccTouchesMoved(CCSet* touches, CCEvent*)
+{
+    CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
+    if (!touch || !isTouching) return;
+    const CCPoint p = canvasPoint(touch->getLocation());
+    const bool wasInside = inCanvas;
+    inCanvas = isInCanvas(p);
+    if (!inCanvas) return;
+    if (wasInside) {
+        const CCPoint prev = canvasPoint(touch->getPreviousLocation());
+        strokeTo(p.x, p.y, false, prev.x, prev.y);
+    } else {
+        // Coming back into the canvas opens exactly one new line.
+        strokeTo(p.x, p.y, true);
+    }
+}
+
+void PH_StepDraw_Sketchpad::ccTouchesEnded(CCSet* touches, CCEvent*)
+{
+    CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
+    if (!touch || !isTouching) return;
+    inCanvas = isInCanvas(canvasPoint(touch->getLocation()));
+    scheduleRefresh();
+    if (scoreOnTouchEnd)
+        if (auto* parent = dynamic_cast<PH_StepDraw_SketchpadParent*>(getParent())) parent->judgeStroke(this);
+    isTouching = false;
+}
+
+void PH_StepDraw_Sketchpad::ccTouchesCancelled(CCSet* touches, CCEvent* event) { ccTouchesEnded(touches, event); }
+
+// ---------------------------------------------------------------- ShowArce
+
+ShowArce* ShowArce::create(int width, int height)
+{
+    ShowArce* node = new ShowArce();
+    if (!node->initWithSize(width, height)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+ShowArce::~ShowArce()
+{
+    CC_SAFE_RELEASE(brush);
+    delete painting;
+}
+
+bool ShowArce::initWithSize(int w, int h)
+{
+    if (!CCNode::init()) return false;
+    width = w;
+    height = h;
+    lineReady = false;
+    lowerLayer = makeLayer(w, h);
+    upperLayer = makeLayer(w, h);
+    if (!lowerLayer || !upperLayer) return false;
+    addChild(lowerLayer, 1);
+    addChild(upperLayer, 2);
+    brush = CCSprite::create(brushImage(1).c_str());
+    CC_SAFE_RETAIN(brush);
+    state = kTexturesMade;
+    return true;
+}
+
+void ShowArce::showPainting(std::string json)
+{
+    loadPainting(std::move(json));
+    restart();
+}
+
+void ShowArce::loadPainting(std::string json)
+{
+    flushStamps();
+    stopAllActions();
+    delete painting;
+    painting = new PaintingData(json, true);
+    const auto scale = sketchpad::pictureScale(width, height, *painting);
+    scaleX = scale.first;
+    scaleY = scale.second;
+    state = kPaintingLoaded;
+}
+
+void ShowArce::restart()
+{
+    unschedule(schedule_selector(ShowArce::tick));
+    stopAllActions();
+    pending.clear();
+    lineIndex = 0;
+    lineReady = true;
+    lowerLayer->clear(1, 1, 1, 1);
+    upperLayer->clear(0, 0, 0, 0);
+    schedule(schedule_selector(ShowArce::tick));
+}
+
+void ShowArce::setPaused(bool value) { paused = value; }
+
+void ShowArce::tick(float)
+{
+    if (!painting || lineIndex >= painting->getLineCount()) {
+        flushStamps();
+        state = kReplayFinished;
+        unschedule(schedule_selector(ShowArce::tick));
+        return;
+    }
+    if (!lineReady || paused) return;
+    lineReady = false;
+    const int line = lineIndex;
+    brushColor = painting->getLineColor(line);
+    if (brush) {
+        brush->setColor(brushColor);
+        setBrushImage(brush, painting->getLineType(line));
+        brush->setScaleX(sketchpad::brushScale(painting->getLineSize(line)) * scaleX);
+        brush->setScaleY(sketchpad::brushScale(painting->getLineSize(line)) * scaleY);
+    }
+    pendingInto = painting->getLineType(line) < PaintingData::kBrushTypeBase ? upperLayer : lowerLayer;
+    runAction(CCSequence::create(CCActionCustom::create(kShowStepSeconds, painting->getDensePointCount(line)),
+                                 CCCallFunc::create(this, callfunc_selector(ShowArce::onLineDone)), nullptr));
+}
+
+void ShowArce::update(float step)
+{
+    if (!painting) return;
+    const int k = static_cast<int>(step);
+    if (k < 0 || k >= painting->getDensePointCount(lineIndex)) return;
+    pending.emplace_back(painting->getDensePointX(lineIndex, k) * scaleX, painting->getDensePointY(lineIndex, k) * scaleY);
+}
+
+void ShowArce::flushStamps()
+{
+    if (pending.empty()) return;
+    drawSpriteStamps(pendingInto, brush, pending);
+    pending.clear();
+}
+
+void ShowArce::onLineDone()
+{
+    flushStamps();
+    ++lineIndex;
+    lineReady = true;
+}
+
+void ShowArce::visit()
+{
+    flushStamps();
+    CCNode::visit();
+}

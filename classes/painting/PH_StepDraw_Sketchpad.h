@@ -1,0 +1,166 @@
+// The drawing surface of every painting scene, and the gallery's picture.
+//
+// PH_StepDraw_Sketchpad turns finger drags into brush stamps on two render
+// textures and, at the same time, into lines of a PaintingData: the lower
+// (baked) texture keeps lines older than the last five and replays, the upper
+// (recent) one the last five lines and the stroke being drawn, so redrawing
+// after a stroke costs at most five lines. A pad works in one layer of the
+// painting at a time: pencil lines (mode 0) or brush lines (mode 1). It also
+// replays a painting line by line with a moving pen, and writes the
+// 260 x 195 thumbnail of a painting.
+//
+// ShowArce redraws a whole painting quickly into its own pair of textures,
+// brush colour under the pencil lines, one line per frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cocos2d.h"
+#include "painting/PaintingData.h"
+
+class PH_StepDraw_Sketchpad;
+
+// What a scene holding a sketchpad hears from it. The pad asks its parent;
+// a parent that is not one of these is told nothing.
+class PH_StepDraw_SketchpadParent {
+public:
+    virtual ~PH_StepDraw_SketchpadParent() = default;
+    // A touch ended on a pad whose scoreOnTouchEnd is set.
+    virtual void judgeStroke(PH_StepDraw_Sketchpad* pad) = 0;
+    // A replayed line ended on a pad whose isTeachMode is set.
+    virtual void modelStrokeReplayed(PH_StepDraw_Sketchpad* pad) = 0;
+};
+
+class PH_StepDraw_Sketchpad : public cocos2d::CCLayer {
+public:
+    // Thumbnails of the gallery and the save step.
+    static constexpr int kThumbnailWidth = 260;
+    static constexpr int kThumbnailHeight = 195;
+    // The canvas accepts points in this range, whatever its rectangle.
+    static constexpr float kCanvasWidth = 1024;
+    static constexpr float kCanvasHeight = 768;
+
+    // The painting must outlive the pad; null draws and records nothing.
+    static PH_StepDraw_Sketchpad* create(PaintingData* painting, cocos2d::CCRect canvasRect);
+    ~PH_StepDraw_Sketchpad() override;
+    bool init() override;
+    void initCanvas();
+
+    void setPencilMode();
+    void setBrushMode();
+    void setBrushColor(cocos2d::ccColor3B color);
+    void updateBrush(int type);
+    int changeBrushSize(int delta);
+    void setBrushForLine(cocos2d::ccColor3B color, int size, int type);
+
+    // One step of live drawing from (prevX, prevY) to (x, y) in canvas
+    // units; a start opens a new line. Returns what the painting's addPoint
+    // returned (false on a read-only painting).
+    bool strokeTo(float x, float y, bool isStart, float prevX = 0, float prevY = 0);
+    // Bakes lines older than the last five and redraws the rest.
+    void refreshCanvas();
+    // refreshCanvas a moment later, after the touch that ended has gone.
+    void scheduleRefresh();
+    // Every line of the layer `mode` (-1 draws nothing) into the baked layer.
+    void drawAllLines(int mode, bool clear);
+    void clearCanvas();
+    // Replays one line with the pen: 0.002 s per dense point, then a 0.5 s
+    // pause; replayLineDone is set and replayLineIndex moves on at the end.
+    void replayLine(int line);
+    // One replay step: dense point `step` of the line being replayed.
+    void update(float step) override;
+    void onLineReplayed();
+
+    // Writes the thumbnail of the painting text `data`, width x height, as a
+    // PNG under the writable folder. True only when the file was written.
+    static bool saveThumbnail(int width, int height, std::string data, std::string fileName);
+    // "StepDraw/<id>.png", or empty when the id is not a plain number (it
+    // comes from the network and must not name any other file).
+    static std::string thumbnailFileName(const std::string& paintingId);
+
+    bool isInCanvas(const cocos2d::CCPoint& p) const;
+    // A touch location in canvas units.
+    cocos2d::CCPoint canvasPoint(const cocos2d::CCPoint& location);
+
+    void visit() override;
+    void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesCancelled(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+
+    PaintingData* getPainting() const { return painting; }
+    cocos2d::CCSprite* getPen() const { return pen; }
+    cocos2d::CCSprite* getBrush() const { return brush; }
+
+    cocos2d::CCRect canvasRect;
+    int mode = -1;
+    bool isTeachMode = false;
+    bool scoreOnTouchEnd = false;
+    cocos2d::CCRenderTexture* bakedLayer = nullptr;
+    cocos2d::CCRenderTexture* recentLayer = nullptr;
+    int bakedLineCount = 0;
+    int replayLineIndex = 0;
+    bool replayLineDone = true;
+    cocos2d::ccColor3B brushColor = {0, 0, 0};
+    int brushType = 1;
+    int brushSize = 0;
+
+private:
+    void drawLine(int line, cocos2d::CCRenderTexture* into);
+    void stampAt(const std::vector<cocos2d::CCPoint>& points, cocos2d::CCRenderTexture* into);
+    void resetBrush();
+    bool typeSuitsMode(int type) const;
+    void onRefreshDue();
+
+    cocos2d::CCSprite* pen = nullptr;
+    cocos2d::CCSprite* penTip = nullptr;
+    float scaleX = 1, scaleY = 1;
+    bool isTouching = false;
+    PaintingData* painting = nullptr;
+    bool inCanvas = false;
+    cocos2d::CCSprite* brush = nullptr;
+};
+
+class ShowArce : public cocos2d::CCNode {
+public:
+    enum State { kNew = 0, kTexturesMade = 1, kPaintingLoaded = 2, kReplayFinished = 3 };
+
+    static ShowArce* create(int width, int height);
+    ~ShowArce() override;
+
+    void showPainting(std::string json);
+    void loadPainting(std::string json);
+    void restart();
+    void setPaused(bool paused);
+    bool isPaused() const { return paused; }
+    int getState() const { return state; }
+    const PaintingData* getPainting() const { return painting; }
+    cocos2d::CCRenderTexture* getLowerLayer() const { return lowerLayer; }
+    cocos2d::CCRenderTexture* getUpperLayer() const { return upperLayer; }
+
+    // One replay step: dense point `step` of the line being drawn.
+    void update(float step) override;
+    void visit() override;
+
+private:
+    bool initWithSize(int width, int height);
+    void tick(float dt);
+    void onLineDone();
+    void flushStamps();
+
+    int state = kNew;
+    int width = 0, height = 0;
+    float scaleX = 1, scaleY = 1;
+    cocos2d::CCRenderTexture* lowerLayer = nullptr;
+    cocos2d::CCRenderTexture* upperLayer = nullptr;
+    PaintingData* painting = nullptr;
+    cocos2d::CCSprite* brush = nullptr;
+    cocos2d::ccColor3B brushColor = {0, 0, 0};
+    int lineIndex = 0;
+    bool lineReady = false;
+    bool paused = true;
+    // Steps of the line being drawn, stamped together.
+    std::vector<cocos2d::CCPoint> pending;
+    cocos2d::CCRenderTexture* pendingInto = nullptr;
+};
