@@ -39,13 +39,14 @@ int hitsOf(const std::vector<Sample>& from, const std::vector<Sample>& to)
 
 double passMark(int failedTries) { return 0.8 - 0.1 * failedTries; }
 
-StrokeScore judgeStroke(const PaintingData& model, const PaintingData& tracing, int line, int failedTries)
+StrokeScore judgeStroke(const PaintingData& model, int modelLine, const PaintingData& tracing, int tracedLine,
+                        int failedTries)
 {
     StrokeScore s;
-    s.modelPoints = line < model.getLineCount() ? model.getDensePointCount(line) : 0;
-    s.tracedPoints = line < tracing.getLineCount() ? tracing.getDensePointCount(line) : 0;
-    const std::vector<Sample> m = samplesOf(model, line, s.modelPoints);
-    const std::vector<Sample> t = samplesOf(tracing, line, s.tracedPoints);
+    s.modelPoints = modelLine < model.getLineCount() ? model.getDensePointCount(modelLine) : 0;
+    s.tracedPoints = tracedLine < tracing.getLineCount() ? tracing.getDensePointCount(tracedLine) : 0;
+    const std::vector<Sample> m = samplesOf(model, modelLine, s.modelPoints);
+    const std::vector<Sample> t = samplesOf(tracing, tracedLine, s.tracedPoints);
     s.hits1 = hitsOf(m, t);
     s.hits2 = hitsOf(t, m);
     // Both scores are a tenth of the share of sampled points that hit, times

@@ -27,9 +27,11 @@ struct StrokeScore {
 // The score a stroke must exceed after this many failed tries.
 double passMark(int failedTries);
 
-// Line `line` of the tracing against line `line` of the model. A missing or
-// empty line on either side fails.
-StrokeScore judgeStroke(const PaintingData& model, const PaintingData& tracing, int line, int failedTries);
+// Line `tracedLine` of the tracing against line `modelLine` of the model (the
+// same index unless model strokes without points were skipped). A missing
+// or empty line on either side fails.
+StrokeScore judgeStroke(const PaintingData& model, int modelLine, const PaintingData& tracing, int tracedLine,
+                        int failedTries);
 
 // The first model line at or after `from` that has points to trace; the line
 // count when none is left. A line without points could never be passed.

@@ -32,7 +32,7 @@ TEST(StrokeJudge, NinetyFivePointStrokeTracedAlongItsLengthPasses)
     const PaintingData model = paintingOf({{100, 300, 193, 300}});
     ASSERT_EQ(model.getDensePointCount(0), 95) << model.denseToString();
     const PaintingData trace = paintingOf({{102, 305, 195, 305}});
-    const stroke_judge::StrokeScore s = stroke_judge::judgeStroke(model, trace, 0, 0);
+    const stroke_judge::StrokeScore s = stroke_judge::judgeStroke(model, 0, trace, 0, 0);
     EXPECT_EQ(s.modelPoints, 95);
     EXPECT_EQ(s.hits1, 10);
     EXPECT_NEAR(s.score1, 10.0f / 95 * 10, 1e-5);
@@ -41,7 +41,7 @@ TEST(StrokeJudge, NinetyFivePointStrokeTracedAlongItsLengthPasses)
     EXPECT_TRUE(s.passed);
 
     // The same stroke traced 20 units away: nothing within 15.
-    const stroke_judge::StrokeScore far = stroke_judge::judgeStroke(model, paintingOf({{100, 320, 193, 320}}), 0, 0);
+    const stroke_judge::StrokeScore far = stroke_judge::judgeStroke(model, 0, paintingOf({{100, 320, 193, 320}}), 0, 0);
     EXPECT_EQ(far.hits1, 0);
     EXPECT_EQ(far.hits2, 0);
     EXPECT_FALSE(far.passed);
@@ -66,21 +66,21 @@ TEST(StrokeJudge, PassMarkDropsWithEveryFailedTry)
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(stroke_judge::passMark(c.failedTries), c.mark, 1e-9) << c.failedTries;
-        EXPECT_EQ(stroke_judge::judgeStroke(model, *c.trace, 0, c.failedTries).passed, c.passes)
+        EXPECT_EQ(stroke_judge::judgeStroke(model, 0, *c.trace, 0, c.failedTries).passed, c.passes)
             << "tries " << c.failedTries << " trace " << c.trace->toString();
     }
 
     // A stroke that touches the model at one end only: score about 0.15,
     // failed until the mark has dropped below it.
     const PaintingData touching = paintingOf({{100, 300, 100, 200}});
-    const stroke_judge::StrokeScore s = stroke_judge::judgeStroke(model, touching, 0, 0);
+    const stroke_judge::StrokeScore s = stroke_judge::judgeStroke(model, 0, touching, 0, 0);
     ASSERT_GT(s.score, 0.0f);
     ASSERT_LT(s.score, 0.3f) << s.score;
     for (int tries = 0; tries <= 9; ++tries) {
-        EXPECT_EQ(stroke_judge::judgeStroke(model, touching, 0, tries).passed, double(s.score) > 0.8 - 0.1 * tries)
+        EXPECT_EQ(stroke_judge::judgeStroke(model, 0, touching, 0, tries).passed, double(s.score) > 0.8 - 0.1 * tries)
             << "tries " << tries << " score " << s.score;
     }
-    EXPECT_TRUE(stroke_judge::judgeStroke(model, touching, 0, 8).passed) << "any score above 0 passes at 8";
+    EXPECT_TRUE(stroke_judge::judgeStroke(model, 0, touching, 0, 8).passed) << "any score above 0 passes at 8";
 }
 
 TEST(StrokeJudge, MissingOrEmptyLinesFailWhateverTheTries)
@@ -99,11 +99,16 @@ TEST(StrokeJudge, MissingOrEmptyLinesFailWhateverTheTries)
         {&model, &trace, -1},
     };
     for (const Case& c : cases) {
-        const stroke_judge::StrokeScore s = stroke_judge::judgeStroke(*c.model, *c.trace, c.line, 9);
+        const stroke_judge::StrokeScore s = stroke_judge::judgeStroke(*c.model, c.line, *c.trace, c.line, 9);
         EXPECT_FALSE(s.passed) << "line " << c.line << " model " << c.model->toString() << " trace "
                                << c.trace->toString();
         EXPECT_EQ(s.score, 0.0f) << c.line;
     }
+    // After a skipped model stroke the trace of model line 2 is line 1.
+    const PaintingData skipped = paintingOf({{100, 300, 193, 300}, {}, {100, 500, 193, 500}});
+    const PaintingData traced = paintingOf({{100, 300, 193, 300}, {100, 500, 193, 500}});
+    EXPECT_TRUE(stroke_judge::judgeStroke(skipped, 2, traced, 1, 0).passed);
+    EXPECT_FALSE(stroke_judge::judgeStroke(skipped, 2, traced, 0, 0).passed);
 }
 
 TEST(StrokeJudge, StrokesWithoutPointsAreNeverAskedFor)
