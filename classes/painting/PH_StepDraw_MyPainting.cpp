@@ -11,7 +11,7 @@
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/EditorRules.h"
 #include "painting/PaintingSaving.h"
-#include "painting/PaintingScreens.h"
+#include "painting/PH_StepDraw_Gallery.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -109,7 +109,7 @@ void PH_StepDraw_MyPainting::onButton(CCObject* sender)
     if (!item) return;
     switch (item->getTag()) {
     case kTagBack:
-        openPaintingGallery(kGalleryOwnTab);
+        CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryOwnTab));
         break;
     case kTagReplay:
         startReplay();
@@ -168,31 +168,20 @@ void PH_StepDraw_MyPainting::deletePainting()
 {
     if (deletePending) return;
     deletePending = true;
-    const std::string body = painting_saving::deleteBody(currentUserId, sessionKey, paintingId);
-    CCHttpRequest* request = new CCHttpRequest();
-    request->setUrl(URL_DELETE_DRAWING.c_str());
-    request->setRequestType(CCHttpRequest::kHttpPost);
-    request->setResponseCallback(this, httpresponse_selector(PH_StepDraw_MyPainting::onDeleteCompleted));
-    request->setRequestData(body.data(), static_cast<unsigned>(body.size()));
-    request->setTag("POST test");
-    CCHttpClient::getInstance()->send(request);
-    request->release();
+    painting_request::send(URL_DELETE_DRAWING, painting_saving::deleteBody(paintingId), this,
+                           httpresponse_selector(PH_StepDraw_MyPainting::onDeleteCompleted));
 }
 
 void PH_StepDraw_MyPainting::onDeleteCompleted(CCHttpClient*, CCHttpResponse* response)
 {
     deletePending = false;
-    std::string body;
-    const bool ok = response && response->isSucceed();
-    if (ok)
-        if (std::vector<char>* data = response->getResponseData()) body.assign(data->begin(), data->end());
-    const painting_saving::Reply reply = painting_saving::readReply(ok, body);
+    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         // The service no longer has it: neither do the thumbnail nor the row.
         const std::string thumbnail = PH_StepDraw_Sketchpad::thumbnailFileName(paintingId);
         if (!thumbnail.empty()) removeFile(thumbnail, false);
         DBService::drawing_deletePainting(paintingId);
-        if (isRunning()) openPaintingGallery(kGalleryOwnTab);
+        if (isRunning()) CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryOwnTab));
         return;
     }
     if (isRunning()) showMessage(LanguagePack::getStringForKey(painting_saving::messageKey(reply.outcome, true)));

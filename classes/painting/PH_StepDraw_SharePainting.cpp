@@ -1,7 +1,7 @@
 #include "painting/PH_StepDraw_SharePainting.h"
 
 #include "app/Globals.h"
-#include "painting/PaintingScreens.h"
+#include "painting/PH_StepDraw_Gallery.h"
 
 using namespace cocos2d;
 
@@ -40,6 +40,6 @@ void PH_StepDraw_SharePainting::onButton(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
-    if (item->getTag() == kTagBack) openPaintingGallery(kGallerySharedTab);
+    if (item->getTag() == kTagBack) CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGallerySharedTab));
     if (item->getTag() == kTagReplay) startReplay();
 }

@@ -6,7 +6,7 @@
 #include "app/LanguagePack.h"
 #include "painting/PH_StepDraw_ColourPainting.h"
 #include "painting/PaintingBoards.h"
-#include "painting/PaintingScreens.h"
+#include "painting/PH_StepDraw_Gallery.h"
 #include "painting/StrokeJudge.h"
 
 using namespace cocos2d;
@@ -300,7 +300,7 @@ void PH_StepDraw_TeachPainting::onToolItem(CCObject* sender)
         toggleToolColumn();
         return;
     case kTagBack:
-        openPaintingGallery(kGalleryColouringTab);
+        CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryColouringTab));
         break;
     case kTagPencilType:
         stopAutoHide();

@@ -46,6 +46,7 @@ public:
     int getStrokeIndex() const { return strokeIndex; }
     int getFailedTries() const { return failedTries; }
     int getPassedStrokes() const { return passedStrokes; }
+    const std::string& getPaintingId() const { return paintingId; }
     PaintingData* getModelPainting() const { return modelPainting; }
     PaintingData* getTracingPainting() const { return tracingPainting; }
     PH_StepDraw_Sketchpad* getModelPad() const { return modelPad; }

@@ -8,7 +8,7 @@
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PaintingBoards.h"
 #include "painting/PaintingSaving.h"
-#include "painting/PaintingScreens.h"
+#include "painting/PH_StepDraw_Gallery.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -346,7 +346,7 @@ void PaintingEditor::pressBack()
                   LanguagePack::getStringForKey("cancel"));
 }
 
-void PaintingEditor::leave() { openPaintingGallery(1); }
+void PaintingEditor::leave() { CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(1)); }
 
 void PaintingEditor::onLeftButtonClicked()
 {
@@ -376,7 +376,7 @@ void PaintingEditor::savePainting(const std::string& share)
     if (requestPending) return;
     sentText = painting->toString();
     sentShare = share;
-    sendRequest(URL_SAVE_DRAWING, painting_saving::saveBody(currentUserId, sessionKey, sentText, share), true);
+    sendRequest(URL_SAVE_DRAWING, painting_saving::saveBody(sentText, share), true);
 }
 
 void PaintingEditor::updatePainting(const std::string& share)
@@ -384,43 +384,24 @@ void PaintingEditor::updatePainting(const std::string& share)
     if (requestPending) return;
     sentText = painting->toString();
     sentShare = share;
-    const std::string body = share.empty()
-                                 ? painting_saving::updateBody(currentUserId, sessionKey, paintingId, sentText)
-                                 : painting_saving::updateBody(currentUserId, sessionKey, paintingId, share, sentText);
+    const std::string body = share.empty() ? painting_saving::updateBody(paintingId, sentText)
+                                           : painting_saving::updateBody(paintingId, share, sentText);
     sendRequest(URL_UPDATE_DRAWING, body, false);
 }
 
 void PaintingEditor::sendRequest(const std::string& url, const std::string& body, bool isSave)
 {
     requestPending = true;
-    CCHttpRequest* request = new CCHttpRequest();
-    request->setUrl(url.c_str());
-    request->setRequestType(CCHttpRequest::kHttpPost);
-    request->setResponseCallback(this, isSave ? httpresponse_selector(PaintingEditor::onSaveCompleted)
-                                              : httpresponse_selector(PaintingEditor::onUpdateCompleted));
-    request->setRequestData(body.data(), static_cast<unsigned>(body.size()));
-    request->setTag("POST test");
-    CCHttpClient::getInstance()->send(request);
-    request->release();
+    painting_request::send(url, body, this,
+                           isSave ? httpresponse_selector(PaintingEditor::onSaveCompleted)
+                                  : httpresponse_selector(PaintingEditor::onUpdateCompleted));
 }
 
-namespace {
-
-painting_saving::Reply replyOf(CCHttpResponse* response)
-{
-    std::string body;
-    const bool ok = response && response->isSucceed();
-    if (ok)
-        if (std::vector<char>* data = response->getResponseData()) body.assign(data->begin(), data->end());
-    return painting_saving::readReply(ok, body);
-}
-
-}  // namespace
 
 void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
 {
     requestPending = false;
-    const painting_saving::Reply reply = replyOf(response);
+    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         paintingId = reply.id;
         if (!paintingId.empty()) {
@@ -441,7 +422,7 @@ void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
 void PaintingEditor::onUpdateCompleted(CCHttpClient*, CCHttpResponse* response)
 {
     requestPending = false;
-    const painting_saving::Reply reply = replyOf(response);
+    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         DBService::Row row = {{"id", paintingId}, {"type", painting_saving::kOwnPaintingType}, {"data", sentText}};
         if (!sentShare.empty()) row["shared"] = sentShare;

@@ -25,6 +25,7 @@
 #include "learning/DragTemplates.h"
 #include "learning/InputTemplate.h"
 #include "learning/Tem_Dynamic.h"
+#include "painting/PH_StepDraw_Gallery.h"
 #include "playhouse/PlayHouseEntry.h"
 
 using namespace cocos2d;
@@ -67,6 +68,7 @@ PracticeTargets::Table practiceTargetTable()
     screens.settingLayer = [] { return static_cast<CCLayer*>(Setting::create()); };
     screens.checkUpdateNode = [] { return static_cast<CCNode*>(CheckUpdate::create()); };
     screens.playHouse = [] { return playhouse::playHouseEntryScene(); };
+    screens.paintingGallery = [] { return PH_StepDraw_Gallery::scene(0); };
     screens.sendStartPractice = ClassModeService::sendStartPractice;
     screens.reportClassAnswer = ClassModeService::reportAnswer;
 

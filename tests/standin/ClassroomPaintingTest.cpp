@@ -139,12 +139,12 @@ TEST_F(StandinClassroom, PaintingFetchChainsEnd) {
     std::string who, ids, type;
     std::vector<std::string> expected;
   } cases[] = {
-      {"mia", mia, "drawing", {"1", "2"}},
-      {"mia", mia, "coloring", {"3"}},
+      {"mia", mia, "drawing", {"1", "2", "5", "6", "7", "8"}},
+      {"mia", mia, "coloring", {"3", "9", "10"}},
       {"mia", mia, "user_drawing", {"4"}},
-      {"mia", mia, "shared", {}},  // her only shared painting is her own
+      {"mia", mia, "shared", {"11", "12", "13", "14"}},  // leo's, not her own
       {"leo", leo, "shared", {"4"}},
-      {"leo", leo, "user_drawing", {}},
+      {"leo", leo, "user_drawing", {"11", "12", "13", "14"}},
   };
   for (const Case& c : cases) {
     int rounds = 0;
@@ -152,7 +152,7 @@ TEST_F(StandinClassroom, PaintingFetchChainsEnd) {
     EXPECT_EQ(got, c.expected) << c.who << " " << c.type;
     EXPECT_LE(rounds, 2) << c.who << " " << c.type << ": the chain must end";
   }
-  Json::Value last = postJson("/get_newdrawing", mia + "&type=drawing&maxid=2");
+  Json::Value last = postJson("/get_newdrawing", mia + "&type=drawing&maxid=8");
   EXPECT_EQ(last["status"].asString(), "0");
   EXPECT_EQ(last["message"].asString(), "no more");
   EXPECT_EQ(postJson("/get_drawing", mia + "&type=poster")["message"].asString(), "type is not right");

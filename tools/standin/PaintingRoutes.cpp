@@ -4,6 +4,10 @@
 
 namespace standin {
 
+namespace {
+constexpr int kDrawingPage = 8;
+}
+
 void Server::Impl::registerPaintingRoutes() {
   auto& h = handlers;
   auto drawingList = [this](const LoggedRequest& req, bool newer) {
@@ -34,7 +38,9 @@ void Server::Impl::registerPaintingRoutes() {
       sql += " AND id > ?";
       args.push_back(maxid);
     }
-    auto rows = storage->query(sql + " ORDER BY id", args);
+    // Pages of a few paintings, oldest first, so the program fetches a long
+    // list as a chain of requests.
+    auto rows = storage->query(sql + " ORDER BY id LIMIT " + std::to_string(kDrawingPage), args);
     // The program asks again after every page until the status is not "1",
     // so an empty page must say so or it would ask forever.
     if (rows.empty()) return refusal("no more");

@@ -252,6 +252,17 @@ int Server::coins(const std::string& userId) const {
   return row ? std::atoi((*row)["coins"].c_str()) : -1;
 }
 
+void Server::setCoins(const std::string& userId, int coins) {
+  impl_->storage->exec("UPDATE accounts SET coins = ? WHERE user_id = ?", {std::to_string(coins), userId});
+}
+
+std::string Server::addDrawing(const std::string& userId, const std::string& type, const std::string& shared,
+                               const std::string& data) {
+  return std::to_string(impl_->storage->exec(
+      "INSERT INTO drawings (user_id, type, shared, data, updated) VALUES (?,?,?,?,?)",
+      {userId, type, shared, data, timestampNow()}));
+}
+
 std::string Server::dataDir() const { return impl_->dataDir; }
 std::string Server::contentDir() const { return impl_->contentDir; }
 

@@ -142,6 +142,11 @@ class Server {
   // An exercise image served by "/loadfiles" (overrides the content folder).
   void addExerciseFile(const std::string& name, const std::string& bytes);
   int coins(const std::string& userId) const;
+  void setCoins(const std::string& userId, int coins);
+  // A painting on the service (user "0" for the models of "drawing" and
+  // "coloring"); returns its id.
+  std::string addDrawing(const std::string& userId, const std::string& type, const std::string& shared,
+                         const std::string& data);
   std::string dataDir() const;
   std::string contentDir() const;
 

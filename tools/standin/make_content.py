@@ -1093,6 +1093,87 @@ def circle_points(cx, cy, radius, n=24):
     return pts
 
 
+def gallery_paintings(first_id):
+    """Models to learn from and to colour in, and paintings that leo shared,
+    for the painting gallery's tabs: pencil outlines (types 1-21) and brush
+    colour (101-121), each a few lines a child would recognise."""
+    def house():
+        return painting([(255, 224, 102, [350, 120, 350, 420, 674, 420, 674, 120, 350, 120], 30, 105),
+                         (90, 60, 40, [350, 120, 350, 420, 674, 420, 674, 120, 350, 120], 4, 1),
+                         (200, 40, 40, [320, 420, 512, 620, 704, 420, 320, 420], 4, 1),
+                         (90, 60, 40, [470, 120, 470, 280, 554, 280, 554, 120], 4, 1)])
+
+    def sun():
+        rays = []
+        for k in range(8):
+            a = 2 * math.pi * k / 8
+            rays.append((255, 170, 0, [int(512 + 150 * math.cos(a)), int(384 + 150 * math.sin(a)),
+                                       int(512 + 230 * math.cos(a)), int(384 + 230 * math.sin(a))], 4, 1))
+        return painting([(255, 214, 0, circle_points(512, 384, 60), 40, 110),
+                         (255, 170, 0, circle_points(512, 384, 110), 4, 1)] + rays)
+
+    def fish():
+        return painting([(255, 140, 60, [300, 384, 420, 480, 600, 480, 700, 384, 600, 288, 420, 288, 300, 384], 4, 1),
+                         (255, 140, 60, [700, 384, 800, 470, 800, 298, 700, 384], 4, 1),
+                         (20, 20, 20, circle_points(420, 400, 14, 12), 3, 1),
+                         (51, 154, 240, [100, 100, 300, 130, 500, 100, 700, 130, 900, 100], 6, 1)])
+
+    def flower():
+        petals = [(230, 73, 128, circle_points(int(512 + 90 * math.cos(2 * math.pi * k / 5)),
+                                               int(500 + 90 * math.sin(2 * math.pi * k / 5)), 60, 16), 4, 1)
+                  for k in range(5)]
+        return painting([(64, 160, 43, [512, 420, 512, 100], 6, 1),
+                         (64, 160, 43, [512, 220, 600, 280, 640, 240, 512, 220], 4, 1)] + petals +
+                        [(252, 196, 25, circle_points(512, 500, 40, 16), 4, 1)])
+
+    def cat():
+        return painting([(0, 0, 0, circle_points(512, 360, 200), 3, 1),
+                         (0, 0, 0, [340, 480, 360, 660, 450, 545], 3, 1),
+                         (0, 0, 0, [684, 480, 664, 660, 574, 545], 3, 1),
+                         (0, 0, 0, circle_points(440, 400, 24, 12), 3, 1),
+                         (0, 0, 0, circle_points(584, 400, 24, 12), 3, 1),
+                         (0, 0, 0, [492, 320, 512, 300, 532, 320], 3, 1),
+                         (0, 0, 0, [380, 300, 250, 320], 2, 1), (0, 0, 0, [644, 300, 774, 320], 2, 1)])
+
+    def tree():
+        return painting([(0, 0, 0, [470, 100, 470, 330, 554, 330, 554, 100, 470, 100], 3, 1),
+                         (0, 0, 0, circle_points(512, 480, 170), 3, 1),
+                         (0, 0, 0, circle_points(450, 500, 20, 10), 2, 1),
+                         (0, 0, 0, circle_points(580, 440, 20, 10), 2, 1)])
+
+    def rainbow():
+        bands = [(229, 57, 53), (251, 140, 0), (253, 216, 53), (67, 160, 71), (30, 136, 229), (142, 36, 170)]
+        lines = []
+        for k, (r, g, b) in enumerate(bands):
+            radius = 330 - 28 * k
+            pts = []
+            for j in range(19):
+                a = math.pi * j / 18
+                pts += [int(512 - radius * math.cos(a)), int(150 + radius * math.sin(a))]
+            lines.append((r, g, b, pts, 12, 104))
+        return painting(lines)
+
+    def car():
+        return painting([(229, 57, 53, [250, 200, 250, 330, 380, 330, 440, 430, 620, 430, 680, 330, 780, 330,
+                                        780, 200, 250, 200], 30, 102),
+                         (40, 40, 40, circle_points(360, 200, 50, 16), 6, 1),
+                         (40, 40, 40, circle_points(680, 200, 50, 16), 6, 1),
+                         (40, 40, 40, [250, 200, 250, 330, 380, 330, 440, 430, 620, 430, 680, 330, 780, 330,
+                                       780, 200, 250, 200], 4, 1)])
+
+    entries = [("drawing", "0", house), ("drawing", "0", sun), ("drawing", "0", fish), ("drawing", "0", flower),
+               ("coloring", "0", cat), ("coloring", "0", tree), ("shared", "2", rainbow), ("shared", "2", car),
+               ("shared", "2", flower), ("shared", "2", house)]
+    out = []
+    for k, (kind, owner, draw) in enumerate(entries):
+        entry = {"id": str(first_id + k), "type": kind, "shared": "0", "updated": "2026-11-%02d 10:00:00" % (10 + k),
+                 "data": draw()}
+        if kind == "shared":
+            entry.update({"type": "user_drawing", "user_id": owner, "shared": "2"})
+        out.append(entry)
+    return out
+
+
 def main():
     counting = book_counting()
     add_built_in_demonstrations(counting)
@@ -1237,7 +1318,7 @@ def main():
         {"id": "4", "type": "user_drawing", "user_id": "1", "shared": "2", "updated": "2026-11-05 15:00:00",
          "data": painting([(229, 57, 53, circle_points(400, 400, 80), 6, 101),
                            (67, 160, 71, [400, 320, 400, 200], 4, 1)])},
-    ])
+    ] + gallery_paintings(5))
 
     for name, body in PICTURES.items():
         svg(name, body)

@@ -1,0 +1,63 @@
+#include "painting/PaintingRequest.h"
+
+#include "accounts/AccountsCommon.h"
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+#include "learning/LearningHttp.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+using accounts::replyText;
+
+namespace painting_request {
+
+std::string body(const Pairs& pairs)
+{
+    std::string text = formBody("user_id", currentUserId) + "&" + formBody("key", sessionKey);
+    for (const auto& pair : pairs) text += "&" + formBody(pair.first, pair.second);
+    return text;
+}
+
+void send(const std::string& url, const std::string& text, CCObject* target, SEL_HttpResponse selector)
+{
+    CCHttpRequest* request = new CCHttpRequest();
+    request->setUrl(url.c_str());
+    request->setRequestType(CCHttpRequest::kHttpPost);
+    request->setRequestData(text.data(), static_cast<unsigned>(text.size()));
+    request->setTag("POST test");
+    request->setResponseCallback(target, selector);
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+}
+
+Reply read(CCHttpResponse* response)
+{
+    Reply reply;
+    if (!response || !response->isSucceed()) return reply;
+    const std::string text = responseBody(response);
+    reply.kind = ReplyKind::ServerMaintenance;
+    if (text.empty() || text[0] != '{' || !parseReply(text, reply.json)) return reply;
+    reply.kind = ReplyKind::Answered;
+    reply.status = replyText(reply.json, "status");
+    return reply;
+}
+
+const char* failureKey(const Reply& reply)
+{
+    switch (reply.kind) {
+    case ReplyKind::NetworkProblem: return "network_problems";
+    case ReplyKind::ServerMaintenance: return "server_maintenance";
+    case ReplyKind::Answered: break;
+    }
+    return nullptr;
+}
+
+void showMessageOnRunningScene(const char* key)
+{
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (!scene || !key) return;
+    MEMessageBox::create(LanguagePack::getStringForKey(key), scene, 257, 0);
+}
+
+}  // namespace painting_request

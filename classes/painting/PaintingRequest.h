@@ -1,0 +1,53 @@
+// The one form of every painting request to the web service: a POST whose
+// body starts with the user's id and key, followed by the request's own
+// pairs, and a reply read in one order: a transfer failure, then a body that
+// is no JSON object (the service is down for maintenance), then its status.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+namespace painting_request {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// "user_id=<currentUserId>&key=<sessionKey>" then "&name=value" for each
+// pair; values are form-encoded, so a painting's JSON arrives intact.
+std::string body(const Pairs& pairs);
+
+// POSTs the body to the full url with the tag "POST test"; the reply goes
+// to target's selector on the main thread.
+void send(const std::string& url, const std::string& body, cocos2d::CCObject* target,
+          cocos2d::extension::SEL_HttpResponse selector);
+
+enum class ReplyKind {
+    NetworkProblem,     // nothing came back
+    ServerMaintenance,  // empty, or does not begin with "{", or no JSON object
+    Answered,           // a JSON object: see status
+};
+
+struct Reply {
+    ReplyKind kind = ReplyKind::NetworkProblem;
+    Json::Value json{Json::objectValue};
+    // The "status" member as text ("1" is success), "" when missing.
+    std::string status;
+    bool succeeded() const { return kind == ReplyKind::Answered && status == "1"; }
+};
+
+Reply read(cocos2d::extension::CCHttpResponse* response);
+
+// The language-pack key of a reply that did not answer: "network_problems"
+// or "server_maintenance"; null for an answered reply.
+const char* failureKey(const Reply& reply);
+
+// Shows the language-pack text of key in a message box on the running
+// screen (z 257, tag 0); nothing when no screen runs.
+void showMessageOnRunningScene(const char* key);
+
+}  // namespace painting_request

@@ -1,0 +1,241 @@
+// The painting gallery: frame slots and pages, the 60-painting cap, page
+// swipes, pictures filled one after another, waiting for the download (and
+// not for ever when it fails), paid models, and the way back to the parlour.
+#include "app/MEMessageBox.h"
+#include "painting/PH_StepDraw_Gallery.h"
+#include "painting/PH_StepDraw_Sketchpad.h"
+#include "painting/PH_StepDraw_SharePainting.h"
+#include "painting/PH_StepDraw_TeachPainting.h"
+#include "painting/StepDraw_ListData.h"
+#include "painting_support.h"
+#include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PlayHouseDocuments.h"
+
+using namespace cocos2d;
+using namespace painting_test;
+
+namespace {
+
+TEST(GallerySlots, SixToAPagePagesSideBySide)
+{
+    const float savedW = screenWidth, savedH = screenHeight;
+    screenWidth = 1366;
+    screenHeight = 768;
+    struct Case {
+        int index;
+        float x, y;
+    } cases[] = {
+        {0, 0.18f * 1366, 0.68f * 768}, {2, 0.82f * 1366, 0.68f * 768},        {3, 0.18f * 1366, 0.32f * 768},
+        {5, 0.82f * 1366, 0.32f * 768}, {7, 1366 + 0.5f * 1366, 0.68f * 768}, {59, 9 * 1366 + 0.82f * 1366, 0.32f * 768},
+        {-1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CCPoint p = PH_StepDraw_Gallery::getPosition(c.index);
+        EXPECT_NEAR(p.x, c.x, 0.01) << "index " << c.index;
+        EXPECT_NEAR(p.y, c.y, 0.01) << "index " << c.index;
+    }
+    struct Pages {
+        int ids, pages;
+    } pages[] = {{0, 1}, {1, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 3}, {60, 10}};
+    for (const Pages& c : pages) EXPECT_EQ(PH_StepDraw_Gallery::pageCount(c.ids), c.pages) << c.ids << " ids";
+    screenWidth = savedW;
+    screenHeight = savedH;
+}
+
+class GalleryTest : public PaintingWebTest {
+protected:
+    // The service has nothing new for any type, so the gallery shows what is stored.
+    void nothingNewOnTheService()
+    {
+        server->faults().statusZero("/get_drawing", "no more");
+        server->faults().statusZero("/get_newdrawing", "no more");
+    }
+
+    PH_StepDraw_Gallery* open(int tab)
+    {
+        driver.run(PH_StepDraw_Gallery::scene(tab));
+        PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+        EXPECT_NE(gallery, nullptr);
+        if (gallery) EXPECT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f)) << "tab " << tab;
+        return gallery;
+    }
+
+    ShowArce* picture(PH_StepDraw_Gallery* gallery, int i)
+    {
+        return dynamic_cast<ShowArce*>(gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstPictureTag + i));
+    }
+
+    void swipe(float fromX, float toX)
+    {
+        driver.touchDown(ccp(fromX, 400));
+        driver.touchMove(ccp((fromX + toX) / 2, 400));
+        driver.touchUp(ccp(toX, 400));
+        driver.advance();
+    }
+
+    int dotCount(PH_StepDraw_Gallery* gallery) { return gallery->pageDotLayer->getChildrenCount(); }
+};
+
+TEST_F(GalleryTest, SixtyNewestPaintingsInTenPagesSwipedOneByOne)
+{
+    nothingNewOnTheService();
+    for (int i = 1; i <= 61; ++i) storePainting(std::to_string(100 + i), "drawing", paintingText(i * 4, 0, 0));
+    PH_StepDraw_Gallery* gallery = open(2);
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_EQ(gallery->getIds().size(), 60u);
+    EXPECT_EQ(gallery->getIds().front(), "161") << "newest first";
+    EXPECT_EQ(gallery->getIds().back(), "102") << "the oldest is left out";
+    EXPECT_EQ(dotCount(gallery), 10);
+    for (int i = 0; i < 60; ++i) ASSERT_NE(picture(gallery, i), nullptr) << i;
+
+    // The first page's pictures fill one after another; the others wait.
+    ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 5)->getState() == ShowArce::kReplayFinished; }, 10.f));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(picture(gallery, i)->getState(), ShowArce::kReplayFinished) << i;
+    EXPECT_EQ(picture(gallery, 6)->getState(), ShowArce::kTexturesMade);
+    EXPECT_TRUE(picture(gallery, 6)->isPaused());
+
+    struct Step {
+        float from, to;
+        int page;
+        const char* what;
+    } steps[] = {
+        {700, 800, 0, "a swipe to the right on the first page does nothing"},
+        {700, 690, 0, "a drag of exactly 10 is a tap (between frames here)"},
+        {700, 600, 1, "a swipe to the left turns the page"},
+        {600, 700, 0, "and back"},
+    };
+    for (const Step& s : steps) {
+        swipe(s.from, s.to);
+        EXPECT_TRUE(driver.stepUntil([&] { return !gallery->isSliding(); }, 5.f)) << s.what;
+        EXPECT_EQ(gallery->getPage(), s.page) << s.what;
+        EXPECT_TRUE(driver.findRunning<PH_StepDraw_Gallery>() == gallery) << s.what;
+    }
+    // The first page is not drawn again on coming back.
+    EXPECT_EQ(picture(gallery, 0)->getState(), ShowArce::kReplayFinished);
+    for (int p = 1; p <= 9; ++p) {
+        swipe(700, 600);
+        ASSERT_TRUE(driver.stepUntil([&] { return !gallery->isSliding(); }, 5.f)) << "page " << p;
+    }
+    EXPECT_EQ(gallery->getPage(), 9);
+    swipe(700, 600);
+    EXPECT_FALSE(gallery->isSliding()) << "no page after the last";
+    EXPECT_EQ(gallery->getPage(), 9);
+    ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 59)->getState() == ShowArce::kReplayFinished; }, 10.f));
+}
+
+TEST_F(GalleryTest, FewPaintingsShowOnOnePageWithoutDots)
+{
+    nothingNewOnTheService();
+    for (int n : {6, 7}) {
+        for (int i = 1; i <= n; ++i) storePainting(std::to_string(n * 100 + i), n == 6 ? "coloring" : "shared", paintingText(0, 0, 0));
+        PH_StepDraw_Gallery* gallery = open(n == 6 ? 3 : 0);
+        ASSERT_NE(gallery, nullptr);
+        EXPECT_EQ(static_cast<int>(gallery->getIds().size()), n);
+        EXPECT_EQ(dotCount(gallery), n == 6 ? 0 : 2) << n << " paintings";
+        for (int i = 0; i < PH_StepDraw_Gallery::kMostIds; ++i) {
+            CCNode* frame = gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstFrameTag + i);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->isVisible(), i < n) << "frame " << i << " with " << n << " paintings";
+        }
+    }
+}
+
+TEST_F(GalleryTest, TheGalleryWaitsForTheDownloadButNotForAFailedOne)
+{
+    storePainting("3", "user_drawing", paintingText(255, 0, 0));
+    server->faults().slow("/get_newdrawing", 1500, 1);
+    driver.run(PH_StepDraw_Gallery::scene(1));
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    driver.advanceSeconds(0.6f);
+    EXPECT_FALSE(gallery->isReady()) << "waiting for the download";
+    EXPECT_NE(gallery->getChildByTag(600), nullptr) << "the waiting indicator shows";
+    ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
+    EXPECT_EQ(gallery->getChildByTag(600), nullptr);
+    // Mia's own painting from the service comes after the one listed at the start.
+    EXPECT_EQ(gallery->getIds(), (std::vector<std::string>{"3", "4"}));
+
+    server->faults().closeConnection("/get_newdrawing");
+    driver.run(PH_StepDraw_Gallery::scene(1));
+    gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f)) << "a failed download ends the wait";
+    EXPECT_EQ(gallery->getIds().size(), 2u) << "what is stored shows";
+    EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << "the failure is told";
+}
+
+TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
+{
+    nothingNewOnTheService();
+    const std::string model = paintingText(0, 128, 0);
+    storePainting("501", "drawing", model);
+    storePainting("502", "drawing", "");  // a row whose painting never arrived
+    struct Case {
+        const char* what;
+        int coins;
+        int index;  // newest first: 0 is 502, 1 is 501
+        int coinsAfter;
+        bool opens;
+    } cases[] = {
+        {"no stored painting: nothing is charged", 600, 0, 600, false},
+        {"too few coins", 150, 1, 150, false},
+        {"enough coins", 600, 1, 400, true},
+    };
+    for (const Case& c : cases) {
+        setCoins(c.coins);
+        PH_StepDraw_Gallery* gallery = open(2);
+        ASSERT_NE(gallery, nullptr) << c.what;
+        ASSERT_EQ(gallery->getIds(), (std::vector<std::string>{"502", "501"}));
+        gallery->openPainting(c.index);
+        driver.advance();
+        ASSERT_NE(driver.findRunning<PromptBox>(), nullptr) << c.what << ": the price is asked first";
+        EXPECT_EQ(coinBalance, std::to_string(c.coins)) << c.what << ": nothing taken before the answer";
+        gallery->onLeftButtonClicked();
+        driver.advance(2);
+        EXPECT_EQ(coinBalance, std::to_string(c.coinsAfter)) << c.what;
+        PH_StepDraw_TeachPainting* opened = driver.findRunning<PH_StepDraw_TeachPainting>();
+        EXPECT_EQ(opened != nullptr, c.opens) << c.what;
+        if (opened) {
+            PaintingData outline(model, false);
+            outline.keepPencilLines();
+            EXPECT_EQ(opened->getModelPainting()->toString(), outline.toString());
+            EXPECT_EQ(opened->getPaintingId(), "") << "the result is a new painting";
+        } else {
+            EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << c.what << ": the pupil is told why";
+        }
+    }
+}
+
+TEST_F(GalleryTest, ATapOnAFrameOpensThatPainting)
+{
+    nothingNewOnTheService();
+    storePainting("701", "shared", paintingText(0, 0, 255));
+    storePainting("702", "shared", paintingText(255, 0, 0));
+    PH_StepDraw_Gallery* gallery = open(0);
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_EQ(gallery->getIds(), (std::vector<std::string>{"702", "701"}));
+    const CCPoint second = PH_StepDraw_Gallery::getPosition(1);
+    driver.tap(second);
+    driver.advance(2);
+    PH_StepDraw_SharePainting* opened = driver.findRunning<PH_StepDraw_SharePainting>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getPainting()->toString(), PaintingData(paintingText(0, 0, 255), true).toString());
+}
+
+TEST_F(GalleryTest, BackGoesToTheParlourWhenTheHouseIsInstalled)
+{
+    nothingNewOnTheService();
+    PH_StepDraw_Gallery* gallery = open(0);
+    ASSERT_NE(gallery, nullptr);
+    gallery->backToParlour();
+    driver.advance(2);
+    EXPECT_EQ(driver.findRunning<PH_StepDraw_Gallery>(), gallery) << "no parlour document: the gallery stays";
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    gallery->backToParlour();
+    driver.advance(2);
+    PH_Room* room = driver.findRunning<PH_Room>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->roomId, 2);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The download of a gallery tab's paintings against the stand-in service:
+// the request form, the chain of pages, known ids, a page with nothing new,
+// failures shown on the running screen, and ids that are no numbers.
+#include <algorithm>
+#include <functional>
+
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+#include "painting/PaintingRequest.h"
+#include "painting/StepDraw_ListData.h"
+#include "painting_support.h"
+
+using namespace cocos2d;
+using namespace painting_test;
+
+namespace {
+
+class ListDownloadTest : public PaintingWebTest {
+protected:
+    void SetUp() override { driver.run(CCScene::create()); }
+
+    StepDraw_ListData* list() { return StepDraw_ListData::getInstance(); }
+
+    // Starts the tab's chain and waits until it has ended one way or the other.
+    void download(int tab)
+    {
+        list()->getPaintingFromNetForType(tab);
+        const std::string type = paintingTypeOfTab(tab);
+        ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded(type); }, 10.f)) << type;
+    }
+
+    std::vector<std::string> stored(const std::string& type)
+    {
+        std::vector<std::string> ids = DBService::drawing_getIdsOfTypeExcept(type, {});
+        std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+        return ids;
+    }
+};
+
+TEST_F(ListDownloadTest, PagesAreFetchedUntilTheServiceHasNoMore)
+{
+    // 6 seeded models and 12 more: pages of 8, 8 and 2, then "no more".
+    for (int i = 0; i < 12; ++i) server->addDrawing("0", "drawing", "0", paintingText(0, 0, 255, 100 + 40 * i));
+    download(2);
+    EXPECT_TRUE(list()->getIsDoneDownloadFromType("drawing"));
+    EXPECT_FALSE(list()->getHasFailedFromType("drawing"));
+    const std::vector<std::string> ids = stored("drawing");
+    ASSERT_EQ(ids.size(), 18u);
+
+    const auto first = server->requests("/get_drawing");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].method, "POST");
+    EXPECT_EQ(first[0].body, "user_id=1&key=k-mia-0001&type=drawing") << "no maxid while nothing is stored";
+    const auto next = server->requests("/get_newdrawing");
+    ASSERT_EQ(next.size(), 3u);
+    // Each next page starts after the greatest id stored so far.
+    EXPECT_EQ(next[0].params.at("maxid"), ids[7]);
+    EXPECT_EQ(next[1].params.at("maxid"), ids[15]);
+    EXPECT_EQ(next[2].params.at("maxid"), ids[17]);
+    EXPECT_EQ(next[2].body, "user_id=1&key=k-mia-0001&type=drawing&maxid=" + ids[17]);
+    EXPECT_FALSE(DBService::drawing_getPaintingDataFromID(ids[17]).empty());
+
+    // Opening the tab again asks only for what is newer.
+    server->clearRequests();
+    download(2);
+    EXPECT_TRUE(server->requests("/get_drawing").empty());
+    ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u);
+    EXPECT_EQ(stored("drawing").size(), 18u);
+}
+
+TEST_F(ListDownloadTest, APageWithNothingNewEndsTheChain)
+{
+    storePainting("7", "coloring", paintingText(0, 0, 0));
+    storePainting("9", "coloring", paintingText(0, 0, 0));
+    struct Case {
+        const char* what;
+        std::string reply;
+    } cases[] = {
+        {"ids all known", R"({"status":"1","drawings":[{"id":"7","type":"coloring","data":"{}"},{"id":9,"type":"coloring"}]})"},
+        {"an empty page", R"({"status":"1","drawings":[]})"},
+        {"no list at all", R"({"status":"1"})"},
+    };
+    for (const Case& c : cases) {
+        server->clearRequests();
+        server->faults().replaceReply("/get_newdrawing", c.reply);
+        download(3);
+        EXPECT_TRUE(list()->getIsDoneDownloadFromType("coloring")) << c.what;
+        ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u) << c.what << ": asked once, not again and again";
+        EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), "9") << c.what;
+    }
+    server->faults().clearAll();
+    EXPECT_EQ(stored("coloring"), (std::vector<std::string>{"7", "9"}));
+}
+
+TEST_F(ListDownloadTest, OnlyIdsThatAreNumbersAreStored)
+{
+    server->faults().replaceReply(
+        "/get_drawing",
+        R"({"status":"1","drawings":[{"id":"../../x","type":"shared"},{"id":"5 or 1=1","type":"shared"},)"
+        R"({"id":"","type":"shared"},{"id":-3,"type":"shared"},{"id":"31","type":"shared","data":"{}"},)"
+        R"({"id":32,"type":"shared","shared":2,"updated":"2026"},"not an object"]})",
+        200, 1);
+    server->faults().statusZero("/get_newdrawing", "no more");
+    download(0);
+    EXPECT_EQ(stored("shared"), (std::vector<std::string>{"31", "32"}));
+    ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u);
+    EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), "32");
+}
+
+TEST_F(ListDownloadTest, AFailureIsShownAndEndsTheWait)
+{
+    struct Case {
+        const char* what;
+        std::function<void(standin::Faults&)> fault;
+        const char* key;
+    } cases[] = {
+        {"a body that is no JSON", [](standin::Faults& f) { f.nonJson("/get_drawing", 1); }, "server_maintenance"},
+        {"an empty body", [](standin::Faults& f) { f.replaceReply("/get_drawing", "", 200, 1); }, "server_maintenance"},
+        {"JSON that is no object", [](standin::Faults& f) { f.replaceReply("/get_drawing", "[1]", 200, 1); },
+         "server_maintenance"},
+        {"the connection closed", [](standin::Faults& f) { f.closeConnection("/get_drawing", 1); }, "network_problems"},
+    };
+    for (const Case& c : cases) {
+        driver.run(CCScene::create());
+        c.fault(server->faults());
+        download(1);
+        EXPECT_TRUE(list()->getHasFailedFromType("user_drawing")) << c.what;
+        EXPECT_FALSE(list()->getIsDoneDownloadFromType("user_drawing")) << c.what;
+        MEMessageBox* box = driver.findRunning<MEMessageBox>();
+        ASSERT_NE(box, nullptr) << c.what << ": the message is on the running screen";
+        EXPECT_TRUE(driver.logContains(std::string("failed: ") + c.key)) << c.what;
+        EXPECT_TRUE(stored("user_drawing").empty()) << c.what;
+    }
+    // The next start of the tab begins a new chain and clears the failure.
+    server->faults().clearAll();
+    download(1);
+    EXPECT_FALSE(list()->getHasFailedFromType("user_drawing"));
+    EXPECT_EQ(stored("user_drawing"), (std::vector<std::string>{"4"}));
+}
+
+TEST_F(ListDownloadTest, TabsAndTypesOutsideTheFourStartNothing)
+{
+    list()->getPaintingFromNetForType(4);
+    list()->getPaintingFromNetForType(-1);
+    driver.advance(3);
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(driver.logContains("DBG->StepDraw_ListData::getPaintingFromNetForType ERROR !!!!!"));
+    EXPECT_TRUE(list()->getIsDoneDownloadFromType("poster"));
+    EXPECT_TRUE(driver.logContains("DBG->StepDraw_ListData::getIsDoneDownloadFromType ERROR !!!!!"));
+    EXPECT_EQ(paintingTypeOfTab(4), "");
+}
+
+TEST(PaintingRequestBody, ValuesTravelIntactInTheForm)
+{
+    currentUserId = "1";
+    sessionKey = "k-mia-0001";
+    EXPECT_EQ(painting_request::body({}), "user_id=1&key=k-mia-0001");
+    EXPECT_EQ(painting_request::body({{"type", "drawing"}, {"maxid", "9"}}), "user_id=1&key=k-mia-0001&type=drawing&maxid=9");
+    // A painting's text with the characters a form would misread.
+    const std::string body = painting_request::body({{"data", "{\"a\":\"x&y=z+1%\"}\n"}});
+    EXPECT_EQ(body.find("x&y"), std::string::npos) << body;
+    EXPECT_EQ(body.find("+1"), std::string::npos) << body;
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Shared set-up of the painting tests that talk to the web service: the
+// engine on the software renderer, the stand-in service on 127.0.0.1, the
+// seeded pupil mia signed in with her coins, and a fresh local database.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "StandinServer.h"
+#include "app/Globals.h"
+#include "app/Utils.h"
+#include "cocos2d.h"
+#include "cocos-ext.h"
+#include "database/DBService.h"
+#include "painting/PaintingData.h"
+#include "testing/EngineDriver.h"
+
+namespace painting_test {
+
+using numiko::testing::EngineDriver;
+
+inline EngineDriver::Options softwareOptions()
+{
+    EngineDriver::Options o;
+    o.softwareRenderer = true;
+    return o;
+}
+
+// A small painting: one pencil line of the colour across the canvas at y.
+inline std::string paintingText(int r, int g, int b, int y = 384)
+{
+    PaintingData painting(false);
+    painting.newLine(1, r, g, b, 2);
+    painting.addPoint(100, y);
+    painting.addPoint(900, y);
+    return painting.toString();
+}
+
+class PaintingWebTest : public ::testing::Test {
+protected:
+    PaintingWebTest() : driver(softwareOptions())
+    {
+        const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
+        setScreenMetrics(win.width, win.height);
+        server = std::make_unique<standin::Server>(driver.dataDir() + "standin-data");
+        server->start(0);
+        configureEndpoints(server->baseUrl(), server->baseUrl());
+        DBService::resetTableChecks();
+        deviceType = "windows";
+        currentUserId = "1";
+        sessionKey = "k-mia-0001";
+        setCoins(40);
+    }
+    ~PaintingWebTest() override
+    {
+        driver.stepUntil([] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
+        server.reset();
+        configureEndpointsFromEnvironment();
+    }
+
+    // The balance the program and the user list agree on.
+    void setCoins(int coins)
+    {
+        coinBalance = std::to_string(coins);
+        Json::Value list(Json::arrayValue);
+        Json::Value mia;
+        mia["user_id"] = "1";
+        mia["login_name"] = "mia";
+        mia["coins_counts"] = coinBalance;
+        list.append(mia);
+        Utils::base_json_encode(list, "setting");
+        Utils::base_int_encode("current_user", 1);
+    }
+
+    void storePainting(const std::string& id, const std::string& type, const std::string& data)
+    {
+        DBService::drawing_addPainting({{"id", id}, {"type", type}, {"shared", "0"}, {"data", data}, {"updated", ""}});
+    }
+
+    EngineDriver driver;
+    std::unique_ptr<standin::Server> server;
+};
+
+}  // namespace painting_test
