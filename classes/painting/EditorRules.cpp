@@ -77,7 +77,8 @@ bool Boards::pressCustom()
 {
     if (!m_colour) return false;
     if (m_picker) {
-        closeColourBoard();
+        // The board itself closes through the colour board's own toggle.
+        m_picker = false;
         return false;
     }
     m_picker = true;

@@ -70,8 +70,8 @@ public:
     // boards close either way. Returns whether the colour board is now open.
     bool toggleColourBoard();
     void closeColourBoard();
-    // The custom button: shows the picker, or, when it is shown, closes the
-    // board. Returns whether the picker is now shown.
+    // The custom button: shows the picker, or hides it when it is shown
+    // (the caller then closes the board). Returns whether it is now shown.
     bool pressCustom();
     void closeTypeBoards();
     // A fixed colour was chosen: the board closes.

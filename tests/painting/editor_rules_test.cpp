@@ -88,6 +88,8 @@ TEST(EditorRules, BoardsOpenAndCloseByTap)
     b.toggleColourBoard();
     b.pressCustom();
     EXPECT_FALSE(b.pressCustom());
+    EXPECT_FALSE(b.pickerShown());
+    EXPECT_FALSE(b.toggleColourBoard()) << "the second press closes the board";
     EXPECT_FALSE(b.anyOpen());
     EXPECT_FALSE(b.pressCustom()) << "no custom button while the board is closed";
 
