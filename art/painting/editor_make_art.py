@@ -107,22 +107,22 @@ def brush_icons():
     # seven.
     for i in range(21):
         kind, step = divmod(i, 7)
-        width = 8 + step * 4
-        path = "M12 50 C24 20 40 56 60 22"
+        width = 5 + step * 2.5
+        path = "M16 48 C26 24 42 52 56 26"
         if kind == 0:
             body = f'<path d="{path}" fill="none" stroke="#fff" stroke-width="{width}" stroke-linecap="round"/>'
             defs = ""
         elif kind == 1:
             defs = '<filter id="s"><feGaussianBlur stdDeviation="2.5"/></filter>'
-            body = (f'<path d="{path}" fill="none" stroke="#fff" stroke-width="{width + 4}" stroke-linecap="round" '
+            body = (f'<path d="{path}" fill="none" stroke="#fff" stroke-width="{width + 3}" stroke-linecap="round" '
                     f'opacity="0.8" filter="url(#s)"/>')
         else:
             defs = ""
             dots = []
             for k in range(60):
                 t = k / 59
-                x = (1 - t) ** 3 * 12 + 3 * (1 - t) ** 2 * t * 24 + 3 * (1 - t) * t * t * 40 + t ** 3 * 60
-                y = (1 - t) ** 3 * 50 + 3 * (1 - t) ** 2 * t * 20 + 3 * (1 - t) * t * t * 56 + t ** 3 * 22
+                x = (1 - t) ** 3 * 16 + 3 * (1 - t) ** 2 * t * 26 + 3 * (1 - t) * t * t * 42 + t ** 3 * 56
+                y = (1 - t) ** 3 * 48 + 3 * (1 - t) ** 2 * t * 24 + 3 * (1 - t) * t * t * 52 + t ** 3 * 26
                 a = k * 2.4
                 r = width * 0.35 * ((k * 37) % 10) / 10
                 dots.append(f'<circle cx="{x + r * math.cos(a):.1f}" cy="{y + r * math.sin(a):.1f}" '

@@ -54,6 +54,8 @@ CCLabelTTF* fillColourBoard(CCSprite* board, CCObject* target, SEL_MenuHandler s
     (*menu)->addChild(custom, 1);
     CCLabelTTF* label = CCLabelTTF::create(LanguagePack::getStringForKey("custom").c_str(), "Arial", 22);
     label->setPosition(custom->getPosition());
+    // On the button's white middle.
+    label->setColor(ccc3(122, 74, 28));
     board->addChild(label, 2);
     return label;
 }
