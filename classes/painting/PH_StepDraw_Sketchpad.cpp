@@ -1,5 +1,6 @@
 #include "painting/PH_StepDraw_Sketchpad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/CCActionCustom.h"
@@ -178,10 +179,16 @@ void PH_StepDraw_Sketchpad::drawLine(int line, CCRenderTexture* into)
 {
     setBrushForLine(painting->getLineColor(line), painting->getLineSize(line), painting->getLineType(line));
     const int n = painting->getDensePointCount(line);
+    // Dense points lie about one canvas unit apart; on a smaller picture (a
+    // thumbnail) stamping each would pile several stamps on every pixel.
+    const float scale = std::min(scaleX, scaleY);
+    const int step = scale > 0 && scale < 1 ? std::max(1, static_cast<int>(1.0f / scale)) : 1;
     std::vector<CCPoint> points;
-    points.reserve(n);
-    for (int k = 0; k < n; ++k)
+    points.reserve(n / step + 2);
+    for (int k = 0; k < n; k += step)
         points.emplace_back(painting->getDensePointX(line, k) * scaleX, painting->getDensePointY(line, k) * scaleY);
+    if (n > 1 && (n - 1) % step != 0)
+        points.emplace_back(painting->getDensePointX(line, n - 1) * scaleX, painting->getDensePointY(line, n - 1) * scaleY);
     stampAt(points, into);
 }
 

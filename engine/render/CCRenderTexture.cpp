@@ -63,11 +63,13 @@ void CCRenderTexture::begin() {
   CCRenderer* renderer = CCRenderer::sharedRenderer();
   renderer->pushRenderTarget(m_pTexture);
   m_bDrawing = true;
+  m_bCleared = false;
 }
 
 void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
   begin();
   CCRenderer::sharedRenderer()->clear(ccc4f(r, g, b, a));
+  m_bCleared = a <= 0;
 }
 
 void CCRenderTexture::end() {
@@ -88,7 +90,9 @@ void CCRenderTexture::visit() {
   CCRenderer* renderer = CCRenderer::sharedRenderer();
   renderer->pushMatrix();
   transform();
-  if (m_pSprite) m_pSprite->visit();
+  // A texture cleared to transparent and not drawn into since shows
+  // nothing: it costs no blend (painting screens keep several such layers).
+  if (m_pSprite && !m_bCleared) m_pSprite->visit();
   draw();
   // Children drawn on top of the picture, in z order.
   if (m_pChildren) {
