@@ -91,8 +91,10 @@ void CCRenderTexture::visit() {
   renderer->pushMatrix();
   transform();
   // A texture cleared to transparent and not drawn into since shows
-  // nothing: it costs no blend (painting screens keep several such layers).
-  if (m_pSprite && !m_bCleared) m_pSprite->visit();
+  // nothing when blended over what lies below: it costs no blend (painting
+  // screens keep several such layers). Other blend modes still draw it.
+  const bool showsNothing = m_bCleared && m_pSprite && m_pSprite->getBlendFunc().dst == GL_ONE_MINUS_SRC_ALPHA;
+  if (m_pSprite && !showsNothing) m_pSprite->visit();
   draw();
   // Children drawn on top of the picture, in z order.
   if (m_pChildren) {
