@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "cocos2d.h"
 #include "playhouse/PH_Base.h"
+#include "playhouse/PH_OverView.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "testing/EngineDriver.h"
@@ -94,5 +95,58 @@ void BM_PlayHouseSaveRoom(benchmark::State& state)
     for (auto _ : state) room->saveRoom();
 }
 BENCHMARK(BM_PlayHouseSaveRoom)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The busiest room as a pupil leaves it running: the shipped parlour with its
+// fish darting (tapped), the lamp on, the weather behind a drawn curtain, the
+// cat eating and the cupboard door swinging, on the software renderer.
+void BM_PlayHouseBusiestRoomFrameSoftware(benchmark::State& state)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    EngineDriver driver(options);
+    prepare();
+    Json::Value parlour;
+    playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour);
+    driver.run(PH_Room::scene(2, parlour, "ph_parlour.json"));
+    PH_Base* room = driver.findRunning<PH_Base>();
+    const auto tap = [&](CCPoint p) {
+        driver.tap(p);
+        driver.advance(2);
+    };
+    tap(ccp(840 - sideMarginX, 250));       // the lamp
+    driver.drag(ccp(700 - sideMarginX, 600), ccp(640 - sideMarginX, 600), 4);  // a curtain: the weather
+    driver.advance(2);
+    driver.drag(ccp(925 - sideMarginX, 225), ccp(900 - sideMarginX, 80), 6);   // the apple to the cat
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames % 50 == 0) tap(ccp(420 - sideMarginX, 560));     // the fish tank: the fish dart
+        if (frames % 50 == 25) tap(ccp(250 - sideMarginX, 300));    // the cupboard door swings
+        ++frames;
+        driver.advance(1);
+    }
+    state.counters["items"] = static_cast<double>(room->getChildrenCount());
+}
+BENCHMARK(BM_PlayHouseBusiestRoomFrameSoftware)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// From a tap on the parlour in the overview to the parlour's first frame:
+// reading the room file, building the room, entering and drawing it.
+void BM_PlayHouseOverviewToRoom(benchmark::State& state)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    EngineDriver driver(options);
+    prepare();
+    Json::Value hub;
+    playhouse::HomeViewDocument::read(hub);
+    for (auto _ : state) {
+        state.PauseTiming();
+        driver.run(PH_OverView::scene(hub));
+        PH_OverView* overview = driver.findRunning<PH_OverView>();
+        state.ResumeTiming();
+        overview->openHouse(2);
+        driver.advance(2);  // the scene switch, then the room's first drawn frame
+    }
+}
+BENCHMARK(BM_PlayHouseOverviewToRoom)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -17,6 +17,8 @@
 // and after it closed again. Arg: renderer (0 software, 1 OpenGL), headless.
 #include <benchmark/benchmark.h>
 
+#include "bench_memory.h"
+
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -214,23 +216,6 @@ BENCHMARK(BM_AnimatedGameResultCpu)
     ->ArgNames({"opengl", "window"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-
-// Resident memory in MiB once freed heap pages went back to the system.
-double residentMiB()
-{
-    malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 void BM_ScratchPadResidentGrowth(benchmark::State& state)
 {

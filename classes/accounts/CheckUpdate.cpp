@@ -13,10 +13,10 @@
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "database/DBService.h"
+#include "learning/AssignmentStore.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeTargets.h"
-#include "network/UrlEncode.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -488,15 +488,7 @@ void CheckUpdate::saveFile()
 void CheckUpdate::requestAssignments()
 {
     assignmentsRequested = true;
-    const std::string newest =
-        DBService::syn_getMaxValue(currentUserId, "assignment_updated", "syn_assignment", "", "");
-    // The stored time goes back as it was stored; its blanks were made "+"
-    // for the wire, and the value is percent-encoded as a whole instead.
-    std::string stored = newest;
-    for (char& c : stored)
-        if (c == '+') c = ' ';
-    const std::string url = API_BASE_URL + "/get_assignments?user_id=" + urlEncodeValue(currentUserId) +
-                            "&key=" + urlEncodeValue(sessionKey) + "&max_updated=" + urlEncodeValue(stored);
+    const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
     CCLog("task=%s", accounts::urlForLog(url).c_str());
     accounts::sendGet(url, "GET Task data", this, httpresponse_selector(CheckUpdate::getAssignmentsOnFinished));
 }
@@ -533,96 +525,16 @@ void CheckUpdate::parseAssignments()
     // stalling on a write of the file per row.
     DBService::Batch batch;
     const Json::Value reply = accounts::parseObject(assignmentsReply);
-    const std::string timenow = accounts::replyText(reply, "timenow");
+    const std::string timenow = AssignmentStore::timeNow(reply);
     removeOverdueAssignments(timenow);
-    const Json::Value& list = reply.isMember("assignments") ? reply["assignments"] : Json::Value::nullSingleton();
-    if (list.isArray())
-        for (const Json::Value& assignment : list)
-            if (assignment.isObject()) storeAssignment(assignment, timenow);
+    AssignmentStore::storeAssignments(currentUserId, reply, timenow);
     remindAssignments();
-}
-
-void CheckUpdate::storeAssignment(const Json::Value& a, const std::string& timenow)
-{
-    if (accounts::replyText(a, "end_time") < timenow) return;
-    const std::string id = accounts::replyId(a, "assignment_id");
-    if (id.empty()) return;
-    if (accounts::replyText(a, "action") == "deleted") {
-        DBService::syn_deleteRows(currentUserId, "syn_assignment", "assignment_id", id, "");
-        DBService::syn_deleteRows(currentUserId, "syn_courseware_practice", "courseware_id", id, "");
-        return;
-    }
-    DBService::Row row;
-    row["assignment_id"] = id;
-    row["assignment_name"] = cappedText(a, "name");
-    row["assignment_target"] = cappedText(a, "target");
-    row["assignment_note"] = cappedText(a, "note");
-    row["assignment_type"] = cappedText(a, "type");
-    row["assignment_updated"] = cappedText(a, "updated");
-    row["assignment_timelimit"] = cappedText(a, "time_limit");
-    row["assignment_end_time"] = cappedText(a, "end_time");
-    row["assignment_start_time"] = cappedText(a, "start_time");
-    row["assignment_submitted"] = cappedText(a, "submitted");
-    row["assignment_taskid"] = cappedText(a, "task_id");
-    row["assignment_themeid"] = cappedText(a, "theme_id");
-    row["user_id"] = currentUserId;
-    row["overdue"] = "0";
-    if (!DBService::syn_assignment_exists(currentUserId, id)) {
-        DBService::syn_assignment_insert(row);
-    } else {
-        DBService::syn_deleteRows(currentUserId, "syn_courseware_practice", "courseware_id", id, "");
-        DBService::syn_assignment_update(row);
-    }
-
-    const std::string status = accounts::textToInt(accounts::replyText(a, "submitted")) > 0 ? "1" : "0";
-    if (a.isMember("practices") && a["practices"].isArray()) {
-        for (const Json::Value& p : a["practices"]) {
-            const std::string practiceId = p.isObject() ? accounts::replyId(p, "practice_id") : std::string();
-            if (practiceId.empty()) continue;
-            DBService::Row link;
-            link["courseware_id"] = id;
-            link["practice_id"] = practiceId;
-            link["status"] = status;
-            link["type"] = "assignment";
-            link["user_id"] = currentUserId;
-            DBService::syn_courseware_practice_insert(link);
-            storePractice(p);
-        }
-    }
-    if (a.isMember("practices_link") && a["practices_link"].isArray())
-        for (const Json::Value& p : a["practices_link"])
-            if (p.isObject() && !accounts::replyId(p, "practice_id").empty()) storePractice(p);
-}
-
-void CheckUpdate::storePractice(const Json::Value& p)
-{
-    DBService::Row row;
-    row["practice_id"] = accounts::replyId(p, "practice_id");
-    row["practice_name"] = cappedText(p, "practice_name");
-    row["practice_icon"] = cappedText(p, "icon");
-    row["practice_target"] = cappedText(p, "target");
-    row["data"] = Json::StyledWriter().write(p);
-    row["user_id"] = currentUserId;
-    if (DBService::syn_exists(currentUserId, row["practice_id"], "syn_practice", ""))
-        DBService::syn_practice_update(row);
-    else
-        DBService::syn_practice_insert(row);
 }
 
 void CheckUpdate::removeOverdueAssignments(const std::string& timenow)
 {
-    DBService::Rows rows = DBService::syn_assignment_getAssignments(currentUserId, "", "");
-    for (DBService::Row& row : rows) {
-        if (row["assignment_end_time"] < timenow) {
-            row["overdue"] = "1";
-            CCLog("aaaaaaaa");
-        }
-    }
-    for (DBService::Row& row : rows) {
-        if (row["overdue"] != "1") continue;
-        DBService::syn_deleteRows(currentUserId, "syn_assignment", "assignment_id", row["assignment_id"], "");
-        DBService::syn_deleteRows(currentUserId, "syn_courseware_practice", "courseware_id", row["assignment_id"], "");
-    }
+    for (int removed = AssignmentStore::removeEnded(currentUserId, timenow); removed > 0; --removed)
+        CCLog("aaaaaaaa");
 }
 
 void CheckUpdate::remindAssignments()

@@ -126,8 +126,6 @@ private:
     void closeDialog();
     void registerBarrier();
     void removeBarrier();
-    void storeAssignment(const Json::Value& assignment, const std::string& timenow);
-    void storePractice(const Json::Value& practice);
 
     std::string serverBookId;
     std::string serverSyllabusId;

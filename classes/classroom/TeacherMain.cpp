@@ -5,6 +5,7 @@
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
 #include "classroom/ClassModeService.h"
+#include "classroom/Synchronous_Courseware.h"
 #include "classroom/TeacherLogin.h"
 #include "base/CCJsonText.h"
 #include "learning/BookDocument.h"
@@ -24,7 +25,11 @@ CCMenuItemImage* item(const char* normal, const char* selected, int tag, CCObjec
 }
 
 // The courseware lists (mode 0 classroom, 1 staying, 2 own, 3 collected).
-void openCoursewareList(CCNode* home, int /*mode*/) { TeacherMain::showNotReady(home); }
+void openCoursewareList(CCNode*, int mode)
+{
+    CCDirector::sharedDirector()->replaceScene(
+        CCTransitionProgressInOut::create(0.3f, Synchronous_Courseware::scene(mode, true)));
+}
 
 }  // namespace
 

@@ -95,6 +95,8 @@ public:
                          const std::string& coursewareType);
   static std::string syn_getMaxValue(const std::string& user, const std::string& column, const std::string& table,
                                      const std::string& bookId, const std::string& coursewareType);
+  // With a coursewareType, only rows of that kind go: courseware_type, or
+  // "type" in syn_courseware_practice.
   static void syn_deleteRows(const std::string& user, const std::string& table, const std::string& key,
                              const std::string& value, const std::string& coursewareType);
   static int syn_countOfCoursewareType(db::Table* table, const std::string& tableName,

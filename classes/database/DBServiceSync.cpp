@@ -271,8 +271,11 @@ void DBService::syn_deleteRows(const std::string& user, const std::string& table
   } else if (coursewareType.empty()) {
     sql = "delete from " + table + " where user_id = " + quoted(user) + " and " + key + " = " + quoted(value) + ";";
   } else {
+    // Practice links name their list in "type": an assignment and a courseware
+    // may share an id, and deleting one's links must leave the other's.
+    const std::string kindColumn = table == "syn_courseware_practice" ? "type" : "courseware_type";
     sql = "delete from " + table + " where user_id = " + quoted(user) + " and " + key + " = " + quoted(value) +
-          " and courseware_type = " + quoted(coursewareType) + " ;";
+          " and " + kindColumn + " = " + quoted(coursewareType) + " ;";
   }
   op.table->query(sql);
 }

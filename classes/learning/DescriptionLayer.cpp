@@ -5,6 +5,7 @@
 
 #include "AnswerRecords.h"
 #include "BookDocument.h"
+#include "ClassroomWayBack.h"
 #include "PracticeState.h"
 #include "PracticeTargets.h"
 #include "Tem_Dynamic.h"
@@ -461,16 +462,7 @@ void DescriptionLayer::onBack(CCObject*)
         return;
     }
     if (PracticeMode == PRACTICE_MODE_CLASSROOM_COURSEWARE) {
-        const DBService::Rows rows =
-            DBService::syn_practice_getPracticesOfCourseware(currentUserId, currentCoursewareId, "classroom");
-        CCScene* target = nullptr;
-        if (rows.size() == 1) {
-            target = PracticeTargets::synchronousCoursewareScene(0, false);
-        } else if (rows.size() > 1) {
-            CCLog("from here");
-            target = PracticeTargets::synchronousPracticeScene(rows);
-        }
-        if (target) director->replaceScene(CCTransitionProgressOutIn::create(0.3f, target));
+        leaveClassroomPractice();
         return;
     }
     if (CCScene* list = PracticeTargets::teacherCoursewareListScene(Utils::base_int_decode("global_task_id", 0)))

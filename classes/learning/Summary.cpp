@@ -19,6 +19,7 @@
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "database/DBService.h"
+#include "learning/ClassroomWayBack.h"
 #include "learning/Coins.h"
 
 using namespace cocos2d;
@@ -479,6 +480,10 @@ void Summary::onBack(CCObject*)
     answersArray = Json::Value(Json::arrayValue);
     if (coinSoundPlaying) stopEffectHelper(coinSoundId);
     coinSoundPlaying = false;
+    if (PracticeMode == PRACTICE_MODE_CLASSROOM_COURSEWARE) {
+        leaveClassroomPractice();
+        return;
+    }
     if (PracticeMode != PRACTICE_MODE_BOOK) {
         CCScene* list = PracticeTargets::teacherCoursewareListScene(Utils::base_int_decode("global_task_id", 0));
         if (list) director->replaceScene(list);

@@ -24,7 +24,6 @@ const float kFillSeconds = 0.1f;
 const float kSlideSeconds = 1.0f;
 // A drag longer than this is a swipe to the next or previous page.
 const float kSwipeDistance = 10;
-const int kParlour = 2;
 const char* const kTabTexts[] = {"SharePicture", "MyPicture", "LearnDraw", "Colouring"};
 
 void replaceScene(CCScene* scene)
@@ -197,15 +196,20 @@ void PH_StepDraw_Gallery::makeFrameShown(int index)
 {
     if (!frameLayer || index < 0 || index >= kMostIds) return;
     if (CCNode* frame = frameLayer->getChildByTag(kFirstFrameTag + index)) frame->setVisible(true);
-    if (!frameLayer->getChildByTag(kFirstPictureTag + index)) {
-        // Pictures only for listed paintings: each holds two textures.
-        ShowArce* picture = ShowArce::create(PH_StepDraw_Sketchpad::kThumbnailWidth, PH_StepDraw_Sketchpad::kThumbnailHeight);
-        if (picture) {
-            picture->setPosition(getPosition(index));
-            picture->setPaused(!(page * kPerPage <= index && index < page * kPerPage + kPerPage));
-            frameLayer->addChild(picture, 1, kFirstPictureTag + index);
-        }
-    }
+    if (page * kPerPage <= index && index < page * kPerPage + kPerPage) ensurePicture(index);
+}
+
+// Pictures are made when their page is first shown: each holds two
+// textures, and most pages of a long list are never looked at.
+ShowArce* PH_StepDraw_Gallery::ensurePicture(int index)
+{
+    if (!frameLayer || index < 0 || index >= kMostIds) return nullptr;
+    if (auto* picture = dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + index))) return picture;
+    ShowArce* picture = ShowArce::create(PH_StepDraw_Sketchpad::kThumbnailWidth, PH_StepDraw_Sketchpad::kThumbnailHeight);
+    if (!picture) return nullptr;
+    picture->setPosition(getPosition(index));
+    frameLayer->addChild(picture, 1, kFirstPictureTag + index);
+    return picture;
 }
 
 void PH_StepDraw_Gallery::buildFrames()
@@ -246,6 +250,7 @@ void PH_StepDraw_Gallery::onPageMoved()
     CCLog("page %i", page);
     sliding = false;
     if (!frameLayer) return;
+    for (int i = kPerPage * page; i < kPerPage * page + kPerPage && i < idCount; ++i) ensurePicture(i);
     for (int i = 0; i < kMostIds; ++i) {
         if (auto* picture = dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + i)))
             picture->setPaused(!(kPerPage * page <= i && i < kPerPage * page + kPerPage));
@@ -391,5 +396,5 @@ void PH_StepDraw_Gallery::backToParlour()
 {
     Json::Value parlour;
     if (!playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour)) return;
-    replaceScene(PH_Room::scene(kParlour, parlour, "ph_parlour.json"));
+    replaceScene(PH_Parlour::scene(parlour, "ph_parlour.json"));
 }

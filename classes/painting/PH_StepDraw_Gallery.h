@@ -11,6 +11,7 @@
 #include "app/MEMessageBox.h"
 #include "cocos2d.h"
 
+class ShowArce;
 class StepDraw_ListData;
 
 // Carries the index of the next frame to fill through the fill chain.
@@ -71,6 +72,7 @@ public:
     const std::string& getType() const { return type; }
     bool isReady() const { return ready; }
     bool isSliding() const { return sliding; }
+    cocos2d::CCMenu* getMenu() const { return menu; }
 
     cocos2d::CCLayer* frameLayer = nullptr;
     cocos2d::CCLayer* pageDotLayer = nullptr;
@@ -79,6 +81,7 @@ public:
 private:
     void showPicture(int index);
     void makeFrameShown(int index);
+    ShowArce* ensurePicture(int index);
     void slideBy(int pages);
 
     int idCount = 0;

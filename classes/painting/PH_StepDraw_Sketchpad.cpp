@@ -124,12 +124,14 @@ void PH_StepDraw_Sketchpad::setBrushMode()
 
 void PH_StepDraw_Sketchpad::setBrushColor(ccColor3B color)
 {
+    flushStamps();
     if (brush) brush->setColor(color);
     brushColor = color;
 }
 
 void PH_StepDraw_Sketchpad::updateBrush(int type)
 {
+    flushStamps();
     if (!typeSuitsMode(brushType)) CCLog("%s", kTypeError);
     brushType = type;
     setBrushImage(brush, type);
@@ -137,6 +139,7 @@ void PH_StepDraw_Sketchpad::updateBrush(int type)
 
 int PH_StepDraw_Sketchpad::changeBrushSize(int delta)
 {
+    flushStamps();
     brushSize = sketchpad::nextBrushSize(brushSize, delta);
     if (brush) brush->setScale(sketchpad::brushScale(brushSize));
     return brushSize;
@@ -145,6 +148,7 @@ int PH_StepDraw_Sketchpad::changeBrushSize(int delta)
 void PH_StepDraw_Sketchpad::setBrushForLine(ccColor3B color, int size, int type)
 {
     if (!typeSuitsMode(type)) CCLog("%s", kTypeError);
+    flushStamps();
     if (!brush) return;
     brush->setColor(color);
     setBrushImage(brush, type);
@@ -152,9 +156,20 @@ void PH_StepDraw_Sketchpad::setBrushForLine(ccColor3B color, int size, int type)
     brush->setScaleY(sketchpad::brushScale(size) * scaleY);
 }
 
+// Stamps are gathered and drawn together, once a frame: one draw for a
+// whole stroke step or line instead of one per point.
 void PH_StepDraw_Sketchpad::stampAt(const std::vector<CCPoint>& points, CCRenderTexture* into)
 {
-    drawSpriteStamps(into, brush, points);
+    if (points.empty() || !into) return;
+    if (into != pendingInto) flushStamps();
+    pendingInto = into;
+    pending.insert(pending.end(), points.begin(), points.end());
+}
+
+void PH_StepDraw_Sketchpad::flushStamps()
+{
+    if (!pending.empty()) drawSpriteStamps(pendingInto, brush, pending);
+    pending.clear();
 }
 
 bool PH_StepDraw_Sketchpad::strokeTo(float x, float y, bool isStart, float prevX, float prevY)
@@ -178,17 +193,19 @@ bool PH_StepDraw_Sketchpad::strokeTo(float x, float y, bool isStart, float prevX
 void PH_StepDraw_Sketchpad::drawLine(int line, CCRenderTexture* into)
 {
     setBrushForLine(painting->getLineColor(line), painting->getLineSize(line), painting->getLineType(line));
-    const int n = painting->getDensePointCount(line);
-    // Dense points lie about one canvas unit apart; on a smaller picture (a
-    // thumbnail) stamping each would pile several stamps on every pixel.
-    const float scale = std::min(scaleX, scaleY);
-    const int step = scale > 0 && scale < 1 ? std::max(1, static_cast<int>(1.0f / scale)) : 1;
+    const std::vector<CCPoint> dense = painting->getDensePoints(line);
+    const float spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
+                                                          std::min(scaleX, scaleY))
+                                : 1;
     std::vector<CCPoint> points;
-    points.reserve(n / step + 2);
-    for (int k = 0; k < n; k += step)
-        points.emplace_back(painting->getDensePointX(line, k) * scaleX, painting->getDensePointY(line, k) * scaleY);
-    if (n > 1 && (n - 1) % step != 0)
-        points.emplace_back(painting->getDensePointX(line, n - 1) * scaleX, painting->getDensePointY(line, n - 1) * scaleY);
+    points.reserve(dense.size());
+    for (const CCPoint& d : dense) {
+        const CCPoint p(d.x * scaleX, d.y * scaleY);
+        // Scaled down (a thumbnail), several dense points fall on one pixel.
+        if (!points.empty() && std::fabs(p.x - points.back().x) < spacing && std::fabs(p.y - points.back().y) < spacing)
+            continue;
+        points.push_back(p);
+    }
     stampAt(points, into);
 }
 
@@ -202,11 +219,14 @@ void PH_StepDraw_Sketchpad::resetBrush()
 void PH_StepDraw_Sketchpad::refreshCanvas()
 {
     if (!painting) return;
+    // The live stroke's stamps are drawn again from the painting below.
+    if (pendingInto == recentLayer) pending.clear();
     const int n = painting->getLineCount();
     const int baked = sketchpad::bakedLineCountAfterRefresh(bakedLineCount, n);
     for (int i = bakedLineCount; i < baked; ++i)
         if (sketchpad::lineSuitsMode(painting->getLineType(i), mode)) drawLine(i, bakedLayer);
     bakedLineCount = baked;
+    flushStamps();
     if (recentLayer) recentLayer->clear(0, 0, 0, 0);
     for (int i = bakedLineCount; i < n; ++i)
         if (sketchpad::lineSuitsMode(painting->getLineType(i), mode)) drawLine(i, recentLayer);
@@ -224,6 +244,7 @@ void PH_StepDraw_Sketchpad::scheduleRefresh()
 void PH_StepDraw_Sketchpad::drawAllLines(int lineMode, bool clear)
 {
     if (lineMode == -1 || !painting) return;
+    flushStamps();
     if (clear && bakedLayer) bakedLayer->clear(0, 0, 0, 0);
     // The lines of the given layer, whatever this pad's own mode.
     const int ownMode = mode;
@@ -236,6 +257,7 @@ void PH_StepDraw_Sketchpad::drawAllLines(int lineMode, bool clear)
 
 void PH_StepDraw_Sketchpad::clearCanvas()
 {
+    pending.clear();
     bakedLineCount = 0;
     if (bakedLayer) bakedLayer->clear(0, 0, 0, 0);
     if (recentLayer) recentLayer->clear(0, 0, 0, 0);
@@ -310,6 +332,7 @@ bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string dat
     // Brush colour first, pencil lines over it.
     pad->drawAllLines(1, false);
     pad->drawAllLines(0, false);
+    pad->flushStamps();
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "StepDraw/";
     if (!CCFileUtils::sharedFileUtils()->isFileExist(folder)) Utils::makeDirectory(folder);
     const bool saved = pad->bakedLayer->saveToFile(fileName.c_str(), kCCImageFormatPNG);
@@ -332,6 +355,7 @@ CCPoint PH_StepDraw_Sketchpad::canvasPoint(const CCPoint& location)
 
 void PH_StepDraw_Sketchpad::visit()
 {
+    flushStamps();
     if (!isVisible()) return;
     // The canvas rectangle in window points: the pad's own origin moves it.
     const CCPoint origin = convertToWorldSpace(canvasRect.origin);
@@ -429,6 +453,7 @@ void ShowArce::loadPainting(std::string json)
 {
     flushStamps();
     stopAllActions();
+    linePoints.clear();
     delete painting;
     painting = new PaintingData(json, true);
     const auto scale = sketchpad::pictureScale(width, height, *painting);
@@ -470,7 +495,11 @@ void ShowArce::tick(float)
         brush->setScaleY(sketchpad::brushScale(painting->getLineSize(line)) * scaleY);
     }
     pendingInto = painting->getLineType(line) < PaintingData::kBrushTypeBase ? upperLayer : lowerLayer;
-    runAction(CCSequence::create(CCActionCustom::create(kShowStepSeconds, painting->getDensePointCount(line)),
+    linePoints = painting->getDensePoints(line);
+    spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
+                                              std::min(scaleX, scaleY))
+                    : 1;
+    runAction(CCSequence::create(CCActionCustom::create(kShowStepSeconds, static_cast<int>(linePoints.size())),
                                  CCCallFunc::create(this, callfunc_selector(ShowArce::onLineDone)), nullptr));
 }
 
@@ -478,8 +507,12 @@ void ShowArce::update(float step)
 {
     if (!painting) return;
     const int k = static_cast<int>(step);
-    if (k < 0 || k >= painting->getDensePointCount(lineIndex)) return;
-    pending.emplace_back(painting->getDensePointX(lineIndex, k) * scaleX, painting->getDensePointY(lineIndex, k) * scaleY);
+    if (k < 0 || k >= static_cast<int>(linePoints.size())) return;
+    const CCPoint p(linePoints[k].x * scaleX, linePoints[k].y * scaleY);
+    // Close stamps on a small picture change nothing.
+    if (!pending.empty() && std::fabs(p.x - pending.back().x) < spacing && std::fabs(p.y - pending.back().y) < spacing)
+        return;
+    pending.push_back(p);
 }
 
 void ShowArce::flushStamps()

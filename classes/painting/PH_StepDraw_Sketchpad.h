@@ -84,6 +84,9 @@ public:
     cocos2d::CCPoint canvasPoint(const cocos2d::CCPoint& location);
 
     void visit() override;
+    // Draws the stamps made since the last frame; the pad does it itself
+    // before drawing and before its brush changes.
+    void flushStamps();
     void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
     void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
     void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
@@ -120,6 +123,9 @@ private:
     PaintingData* painting = nullptr;
     bool inCanvas = false;
     cocos2d::CCSprite* brush = nullptr;
+    // Stamps not yet drawn, all with the brush as it is now, into one layer.
+    std::vector<cocos2d::CCPoint> pending;
+    cocos2d::CCRenderTexture* pendingInto = nullptr;
 };
 
 class ShowArce : public cocos2d::CCNode {
@@ -163,4 +169,7 @@ private:
     // Steps of the line being drawn, stamped together.
     std::vector<cocos2d::CCPoint> pending;
     cocos2d::CCRenderTexture* pendingInto = nullptr;
+    float spacing = 1;
+    // The dense points of the line being drawn.
+    std::vector<cocos2d::CCPoint> linePoints;
 };

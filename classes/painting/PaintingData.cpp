@@ -130,6 +130,26 @@ CCPoint PaintingData::getPoint(int i, int k) const { return CCPoint(getPointX(i,
 int PaintingData::getDensePointCount(int i) const { return pointCountOf(elementOf(linesOf(m_dense), i)); }
 int PaintingData::getDensePointX(int i, int k) const { return coordinateOf(elementOf(linesOf(m_dense), i), k, 0); }
 int PaintingData::getDensePointY(int i, int k) const { return coordinateOf(elementOf(linesOf(m_dense), i), k, 1); }
+std::vector<CCPoint> PaintingData::getDensePoints(int i) const
+{
+    std::vector<CCPoint> out;
+    const Json::Value& points = memberOf(elementOf(linesOf(m_dense), i), "points");
+    if (!points.isArray()) return out;
+    out.reserve(points.size() / 2);
+    bool haveX = false;
+    int x = 0;
+    for (const Json::Value& value : points) {
+        if (!haveX) {
+            x = intOf(value);
+            haveX = true;
+        } else {
+            out.emplace_back(x, intOf(value));
+            haveX = false;
+        }
+    }
+    return out;
+}
+
 CCPoint PaintingData::getDensePoint(int i, int k) const { return CCPoint(getDensePointX(i, k), getDensePointY(i, k)); }
 
 std::string PaintingData::toString() const { return compactText(m_document); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <json/json.h>
 
@@ -44,6 +45,9 @@ public:
     cocos2d::CCPoint getDensePoint(int i, int k) const;
     int getDensePointX(int i, int k) const;
     int getDensePointY(int i, int k) const;
+    // Every dense point of line i in order, read in one pass (drawing a line
+    // point by point through the readers above looks each one up anew).
+    std::vector<cocos2d::CCPoint> getDensePoints(int i) const;
 
     // Compact one-line text, members in byte order of their names, ending
     // with one line feed: the "data" of requests, rows and thumbnails.

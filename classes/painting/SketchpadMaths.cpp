@@ -41,6 +41,12 @@ int bakedLineCountAfterRefresh(int bakedLineCount, int lineCount)
     return bakedLineCount < lineCount - kRecentLines ? lineCount - kRecentLines : bakedLineCount;
 }
 
+float stampSpacing(float stampWidth, float scale)
+{
+    if (!(scale < 1)) return 1;
+    return std::max(1.0f, stampWidth / 7);
+}
+
 float replaySeconds(int densePointCount) { return kReplayStepSeconds * std::max(densePointCount, 0) + kReplayPauseSeconds; }
 
 std::pair<float, float> pictureScale(int width, int height, const PaintingData& painting)

@@ -38,6 +38,12 @@ int bakedLineCountAfterRefresh(int bakedLineCount, int lineCount);
 
 float replaySeconds(int densePointCount);
 
+// How far apart stamps of a line need to be, in picture pixels: one pixel
+// on a full-size canvas; on a picture drawn smaller (thumbnails, gallery
+// frames) a seventh of the stamp, since the many stamps that overlap there
+// already give the same colour.
+float stampSpacing(float stampWidth, float scale);
+
 // Canvas units to picture pixels for a width x height picture.
 std::pair<float, float> pictureScale(int width, int height, const PaintingData& painting);
 

@@ -1,10 +1,9 @@
 #include "playhouse/PH_Base.h"
 
-#include <cstdlib>
-#include <ctime>
 
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
+#include "games/ShuffleSource.h"
 #include "playhouse/PH_OverView.h"
 #include "playhouse/PlayHouseDocuments.h"
 
@@ -77,7 +76,6 @@ PH_Base::~PH_Base() = default;
 bool PH_Base::init()
 {
     if (!CCLayer::init()) return false;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     lightsOn = 0;
     weather = 0;
     storageDone = false;
@@ -174,13 +172,12 @@ void PH_Base::buildRoom()
         setUp(group, e, pictures.empty() ? std::string() : pictures[0]);
         group->kind = 5;
         if (docInt(e["moveType"]) == 1) {
-            std::srand(static_cast<unsigned>(std::time(nullptr)));
             const float x = static_cast<float>(docAt(e, "points", 0));
             const float travel = static_cast<float>(docAt(e, "points", 1));
             for (size_t k = 1; k < pictures.size(); ++k) {
                 PH_MYSprite* member = PH_MYSprite::createWithPicture(pictures[k]);
                 member->setPosition(ccp(x, static_cast<float>(docAt(e, "points", static_cast<Json::ArrayIndex>(k + 1)))));
-                const float seconds = static_cast<float>(std::rand() % 5 + 2);
+                const float seconds = static_cast<float>(ShuffleSource::source()() % 5 + 2);
                 CCMoveBy* move = CCMoveBy::create(seconds, ccp(travel, 0));
                 CCSequence* swim = CCSequence::create(
                     CCCallFuncND::create(this, callfuncND_selector(PH_Base::flipGroupMember), reinterpret_cast<void*>(1)),
@@ -190,6 +187,7 @@ void PH_Base::buildRoom()
                 CCSpeed* speed = CCSpeed::create(CCRepeatForever::create(swim), 1.0f);
                 speed->setTag(3);
                 member->runAction(speed);
+                member->setDecorative(true);  // the fish only swim for the look of the room
                 member->state = 0;
                 group->addChild(member);
             }
@@ -464,7 +462,8 @@ void PH_Base::leaveThroughHomeIcon(CCPoint p)
     moveToStorage(p);
     if (leaving) return;
     leaving = true;
-    CCDirector::sharedDirector()->replaceScene(PH_OverView::scene(homeDocument));
+    CCDirector::sharedDirector()->replaceScene(homeDocument.isObject() ? PH_OverView::scene(homeDocument)
+                                                                       : PH_OverView::sceneWithUnreadableHub());
 }
 
 void PH_Base::dragItem(CCPoint c)
@@ -552,7 +551,7 @@ void PH_Base::releaseFreeItem()
             const size_t n = s->voices.size();
             if (!s->active && n > 0) {
                 s->active = true;
-                s->soundId = playEffectHelper(s->voices[static_cast<size_t>(std::rand()) % n], true);
+                s->soundId = playEffectHelper(s->voices[ShuffleSource::source()() % n], true);
             } else {
                 stopEffectHelper(s->soundId);
                 s->active = false;
@@ -565,6 +564,7 @@ void PH_Base::releaseFreeItem()
     if ((contains(s->type, "a1") || contains(s->type, "a2")) && giveToCharacter(s)) return;
     CCPoint p = dropPosition(s);
     if (contains(s->type, "h")) p = placeCharacter(p, s);
+    if (contains(s->response, "a2")) p = putIntoAppliance(s, p);
     s->runAction(CCSequence::create(CCMoveTo::create(kDropSeconds, p),
                                     CCCallFunc::create(this, callfunc_selector(PH_Base::updateFreeZOrder)), nullptr));
 }
@@ -724,7 +724,51 @@ void PH_Base::toggleLimitingItem(PH_MYSprite* d)
     }
 }
 
-void PH_Base::onLimitingToggled(CCNode*) {}
+void PH_Base::onLimitingToggled(CCNode* node)
+{
+    PH_MYSprite* d = dynamic_cast<PH_MYSprite*>(node);
+    if (!d || !contains(d->response, "f0")) return;
+    for (int k = 0, n = listSize(roomDocument, "replaceableImgs"); k < n; ++k) {
+        PH_MYSprite* r = item(kTagReplaceable + k);
+        if (!r || !contains(r->response, "d1")) continue;
+        if (d->state == 1) {
+            // Opening the door stops every appliance that shutting it
+            // started, so none keeps running behind an open door.
+            stopEffectHelper(r->soundId);
+            if (r->state == 1) toggleReplaceableItem(r);
+            r->stopAllActions();
+        } else {
+            r->soundId = r->voices.empty() ? 0 : playEffectHelper(r->voices[0], false);
+            toggleReplaceableItem(r);
+            runApplianceFor10Seconds(r);
+        }
+    }
+}
+
+void PH_Base::runApplianceFor10Seconds(PH_MYSprite* r)
+{
+    r->runAction(CCSequence::create(CCDelayTime::create(kApplianceSeconds),
+                                    CCCallFuncN::create(this, callfuncN_selector(PH_Base::toggleReplaceableItem)),
+                                    nullptr));
+}
+
+CCPoint PH_Base::putIntoAppliance(PH_MYSprite* s, CCPoint p)
+{
+    if (s->voices.empty()) return p;
+    for (int k = 0, n = listSize(roomDocument, "replaceableImgs"); k < n; ++k) {
+        PH_MYSprite* r = item(kTagReplaceable + k);
+        if (!r || !r->boundingBox().containsPoint(p)) continue;
+        if (!contains(r->response, "d0")) return p;  // only the first appliance under the thing counts
+        toggleItemSound(s, s->voices[0], kApplianceSeconds, false);
+        p = ccpAdd(r->getPosition(), ccp(0, 28));
+        dragEnabled = false;  // so the switch below is not taken for a drag
+        hasMoved = false;
+        toggleReplaceableItem(r);
+        runApplianceFor10Seconds(r);
+        return p;
+    }
+    return p;
+}
 
 void PH_Base::toggleReplaceableItem(CCNode* node)
 {
@@ -801,8 +845,67 @@ CCPoint PH_Base::placeCharacter(CCPoint p, PH_MYSprite* c)
     return p;
 }
 
-bool PH_Base::giveToCharacter(PH_MYSprite*)
+bool PH_Base::giveToCharacter(PH_MYSprite* s)
 {
-    // Characters do not take food or toys yet; the thing is dropped as usual.
+    if (!s) return false;
+    const CCPoint p = s->getPosition();
+    const int i = s->getTag() - kTagFree;
+    for (PH_MYSprite* c : characters) {
+        if (!c->boundingBox().containsPoint(p)) continue;
+        if (contains(s->type, "a1") && contains(c->type, "h0")) {
+            Json::Value& entry = entryOf(s);
+            if (entry.isObject()) entry["del"] = 1;  // eaten: it leaves the room at the next save
+            selectedItem = nullptr;
+            s->removeFromParentAndCleanup(true);
+            if (c->voices.size() > 1) toggleItemSound(c, c->voices[1], kEatingSeconds, false);
+            std::vector<std::string> frames;
+            for (size_t f : {2u, 3u})
+                if (f < c->imgNames.size()) frames.push_back(c->imgNames[f]);
+            CCArray* steps = CCArray::create();
+            if (!frames.empty()) steps->addObject(CCRepeat::create(makeAnimate(frames, 0.3f), 10));
+            steps->addObject(CCCallFuncN::create(this, callfuncN_selector(PH_Base::restoreCharacter)));
+            c->runAction(CCSequence::create(steps));
+            return true;
+        }
+        if (contains(s->type, "a2") && contains(c->type, "h1")) {
+            const std::string picture = text(entryAt(roomDocument, "freeImgs", i), "name");
+            selectedItem = nullptr;
+            s->removeFromParentAndCleanup(true);
+            PH_MYSprite* toy = PH_MYSprite::createWithPicture(picture);
+            toy->setPosition(ccp(65, 45));
+            c->addChild(toy);
+            c->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+            if (c->voices.size() > 1) toggleItemSound(toy, c->voices[1], kEatingSeconds, false);
+            c->runAction(CCSequence::create(CCDelayTime::create(kEatingSeconds),
+                                            CCCallFuncN::create(this, callfuncN_selector(PH_Base::restoreCharacter)),
+                                            nullptr));
+            return true;
+        }
+    }
     return false;
+}
+
+void PH_Base::restoreCharacter(CCNode* node)
+{
+    PH_MYSprite* c = dynamic_cast<PH_MYSprite*>(node);
+    if (!c) return;
+    if (contains(c->type, "h0")) {
+        itemImageName = c->imgNames.empty() ? std::string() : c->imgNames[0];
+        applyItemImage(c);
+        return;
+    }
+    c->removeAllChildrenWithCleanup(true);
+    const int i = static_cast<int>(reinterpret_cast<intptr_t>(c->getUserData()));
+    const Json::Value& e = entryAt(roomDocument, "freeImgs", i);
+    if (!e.isObject() || getChildByTag(kTagFree + i)) return;
+    // The toy comes back where the room keeps it, as the room build makes it,
+    // but without voices or a hang point.
+    PH_MYSprite* toy = PH_MYSprite::createWithPicture(text(e, "name"));
+    toy->setAnchorPoint(toCC(docPoint(e, "anchor")));
+    toy->setPosition(toCC(docPoint(e, "pos")));
+    toy->kind = 1;
+    toy->response = text(e, "response");
+    toy->type = text(e, "type");
+    addChild(toy, playhouse::freeBuildZOrder(static_cast<float>(docAt(e, "pos", 1)), docInt(e["zorder"])),
+             kTagFree + i);
 }

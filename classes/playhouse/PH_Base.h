@@ -64,6 +64,11 @@ public:
     void onGroupTap(cocos2d::CCNode* member);
     cocos2d::CCPoint placeCharacter(cocos2d::CCPoint p, PH_MYSprite* character);
     bool giveToCharacter(PH_MYSprite* item);
+    void restoreCharacter(cocos2d::CCNode* character);
+    // A thing with "a2" released over a "d0" appliance goes into it and the
+    // appliance runs; returns where the thing comes to rest.
+    cocos2d::CCPoint putIntoAppliance(PH_MYSprite* thing, cocos2d::CCPoint p);
+    void runApplianceFor10Seconds(PH_MYSprite* appliance);
 
     // The home icon (tag 0): where it is and how near counts as on it.
     cocos2d::CCNode* homeIcon();
@@ -102,6 +107,12 @@ public:
     };
     static constexpr float kLongPressSeconds = 1.0f;
     static constexpr float kDropSeconds = 0.3f;
+    static constexpr float kApplianceSeconds = 10.0f;
+    static constexpr float kEatingSeconds = 6.0f;
+
+protected:
+    // True once the room has started leaving through the home icon.
+    bool isLeaving() const { return leaving; }
 
 private:
     PH_MYSprite* item(int tag);

@@ -13,7 +13,7 @@ CCScene* playHouseEntryScene()
     Json::Value hub;
     if (!HomeViewDocument::read(hub) || !hub.isObject()) {
         CCLog("play-house: %s cannot be read", HomeViewDocument::kFileName);
-        return nullptr;
+        return PH_OverView::sceneWithUnreadableHub();
     }
     return PH_OverView::scene(hub);
 }

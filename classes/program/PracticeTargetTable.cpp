@@ -3,9 +3,13 @@
 #include "accounts/CheckUpdate.h"
 #include "accounts/Main.h"
 #include "accounts/Setting.h"
+#include "classroom/TaskSelect.h"
+#include "classroom/TeacherCoursewareList.h"
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "classroom/ClassModeService.h"
+#include "classroom/Synchronous_Courseware.h"
+#include "classroom/Synchronous_Practice.h"
 #include "games/GameMonster.h"
 #include "games/GameTrain.h"
 #include "games/Game_CatchRabbit.h"
@@ -77,9 +81,20 @@ PracticeTargets::Table practiceTargetTable()
     screens.teacherMain = [] { return TeacherMain::scene(); };
     screens.teacherLogin = [] { return TeacherLogin::scene(); };
 
-    // Not built yet, so empty: the classroom fills teacherCoursewareList,
-    // synchronousCourseware, taskSelect, resolvingQuestion, studentWaiting
-    // and synchronousPractice here.
+    // The courseware lists and a classroom courseware's practice tabs, which
+    // the chapter list's buttons and the templates' ways back open.
+    screens.synchronousCourseware = [](int mode, bool fetch) { return Synchronous_Courseware::scene(mode, fetch); };
+    screens.synchronousPractice = [](const PracticeTargets::PracticeRows& rows) {
+        return Synchronous_Practice::scene(rows);
+    };
+
+    // The pupil's assignment list (from the chapter list and the homework
+    // reminder) and the practice list that templates and games return to.
+    screens.taskSelect = [](bool fromReminder) { return TaskSelect::scene(fromReminder); };
+    screens.teacherCoursewareList = [](int id) { return TeacherCoursewareList::scene(id); };
+
+    // Not built yet, so empty: the classroom fills resolvingQuestion and
+    // studentWaiting here.
     return table;
 }
 

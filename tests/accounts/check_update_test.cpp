@@ -5,10 +5,12 @@
 #include <fstream>
 #include <string>
 
+#include "../support/AssignmentReplies.h"
 #include "StandinServer.h"
 #include "accounts/CheckUpdate.h"
 #include "accounts_support.h"
 #include "app/MEMessageBox.h"
+#include "classroom/TaskSelect.h"
 #include "database/DBService.h"
 #include "learning/ExerciseImageLoader.h"
 
@@ -58,35 +60,10 @@ std::string autologinReply(const std::string& app, const std::string& minimum, c
 Json::Value assignment(const std::string& id, const std::string& updated, const std::string& end,
                        const std::string& submitted = "0", const std::string& action = "")
 {
-    Json::Value a(Json::objectValue);
-    a["assignment_id"] = id;
-    a["name"] = "Homework " + id;
-    a["target"] = "t";
-    a["note"] = "n";
-    a["type"] = "homework";
-    a["updated"] = updated;
-    a["time_limit"] = "0";
-    a["start_time"] = "2026-12-01 08:00:00";
-    a["end_time"] = end;
-    a["submitted"] = submitted;
-    a["task_id"] = "1";
-    a["theme_id"] = "1";
-    a["action"] = action;
-    a["practices"] = Json::Value(Json::arrayValue);
-    a["practices_link"] = Json::Value(Json::arrayValue);
-    return a;
+    return replies::assignmentItem(id, updated, end, submitted, action);
 }
 
-Json::Value practice(const std::string& id, const std::string& name)
-{
-    Json::Value p(Json::objectValue);
-    p["practice_id"] = id;
-    p["practice_name"] = name;
-    p["icon"] = "";
-    p["target"] = "target " + id;
-    p["questions"] = Json::Value(Json::arrayValue);
-    return p;
-}
+Json::Value practice(const std::string& id, const std::string& name) { return replies::practiceItem(id, name); }
 
 Json::Value listOf(const Json::Value& item)
 {
@@ -97,10 +74,7 @@ Json::Value listOf(const Json::Value& item)
 
 std::string assignmentsReply(const std::string& timenow, const Json::Value& list)
 {
-    Json::Value v(Json::objectValue);
-    v["status"] = "1";
-    v["message"] = "";
-    v["timenow"] = timenow;
+    Json::Value v = replies::assignmentsReply(timenow, {});
     v["assignments"] = list;
     return Json::FastWriter().write(v);
 }
@@ -696,10 +670,14 @@ TEST_F(CheckUpdateTest, TheRemindersButtonDropsTheCheckerAndAsksForTheList)
     EXPECT_EQ(below->touches, 0) << "no close button: the screen below waits";
     CCMenuItem* open = childOfType<CCMenuItem>(checker->getDialog());
     ASSERT_NE(open, nullptr);
+    server->clearRequests();
     ASSERT_TRUE(driver.tap(open));
     driver.advance(2);
     EXPECT_EQ(CCDirector::sharedDirector()->getNotificationNode(), nullptr);
-    EXPECT_TRUE(driver.logContains("PracticeTargets: TaskSelect is not part of this build"));
-    driver.tap(ccp(100, 100));
-    EXPECT_EQ(below->touches, 1) << "the screen below takes touches again";
+    TaskSelect* list = driver.findRunning<TaskSelect>();
+    ASSERT_NE(list, nullptr) << "the assignment list replaces the screen";
+    EXPECT_TRUE(list->closesToMainMenu()) << "opened by the reminder";
+    driver.advance(10);
+    EXPECT_TRUE(server->requests("/get_assignments").empty()) << "just synchronised: the list does not ask again";
+    EXPECT_EQ(list->getRows().size(), 3u) << "it lists what the check stored";
 }

@@ -101,6 +101,18 @@ inline void expectShotsMoveOn(const std::string& folder, const std::vector<std::
     }
 }
 
+// A play-house document the program wrote into its writable folder `data`;
+// null when it is missing or not JSON.
+inline Json::Value playHouseDocument(const std::string& data, const std::string& name)
+{
+    std::ifstream in(data + "/playhouseJSON/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json::Value v;
+    Json::Reader().parse(text.str(), v);
+    return v;
+}
+
 inline void keepShots(const std::string& folder)
 {
     const char* keep = std::getenv("NUMIKO_E2E_SHOTS");

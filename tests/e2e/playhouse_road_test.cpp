@@ -26,25 +26,19 @@ class PlayHouseRoad : public ProgramTest {
 protected:
     PlayHouseRoad() : ProgramTest("playhouse") { keepShotsAtEnd = true; }
 
-    Json::Value document(const std::string& name)
-    {
-        std::ifstream in(data + "/playhouseJSON/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json::Value v;
-        Json::Reader().parse(text.str(), v);
-        return v;
-    }
+    Json::Value document(const std::string& name) { return playHouseDocument(data, name); }
 };
 
 // Design points (1366 x 768, origin bottom left): the chapter list's
 // play-house button at (1206, 720); on the overview the parlour at (488, 215)
 // and the back button at (1296, 698); in the parlour the home icon at
 // (1306, 55), the ball at (700, 40) and the teddy at (480, 50), both standing
-// on the floor by their bottom centre, and the sofa's seat at y 215-250.
+// on the floor by their bottom centre, and the sofa's seat at y 215-250. The
+// overview's back button is in the top left corner.
 constexpr float kPlayHouseX = 1206, kPlayHouseY = 720;
 constexpr float kParlourX = 488, kParlourY = 215;
 constexpr float kHomeX = 1306, kHomeY = 55;
+constexpr float kBackX = 48, kBackY = 720;
 
 }  // namespace
 
@@ -58,7 +52,7 @@ TEST_F(PlayHouseRoad, ThingsStayWhereThePupilLeftThem)
     s.drag(700, 60, 620, 255, 8).wait(30).shot("04-ball-on-the-sofa");
     s.drag(480, 90, kHomeX, kHomeY, 10).wait(10).shot("05-teddy-in-storage");
     s.tap(kParlourX, kParlourY).wait(10).shot("06-parlour-again");
-    s.tap(kHomeX, kHomeY).wait(10).tap(1296, 698).wait(40).shot("07-back-on-the-chapter-list");
+    s.tap(kHomeX, kHomeY).wait(10).tap(kBackX, kBackY).wait(40).shot("07-back-on-the-chapter-list");
     std::ofstream(root + "/first.txt") << s.text();
     const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
@@ -92,4 +86,47 @@ TEST_F(PlayHouseRoad, ThingsStayWhereThePupilLeftThem)
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot << "\n" << second.output;
     EXPECT_EQ(document("ph_homeview.json"), hub) << "the second visit changed nothing";
     EXPECT_EQ(document("ph_parlour.json"), parlour);
+}
+
+// Every house opens from the overview and answers once: the puppy takes the
+// teddy, a lamp lights the upstairs room, the cat eats the apple, the weather
+// shows behind a drawn curtain, the microwave runs behind its shut door while
+// the tap runs, the cat bathes behind the curtain under the shower, and the
+// garage's market button says the trip is still being built. The weather is
+// drawn from the seeded source, so the run repeats.
+TEST_F(PlayHouseRoad, EveryRoomOpensFromTheOverviewAndAnswers)
+{
+    setenv("NUMIKO_SHUFFLE_SEED", "3", 1);
+    Script s(shots);
+    registerAndReachChapters(s);
+    s.at(650).tap(kPlayHouseX, kPlayHouseY).wait(40).shot("r00-overview");
+    const auto room = [&](float x, float y) -> Script& { return s.tap(x, y).wait(15); };
+    const auto home = [&] { s.tap(kHomeX, kHomeY).wait(15); };
+    room(423, 425).drag(900, 100, 770, 100, 10).wait(40).shot("r01-bedroom-puppy-plays");
+    home();
+    room(683, 590).tap(1150, 300).wait(20).shot("r02-upstairs-lamp-on");
+    home();
+    room(488, 215).drag(925, 225, 900, 80, 10).wait(60).shot("r03-parlour-cat-eats");
+    home();
+    room(688, 425).drag(600, 600, 520, 600, 10).wait(20).shot("r04-computer-room-weather");
+    home();
+    // The door opens to the left, mirrored at half width: it is shut again
+    // where it now shows.
+    room(883, 215).tap(940, 450).wait(30).tap(868, 450).wait(30).tap(815, 500).wait(30).shot(
+        "r05-kitchen-microwave-and-tap");
+    home();
+    room(948, 425).drag(570, 90, 1000, 260, 12).wait(60).shot("r06-bathroom-bath");
+    home();
+    room(1203, 195).tap(1000, 0.9f * 768).wait(20).shot("r07-garage-market-not-ready");
+    std::ofstream(root + "/rooms.txt") << s.text();
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/rooms.txt", s.frames());
+    unsetenv("NUMIKO_SHUFFLE_SEED");
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    expectShotsMoveOn(shots, {"r00-overview", "r01-bedroom-puppy-plays", "r02-upstairs-lamp-on",
+                              "r03-parlour-cat-eats", "r04-computer-room-weather", "r05-kitchen-microwave-and-tap",
+                              "r06-bathroom-bath", "r07-garage-market-not-ready"});
+    bool apple = false;
+    for (const Json::Value& thing : document("ph_parlour.json")["freeImgs"])
+        apple = apple || thing["name"].asString() == "ph_thing_apple.png";
+    EXPECT_FALSE(apple) << "the eaten apple left the saved parlour";
 }

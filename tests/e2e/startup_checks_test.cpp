@@ -57,9 +57,9 @@ TEST_F(StartupChecks, OpenHomeworkIsRemindedAfterSignIn)
         .tap(200, 600)                        // beside the board: nothing below reacts
         .wait(10).shot("32-reminder-still-up")
         .tap(W / 2, kReminderButtonY)        // "do my homework"
-        .wait(40).shot("33-reminder-closed")
-        .tap(371, 544)                        // chapter 1 of the book: the road goes on
-        .wait(60).shot("34-sections");
+        .wait(40).shot("33-homework-list")
+        .tap(W / 2 + 450, H - 38)             // the list's close button: back to the main menu
+        .wait(60).shot("34-main-menu");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
 
@@ -69,7 +69,8 @@ TEST_F(StartupChecks, OpenHomeworkIsRemindedAfterSignIn)
     const auto syncs = server->requests("/get_assignments");
     ASSERT_EQ(syncs.size(), 1u) << r.output;
     EXPECT_EQ(syncs[0].query, "user_id=25&key=k-zoe-0025&max_updated=0");
-    EXPECT_TRUE(has(r, "PracticeTargets: TaskSelect is not part of this build")) << r.output;
+    EXPECT_FALSE(has(r, "PracticeTargets: TaskSelect is not part of this build")) << r.output;
+    EXPECT_EQ(server->requests("/get_assignments").size(), 1u) << "the list from the reminder does not ask again";
     EXPECT_TRUE(fs::exists(data + "/sys.db"));
 }
 

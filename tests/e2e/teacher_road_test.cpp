@@ -118,3 +118,32 @@ TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
     ASSERT_TRUE(exitedCleanly(r3)) << r3.output;
     EXPECT_EQ(server->requests("/user_login").size(), 2u) << "no background sign-in after signing out";
 }
+
+TEST_F(TeacherRoad, CoursewareListsSyncAndOpenAClassroomLessonAndComeBack)
+{
+    const float kClassroomY = 125, kStayingX = W / 2 - 0.65f * 210, kOwnX = W / 2 + 0.65f * 210;
+    const float kListBackX = 40, kListBackY = H - 40;    // every list's and page's back item
+    Script s(shots);
+    s.wait(20).tap(kGoOnX, kGoOnY).wait(30)
+        .tap(W / 2, kNameY).type("mslin").tap(W / 2, kPasswordY).type("teach1")
+        .tap(kLoginX, kLoginY).wait(60).shot("21-home")
+        .tap(W / 2, kClassroomY).wait(120).shot("22-classroom-strip")
+        .tap(W / 2, H / 2).wait(80).shot("23-lesson-page")
+        .tap(kListBackX, kListBackY).wait(60).shot("24-strip-again")
+        .drag(W / 2 - 200, H / 2, W / 2 + 150, H / 2, 10).wait(40).shot("25-second-card")
+        .tap(W / 2, H / 2).wait(60).shot("26-practice-tabs")
+        .tap(kListBackX, kListBackY).wait(60).shot("27-strip-from-tabs")
+        .tap(kListBackX, kListBackY).wait(60).shot("28-home-again")
+        .tap(kStayingX, kCardsY).wait(120).shot("29-staying-list")
+        .tap(kListBackX, kListBackY).wait(60)
+        .tap(kOwnX, kCardsY).wait(120).shot("30-own-list");
+    const ProgramRun r = run(s, "lists");
+    ASSERT_TRUE(exitedCleanly(r)) << r.output;
+    ASSERT_EQ(server->requests("/updatetask").size(), 1u) << "the way back shows the stored strip:\n" << r.output;
+    EXPECT_EQ(server->requests("/updatetask")[0].query, "user_id=10&key=k-lin-0010&max_updated=0&book_id=301");
+    EXPECT_EQ(server->requests("/update_nowcourseware").size(), 1u);
+    EXPECT_EQ(server->requests("/updateteachertask").size(), 1u);
+    expectShotsMoveOn(shots, {"21-home", "22-classroom-strip", "23-lesson-page", "24-strip-again", "25-second-card",
+                              "26-practice-tabs", "27-strip-from-tabs", "28-home-again", "29-staying-list",
+                              "30-own-list"});
+}

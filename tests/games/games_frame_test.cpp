@@ -7,6 +7,7 @@
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "learning/Tem_Dynamic.h"
+#include "classroom/TeacherCoursewareList.h"
 
 using namespace cocos2d;
 using games::GamesTest;
@@ -133,9 +134,22 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
     driver.advanceSeconds(0.7f);
     EXPECT_NE(driver.findRunning<SectionScene>(), nullptr) << "back did not reach the section list";
 
-    // Screens of the classroom are reached through the launcher, which names them.
+    // Outside the book, back to the practice list the game came from.
+    {
+        Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
+        ASSERT_NE(bird, nullptr);
+        PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+        Utils::base_int_encode("global_task_id", 23);
+        bird->onBack(nullptr);
+        driver.advanceSeconds(1.2f);
+        TeacherCoursewareList* list = driver.findRunning<TeacherCoursewareList>();
+        ASSERT_NE(list, nullptr) << "back did not reach the practice list";
+        EXPECT_EQ(list->getCoursewareId(), 23);
+        PracticeMode = 0;
+    }
+    // Screens of the classroom not in this program are named by the launcher.
     struct Case { bool inClass, courseware; int mode; const char* logs; };
-    for (const Case& c : {Case{true, false, 0, "StudentWaiting"}, Case{false, false, 1, "TeacherCoursewareList"}}) {
+    for (const Case& c : {Case{true, false, 0, "StudentWaiting"}}) {
         Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
         ASSERT_NE(bird, nullptr);
         isInClass = c.inClass;

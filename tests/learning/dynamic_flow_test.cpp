@@ -5,10 +5,12 @@
 #include <chrono>
 
 #include "app/MEMessageBox.h"
+#include "classroom/TeacherCoursewareList.h"
 #include "database/DBService.h"
 #include "dynamic_support.h"
 #include "learning/DynamicNavigation.h"
 #include "learning/DynamicPageFlow.h"
+#include "learning/PracticeTargets.h"
 #include "learning/SectionScene.h"
 #include "learning/Tem_Dynamic.h"
 #include "app/AppScriptNatives.h"
@@ -320,13 +322,25 @@ TEST_F(FlowTest, BackButtonOfABookCoursewareGoesToTheSectionList)
     EXPECT_EQ(notification->getChildrenCount(), 0u);
     EXPECT_FALSE(isCoursewarePage) << "left the courseware";
 
-    // Other modes lead to lists this build does not have: the page stays.
+    // Other modes lead to their practice list; where the program has none,
+    // the page stays.
     PracticeMode = PRACTICE_MODE_OWN_COURSEWARE;
+    const PracticeTargets::Table whole = PracticeTargets::table();
+    PracticeTargets::Table without = whole;
+    without.screens.teacherCoursewareList = nullptr;
+    PracticeTargets::install(without);
     page = openPage(pagesPractice({kThreePages[0]}, "1"), 1);
     page->onBackButton(nullptr);
     driver.advanceSeconds(1.f);
+    PracticeTargets::install(whole);
     EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page);
     EXPECT_EQ(notification->getChildrenCount(), 2u) << "the page keeps its dot and its selected dot";
+
+    page = openPage(pagesPractice({kThreePages[0]}, "1"), 1);
+    page->onBackButton(nullptr);
+    driver.advanceSeconds(1.f);
+    EXPECT_NE(driver.findRunning<TeacherCoursewareList>(), nullptr);
+    EXPECT_EQ(notification->getChildrenCount(), 0u) << "the dots left with the page";
 }
 
 TEST_F(FlowTest, CalculatorButtonShowsAndRemoves)

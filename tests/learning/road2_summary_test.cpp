@@ -2,6 +2,7 @@
 // history report at the stand-in service, assignment bookkeeping, routing.
 #include "road2_support.h"
 #include "learning/Tem_Dynamic.h"
+#include "classroom/TeacherCoursewareList.h"
 
 #include "app/MEMessageBox.h"
 #include "learning/Coins.h"
@@ -392,14 +393,16 @@ TEST_F(SummaryTest, UserListIndexOutsideTheListKeepsTheListIntact)
 
 TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
 {
-    // Outside the book the way back is the courseware list (not built yet:
-    // the summary stays, with a line naming the missing screen).
+    // Outside the book the way back is the practice list the practice came from.
     PracticeMode = PRACTICE_MODE_OWN_COURSEWARE;
+    Utils::base_int_encode("global_task_id", 77);
     answersArray = road2::answers(2, 2, 0);
     Summary* summary = openSummary(12, 10101);
-    driver.clearLog();
     ASSERT_TRUE(driver.tap(summary->getBackButton()));
-    EXPECT_TRUE(driver.logContains("TeacherCoursewareList")) << "back did not ask for the courseware list";
+    driver.advance(2);
+    TeacherCoursewareList* list = driver.findRunning<TeacherCoursewareList>();
+    ASSERT_NE(list, nullptr) << "back did not open the practice list";
+    EXPECT_EQ(list->getCoursewareId(), 77);
     EXPECT_EQ(answersArray.size(), 0u);
 
     // Do again opens games 1 to 14 (15 and 16 open nothing from here); a game

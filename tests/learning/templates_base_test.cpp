@@ -8,6 +8,7 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "classroom/ClassModeService.h"
+#include "classroom/TeacherCoursewareList.h"
 #include "classroom/link/ClassModeMessage.h"
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
@@ -368,10 +369,21 @@ TEST_F(BaseTest, BackRoutesByMode)
     EXPECT_EQ(answersArray.size(), 0u);
     EXPECT_EQ(wrongTries, 0);
 
+    // The practice lists of an assignment or a courseware.
+    for (int mode : {PRACTICE_MODE_ASSIGNMENT, PRACTICE_MODE_COLLECTED_COURSEWARE}) {
+        PracticeMode = mode;
+        isInClass = isCoursewarePage = false;
+        Utils::base_int_encode("global_task_id", 31);
+        page = openFake(2);
+        page->onBack(nullptr);
+        driver.advanceSeconds(0.7f);
+        TeacherCoursewareList* list = driver.findRunning<TeacherCoursewareList>();
+        ASSERT_NE(list, nullptr) << "mode " << mode;
+        EXPECT_EQ(list->getCoursewareId(), 31) << "mode " << mode;
+    }
     // Screens of other parts of the program: the page names them and stays.
     struct Case { int mode; bool inClass; bool courseware; const char* log; };
-    for (const Case& c : {Case{1, false, false, "TeacherCoursewareList"}, Case{4, false, false, "TeacherCoursewareList"},
-                          Case{0, true, false, "StudentWaiting"}}) {
+    for (const Case& c : {Case{0, true, false, "StudentWaiting"}}) {
         PracticeMode = c.mode;
         isInClass = c.inClass;
         isCoursewarePage = c.courseware;

@@ -86,13 +86,11 @@ TEST_F(GalleryTest, SixtyNewestPaintingsInTenPagesSwipedOneByOne)
     EXPECT_EQ(gallery->getIds().front(), "161") << "newest first";
     EXPECT_EQ(gallery->getIds().back(), "102") << "the oldest is left out";
     EXPECT_EQ(dotCount(gallery), 10);
-    for (int i = 0; i < 60; ++i) ASSERT_NE(picture(gallery, i), nullptr) << i;
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(picture(gallery, i) != nullptr, i < 6) << "pictures of the first page only: " << i;
 
     // The first page's pictures fill one after another; the others wait.
     ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 5)->getState() == ShowArce::kReplayFinished; }, 10.f));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(picture(gallery, i)->getState(), ShowArce::kReplayFinished) << i;
-    EXPECT_EQ(picture(gallery, 6)->getState(), ShowArce::kTexturesMade);
-    EXPECT_TRUE(picture(gallery, 6)->isPaused());
 
     struct Step {
         float from, to;
@@ -110,7 +108,10 @@ TEST_F(GalleryTest, SixtyNewestPaintingsInTenPagesSwipedOneByOne)
         EXPECT_EQ(gallery->getPage(), s.page) << s.what;
         EXPECT_TRUE(driver.findRunning<PH_StepDraw_Gallery>() == gallery) << s.what;
     }
-    // The first page is not drawn again on coming back.
+    // The second page was drawn while it showed, and is held now; the first
+    // is not drawn again on coming back.
+    ASSERT_NE(picture(gallery, 6), nullptr);
+    EXPECT_TRUE(picture(gallery, 6)->isPaused());
     EXPECT_EQ(picture(gallery, 0)->getState(), ShowArce::kReplayFinished);
     for (int p = 1; p <= 9; ++p) {
         swipe(700, 600);
@@ -233,7 +234,7 @@ TEST_F(GalleryTest, BackGoesToTheParlourWhenTheHouseIsInstalled)
     ASSERT_TRUE(playhouse::installIfNeeded());
     gallery->backToParlour();
     driver.advance(2);
-    PH_Room* room = driver.findRunning<PH_Room>();
+    PH_Parlour* room = driver.findRunning<PH_Parlour>();
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->roomId, 2);
 }

@@ -70,6 +70,11 @@ TEST(PaintingData, DensePointsFromText)
     for (const Case& c : cases) {
         PaintingData p(lineText(c.points), true);
         EXPECT_EQ(densePoints(p, 0), c.dense) << "points [" << c.points << "]";
+        // The one-pass reader gives the same points.
+        Points together;
+        for (const cocos2d::CCPoint& q : p.getDensePoints(0)) together.emplace_back(int(q.x), int(q.y));
+        EXPECT_EQ(together, c.dense) << "points [" << c.points << "] read in one pass";
+        EXPECT_TRUE(p.getDensePoints(1).empty()) << "points [" << c.points << "]: no second line";
     }
 }
 

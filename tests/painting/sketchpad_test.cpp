@@ -63,6 +63,19 @@ std::string oneLine(int type, int r, int g, int b, std::initializer_list<int> po
     return painting.toString();
 }
 
+// A blue brush line down the middle under a red pencil line across it.
+std::string brushUnderPencil()
+{
+    PaintingData both(false);
+    both.newLine(101, 0, 0, 255, 0);
+    both.addPoint(512, 100);
+    both.addPoint(512, 700);
+    both.newLine(1, 255, 0, 0, 0);
+    both.addPoint(100, 384);
+    both.addPoint(900, 384);
+    return both.toString();
+}
+
 class SketchpadTest : public ::testing::Test {
 protected:
     EngineDriver driver{softwareOptions()};
@@ -114,15 +127,7 @@ TEST_F(SketchpadTest, ThumbnailsAreWhite260By195WithTheLinesScaledOntoThem)
     image->release();
 
     // A brush line under a pencil line: the pencil shows where they cross.
-    PaintingData both(false);
-    both.newLine(101, 0, 0, 255, 0);
-    both.addPoint(512, 100);
-    both.addPoint(512, 700);
-    both.newLine(1, 255, 0, 0, 0);
-    both.addPoint(100, 384);
-    both.addPoint(900, 384);
-    both.rebuildDense(true);
-    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, both.toString(), "StepDraw/3.png"));
+    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, brushUnderPencil(), "StepDraw/3.png"));
     image = loadPng("StepDraw/3.png");
     ASSERT_NE(image, nullptr);
     const unsigned crossing = pixelAt(image, 130, 96), brushOnly = pixelAt(image, 130, 150);
@@ -265,14 +270,7 @@ TEST_F(SketchpadTest, ThePictureNodeDrawsBrushColourUnderPencilLinesWhenReleased
     picture->setPosition(ccp(400, 300));
     scene->addChild(picture);
     driver.run(scene);
-    PaintingData both(false);
-    both.newLine(101, 0, 0, 255, 0);
-    both.addPoint(512, 100);
-    both.addPoint(512, 700);
-    both.newLine(1, 255, 0, 0, 0);
-    both.addPoint(100, 384);
-    both.addPoint(900, 384);
-    picture->showPainting(both.toString());
+    picture->showPainting(brushUnderPencil());
     EXPECT_EQ(picture->getState(), ShowArce::kPaintingLoaded);
     driver.advance(5);
     EXPECT_EQ(picture->getState(), ShowArce::kPaintingLoaded) << "held until the gallery releases it";

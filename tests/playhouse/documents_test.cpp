@@ -11,8 +11,10 @@
 #include <json/json.h>
 
 #include "app/Globals.h"
+#include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "cocos2d.h"
+#include "playhouse/PH_OverView.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/PlayHouseEntry.h"
 #include "playhouse/PlayHouseGeometry.h"
@@ -197,13 +199,23 @@ TEST(PlayHouseInstall, OnlyTheParlourFileDecides)
     sideMarginX = savedMargin;
 }
 
-TEST(PlayHouseInstall, ADamagedHubKeepsThePupilOnTheChapterListAndIsNotOverwritten)
+TEST(PlayHouseInstall, ADamagedHubOpensAnEmptyStorageWithAMessageAndIsNotOverwritten)
 {
     numiko::testing::EngineDriver driver;
     ASSERT_NE(playhouse::playHouseEntryScene(), nullptr) << "first visit: installed and opened";
     const std::string hub = documentPath(HomeViewDocument::kFileName);
     std::ofstream(hub) << "{ \"houses\": [";
-    EXPECT_EQ(playhouse::playHouseEntryScene(), nullptr);
+    cocos2d::CCScene* scene = playhouse::playHouseEntryScene();
+    ASSERT_NE(scene, nullptr);
+    driver.run(scene);
+    PH_OverView* overview = driver.findRunning<PH_OverView>();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->homeView["temporaryThings"].size(), 0u);
+    EXPECT_EQ(overview->homeView["houses"].size(), 7u) << "the houses still open: " << overview->homeView;
+    EXPECT_NE(numiko::testing::EngineDriver::findIf(overview, [](cocos2d::CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; }),
+              nullptr)
+        << "the pupil is told";
+    overview->openHouse(2);  // opening a house writes the hub, but not this one
     std::ifstream in(hub);
     std::stringstream text;
     text << in.rdbuf();

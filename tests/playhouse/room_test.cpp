@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
 #include "base/CCJsonText.h"
 #include "playhouse/PH_Base.h"
 #include "playhouse/PH_OverView.h"
@@ -16,6 +17,8 @@
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
 using tools_test::ToolSceneTest;
+using playhouse_test::parse;
+using playhouse_test::readFile;
 
 namespace {
 
@@ -55,27 +58,13 @@ const char* kFixture = R"({
   ]
 })";
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    EXPECT_TRUE(cocos2d::parseJsonText(text, v));
-    return v;
-}
-
-Json::Value readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
-}
-
 class RoomTest : public ToolSceneTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(playhouse::installIfNeeded());
-        driver.run(PH_Room::scene(2, parse(kFixture), "ph_parlour.json"));
+        // The bedroom adds nothing to the base layer (no weather, no areas).
+        driver.run(PH_Room::scene(0, parse(kFixture), "ph_parlour.json"));
         room = driver.findRunning<PH_Base>();
         ASSERT_NE(room, nullptr);
     }

@@ -24,17 +24,18 @@ TEST_F(StandinClassroom, AssignmentsAreIncrementalAndPerClass) {
     EXPECT_TRUE(a["practices_link"].isArray());
     EXPECT_FALSE(a.isMember("class_id"));
   }
-  EXPECT_EQ(ids, (std::set<std::string>{"500", "501", "502", "503"})) << "class 1 only, the deleted one included";
+  EXPECT_EQ(ids, (std::set<std::string>{"500", "501", "502", "503", "504", "505"}))
+      << "class 1 only, the deleted one included";
 
   // The stamp travels with "+" for blanks; both that and a percent-encoded blank mean the same.
   for (const char* stamp : {"2026-12-01+08:00:00", "2026-12-01%2008:00:00"}) {
     Json::Value newer = getJson(std::string("/get_assignments?user_id=1&key=k-mia-0001&max_updated=") + stamp);
     std::set<std::string> later;
     for (const Json::Value& a : newer["assignments"]) later.insert(a["assignment_id"].asString());
-    EXPECT_EQ(later, (std::set<std::string>{"500", "502"})) << stamp;
+    EXPECT_EQ(later, (std::set<std::string>{"500", "502", "504", "505"})) << stamp;
   }
   Json::Value other = getJson("/get_assignments?user_id=2&key=k-leo-0002&max_updated=0");
-  EXPECT_EQ(other["assignments"].size(), 4u);
+  EXPECT_EQ(other["assignments"].size(), 6u);
   Json::Value none = getJson("/get_assignments?user_id=3&key=k-sam-0003&max_updated=0");
   EXPECT_EQ(none["assignments"].size(), 0u) << "a pupil without a class has no assignments";
   EXPECT_EQ(getJson("/get_assignments?user_id=1&key=bad&max_updated=0")["status"].asString(), "0");
@@ -46,13 +47,13 @@ TEST_F(StandinClassroom, CoursewareLists) {
     const char* member;
     size_t count;
   } cases[] = {
-      {"/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=301", "tasks", 1},
+      {"/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=301", "tasks", 3},
       {"/updatetask?user_id=10&key=k-lin-0010&max_updated=2026-12-01+07:00:00&book_id=301", "tasks", 0},
       {"/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=101", "tasks", 1},
       {"/update_nowcourseware?user_id=10&key=k-lin-0010&max_updated=0", "courseware", 2},
       {"/get_class_courseware?user_id=1&key=k-mia-0001&max_updated=0", "courseware", 2},
-      {"/updateteachertask?key=k-lin-0010&max_updated=0&type=user&user_id=10&", "tasks", 1},
-      {"/updatefavorite?user_id=10&key=k-lin-0010&max_updated=0", "favorites", 1},
+      {"/updateteachertask?key=k-lin-0010&max_updated=0&type=user&user_id=10&", "tasks", 3},
+      {"/updatefavorite?user_id=10&key=k-lin-0010&max_updated=0", "favorites", 2},
       {"/updatefavorite?user_id=10&key=k-lin-0010&max_updated=2030-01-01+00:00:00", "favorites", 0},
   };
   for (const Case& c : cases) {

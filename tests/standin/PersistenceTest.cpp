@@ -40,7 +40,8 @@ TEST_F(StandinPersistence, WhatIsStoredSurvivesARestart) {
   EXPECT_EQ(postJson("/get_demo", mia + "&question_id=1010101")["demos"].size(), 2u)
       << "seeded demonstrations are not seeded twice";
   EXPECT_EQ(server->coins("1"), 77);
-  EXPECT_EQ(postJson("/get_drawing", mia + "&type=drawing")["drawings"].size(), 2u);
+  EXPECT_EQ(postJson("/get_drawing", mia + "&type=drawing")["drawings"].size(), 6u)
+      << "seeded models are not seeded twice";
 }
 
 TEST_F(StandinPersistence, StopAndStartAgainOnTheSamePort) {

@@ -6,6 +6,7 @@
 
 #include "../accounts/accounts_support.h"
 #include "app/MyTextField.h"
+#include "classroom/Synchronous_Courseware.h"
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "learning/ChapterScene.h"
@@ -259,18 +260,27 @@ TEST_F(TeacherScreens, TheHomesBookButtonFollowsTheBookFile)
     EXPECT_NE(waitFor<SyllabusSelection>(3), nullptr);
 }
 
-TEST_F(TeacherScreens, ListsNotBuiltYetSaySoAndTheHomeStays)
+TEST_F(TeacherScreens, EachCoursewareButtonOpensItsListAndSyncsIt)
 {
-    TeacherMain* home = openHome();
-    ASSERT_NE(home, nullptr);
-    for (int tag : {TeacherMain::kTagStaying, TeacherMain::kTagOwn, TeacherMain::kTagCollected,
-                    TeacherMain::kTagClassroom}) {
-        SCOPED_TRACE(testing::Message() << "item " << tag);
-        home->onBookMenu(homeItem(home, tag));
-        driver.advance(2);
-        EXPECT_TRUE(showsMessage(driver, "teacher_list_not_ready"));
-        EXPECT_EQ(runningLayer<TeacherMain>(driver), home);
-        home->removeChildByTag(0, true);
+    currentUserId = "10";
+    sessionKey = "k-lin-0010";
+    currentBookId = "301";
+    const struct {
+        int tag, mode;
+        const char* path;
+    } cases[] = {{TeacherMain::kTagStaying, 1, "/update_nowcourseware"},
+                 {TeacherMain::kTagOwn, 2, "/updateteachertask"},
+                 {TeacherMain::kTagCollected, 3, "/updatefavorite"},
+                 {TeacherMain::kTagClassroom, 0, "/updatetask"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.tag);
+        TeacherMain* home = openHome();
+        ASSERT_NE(home, nullptr);
+        home->onBookMenu(homeItem(home, c.tag));
+        Synchronous_Courseware* list = waitFor<Synchronous_Courseware>(3);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getMode(), c.mode);
+        EXPECT_TRUE(stepUntil(driver, [&] { return !server->requests(c.path).empty(); }, 5));
     }
 }
 

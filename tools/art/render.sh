@@ -268,6 +268,8 @@ done
 # that surfaces lie where the pictures draw them. Each picture keeps its SVG's
 # own size.
 python3 art/playhouse/make_art.py
+python3 art/playhouse/rooms.py
+python3 art/playhouse/market.py
 for src in art/playhouse/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
@@ -290,9 +292,16 @@ sox -n -r 16000 -c 1 -b 16 resource/ph_weather_birds.wav synth 0.12 sine 2400-30
   synth 0.6 sine 0 vol 0.35
 sox -n -r 16000 -c 1 -b 16 resource/ph_weather_rain.wav synth 1.5 pinknoise highpass 1200 lowpass 6000 vol 0.25
 
-# The teacher's sign-in and home screens.
+# The teacher's sign-in and home screens, the courseware lists and practice tabs.
 python3 -B art/classroom/teacher_make_art.py
+python3 -B art/classroom/courseware_make_art.py
 for src in art/classroom/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done
+
+# The pupil's homework screens: the assignment list and its practice list.
+python3 -B art/classroom/tasks/make_art.py
+for src in art/classroom/tasks/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 

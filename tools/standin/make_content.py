@@ -1097,8 +1097,17 @@ def gallery_paintings(first_id):
     """Models to learn from and to colour in, and paintings that leo shared,
     for the painting gallery's tabs: pencil outlines (types 1-21) and brush
     colour (101-121), each a few lines a child would recognise."""
+    def zigzag(left, bottom, right, top, step=40):
+        """Brush strokes back and forth that colour a box in."""
+        pts, y, forward = [], bottom, True
+        while y <= top:
+            pts += [left, y, right, y] if forward else [right, y, left, y]
+            y += step
+            forward = not forward
+        return pts
+
     def house():
-        return painting([(255, 224, 102, [350, 120, 350, 420, 674, 420, 674, 120, 350, 120], 30, 105),
+        return painting([(255, 224, 102, zigzag(370, 140, 654, 400), 10, 103),
                          (90, 60, 40, [350, 120, 350, 420, 674, 420, 674, 120, 350, 120], 4, 1),
                          (200, 40, 40, [320, 420, 512, 620, 704, 420, 320, 420], 4, 1),
                          (90, 60, 40, [470, 120, 470, 280, 554, 280, 554, 120], 4, 1)])
@@ -1109,7 +1118,8 @@ def gallery_paintings(first_id):
             a = 2 * math.pi * k / 8
             rays.append((255, 170, 0, [int(512 + 150 * math.cos(a)), int(384 + 150 * math.sin(a)),
                                        int(512 + 230 * math.cos(a)), int(384 + 230 * math.sin(a))], 4, 1))
-        return painting([(255, 214, 0, circle_points(512, 384, 60), 40, 110),
+        return painting([(255, 214, 0, circle_points(512, 384, 70), 10, 103),
+                         (255, 214, 0, circle_points(512, 384, 35, 12), 10, 103),
                          (255, 170, 0, circle_points(512, 384, 110), 4, 1)] + rays)
 
     def fish():
@@ -1154,8 +1164,8 @@ def gallery_paintings(first_id):
         return painting(lines)
 
     def car():
-        return painting([(229, 57, 53, [250, 200, 250, 330, 380, 330, 440, 430, 620, 430, 680, 330, 780, 330,
-                                        780, 200, 250, 200], 30, 102),
+        return painting([(229, 57, 53, zigzag(270, 215, 760, 315), 10, 103),
+                         (229, 57, 53, zigzag(400, 330, 650, 410), 10, 103),
                          (40, 40, 40, circle_points(360, 200, 50, 16), 6, 1),
                          (40, 40, 40, circle_points(680, 200, 50, 16), 6, 1),
                          (40, 40, 40, [250, 200, 250, 330, 380, 330, 440, 430, 620, 430, 680, 330, 780, 330,
@@ -1243,6 +1253,18 @@ def main():
          "type": "homework", "updated": "2026-12-03 10:00:00", "time_limit": "0",
          "start_time": "2026-11-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "600",
          "theme_id": "1", "action": "deleted", "practices": [], "practices_link": []},
+        {"class_id": "1", "assignment_id": "504", "name": "Maths games", "target": "Play and count",
+         "note": "Puzzle, memory cards, lotus leaves and the little shop.", "type": "homework",
+         "updated": "2026-12-04 08:00:00", "time_limit": "0", "start_time": "2026-12-04 08:00:00",
+         "end_time": "2030-12-31 18:00:00", "task_id": "604", "theme_id": "6", "action": "",
+         "practices": [linked(clocks, 20109), quick_choice(), linked(clocks, 20110), linked(clocks, 20107),
+                       linked(adding, 10203), linked(counting, 10102)],
+         "practices_link": [linked(clocks, 20111)]},
+        {"class_id": "1", "assignment_id": "505", "name": "Counting we checked together", "target": "Count to 10",
+         "note": "Marked in class.", "type": "homework", "updated": "2026-12-03 12:00:00", "time_limit": "0",
+         "start_time": "2026-12-03 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "605",
+         "theme_id": "1", "action": "", "submitted": "2", "practices": [linked(counting, 10105)],
+         "practices_link": []},
         {"class_id": "2", "assignment_id": "511", "name": "Counting fun", "target": "Count to 10", "note": "",
          "type": "homework", "updated": "2026-12-01 08:00:00", "time_limit": "0",
          "start_time": "2026-12-01 08:00:00", "end_time": "2030-12-31 18:00:00", "task_id": "611",
@@ -1271,13 +1293,20 @@ def main():
     write_json(os.path.join(CONTENT, "courseware.json"), {
         "previous": "Today: telling the time.",
         "next": "Next lesson: halves and quarters.",
+        # Classroom coursewares run in the dynamic template: lesson pages and
+        # dynamic practices. 704 was withdrawn; deleting it touches nothing else.
         "tasks": [
             {"book_id": "301", "task_id": "701", "task_name": "Clock lesson", "target": "Read the clock",
              "icon": "", "updated": "2026-12-01 07:00:00", "action": "",
-             "practices": [courseware_page, linked(clocks, 20101)], "practices_link": []},
+             "practices": [courseware_page, linked(fractions, 20212)], "practices_link": []},
+            {"book_id": "301", "task_id": "703", "task_name": "Fraction lesson", "target": "Halves and quarters",
+             "icon": "", "updated": "2026-11-28 07:00:00", "action": "",
+             "practices": [linked(fractions, 20211)], "practices_link": [linked(fractions, 20201)]},
+            {"book_id": "301", "task_id": "704", "task_name": "Old lesson", "target": "", "icon": "",
+             "updated": "2026-11-29 07:00:00", "action": "deleted", "practices": [], "practices_link": []},
             {"book_id": "101", "task_id": "702", "task_name": "Counting lesson", "target": "Count to 10",
              "icon": "", "updated": "2026-12-02 07:00:00", "action": "",
-             "practices": [linked(counting, 10108)], "practices_link": []},
+             "practices": [linked(counting, 10108), courseware_page], "practices_link": []},
         ],
         "courseware": [
             {"assignment_id": "801", "name": "Clock lesson", "target": "Read the clock", "note": "Lesson 4",
@@ -1285,15 +1314,25 @@ def main():
              "practices_link": []},
             fraction_courseware(fractions, adding),
         ],
+        # 901 comes twice: the later entry is the teacher's newer version and
+        # replaces the first. 905 was deleted.
         "teacher_tasks": [
             {"task_id": "901", "task_name": "My fractions warm-up", "target": "Halves", "level": "1",
              "note": "5 minutes", "updated": "2026-12-04 16:00:00", "action": "",
              "practices": [linked(fractions, 20201)], "practices_link": []},
+            {"task_id": "905", "task_name": "Scrapped plan", "target": "", "level": "1", "note": "",
+             "updated": "2026-12-04 17:00:00", "action": "deleted", "practices": [], "practices_link": []},
+            {"task_id": "901", "task_name": "Fractions warm-up and a game", "target": "Halves, then shop",
+             "level": "2", "note": "10 minutes", "updated": "2026-12-04 18:00:00", "action": "",
+             "practices": [linked(fractions, 20201), linked(adding, 10203)], "practices_link": []},
         ],
         "favorites": [
             {"task_id": "902", "task_name": "Shop game", "target": "Change", "level": "2", "note": "",
              "updated": "2026-12-03 12:00:00", "action": "", "practices": [linked(adding, 10203)],
              "practices_link": []},
+            {"task_id": "903", "task_name": "Clocks and a cat", "target": "Read the clock", "level": "1",
+             "note": "A favourite of the class", "updated": "2026-12-02 12:00:00", "action": "",
+             "practices": [linked(clocks, 20101), linked(adding, 10205)], "practices_link": []},
         ],
     })
 
@@ -1325,6 +1364,13 @@ def main():
 
 
 # ---- start-up checks: pupils whose sign-in check meets each dialog ----------------------
+
+def quick_choice():
+    """A one-question practice that only the "Maths games" homework brings."""
+    return practice(50401, "Quick choice", "Bigger or smaller", [
+        {"text": "Which number is bigger?", "content": "4|9", "answer": "2"},
+    ], template=3, style_id=3)
+
 
 def startup_check_accounts():
     """Pupils for the start-up check after sign-in: nova hears of a new

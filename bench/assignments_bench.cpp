@@ -1,0 +1,103 @@
+// The homework lists: storing one synchronisation of 500 assignments (two
+// practices each, into a database that has none of them, and the same reply
+// again, which rewrites every row), and the assignment list with 500 stored
+// rows from its creation to its first drawn frame.
+#include <benchmark/benchmark.h>
+
+#include <json/json.h>
+
+#include "app/Globals.h"
+#include "classroom/TaskSelect.h"
+#include "cocos2d.h"
+#include "database/DBService.h"
+#include "learning/AssignmentStore.h"
+#include "testing/EngineDriver.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+
+namespace {
+
+Json::Value assignmentsReply(int count, int practiceBase)
+{
+    Json::Value reply(Json::objectValue);
+    reply["timenow"] = "2026-12-10 00:00:00";
+    Json::Value& list = reply["assignments"] = Json::Value(Json::arrayValue);
+    for (int i = 0; i < count; ++i) {
+        Json::Value a(Json::objectValue);
+        a["assignment_id"] = std::to_string(1000 + i);
+        a["name"] = "Homework " + std::to_string(i);
+        a["target"] = "Add within 10";
+        a["note"] = "Be neat";
+        a["type"] = i % 5 ? "homework" : "test";
+        a["updated"] = "2026-12-01 08:00:00";
+        a["time_limit"] = "600";
+        a["end_time"] = "2030-01-01 00:00:00";
+        a["submitted"] = "0";
+        a["action"] = "";
+        for (int p = 0; p < 2; ++p) {
+            Json::Value practice(Json::objectValue);
+            practice["practice_id"] = std::to_string(practiceBase + i * 2 + p);
+            practice["practice_name"] = "Practice";
+            practice["template_id"] = "1";
+            practice["questions"] = Json::Value(Json::arrayValue);
+            practice["questions"].append(Json::Value(Json::objectValue));
+            practice["questions"][0]["content"] = "3|+|4|=|__";
+            a["practices"].append(practice);
+        }
+        list.append(a);
+    }
+    return reply;
+}
+
+// Every timed run stores into a pupil who has none of them yet (a new user
+// id, new practice ids), as a first synchronisation does.
+void BM_AssignmentsSync500New(benchmark::State& state)
+{
+    EngineDriver driver;
+    DBService::resetTableChecks();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++run;
+        const std::string user = std::to_string(5000 + run);
+        const Json::Value reply = assignmentsReply(500, 1000000 * run);
+        state.ResumeTiming();
+        AssignmentStore::applyReply(user, reply);
+    }
+}
+BENCHMARK(BM_AssignmentsSync500New)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same reply again: every assignment is updated and its links rebuilt.
+void BM_AssignmentsSync500Again(benchmark::State& state)
+{
+    EngineDriver driver;
+    DBService::resetTableChecks();
+    const Json::Value reply = assignmentsReply(500, 700000);
+    AssignmentStore::applyReply("4999", reply);
+    for (auto _ : state) AssignmentStore::applyReply("4999", reply);
+}
+BENCHMARK(BM_AssignmentsSync500Again)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The list made from 500 stored rows (all not done, so all shown) until its
+// first frame has been drawn; without a request (as from the reminder).
+void BM_AssignmentListFirstFrame500(benchmark::State& state)
+{
+    EngineDriver driver;
+    DBService::resetTableChecks();
+    currentUserId = "4998";
+    AssignmentStore::applyReply(currentUserId, assignmentsReply(500, 600000));
+    driver.run(CCScene::create());
+    for (auto _ : state) {
+        driver.run(TaskSelect::scene(true));  // enters and draws one frame
+        state.PauseTiming();
+        if (!driver.findRunning<TaskSelect>() || driver.findRunning<TaskSelect>()->getRows().size() != 500)
+            state.SkipWithError("the list did not show its 500 rows");
+        driver.run(CCScene::create());
+        driver.advance(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AssignmentListFirstFrame500)->Unit(benchmark::kMillisecond);
+
+}  // namespace

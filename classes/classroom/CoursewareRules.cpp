@@ -1,0 +1,185 @@
+#include "classroom/CoursewareRules.h"
+
+#include <cmath>
+
+#include "accounts/AccountsCommon.h"
+#include "app/Globals.h"
+#include "app/Utils.h"
+#include "learning/PracticeState.h"
+#include "network/UrlEncode.h"
+
+namespace courseware {
+
+namespace {
+
+const Kind kKinds[] = {
+    {"classroom", "tasks", "task_id", "task_name", true, false, false, PRACTICE_MODE_CLASSROOM_COURSEWARE},
+    {"staying", "courseware", "assignment_id", "name", false, false, true, PRACTICE_MODE_STAYING_COURSEWARE},
+    {"courseware", "tasks", "task_id", "task_name", false, true, true, PRACTICE_MODE_OWN_COURSEWARE},
+    {"collection", "favorites", "task_id", "task_name", false, true, true, PRACTICE_MODE_COLLECTED_COURSEWARE},
+};
+
+std::string cappedText(const Json::Value& object, const char* key)
+{
+    return Utils::capReplyText(accounts::replyText(object, key));
+}
+
+const Json::Value& arrayMember(const Json::Value& object, const char* key)
+{
+    if (object.isObject() && object.isMember(key) && object[key].isArray()) return object[key];
+    return Json::Value::nullSingleton();
+}
+
+// The stamp as stored: the "+" the database put for blanks are blanks again,
+// so that the value can be encoded as a whole.
+std::string storedStamp(std::string stamp)
+{
+    for (char& c : stamp)
+        if (c == '+') c = ' ';
+    return stamp;
+}
+
+void removeLinks(const std::string& userId, const std::string& id, const Kind& kind)
+{
+    DBService::syn_deleteRows(userId, "syn_courseware_practice", "courseware_id", id, kind.text);
+}
+
+void storePractice(const DBService::Row& row)
+{
+    if (DBService::syn_exists("", row.at("practice_id"), "syn_practice", ""))
+        DBService::syn_practice_update(row);
+    else
+        DBService::syn_practice_insert(row);
+}
+
+void storeElement(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
+{
+    const Kind& kind = kindOf(mode);
+    const DBService::Row row = coursewareRow(mode, element, userId, bookId);
+    const std::string& id = row.at("courseware_id");
+    if (accounts::replyText(element, "action") == "deleted") {
+        removeLinks(userId, id, kind);
+        DBService::syn_deleteRows(userId, "syn_courseware", "courseware_id", id, kind.text);
+        return;
+    }
+    if (DBService::syn_exists(userId, id, "syn_courseware", kind.text)) {
+        removeLinks(userId, id, kind);
+        DBService::syn_courseware_update(row);
+    } else {
+        DBService::syn_courseware_insert(row);
+    }
+    for (const Json::Value& practice : arrayMember(element, "practices")) {
+        const DBService::Row practiceValues = practiceRow(practice);
+        if (practiceValues.at("practice_id").empty()) continue;
+        DBService::Row link;
+        link["user_id"] = userId;
+        link["courseware_id"] = id;
+        link["practice_id"] = practiceValues.at("practice_id");
+        link["status"] = "0";
+        link["type"] = kind.text;
+        DBService::syn_courseware_practice_insert(link);
+        storePractice(practiceValues);
+    }
+    // Practices a courseware page links to: kept for lookup by id only.
+    for (const Json::Value& practice : arrayMember(element, "practices_link")) {
+        const DBService::Row practiceValues = practiceRow(practice);
+        if (!practiceValues.at("practice_id").empty()) storePractice(practiceValues);
+    }
+}
+
+}  // namespace
+
+const Kind& kindOf(int mode) { return kKinds[mode >= kClassroom && mode <= kCollected ? mode : kClassroom]; }
+
+std::string changeStamp(int mode, const std::string& userId, const std::string& bookId)
+{
+    return DBService::syn_getMaxValue(userId, "courseware_updated", "syn_courseware",
+                                      mode == kClassroom ? bookId : std::string(), kindOf(mode).text);
+}
+
+std::string requestUrl(int mode, bool teacherEdition, const std::string& userId, const std::string& key,
+                       const std::string& stamp, const std::string& bookId)
+{
+    const std::string common = "?user_id=" + urlEncodeValue(userId) + "&key=" + urlEncodeValue(key) +
+                               "&max_updated=" + urlEncodeValue(storedStamp(stamp));
+    switch (mode) {
+    case kStaying:
+        return API_BASE_URL + (teacherEdition ? "/update_nowcourseware" : "/get_class_courseware") + common;
+    case kOwn:
+        return Utils::buildGetUrl(URL_UPDATETEACHERTASK, {{"user_id", userId},
+                                                          {"key", key},
+                                                          {"max_updated", storedStamp(stamp)},
+                                                          {"type", "user"}});
+    case kCollected: return URL_UPDATEFAVORITE + common;
+    default: return URL_UPDATETASK + common + "&book_id=" + urlEncodeValue(bookId);
+    }
+}
+
+bool replySucceeded(const std::string& body) { return Utils::getReplyStatus(body) == 1; }
+
+DBService::Row coursewareRow(int mode, const Json::Value& element, const std::string& userId,
+                             const std::string& bookId)
+{
+    const Kind& kind = kindOf(mode);
+    DBService::Row row;
+    row["user_id"] = userId;
+    row["courseware_id"] = accounts::replyId(element, kind.idKey);
+    row["courseware_name"] = cappedText(element, kind.nameKey);
+    row["courseware_target"] = cappedText(element, "target");
+    row["courseware_updated"] = cappedText(element, "updated");
+    row["courseware_icon"] = kind.icon ? cappedText(element, "icon") : std::string();
+    row["courseware_level"] = kind.level ? cappedText(element, "level") : std::string();
+    row["courseware_note"] = kind.note ? cappedText(element, "note") : std::string();
+    row["courseware_type"] = kind.text;
+    row["book_id"] = bookId;
+    return row;
+}
+
+DBService::Row practiceRow(const Json::Value& practice)
+{
+    DBService::Row row;
+    row["practice_id"] = practice.isObject() ? accounts::replyId(practice, "practice_id") : std::string();
+    row["practice_name"] = cappedText(practice, "practice_name");
+    row["practice_icon"] = cappedText(practice, "icon");
+    row["practice_target"] = cappedText(practice, "target");
+    row["data"] = row["practice_id"].empty() ? std::string() : Json::StyledWriter().write(practice);
+    return row;
+}
+
+int storeReply(int mode, const Json::Value& reply, const std::string& userId, const std::string& bookId)
+{
+    // Hundreds of small writes: one transaction writes the file once.
+    DBService::Batch batch;
+    int stored = 0;
+    for (const Json::Value& element : arrayMember(reply, kindOf(mode).array)) {
+        if (!element.isObject() || accounts::replyId(element, kindOf(mode).idKey).empty()) continue;
+        storeElement(mode, element, userId, bookId);
+        ++stored;
+    }
+    return stored;
+}
+
+float scrollBound(float listY) { return (std::fabs(listY) - listY) / 2; }
+
+float clampedListY(float y, float bound)
+{
+    if (y < 0) return 0;
+    if (y > bound) return bound;
+    return y;
+}
+
+float cardScale(float x, float width) { return 1.07f - std::fabs(x - width / 2) / (7 * width); }
+
+bool isCentredCard(float x, float width) { return cardScale(x, width) > 1.06f; }
+
+float snapDistance(float firstX, float lastX, float spacing, float width, float swipeX)
+{
+    const float centre = width / 2;
+    if (firstX < centre) return centre - firstX;
+    if (lastX > centre) return centre - lastX;
+    if (spacing <= 0) return 0;
+    const float o = (centre - firstX) / spacing;
+    return (swipeX > 0 ? o - std::floor(o) : o - std::ceil(o)) * spacing;
+}
+
+}  // namespace courseware

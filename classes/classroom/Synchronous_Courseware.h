@@ -1,0 +1,102 @@
+// The courseware lists of teachers and pupils: the classroom coursewares of
+// the current book as a strip of cards, and the staying, own and collected
+// coursewares as lists of rows with a start button each. Opened with fetch
+// set, the screen first shows what is stored, then asks the service for what
+// changed, waits for the exercise pictures the reply names and stores it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+#include "database/DBService.h"
+
+class ExerciseImageLoader;
+
+class Synchronous_Courseware : public cocos2d::CCLayer {
+public:
+    static constexpr int kTagLoading = 15234;
+    static constexpr int kTagProgress = 15235;
+    static constexpr int kTagBack = 15236;
+    static constexpr int kTagList = 15237;
+    static constexpr int kTagNextNotice = 15238;
+    static constexpr int kTagCurrentNotice = 15239;
+    static constexpr int kTagDivider = 15240;
+    static constexpr int kTagRowMenu = 15241;  // the start buttons' menu inside the list
+
+    // mode: 0 classroom, 1 staying, 2 own, 3 collected coursewares.
+    static cocos2d::CCScene* scene(int mode, bool fetch);
+    CREATE_FUNC(Synchronous_Courseware);
+    Synchronous_Courseware();
+    ~Synchronous_Courseware() override;
+
+    bool init() override;
+    void onExit() override;
+
+    void initClassroomLayout();
+    void initListLayout();
+    // (Re)builds the list container from the database.
+    void buildList();
+    void buildStayingList();
+    void buildClassroomCards();
+    // The empty-list notice, when the list is empty and nothing is awaited.
+    void checkEmptyList();
+
+    void requestCoursewares();
+    void onCoursewareReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void pollImageDownload(float dt);
+    // Stores a reply whose pictures have arrived.
+    bool parseReply(const std::string& body);
+
+    void onStartButton(cocos2d::CCObject* sender);
+    void onBack(cocos2d::CCObject* sender);
+    void updateCardScales(float dt);
+    void clampList(cocos2d::CCNode* container);
+    // Opens the practices of the classroom card with this courseware id.
+    void openClassroomCourseware(int coursewareId);
+
+    void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+
+    int getMode() const { return mode; }
+    bool isFetching() const { return fetching; }
+    float getListY() const { return listY; }
+    size_t getBuiltRowCount() const { return builtRows; }
+    const DBService::Rows& getRows() const { return rows; }
+    cocos2d::CCNode* listContainer() { return getChildByTag(kTagList); }
+    // True while the screen holds its picture downloader (until a reply's
+    // pictures have arrived or failed, or the screen has gone).
+    bool holdsImageLoader() const { return imageLoader != nullptr; }
+
+    // The index of the classroom card nearest the centre; it outlives the
+    // screen so that a strip rebuilt after a practice shows the same card.
+    static int centredCardIndex;
+
+private:
+    void addBackItem(const char* normal, const char* selected);
+    cocos2d::CCMenu* startListContainer();
+    void finishListContainer(cocos2d::CCMenu* menu);
+    void addVisibleRows();
+    void followListPosition(float dt);
+    void addListRow(size_t i);
+    void addStayingRow(size_t i);
+    void addStartButton(DBService::Row& row, const cocos2d::CCPoint& at);
+    void removeLoadingIndicator();
+    void snapStrip(float swipeX);
+    void releaseVerticalList(float swipeY);
+    void stopImageDownload();
+
+    std::unique_ptr<ExerciseImageLoader> imageLoader;
+    DBService::Rows rows;
+    int mode = 0;
+    bool moved = false;
+    cocos2d::CCPoint touchStart;
+    float listY = 0;
+    float backgroundWidth = 0;
+    bool fetching = false;
+    size_t builtRows = 0;   // rows of a vertical list made so far, from the top
+    float builtForY = 0;    // the list's y when rows were last made
+    std::string replyBody;  // kept while its pictures download
+};

@@ -1,0 +1,417 @@
+#include "classroom/TaskSelect.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "accounts/AccountsCommon.h"
+#include "accounts/Main.h"
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+#include "app/Utils.h"
+#include "base/CCJsonText.h"
+#include "classroom/TeacherCoursewareList.h"
+#include "learning/AssignmentStore.h"
+#include "learning/ChapterScene.h"
+#include "learning/ExerciseImageLoader.h"
+#include "learning/PracticeState.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+namespace {
+
+CCLabelTTF* rowLabel(const std::string& text, float size, float x, float y)
+{
+    CCLabelTTF* label = CCLabelTTF::create(text.c_str(), "Arial", size);
+    label->setColor(ccc3(0, 0, 0));
+    label->setAnchorPoint(ccp(0, 0.5f));
+    label->setPosition(ccp(x, y));
+    return label;
+}
+
+std::string valueOf(const DBService::Row& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it == row.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+CCScene* TaskSelect::scene(bool fromReminder)
+{
+    CCScene* scene = CCScene::create();
+    TaskSelect* layer = TaskSelect::create();
+    if (!layer) return scene;
+    layer->returnToMainMenu = fromReminder;
+    scene->addChild(layer);
+    if (!fromReminder) layer->requestAssignments();
+    return scene;
+}
+
+TaskSelect::~TaskSelect()
+{
+    // Stops a download still running and keeps the names it fetched.
+    delete imageLoader;
+}
+
+bool TaskSelect::listedInTab(int tab, const std::string& submitted)
+{
+    const bool undone = submitted == "0";
+    const bool done = submitted > "0";
+    if (tab == kTabUndone) return undone;
+    if (tab == kTabDone) return done;
+    return undone || done;
+}
+
+bool TaskSelect::init()
+{
+    if (!CCLayer::init()) return false;
+    imageLoader = new ExerciseImageLoader();
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    const float W = screenWidth, H = screenHeight;
+
+    CCSprite* bg = CCSprite::create("firstlogin_bg.png");
+    bg->setPosition(screenCenter);
+    addChild(bg, 0);
+
+    CCSprite* panel = CCSprite::create("TaskSelect_BG.png");
+    panel->setPosition(ccp(W * 0.5f, H * 0.5f));
+    addChild(panel, 1, kTagPanel);
+
+    CCSprite* title = CCSprite::create("TaskSelect_title.png");
+    title->setAnchorPoint(ccp(0.5f, 1));
+    title->setPosition(ccp(W * 0.5f, H));
+    addChild(title, 2);
+
+    CCSprite* bottom = CCSprite::create("TaskSelect_bottom.png");
+    bottom->setAnchorPoint(ccp(0.5f, 0));
+    bottom->setPosition(ccp(W * 0.5f + 1, 0));
+    addChild(bottom, 3);
+
+    CCMenuItemImage* close = CCMenuItemImage::create("login_close.png", "login_close.png", this,
+                                                     menu_selector(TaskSelect::onClose));
+    const CCSize titleSize = title->getContentSize();
+    close->setAnchorPoint(ccp(0.6f, 0.5f));
+    close->setPosition(ccp(title->getPositionX() + titleSize.width / 2, title->getPositionY() - titleSize.height / 2));
+    CCMenu* closeMenu = CCMenu::create(close, nullptr);
+    closeMenu->setPosition(CCPointZero);
+    addChild(closeMenu, 2);
+    return true;
+}
+
+void TaskSelect::onEnter()
+{
+    CCLayer::onEnter();
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    if (!tabs) buildTabs();
+}
+
+void TaskSelect::onEnterTransitionDidFinish()
+{
+    CCLayer::onEnterTransitionDidFinish();
+    refreshList(false);
+}
+
+void TaskSelect::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    CCLayer::onExit();
+}
+
+float TaskSelect::panelWidth()
+{
+    CCNode* panel = getChildByTag(kTagPanel);
+    return panel ? panel->getContentSize().width : 0;
+}
+
+// ---- synchronisation ----
+
+void TaskSelect::requestAssignments()
+{
+    const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
+    CCLog("TaskSelect: task=%s", accounts::urlForLog(url).c_str());
+    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply));
+    CCSprite* waiting = Utils::createLoadingSprite();
+    waiting->setScale(0.5f);
+    waiting->setPosition(ccp(screenWidth * 0.5f + 80, screenHeight - 33));
+    addChild(waiting, 3, kTagWaiting);
+}
+
+void TaskSelect::onAssignmentsReply(CCHttpClient*, CCHttpResponse* response)
+{
+    // A reply that arrives after the list has gone changes nothing.
+    if (!isRunning()) return;
+    Json::Value parsed;
+    const bool received = response && response->isSucceed();
+    if (!received || !parseJsonText(accounts::responseText(response), parsed) || !parsed.isObject()) {
+        removeChildByTag(kTagWaiting, true);
+        MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
+        return;
+    }
+    reply = parsed;
+    imageLoader->loadImagesByBook(accounts::responseText(response), "");
+    schedule(schedule_selector(TaskSelect::pollImageDownload));
+}
+
+void TaskSelect::pollImageDownload(float)
+{
+    const int state = imageLoader->getState();
+    if (state == -1) return;
+    unschedule(schedule_selector(TaskSelect::pollImageDownload));
+    removeChildByTag(kTagWaiting, true);
+    if (state != 1) {
+        // Practices whose pictures are missing would not work offline: the
+        // reply is not stored, and the pupil hears why the list is old.
+        MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
+        return;
+    }
+    parseAssignments(reply);
+    refreshList(true);
+}
+
+void TaskSelect::parseAssignments(Json::Value value)
+{
+    DBService::Batch batch;
+    const std::string timenow = AssignmentStore::timeNow(value);
+    markOverdueAssignments(timenow);
+    AssignmentStore::storeAssignments(currentUserId, value, timenow);
+}
+
+void TaskSelect::markOverdueAssignments(std::string timenow)
+{
+    AssignmentStore::removeEnded(currentUserId, timenow);
+    rows = DBService::syn_assignment_getAssignments(currentUserId, "", "");
+}
+
+// ---- the list ----
+
+CCMenuItemToggle* TaskSelect::tab(int tag) const
+{
+    return tabs ? dynamic_cast<CCMenuItemToggle*>(tabs->getChildByTag(tag)) : nullptr;
+}
+
+int TaskSelect::selectedTab() const
+{
+    for (int tag : {kTabAll, kTabUndone, kTabDone}) {
+        CCMenuItemToggle* toggle = tab(tag);
+        if (toggle && toggle->getSelectedIndex() == 1) return tag;
+    }
+    return 0;
+}
+
+void TaskSelect::buildTabs()
+{
+    struct TabRow {
+        const char* normal;
+        const char* selected;
+        int tag;
+        float y;
+    };
+    const float W = screenWidth, H = screenHeight;
+    const TabRow table[] = {{"TaskSelect_undoneN.png", "TaskSelect_undoneS.png", kTabUndone, H * 0.7f},
+                            {"TaskSelect_doneN.png", "TaskSelect_doneS.png", kTabDone, H * 0.5f},
+                            {"TaskSelect_allN.png", "TaskSelect_allS.png", kTabAll, H * 0.3f}};
+    tabs = CCMenu::create();
+    tabs->setPosition(CCPointZero);
+    for (const TabRow& row : table) {
+        CCMenuItemToggle* toggle = CCMenuItemToggle::createWithTarget(
+            this, menu_selector(TaskSelect::onTabSelected), CCMenuItemImage::create(row.normal, row.normal),
+            CCMenuItemImage::create(row.selected, row.selected), nullptr);
+        toggle->setTag(row.tag);
+        toggle->setAnchorPoint(ccp(1, 0.5f));
+        toggle->setPosition(ccp(W * 0.5f - panelWidth() * 0.48f, row.y));
+        if (row.tag == kTabUndone) {
+            toggle->setSelectedIndex(1);
+            toggle->setEnabled(false);
+        }
+        tabs->addChild(toggle);
+    }
+    addChild(tabs, 0, kTagTabs);
+}
+
+void TaskSelect::onTabSelected(CCObject* sender)
+{
+    CCNode* pressed = dynamic_cast<CCNode*>(sender);
+    if (!pressed) return;
+    for (int tag : {kTabAll, kTabUndone, kTabDone}) {
+        CCMenuItemToggle* toggle = tab(tag);
+        if (!toggle) continue;
+        const bool chosen = tag == pressed->getTag();
+        toggle->setEnabled(!chosen);
+        toggle->setSelectedIndex(chosen ? 1 : 0);
+    }
+    refreshList(true);
+}
+
+void TaskSelect::refreshList(bool announceEmpty)
+{
+    const float H = screenHeight;
+    rows = DBService::syn_assignment_getAssignments(currentUserId, "", "");
+    nextY = H * 0.86f;
+    const int shown = selectedTab();
+    const bool showUndone = shown == kTabUndone || shown == kTabAll;
+    const bool showDone = shown == kTabDone || shown == kTabAll;
+
+    if (content) {
+        content->removeAllChildrenWithCleanup(true);
+        content->stopAllActions();
+        content->setPosition(CCPointZero);
+    } else {
+        content = CCLayer::create();
+        addChild(content, 1, kTagContent);
+    }
+    CCMenu* menu = CCMenu::create();
+    menu->setPosition(CCPointZero);
+    content->addChild(menu, 1, kTagStartMenu);
+
+    // Every row's place is known now; its nodes are made when it comes near
+    // the screen (buildRowsInView), so a long list opens as fast as a short one.
+    listed.clear();
+    float top = nextY;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string submitted = valueOf(rows[i], "assignment_submitted");
+        const bool undone = showUndone && listedInTab(kTabUndone, submitted);
+        const bool done = showDone && listedInTab(kTabDone, submitted);
+        if (!undone && !done) continue;
+        listed.push_back({i, done, top, false});
+        top -= H * 0.3f;
+    }
+    buildRowsInView();
+    nextY = top;
+
+    if (announceEmpty && listed.empty()) {
+        const char* key = showUndone && showDone ? "task_all" : (showDone ? "task_done" : "task_undone");
+        removeChildByTag(kTagEmptyMessage, true);
+        MEMessageBox* box = MEMessageBox::create(LanguagePack::getStringForKey(key), this, 257, 0);
+        if (box) box->setTag(kTagEmptyMessage);
+        return;
+    }
+    if (!announceEmpty && showUndone && !listed.empty()) returnToMainMenu = true;
+    nextY += 15;
+}
+
+void TaskSelect::buildRowsInView()
+{
+    if (!content || listed.empty()) return;
+    CCMenu* menu = dynamic_cast<CCMenu*>(content->getChildByTag(kTagStartMenu));
+    if (!menu) return;
+    // Half a screen above and below what shows: a drag moves the rows a few
+    // points a frame, and each move builds what it brings near.
+    const float H = screenHeight;
+    const float offset = content->getPositionY();
+    const float layoutEnd = nextY;
+    for (ListedRow& entry : listed) {
+        if (entry.built) continue;
+        const float top = entry.top + 50 + offset;
+        const float bottom = entry.top - H * 0.3f + offset;
+        if (top < -0.5f * H || bottom > 1.5f * H) continue;
+        nextY = entry.top;
+        addAssignmentRow(entry.done, rows[entry.index], menu);
+        entry.built = true;
+    }
+    nextY = layoutEnd;
+}
+
+void TaskSelect::addAssignmentRow(bool done, const DBService::Row& row, CCMenu* menu)
+{
+    const float W = screenWidth, H = screenHeight;
+    const float panelW = panelWidth();
+    const float s = nextY;
+    const float x = W * 0.5f - panelW * 0.3f;
+    const bool test = valueOf(row, "assignment_type") == "test";
+
+    CCSprite* kind = CCSprite::create(test ? "TaskSelect_test.png" : "TaskSelect_practice.png");
+    kind->setPosition(ccp(W * 0.5f - panelW * 0.4f, s - 60));
+    content->addChild(kind);
+    if (done) {
+        CCSprite* stamp = CCSprite::create("TaskSelect_done.png");
+        stamp->setPosition(ccp(W * 0.5f, s - 75));
+        content->addChild(stamp);
+    }
+
+    CCMenuItemImage* start = CCMenuItemImage::create("TaskSelect_starttaskN.png", "TaskSelect_starttaskS.png", this,
+                                                     menu_selector(TaskSelect::onStartAssignment));
+    start->setAnchorPoint(ccp(1, 0.5f));
+    start->setPosition(ccp(W * 0.5f + panelW * 0.4f, s));
+    // The id rides in the pointer itself: no storage to free.
+    start->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(std::atoi(valueOf(row, "assignment_id").c_str()))));
+    menu->addChild(start);
+
+    float y = s;
+    content->addChild(rowLabel(valueOf(row, "assignment_name"), 32, x, y));
+    y -= 35;
+    content->addChild(rowLabel(LanguagePack::getStringForKey("EndTime") + valueOf(row, "assignment_end_time"), 20, x, y));
+    if (test) {
+        y -= 25;
+        content->addChild(
+            rowLabel(LanguagePack::getStringForKey("TestTime") + valueOf(row, "assignment_timelimit"), 20, x, y));
+    }
+    y -= 25;
+    content->addChild(rowLabel(LanguagePack::getStringForKey("TaskTopic") + valueOf(row, "assignment_target"), 20, x, y));
+    y -= 25;
+    content->addChild(rowLabel(LanguagePack::getStringForKey("CreatedBy"), 20, x, y));
+    y -= 42;
+    CCLabelTTF* remark =
+        CCLabelTTF::create((LanguagePack::getStringForKey("Remark") + valueOf(row, "assignment_note")).c_str(), "Arial",
+                           20, CCSize(550, 60), kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
+    remark->setColor(ccc3(0, 0, 0));
+    remark->setAnchorPoint(ccp(0, 0.5f));
+    remark->setPosition(ccp(x, y));
+    content->addChild(remark);
+    y -= 33;
+    CCSprite* line = CCSprite::create("TaskSelect_line.png");
+    line->setPosition(ccp(W * 0.5f, y));
+    content->addChild(line);
+
+    nextY -= H * 0.3f;
+}
+
+void TaskSelect::onStartAssignment(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    const int id = static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData()));
+    CCDirector::sharedDirector()->replaceScene(TeacherCoursewareList::scene(id));
+}
+
+void TaskSelect::onClose(CCObject*)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    if (returnToMainMenu)
+        director->replaceScene(CCTransitionPageTurn::create(0.5f, Main::scene(), true));
+    else
+        director->replaceScene(CCTransitionMoveInT::create(0.5f, ChapterScene::scene(1)));
+}
+
+// ---- scrolling ----
+
+bool TaskSelect::ccTouchBegan(CCTouch* touch, CCEvent*)
+{
+    if (!getChildByTag(kTagContent)) return false;
+    const float x = touch->getLocation().x;
+    const float half = panelWidth() * 0.5f;
+    dragging = x >= screenWidth * 0.5f - half && x <= screenWidth * 0.5f + half;
+    if (dragging && content) content->stopAllActions();
+    return true;
+}
+
+void TaskSelect::ccTouchMoved(CCTouch* touch, CCEvent*)
+{
+    if (!dragging || !content) return;
+    const float dy = touch->getLocation().y - touch->getPreviousLocation().y;
+    content->setPosition(ccp(0, content->getPositionY() + dy));
+    buildRowsInView();
+}
+
+void TaskSelect::ccTouchEnded(CCTouch*, CCEvent*)
+{
+    if (!dragging || !content) return;
+    const float upper = std::max(0.f, -nextY);
+    const float y = content->getPositionY();
+    if (y < 0)
+        content->runAction(CCMoveTo::create(0.3f, ccp(0, 0)));
+    else if (y > upper)
+        content->runAction(CCMoveTo::create(0.3f, ccp(0, upper)));
+}

@@ -1,0 +1,100 @@
+// The pupil's assignment list: the assignments stored in the local database
+// in three tabs (not done, done, all), one row each with its deadline, topic
+// and remark and a start button that opens its practices. Opened from the
+// chapter list it first brings the stored assignments up to date with the
+// server; opened from the start-up reminder (which has just done so) it
+// does not.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+#include "database/DBService.h"
+
+class ExerciseImageLoader;
+
+class TaskSelect : public cocos2d::CCLayer {
+public:
+    // Tags of the layer's children.
+    static constexpr int kTagTabs = 0;
+    static constexpr int kTagContent = 4;
+    static constexpr int kTagPanel = 5;
+    static constexpr int kTagWaiting = 7;
+    static constexpr int kTagEmptyMessage = 8;
+    static constexpr int kTagStartMenu = 9;
+    // Tags of the tab toggles.
+    static constexpr int kTabUndone = 1;
+    static constexpr int kTabDone = 2;
+    static constexpr int kTabAll = 3;
+
+    // fromReminder: opened by the start-up reminder, which has just
+    // synchronised; otherwise the assignments are requested at once.
+    static cocos2d::CCScene* scene(bool fromReminder);
+    CREATE_FUNC(TaskSelect);
+    ~TaskSelect() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+
+    // Synchronisation.
+    void requestAssignments();
+    void onAssignmentsReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void pollImageDownload(float dt);
+    void parseAssignments(Json::Value reply);
+    void markOverdueAssignments(std::string timenow);
+
+    // The list.
+    void refreshList(bool announceEmpty);
+    void addAssignmentRow(bool done, const DBService::Row& row, cocos2d::CCMenu* menu);
+    void buildTabs();
+    void onTabSelected(cocos2d::CCObject* sender);
+    void onStartAssignment(cocos2d::CCObject* sender);
+    void onClose(cocos2d::CCObject* sender);
+
+    // Whether a row whose assignment_submitted is `submitted` is listed in
+    // the tab: not done is exactly "0", done is any text after "0" in byte
+    // order; anything else ("", "-1") is listed in no tab.
+    static bool listedInTab(int tab, const std::string& submitted);
+
+    // Read access for tests.
+    int selectedTab() const;
+    cocos2d::CCLayer* getContent() const { return content; }
+    float getNextY() const { return nextY; }
+    bool closesToMainMenu() const { return returnToMainMenu; }
+    const DBService::Rows& getRows() const { return rows; }
+    ExerciseImageLoader* getImageLoader() const { return imageLoader; }
+
+    // Makes the nodes of the listed rows that are within a screen of what
+    // shows and have none yet.
+    void buildRowsInView();
+
+private:
+    struct ListedRow {
+        size_t index;  // into rows
+        bool done;
+        float top;     // the row's first line, in the row layer
+        bool built;
+    };
+
+    cocos2d::CCMenuItemToggle* tab(int tag) const;
+    float panelWidth();
+
+    cocos2d::CCLayer* content = nullptr;
+    float nextY = 0;
+    bool dragging = false;
+    bool returnToMainMenu = false;
+    Json::Value reply;
+    DBService::Rows rows;
+    ExerciseImageLoader* imageLoader = nullptr;
+    cocos2d::CCMenu* tabs = nullptr;
+    std::vector<ListedRow> listed;  // the rows of the selected tab, in order
+};

@@ -1,0 +1,467 @@
+// What each room adds to the base layer: the taps, the shower, the bath and
+// the toilet of the bathroom, the weather behind the curtains, the garage's
+// trip buttons, the parlour's sketchpad and the backyard's panning; and the
+// overview: throwing stored things away, things that cannot be thrown away,
+// carrying a thing into a house, opening a house.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
+#include "app/MEMessageBox.h"
+#include "base/CCJsonText.h"
+#include "games/ShuffleSource.h"
+#include "learning/ChapterScene.h"
+#include "painting/PH_StepDraw_Gallery.h"
+#include "playhouse/PH_OverView.h"
+#include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PlayHouseDocuments.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+using tools_test::ToolSceneTest;
+using playhouse_test::parse;
+using playhouse_test::readFile;
+
+namespace {
+
+// Characters: a cat (h0, 7 pictures, 3 voices), a cat with only its standing
+// picture and one voice, a dog (h1); a duck that is no character. Areas:
+// one the rooms do not know, lying over the tap, then the tap, shower, bath
+// and toilet.
+const char* kBathroom = R"({
+  "freeImgs": [
+    {"name": "ph_cat_stand.png", "type": "h0", "anchor": [0.5, 0], "pos": [500, 40], "zorder": 1, "response": "a0",
+     "imgNames": ["ph_cat_stand.png", "ph_cat_stand.png", "ph_cat_eat1.png", "ph_cat_eat2.png", "ph_cat_lie.png",
+                  "ph_cat_lie.png", "ph_cat_sit.png"],
+     "voice": ["ph_cat_purr.mp3", "ph_cat_eat.mp3", "ph_cat_meow.mp3"]},
+    {"name": "ph_cat_stand.png", "type": "h0", "anchor": [0.5, 0], "pos": [700, 40], "zorder": 1, "response": "a0",
+     "imgNames": ["ph_cat_stand.png"], "voice": ["ph_cat_purr.mp3"]},
+    {"name": "ph_dog_stand.png", "type": "h1", "anchor": [0.5, 0], "pos": [900, 40], "zorder": 1,
+     "imgNames": ["ph_dog_stand.png"]},
+    {"name": "ph_thing_duck.png", "anchor": [0.5, 0], "pos": [1100, 40], "zorder": 1}
+  ],
+  "surfaces": [
+    {"id": 0, "type": "a0", "limitedby": -1, "height": 740, "points": [0, 20, 80, 290, 1286, 290, 1366, 20]}
+  ],
+  "customArea": [
+    {"name": "mirror", "area": [600, 400, 600, 500, 720, 500, 720, 400]},
+    {"name": "faucet", "area": [640, 430, 640, 480, 700, 480, 700, 430]},
+    {"name": "shower", "area": [1060, 520, 1060, 610, 1150, 610, 1150, 520]},
+    {"name": "bashtub", "area": [820, 180, 820, 340, 1180, 340, 1180, 180]},
+    {"name": "stinkpot", "area": [240, 60, 240, 320, 360, 320, 360, 60]}
+  ]
+})";
+
+class BathroomTest : public ToolSceneTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(playhouse::installIfNeeded());
+        driver.run(PH_Bashroom::scene(parse(kBathroom), "ph_bashroom.json"));
+        room = driver.findRunning<PH_Bashroom>();
+        ASSERT_NE(room, nullptr);
+    }
+    PH_MYSprite* item(int tag) { return dynamic_cast<PH_MYSprite*>(room->getChildByTag(tag)); }
+    bool shows(CCNode* n, const char* name) { return EngineDriver::textureFile(n).find(name) != std::string::npos; }
+    // Drops thing `tag` (picked 15 above its anchor) at `to`.
+    void carry(int tag, CCPoint to)
+    {
+        const CCPoint at = item(tag)->getPosition();
+        driver.drag(ccp(at.x, at.y + 15), to, 8);
+        driver.advance();
+    }
+    PH_Bashroom* room = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BathroomTest, TheBathroomIsBuiltWithItsCurtainAndHouseIndex)
+{
+    EXPECT_EQ(room->roomId, 5);
+    EXPECT_FALSE(room->bathing);
+    CCNode* curtain = room->getChildByTag(PH_Bashroom::kTagCurtain);
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->getZOrder(), 2000);
+    EXPECT_TRUE(shows(curtain, "ph_bashroom_curtainA.png"));
+    EXPECT_EQ(curtain->getPosition().x, 1200 - sideMarginX);
+}
+
+TEST_F(BathroomTest, TheTapRunsForTenSecondsOrUntilTappedAgain)
+{
+    const CCPoint tap(670, 450);  // inside an unknown area too: only the tap answers
+    driver.tap(tap);
+    driver.advance();
+    CCNode* water = room->getChildByTag(PH_Bashroom::kTagWater);
+    ASSERT_NE(water, nullptr) << "the water runs";
+    EXPECT_EQ(water->getPosition().x, 661 - sideMarginX);
+    EXPECT_EQ(water->getAnchorPoint().y, 1);
+    driver.tap(tap);
+    driver.advance();
+    EXPECT_EQ(room->getChildByTag(PH_Bashroom::kTagWater), nullptr) << "a second tap turns it off";
+    driver.tap(tap);
+    driver.advanceSeconds(9.5f);
+    EXPECT_NE(room->getChildByTag(PH_Bashroom::kTagWater), nullptr);
+    driver.advanceSeconds(0.7f);
+    EXPECT_EQ(room->getChildByTag(PH_Bashroom::kTagWater), nullptr) << "untouched, it stops after 10 s";
+}
+
+TEST_F(BathroomTest, ABathLastsTenSecondsBehindTheCurtainAndRestartsTheShower)
+{
+    driver.tap(ccp(1100, 560));  // the shower first
+    driver.advanceSeconds(5.0f);
+    ASSERT_NE(room->getChildByTag(PH_Bashroom::kTagShower), nullptr);
+
+    carry(3000, ccp(1000, 260));
+    PH_MYSprite* cat = item(3000);
+    EXPECT_TRUE(room->bathing);
+    EXPECT_EQ(cat->state, 1);
+    EXPECT_EQ(cat->getPosition().x, 950 - sideMarginX);
+    EXPECT_EQ(cat->getPosition().y, 310);
+    EXPECT_TRUE(shows(room->getChildByTag(PH_Bashroom::kTagCurtain), "ph_bashroom_curtainB.png"));
+
+    driver.tap(ccp(1100, 560));  // the shower area does nothing during a bath
+    driver.advance();
+    EXPECT_NE(room->getChildByTag(PH_Bashroom::kTagShower), nullptr);
+    driver.touchDown(ccp(cat->getPositionX(), cat->getPositionY() + 20));
+    EXPECT_EQ(room->selectedItem, nullptr) << "the bathing cat cannot be picked up";
+    EXPECT_EQ(cat->getZOrder(), 1768 - 310);
+    driver.touchUp(ccp(cat->getPositionX(), cat->getPositionY() + 20));
+    driver.advanceSeconds(7.0f);
+    EXPECT_NE(room->getChildByTag(PH_Bashroom::kTagShower), nullptr) << "the shower restarted for its own 10 s";
+
+    driver.advanceSeconds(3.2f);
+    EXPECT_FALSE(room->bathing);
+    EXPECT_EQ(cat->state, 0);
+    EXPECT_EQ(cat->getPosition().y, 180) << "out of the bath";
+    EXPECT_TRUE(shows(room->getChildByTag(PH_Bashroom::kTagCurtain), "ph_bashroom_curtainA.png"));
+    EXPECT_EQ(room->getChildByTag(PH_Bashroom::kTagCurtain)->getZOrder(), 2000);
+
+    carry(3003, ccp(1000, 260));  // the duck is no character
+    EXPECT_FALSE(room->bathing) << "only characters bathe";
+}
+
+TEST_F(BathroomTest, OnlyACatOfTypeH0SitsOnTheToiletOthersHearTheFlush)
+{
+    struct Case {
+        int tag;
+        bool sits;
+        const char* picture;  // what it shows afterwards
+    } cases[] = {
+        {3000, true, "ph_cat_lie.png"},    // its fifth picture, and its third voice
+        {3001, true, "ph_cat_stand.png"},  // too few pictures and voices: keeps its picture, stays quiet
+        {3002, false, "ph_dog_stand.png"},
+        {3003, false, "ph_thing_duck.png"},
+    };
+    for (const Case& c : cases) {
+        carry(c.tag, ccp(300, 200));
+        PH_MYSprite* it = item(c.tag);
+        EXPECT_EQ(it->state == 3, c.sits) << "thing " << c.tag;
+        EXPECT_TRUE(shows(it, c.picture)) << "thing " << c.tag << ": " << EngineDriver::textureFile(it);
+        if (c.sits) {
+            EXPECT_EQ(it->getPosition().x, 300 - sideMarginX) << "thing " << c.tag;
+            EXPECT_EQ(it->getPosition().y, 180) << "thing " << c.tag;
+            EXPECT_EQ(it->active, c.tag == 3000) << "thing " << c.tag << " speaks only with a third voice";
+            driver.drag(ccp(300, 200), ccp(500 + 100 * (c.tag - 3000), 60), 8);  // off again
+        }
+        driver.advanceSeconds(0.5f);
+    }
+}
+
+namespace {
+
+const char* kWeatherRoom = R"({
+  "transformableImgs": [
+    {"close_name": "ph_parlour_curtain_l.png", "anchor": [0, 1], "pos": [560, 690], "zorder": 5, "scaleType": 0},
+    {"close_name": "ph_parlour_curtain_r.png", "anchor": [1, 1], "pos": [790, 690], "zorder": 5, "scaleType": 1},
+    {"close_name": "ph_parlour_curtain_l.png", "anchor": [0, 1], "pos": [100, 690], "zorder": 5, "scaleType": 0}
+  ],
+  "customArea": [
+    {"name": "sketchpad", "area": [1070, 250, 1070, 450, 1210, 450, 1210, 250]},
+    {"name": "sketchpad", "area": [1150, 250, 1150, 450, 1300, 450, 1300, 250]}
+  ]
+})";
+
+class WeatherTest : public ToolSceneTest {
+protected:
+    void stretch(PH_Base* room, float fromX, float toX)
+    {
+        driver.touchDown(ccp(fromX, 600));
+        for (int k = 1; k <= 10; ++k) {
+            driver.touchMove(ccp(fromX + (toX - fromX) * k / 10, 600));
+            driver.advance();
+        }
+        driver.touchUp(ccp(toX, 600));
+        driver.advance();
+        (void)room;
+    }
+};
+
+}  // namespace
+
+TEST_F(WeatherTest, DrawingACurtainShowsTheWeatherUntilThePairIsClosed)
+{
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        ShuffleSource::seed(seed);
+        const bool sunny = std::mt19937(seed)() % 2 == 0;
+        driver.run(PH_ComputerRoom::scene(parse(kWeatherRoom), "ph_computerroom.json"));
+        PH_Base* room = driver.findRunning<PH_Base>();
+        ASSERT_NE(room, nullptr);
+        stretch(room, 600, 520);  // the left curtain drawn back
+        CCNode* window = room->getChildByTag(PH_WeatherRoom::kTagWeather);
+        ASSERT_NE(window, nullptr) << "seed " << seed;
+        EXPECT_EQ(room->weather, sunny ? 0 : 1) << "seed " << seed;
+        EXPECT_NE(EngineDriver::textureFile(window).find(sunny ? "window_sun" : "window_rain"), std::string::npos)
+            << "seed " << seed;
+        EXPECT_EQ(window->getPosition().x, 675 - sideMarginX);
+        stretch(room, 565, 800);  // drawn again: both of the pair are closed
+        EXPECT_EQ(room->getChildByTag(PH_WeatherRoom::kTagWeather), nullptr) << "seed " << seed;
+        stretch(room, 140, 60);   // a curtain without a partner
+        stretch(room, 105, 300);
+        EXPECT_NE(room->getChildByTag(PH_WeatherRoom::kTagWeather), nullptr) << "a missing partner counts as open";
+    }
+}
+
+TEST_F(WeatherTest, TheParlourSketchpadSavesTheRoomAndOpensThePaintingGallery)
+{
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    driver.run(PH_Parlour::scene(parse(kWeatherRoom), "ph_parlour.json"));
+    PH_Parlour* room = driver.findRunning<PH_Parlour>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->roomId, 2);
+    EXPECT_EQ(room->getChildByTag(PH_WeatherRoom::kTagWeather), nullptr);
+    std::filesystem::remove(playhouse::documentPath("ph_parlour.json"));
+    driver.tap(ccp(1180, 300));  // in both areas
+    driver.advance(2);
+    EXPECT_TRUE(std::filesystem::exists(playhouse::documentPath("ph_parlour.json"))) << "the room was saved";
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr) << "the sketchpad opens the gallery";
+    EXPECT_EQ(gallery->getTab(), 0) << "on the shared paintings";
+}
+
+TEST_F(WeatherTest, TheGarageButtonsSayTheTripsAreNotReadyAndLeaveTheRoomUnsaved)
+{
+    ASSERT_TRUE(playhouse::installIfNeeded());
+    Json::Value garage;
+    ASSERT_TRUE(playhouse::RoomDocument::read(playhouse::documentPath("ph_garage.json"), garage));
+    driver.run(PH_Garage::scene(garage, "ph_garage.json"));
+    PH_Garage* room = driver.findRunning<PH_Garage>();
+    ASSERT_NE(room, nullptr);
+    std::filesystem::remove(playhouse::documentPath("ph_garage.json"));
+    for (float y : {0.8f, 0.7f}) {  // adoption and fishing (the market opens)
+        driver.tap(ccp(1000 - sideMarginX, y * screenHeight));
+        driver.advance(2);
+        CCNode* box = EngineDriver::findIf(room, [](CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; });
+        ASSERT_NE(box, nullptr) << "button at " << y;
+        box->removeFromParentAndCleanup(true);
+    }
+    EXPECT_EQ(driver.findRunning<PH_Garage>(), room);
+    EXPECT_FALSE(std::filesystem::exists(playhouse::documentPath("ph_garage.json"))) << "the trip buttons do not save";
+}
+
+TEST_F(WeatherTest, TheBackyardPansOneScreenLeftAndUp)
+{
+    driver.run(PH_Backyard::scene(parse("{}"), "ph_backyard.json"));
+    PH_Backyard* yard = driver.findRunning<PH_Backyard>();
+    ASSERT_NE(yard, nullptr);
+    struct Case {
+        CCPoint from, to, expected;
+    } cases[] = {
+        {ccp(600, 300), ccp(700, 250), ccp(0, 0)},       // right and down: out of bounds both ways
+        {ccp(700, 300), ccp(400, 500), ccp(-300, 200)},   // left and up
+        {ccp(400, 200), ccp(100, 900), ccp(-600, 200)},   // up past a screen: y stays
+    };
+    for (const Case& c : cases) {
+        driver.drag(c.from, c.to, 1);
+        driver.advance();
+        EXPECT_EQ(yard->getPosition().x, c.expected.x) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(yard->getPosition().y, c.expected.y) << c.to.x << "," << c.to.y;
+    }
+}
+
+// ---- The overview ----
+
+namespace {
+
+class OverViewTest : public ToolSceneTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(playhouse::installIfNeeded());
+        ASSERT_TRUE(playhouse::HomeViewDocument::read(hub));
+        // Three stored things: a cup, a ball that cannot be thrown away, and
+        // a cupboard (id 100) with its door (101) and shelf (100).
+        hub["temporaryThings"] = parse(R"([
+          {"imgName": "ph_thing_cup.png", "pos": [300, 700], "delete": 0,
+           "freeImgs": [{"name": "ph_thing_cup.png", "pos": [600, 60], "anchor": [0.5, 0]}]},
+          {"imgName": "ph_thing_ball.png", "pos": [400, 700], "delete": 1,
+           "freeImgs": [{"name": "ph_thing_ball.png", "pos": [650, 60], "anchor": [0.5, 0]}]},
+          {"imgName": "ph_thing_box.png", "pos": [500, 700],
+           "stableImgs": [{"id": 100, "name": "ph_parlour_cupboard.png", "pos": [700, 60]}],
+           "limitingImgs": [{"id": 101, "close_name": "ph_parlour_cupboard_door.png", "pos": [600, 60]}],
+           "surfaces": [{"id": 100, "type": "a0", "points": [0, 0, 0, 1, 1, 1, 1, 0], "height": 500}]}
+        ])");
+        driver.run(PH_OverView::scene(hub));
+        overview = driver.findRunning<PH_OverView>();
+        ASSERT_NE(overview, nullptr);
+    }
+    CCPoint bin() { return overview->getChildByTag(PH_OverView::kTagBin)->getPosition(); }
+    CCPoint houseMiddle(int k)
+    {
+        const Json::Value& a = hub["houses"][k]["areas"][0];
+        return ccp((a[0].asFloat() + a[4].asFloat()) / 2, (a[1].asFloat() + a[3].asFloat()) / 2);
+    }
+    Json::Value savedHub() { return readFile(playhouse::documentPath("ph_homeview.json")); }
+    Json::Value hub;
+    PH_OverView* overview = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OverViewTest, TheOverviewShowsItsPicturesButtonsAndStoredThings)
+{
+    CCNode* binNode = overview->getChildByTag(PH_OverView::kTagBin);
+    ASSERT_NE(binNode, nullptr);
+    EXPECT_NE(EngineDriver::textureFile(binNode).find("ph_homeview_bt_del_N.png"), std::string::npos);
+    EXPECT_FLOAT_EQ(bin().x, 0.92f * screenWidth);
+    for (int i = 0; i < 3; ++i) {
+        CCNode* thing = overview->getChildByTag(PH_OverView::kTagStoredThing + i);
+        ASSERT_NE(thing, nullptr) << "stored thing " << i;
+        EXPECT_EQ(thing->getZOrder(), 100);
+        EXPECT_EQ(thing->getUserData(), reinterpret_cast<void*>(i == 1 ? 1 : 0)) << "stored thing " << i;
+    }
+    CCMenu* menu = dynamic_cast<CCMenu*>(
+        EngineDriver::findIf(overview, [](CCNode* n) { return dynamic_cast<CCMenu*>(n) != nullptr; }));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getChildrenCount(), 5u);
+    CCNode* placeholder = EngineDriver::findIf(overview, [](CCNode* n) {
+        return EngineDriver::textureFile(n).find("ph_placeholder.png") != std::string::npos;
+    });
+    EXPECT_EQ(placeholder, nullptr) << "every picture of the overview exists";
+}
+
+TEST_F(OverViewTest, ThrowingAwayKeepsEveryRemainingSpriteMatchedToItsEntry)
+{
+    // Small steps: the first movement of the overview's life picks up
+    // whatever lies under it.
+    driver.drag(ccp(300, 700), bin(), 40);
+    driver.advance();
+    Json::Value saved = savedHub();
+    ASSERT_EQ(saved["temporaryThings"].size(), 2u) << "the cup is thrown away and the hub written";
+    EXPECT_EQ(saved["temporaryThings"][0]["imgName"].asString(), "ph_thing_ball.png");
+    EXPECT_EQ(overview->getChildByTag(1002), nullptr) << "re-tagged";
+    EXPECT_NE(EngineDriver::textureFile(overview->getChildByTag(1001)).find("ph_thing_box.png"), std::string::npos);
+
+    // The box is now entry 1: dragging it moves and keeps that entry.
+    driver.drag(ccp(500, 700), ccp(520, 650), 4);
+    driver.advance();
+    EXPECT_FLOAT_EQ(overview->homeView["temporaryThings"][1]["pos"][0].asFloat(), 520);
+    EXPECT_FLOAT_EQ(overview->homeView["temporaryThings"][0]["pos"][0].asFloat(), 400) << "the ball did not move";
+}
+
+TEST_F(OverViewTest, AThingThatCannotBeThrownAwayLeavesTheBinAloneAndStays)
+{
+    driver.touchDown(ccp(400, 700));
+    const CCPoint b = bin();
+    for (int k = 1; k <= 40; ++k) {
+        driver.touchMove(ccp(400 + (b.x - 400) * k / 40, 700 + (b.y - 700) * k / 40));
+        driver.advance();
+    }
+    EXPECT_NE(EngineDriver::textureFile(overview->getChildByTag(PH_OverView::kTagBin)).find("_del_N"),
+              std::string::npos)
+        << "the bin does not light up";
+    driver.touchUp(b);
+    driver.advance();
+    ASSERT_EQ(overview->homeView["temporaryThings"].size(), 3u);
+    EXPECT_FLOAT_EQ(overview->homeView["temporaryThings"][1]["pos"][0].asFloat(), b.x) << "kept at its new place";
+
+    driver.touchDown(ccp(300, 700));  // the cup lights the bin
+    for (int k = 1; k <= 6; ++k) {
+        driver.touchMove(ccp(300 + (b.x - 300) * k / 6, 700 + (b.y - 700) * k / 6));
+        driver.advance();
+    }
+    EXPECT_NE(EngineDriver::textureFile(overview->getChildByTag(PH_OverView::kTagBin)).find("_del_S"),
+              std::string::npos);
+    driver.touchUp(ccp(300, 700));
+}
+
+TEST_F(OverViewTest, CarryingAThingIntoAHouseAppendsItWithFreshLinkIdsAndWritesTheHub)
+{
+    const Json::Value bedroomBefore = readFile(playhouse::documentPath("ph_bedroom.json"));
+    ASSERT_TRUE(bedroomBefore.isObject());
+    const int stableBefore = static_cast<int>(bedroomBefore["stableImgs"].size());
+    const int surfacesBefore = static_cast<int>(bedroomBefore["surfaces"].size());
+    driver.drag(ccp(500, 700), houseMiddle(0), 40);
+    driver.advance(2);
+    PH_Bedroom* bedroom = driver.findRunning<PH_Bedroom>();
+    ASSERT_NE(bedroom, nullptr) << "the bedroom opened";
+    const Json::Value& room = bedroom->roomDocument;
+    ASSERT_EQ(static_cast<int>(room["stableImgs"].size()), stableBefore + 1);
+    ASSERT_EQ(static_cast<int>(room["surfaces"].size()), surfacesBefore + 1);
+    const Json::Value& cupboard = room["stableImgs"][stableBefore];
+    EXPECT_EQ(cupboard["name"].asString(), "ph_parlour_cupboard.png") << "appended after the room's own";
+    const int id = cupboard["id"].asInt();
+    for (const Json::Value& own : bedroomBefore["stableImgs"])
+        EXPECT_NE(own["id"].asInt() / 100, id / 100) << "a link group of its own: " << id;
+    EXPECT_EQ(room["limitingImgs"][room["limitingImgs"].size() - 1]["id"].asInt(), id + 1) << "its door follows it";
+    EXPECT_EQ(room["surfaces"][surfacesBefore]["id"].asInt(), id) << "and its shelf";
+    const Json::Value saved = savedHub();
+    ASSERT_EQ(saved["temporaryThings"].size(), 2u) << "gone from the storage in the written hub";
+    EXPECT_EQ(saved["temporaryThings"][1]["imgName"].asString(), "ph_thing_ball.png");
+}
+
+TEST_F(OverViewTest, ATouchFromEmptyGroundOpensTheHouseItEndsOnAndWritesTheHub)
+{
+    std::filesystem::remove(playhouse::documentPath("ph_homeview.json"));
+    driver.drag(ccp(60, 200), houseMiddle(4), 6);
+    driver.advance(2);
+    PH_Kitchen* kitchen = driver.findRunning<PH_Kitchen>();
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->roomId, 4);
+    EXPECT_EQ(savedHub()["temporaryThings"].size(), 3u) << "nothing moved, the hub written all the same";
+}
+
+TEST_F(OverViewTest, APointInTwoHousesOpensTheLowerIndexAndAnUnreadableRoomNothing)
+{
+    overview->homeView["houses"][5]["areas"][1] = overview->homeView["houses"][2]["areas"][0];
+    EXPECT_EQ(overview->houseAt(houseMiddle(2)), 2);
+    EXPECT_EQ(overview->houseAt(ccp(5, 5)), -1);
+    std::ofstream(playhouse::documentPath("ph_garage.json")) << "{ broken";
+    driver.tap(houseMiddle(6));
+    driver.advance(2);
+    EXPECT_EQ(driver.findRunning<PH_OverView>(), overview) << "the overview stays";
+}
+
+TEST_F(OverViewTest, ThePaintingButtonOpensTheGallery)
+{
+    driver.tap(ccp(0.18f * screenWidth, 0.665f * screenHeight));
+    driver.advance(2);
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->getTab(), 0);
+}
+
+TEST_F(OverViewTest, TheMenuSaysWhatIsNotReadyAndTheBackButtonSlidesToTheChapterList)
+{
+    const struct {
+        float x, y;
+    } notReady[] = {{0.18f, 0.74f}, {0.18f, 0.59f}};  // fishing and adoption (the market and painting open)
+    for (const auto& b : notReady) {
+        driver.tap(ccp(b.x * screenWidth, b.y * screenHeight));
+        driver.advance(2);
+        CCNode* box =
+            EngineDriver::findIf(overview, [](CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; });
+        ASSERT_NE(box, nullptr) << "button at " << b.y;
+        box->removeFromParentAndCleanup(true);
+    }
+    overview->onMenuButton(EngineDriver::findIf(overview, [](CCNode* n) {
+        return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 4;
+    }));
+    driver.advance();
+    EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(CCDirector::sharedDirector()->getRunningScene()), nullptr)
+        << "a move-in transition";
+    driver.advanceSeconds(0.6f);
+    EXPECT_NE(driver.findRunning<ChapterScene>(), nullptr);
+}

@@ -1,0 +1,634 @@
+// The courseware lists against the stand-in service with a fresh database:
+// the request of each list kind, how replies become rows (deletions, updates,
+// repeats, ids shared by two kinds, pictures that never arrive), and the
+// screens over stored rows: order, scrolling bounds, where a tap leads, and
+// the practice tabs' push or replace.
+#include <cmath>
+
+#include "../accounts/accounts_support.h"
+#include "base/CCJsonText.h"
+#include "classroom/CoursewareRules.h"
+#include "classroom/Synchronous_Courseware.h"
+#include "classroom/Synchronous_Practice.h"
+#include "classroom/TeacherMain.h"
+#include "database/DBService.h"
+#include "learning/ClassroomWayBack.h"
+#include "learning/PracticeState.h"
+#include "learning/Tem_Dynamic.h"
+
+using namespace cocos2d;
+using namespace startscreens;
+namespace cw = courseware;
+
+namespace {
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value v;
+    EXPECT_TRUE(parseJsonText(text, v)) << text;
+    return v;
+}
+
+std::string practiceJson(const std::string& id, const std::string& isCourseware = "0", const std::string& extra = "")
+{
+    return "{\"practice_id\":\"" + id + "\",\"practice_name\":\"Practice " + id +
+           "\",\"icon\":\"\",\"target\":\"t\",\"template_id\":\"8\",\"game_id\":\"0\",\"is_courseware\":\"" +
+           isCourseware + "\",\"questions\":[]" + extra + "}";
+}
+
+// One element of a reply of the given kind.
+std::string element(int mode, const std::string& id, const std::string& updated, const std::string& practices,
+                    const std::string& action = "", const std::string& links = "")
+{
+    const cw::Kind& kind = cw::kindOf(mode);
+    return std::string("{\"") + kind.idKey + "\":\"" + id + "\",\"" + kind.nameKey + "\":\"Courseware " + id +
+           "\",\"target\":\"target " + id + "\",\"updated\":\"" + updated +
+           "\",\"icon\":\"icon.png\",\"level\":\"3\",\"note\":\"note " + id + "\",\"action\":\"" + action +
+           "\",\"practices\":[" + practices + "],\"practices_link\":[" + links + "]}";
+}
+
+std::string reply(int mode, const std::string& elements)
+{
+    return std::string("{\"status\":1,\"previous\":\"Today: shapes\",\"next\":\"Next: clocks\",\"") +
+           cw::kindOf(mode).array + "\":[" + elements + "]}";
+}
+
+std::vector<std::string> ids(const DBService::Rows& rows, const char* column)
+{
+    std::vector<std::string> out;
+    for (const DBService::Row& r : rows) out.push_back(r.at(column));
+    return out;
+}
+
+class CoursewareLists : public StartTest {
+protected:
+    CoursewareLists()
+    {
+        isTeacherEdition = true;
+        currentUserId = "10";
+        sessionKey = "k-lin-0010";
+        currentBookId = "301";
+        currentCoursewareId.clear();
+        Synchronous_Courseware::centredCardIndex = 0;
+    }
+    ~CoursewareLists() override
+    {
+        isTeacherEdition = false;
+        PracticeMode = PRACTICE_MODE_BOOK;
+        CCDirector::sharedDirector()->setNotificationNode(nullptr);
+    }
+
+    void store(int mode, const std::string& body) { cw::storeReply(mode, parse(body), currentUserId, currentBookId); }
+
+    Synchronous_Courseware* open(int mode, bool fetch)
+    {
+        driver.run(Synchronous_Courseware::scene(mode, fetch));
+        driver.advance(2);
+        return runningLayer<Synchronous_Courseware>(driver);
+    }
+    // Opens a list with fetch and waits until its reply is stored or refused.
+    Synchronous_Courseware* sync(int mode)
+    {
+        Synchronous_Courseware* list = open(mode, true);
+        EXPECT_TRUE(stepUntil(driver, [&] {
+            return !list->isFetching() && !list->holdsImageLoader() &&
+                   !list->getChildByTag(Synchronous_Courseware::kTagLoading);
+        })) << "mode " << mode;
+        driver.advance(2);
+        return list;
+    }
+    template <class T>
+    T* waitFor(float seconds = 3)
+    {
+        T* found = nullptr;
+        stepUntil(driver, [&] { return (found = runningLayer<T>(driver)) != nullptr; }, seconds);
+        driver.advance(2);
+        return found;
+    }
+    DBService::Rows links(const std::string& id, const std::string& type)
+    {
+        return DBService::syn_courseware_practice_getRows(currentUserId, id, type);
+    }
+};
+
+}  // namespace
+
+// ---- the request ---------------------------------------------------------------------
+
+TEST_F(CoursewareLists, EachKindAsksItsOwnAddressFromZeroThenFromTheNewestStoredChange)
+{
+    struct Case {
+        int mode;
+        bool teacher;
+        const char* path;
+        const char* firstQuery;
+        const char* laterQuery;  // after the first reply is stored
+    } cases[] = {
+        {0, true, "/updatetask", "user_id=10&key=k-lin-0010&max_updated=0&book_id=301",
+         "user_id=10&key=k-lin-0010&max_updated=2026-12-01%2007%3A00%3A00&book_id=301"},
+        {1, true, "/update_nowcourseware", "user_id=10&key=k-lin-0010&max_updated=0",
+         "user_id=10&key=k-lin-0010&max_updated=2026-12-06%2010%3A00%3A00"},
+        {2, true, "/updateteachertask", "key=k-lin-0010&max_updated=0&type=user&user_id=10&",
+         "key=k-lin-0010&max_updated=2026-12-04%2018%3A00%3A00&type=user&user_id=10&"},
+        {3, true, "/updatefavorite", "user_id=10&key=k-lin-0010&max_updated=0",
+         "user_id=10&key=k-lin-0010&max_updated=2026-12-03%2012%3A00%3A00"},
+        // The pupil's staying list is the same kind: it goes on from the stored stamp.
+        {1, false, "/get_class_courseware", "user_id=10&key=k-lin-0010&max_updated=2026-12-06%2010%3A00%3A00",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.teacher ? " teacher" : " pupil"));
+        isTeacherEdition = c.teacher;
+        const size_t before = server->requests(c.path).size();
+        sync(c.mode);
+        ASSERT_EQ(server->requests(c.path).size(), before + 1);
+        EXPECT_EQ(server->requests(c.path).back().query, c.firstQuery);
+        EXPECT_TRUE(driver.logContains(std::string("courseware_url====")));
+        EXPECT_FALSE(driver.logContains("k-lin-0010")) << "the session key reached the log";
+        if (!c.laterQuery) continue;
+        sync(c.mode);
+        EXPECT_EQ(server->requests(c.path).back().query, c.laterQuery);
+        // Kinds keep their own stamps: the first request of the next kind
+        // still asks from zero (checked by the next case's firstQuery).
+    }
+}
+
+TEST_F(CoursewareLists, TheClassroomStampBelongsToTheBookAndTheNoticesAreKept)
+{
+    sync(0);
+    EXPECT_EQ(Utils::base_string_decode("classroom_next_notice"), "Next lesson: halves and quarters.");
+    EXPECT_EQ(Utils::base_string_decode("classroom_current_notice"), "Today: telling the time.");
+    currentBookId = "101";
+    sync(0);
+    EXPECT_EQ(server->requests("/updatetask").back().query, "user_id=10&key=k-lin-0010&max_updated=0&book_id=101")
+        << "another book starts from zero";
+    EXPECT_EQ(ids(DBService::syn_courseware_getCoursewares("10", "classroom", "101"), "courseware_id"),
+              std::vector<std::string>{"702"});
+}
+
+TEST_F(CoursewareLists, OnlyStatusOneCountsAsSuccess)
+{
+    const struct {
+        const char* body;
+        bool success;
+    } cases[] = {
+        {"{\"status\":1}", true},     {"{\"status\":\"1\"}", true}, {"{\"status\":2}", false},
+        {"{\"status\":-1}", false},   {"{\"status\":0}", false},    {"{\"status\":\"yes\"}", false},
+        {"{}", false},                {"not json", false},          {"[1]", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cw::replySucceeded(c.body), c.success) << c.body;
+
+    // A refused reply stores nothing and tells the teacher the list is empty.
+    std::string refused = reply(3, element(3, "1", "2026-01-01", practiceJson("5")));
+    refused.replace(refused.find("\"status\":1"), 10, "\"status\":2");
+    server->faults().replaceReply("/updatefavorite", refused);
+    Synchronous_Courseware* list = sync(3);
+    EXPECT_TRUE(DBService::syn_courseware_getCoursewares("10", "collection", "").empty());
+    EXPECT_TRUE(showsMessage(driver, "teacher_no_teachingplan"));
+    EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagProgress), nullptr);
+}
+
+// ---- replies into rows ----------------------------------------------------------------
+
+TEST_F(CoursewareLists, EachKindFillsItsOwnColumns)
+{
+    const struct {
+        int mode;
+        const char* type;
+        const char* icon;
+        const char* level;
+        const char* note;
+    } cases[] = {
+        {0, "classroom", "icon.png", "", ""},
+        {1, "staying", "", "", "note 7"},
+        {2, "courseware", "", "3", "note 7"},
+        {3, "collection", "", "3", "note 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const DBService::Row row =
+            cw::coursewareRow(c.mode, parse(element(c.mode, "7", "2026-12-01 08:00:00", "")), "10", "301");
+        const DBService::Row expected = {
+            {"user_id", "10"},           {"courseware_id", "7"},         {"courseware_name", "Courseware 7"},
+            {"courseware_target", "target 7"}, {"courseware_updated", "2026-12-01 08:00:00"},
+            {"courseware_icon", c.icon}, {"courseware_level", c.level}, {"courseware_note", c.note},
+            {"courseware_type", c.type}, {"book_id", "301"},
+        };
+        EXPECT_EQ(row, expected);
+    }
+    // Members of the wrong shape read as empty, and an id that is no number
+    // leaves the element out.
+    const DBService::Row odd = cw::coursewareRow(
+        2, parse("{\"task_id\":\"../7\",\"task_name\":[1],\"target\":{},\"updated\":5}"), "10", "301");
+    EXPECT_EQ(odd.at("courseware_id"), "");
+    EXPECT_EQ(odd.at("courseware_name"), "");
+    EXPECT_EQ(odd.at("courseware_target"), "");
+    EXPECT_EQ(odd.at("courseware_updated"), "5");
+    EXPECT_EQ(cw::storeReply(2, parse(reply(2, "{\"task_id\":\"../7\"},5,[]")), "10", "301"), 0);
+}
+
+TEST_F(CoursewareLists, PracticesAreLinkedAndLinkedPagesOnlyKept)
+{
+    store(2, reply(2, element(2, "40", "2026-12-01", practiceJson("11") + "," + practiceJson("12"), "",
+                              practiceJson("13"))));
+    EXPECT_EQ(ids(DBService::syn_practice_getPracticesOfCourseware("10", "40", "courseware"), "practice_id"),
+              (std::vector<std::string>{"11", "12"}));
+    EXPECT_EQ(links("40", "courseware").size(), 2u);
+    for (const DBService::Row& link : links("40", "courseware")) EXPECT_EQ(link.at("status"), "0");
+    EXPECT_NE(DBService::syn_practice_getData("13"), "") << "a linked practice is kept for lookup";
+    const Json::Value stored = parse(DBService::syn_practice_getData("11"));
+    EXPECT_EQ(stored["template_id"].asString(), "8") << "the whole practice document is stored";
+}
+
+TEST_F(CoursewareLists, TheSameReplyTwiceLeavesOneRowAndOneSetOfLinks)
+{
+    const std::string body = reply(1, element(1, "50", "2026-12-01", practiceJson("21") + "," + practiceJson("22")));
+    store(1, body);
+    store(1, body);
+    EXPECT_EQ(DBService::syn_courseware_getCoursewares("10", "staying", "").size(), 1u);
+    EXPECT_EQ(links("50", "staying").size(), 2u);
+    EXPECT_EQ(DBService::syn_practice_getPracticesOfCourseware("10", "50", "staying").size(), 2u);
+
+    // A later version replaces name and practices; no practices means no links.
+    store(1, reply(1, element(1, "50", "2026-12-02", practiceJson("23"))));
+    EXPECT_EQ(ids(DBService::syn_practice_getPracticesOfCourseware("10", "50", "staying"), "practice_id"),
+              std::vector<std::string>{"23"});
+    store(1, reply(1, element(1, "50", "2026-12-03", "")));
+    EXPECT_TRUE(links("50", "staying").empty());
+    EXPECT_EQ(DBService::syn_courseware_getCoursewares("10", "staying", "")[0].at("courseware_updated"), "2026-12-03");
+}
+
+TEST_F(CoursewareLists, ADeletedCoursewareGoesWithItsLinksButItsPracticesStay)
+{
+    store(3, reply(3, element(3, "60", "2026-12-01", practiceJson("31")) + "," +
+                          element(3, "61", "2026-12-01", practiceJson("32"))));
+    store(3, reply(3, element(3, "60", "2026-12-05", "", "deleted") + "," +
+                          element(3, "999", "2026-12-05", "", "deleted")));
+    EXPECT_EQ(ids(DBService::syn_courseware_getCoursewares("10", "collection", ""), "courseware_id"),
+              std::vector<std::string>{"61"});
+    EXPECT_TRUE(links("60", "collection").empty());
+    EXPECT_EQ(links("61", "collection").size(), 1u);
+    EXPECT_NE(DBService::syn_practice_getData("31"), "");
+}
+
+TEST_F(CoursewareLists, CoursewaresOfTwoKindsAndAnAssignmentWithOneIdStayApart)
+{
+    store(0, reply(0, element(0, "70", "2026-12-01", practiceJson("41"))));
+    store(1, reply(1, element(1, "70", "2026-12-01", practiceJson("42"))));
+    DBService::syn_courseware_practice_insert(
+        {{"user_id", "10"}, {"courseware_id", "70"}, {"practice_id", "43"}, {"status", "1"}, {"type", "assignment"}});
+
+    store(0, reply(0, element(0, "70", "2026-12-02", practiceJson("44"))));  // update the classroom one
+    EXPECT_EQ(ids(links("70", "classroom"), "practice_id"), std::vector<std::string>{"44"});
+    EXPECT_EQ(ids(links("70", "staying"), "practice_id"), std::vector<std::string>{"42"});
+    EXPECT_EQ(ids(links("70", "assignment"), "practice_id"), std::vector<std::string>{"43"});
+    EXPECT_EQ(DBService::syn_courseware_getCoursewares("10", "staying", "")[0].at("courseware_updated"), "2026-12-01");
+
+    store(0, reply(0, element(0, "70", "2026-12-03", "", "deleted")));
+    EXPECT_TRUE(links("70", "classroom").empty());
+    EXPECT_EQ(links("70", "staying").size(), 1u);
+    EXPECT_EQ(links("70", "assignment").size(), 1u);
+    EXPECT_EQ(DBService::syn_courseware_getCoursewares("10", "staying", "").size(), 1u);
+}
+
+TEST_F(CoursewareLists, PicturesThatNeverArriveLeaveTheDatabaseAsItWas)
+{
+    store(2, reply(2, element(2, "80", "2026-12-01", practiceJson("51"))));
+    // The reply names a picture the program does not have; its download breaks off.
+    server->faults().replaceReply(
+        "/updateteachertask",
+        reply(2, element(2, "80", "2026-12-09", practiceJson("52", "0", ",\"image\":\"1000031.png\"")) + "," +
+                     element(2, "81", "2026-12-09", practiceJson("53"))));
+    server->faults().loadfilesCutAfter(0);
+    Synchronous_Courseware* list = sync(2);
+    EXPECT_TRUE(showsMessage(driver, "network_problems"));
+    EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr);
+    EXPECT_EQ(ids(DBService::syn_courseware_getCoursewares("10", "courseware", ""), "courseware_id"),
+              std::vector<std::string>{"80"});
+    EXPECT_EQ(ids(links("80", "courseware"), "practice_id"), std::vector<std::string>{"51"});
+    EXPECT_EQ(DBService::syn_practice_getData("52"), "");
+    EXPECT_EQ(cw::changeStamp(2, "10", ""), "2026-12-01") << "the next fetch asks from the old stamp";
+}
+
+TEST_F(CoursewareLists, NoServiceTakesTheIndicatorAwayAndSaysSo)
+{
+    configureEndpoints("http://127.0.0.1:9", "http://127.0.0.1:9");
+    Synchronous_Courseware* list = open(0, true);
+    ASSERT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "network_problems"); }));
+    EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr);
+    EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagProgress), nullptr);
+    EXPECT_FALSE(list->isFetching());
+    EXPECT_FALSE(list->holdsImageLoader());
+    EXPECT_TRUE(showsMessage(driver, "teacher_no_classroom")) << "the empty list says so under the message";
+}
+
+TEST_F(CoursewareLists, LeavingWhilePicturesDownloadStopsTheDownloadAndStoresNothing)
+{
+    server->faults().replaceReply(
+        "/updatefavorite", reply(3, element(3, "90", "2026-12-09", practiceJson("61", "0", ",\"i\":\"1000032.png\""))));
+    server->faults().loadfilesBytesPerSecond(64);
+    Synchronous_Courseware* list = open(3, true);
+    list->retain();
+    ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/loadfiles").empty(); }));
+    EXPECT_TRUE(list->holdsImageLoader());
+    driver.run(CCScene::create());
+    driver.advance(3);
+    EXPECT_FALSE(list->holdsImageLoader()) << "the download outlived its screen";
+    list->release();
+    driver.advance(3);
+    EXPECT_TRUE(DBService::syn_courseware_getCoursewares("10", "collection", "").empty());
+}
+
+// ---- the screens ------------------------------------------------------------------------
+
+TEST_F(CoursewareLists, ListsShowTheirKindInItsOrderAndSetThePracticeMode)
+{
+    store(0, reply(0, element(0, "5", "2026-12-09", practiceJson("1")) + "," + element(0, "12", "2026-12-01", "") +
+                          "," + element(0, "9", "2026-12-05", "")));
+    currentBookId = "101";
+    store(0, reply(0, element(0, "30", "2026-12-09", "")));
+    currentBookId = "301";
+    store(2, reply(2, element(2, "5", "2026-12-01", "") + "," + element(2, "6", "2026-12-07", "") + "," +
+                          element(2, "7", "2026-12-03", "")));
+    const struct {
+        int mode;
+        int practiceMode;
+        std::vector<std::string> order;
+    } cases[] = {
+        {0, PRACTICE_MODE_CLASSROOM_COURSEWARE, {"12", "9", "5"}},  // this book's, highest id first
+        {1, PRACTICE_MODE_STAYING_COURSEWARE, {}},
+        {2, PRACTICE_MODE_OWN_COURSEWARE, {"6", "7", "5"}},  // newest change first
+        {3, PRACTICE_MODE_COLLECTED_COURSEWARE, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        Synchronous_Courseware* list = open(c.mode, false);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ids(list->getRows(), "courseware_id"), c.order);
+        EXPECT_EQ(PracticeMode, c.practiceMode);
+        EXPECT_EQ(showsMessage(driver, c.mode == 0 ? "teacher_no_classroom" : "teacher_no_teachingplan"),
+                  c.order.empty());
+    }
+    // The cards stand 1.1 card widths apart, the first one in the middle.
+    Synchronous_Courseware* strip = open(0, false);
+    CCNode* first = strip->listContainer()->getChildByTag(12);
+    CCNode* second = strip->listContainer()->getChildByTag(9);
+    ASSERT_TRUE(first && second);
+    EXPECT_FLOAT_EQ(first->getPositionX(), screenWidth / 2);
+    EXPECT_NEAR(first->getPositionX() - second->getPositionX(), 1.1f * first->getContentSize().width, 0.01f);
+    EXPECT_GT(first->getScale(), 1.06f) << "the centred card is drawn largest";
+    EXPECT_LT(second->getScale(), first->getScale());
+}
+
+TEST_F(CoursewareLists, ScrollBoundsFollowTheRowCount)
+{
+    // At 768 points a list of up to four rows never scrolls; five rest up to 58.8 higher.
+    const float H = 768;
+    const struct {
+        int rows;
+        float bound;
+    } cases[] = {{0, 0}, {1, 0}, {4, 0}, {5, 58.8f}, {6, 208.8f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(cw::scrollBound(0.9f * H - 150 * c.rows), c.bound, 0.01f) << c.rows << " rows";
+    const struct {
+        float y, bound, expected;
+    } clamps[] = {{-10, 58.8f, 0}, {0, 0, 0}, {30, 58.8f, 30}, {80, 58.8f, 58.8f}, {5, 0, 0}};
+    for (const auto& c : clamps)
+        EXPECT_FLOAT_EQ(cw::clampedListY(c.y, c.bound), c.expected) << "y " << c.y << " bound " << c.bound;
+
+    // On the screen: five own coursewares overflow by exactly their fifth row's excess.
+    std::string five;
+    for (int i = 1; i <= 5; ++i) five += (i > 1 ? "," : "") + element(2, std::to_string(i), "2026-12-0" + std::to_string(i), "");
+    store(2, reply(2, five));
+    Synchronous_Courseware* list = open(2, false);
+    EXPECT_NEAR(cw::scrollBound(list->getListY()), std::max(0.f, 750 - 0.9f * screenHeight), 0.01f);
+    // A downward drag past the top springs back to 0.
+    driver.drag(ccp(screenWidth / 2, 400), ccp(screenWidth / 2, 300), 5);
+    driver.advanceSeconds(1);
+    EXPECT_FLOAT_EQ(list->listContainer()->getPositionY(), 0);
+}
+
+TEST_F(CoursewareLists, TheStripSnapsToACardAndAnEmptyStripIgnoresDrags)
+{
+    const float W = 1366, s = 330;
+    const struct {
+        float firstX, lastX, swipe, move;
+    } cases[] = {
+        {600, -400, -50, 83},        // pulled past the first card: it comes back to the middle
+        {1800, 800, 50, -117},       // pulled past the last card
+        {683 + 2.5f * s, 683 - 1.5f * s, 40, 0.5f * s},  // halfway: the swipe's direction decides
+        {683 + 2.5f * s, 683 - 1.5f * s, -40, -0.5f * s},
+        {683 + 2.2f * s, 683 - 1.8f * s, 40, 0.8f * s},
+        {683 + 2 * s, 683 - 2 * s, 40, 0},  // a card already centred stays
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(cw::snapDistance(c.firstX, c.lastX, s, W, c.swipe), c.move, 0.01f)
+            << "first " << c.firstX << " last " << c.lastX << " swipe " << c.swipe;
+    EXPECT_FLOAT_EQ(cw::cardScale(W / 2, W), 1.07f);
+    EXPECT_TRUE(cw::isCentredCard(W / 2 + 0.06f * W, W));
+    EXPECT_FALSE(cw::isCentredCard(W / 2 + 0.08f * W, W));
+
+    Synchronous_Courseware* strip = open(0, false);
+    ASSERT_NE(strip->listContainer(), nullptr);
+    strip->removeChildByTag(0, true);
+    driver.drag(ccp(800, 384), ccp(400, 384), 6);
+    driver.advanceSeconds(0.5f);
+    EXPECT_EQ(runningLayer<Synchronous_Courseware>(driver), strip);
+}
+
+TEST_F(CoursewareLists, AClassroomCardOpensItsOnePracticeOrItsTabsOrSaysItIsEmpty)
+{
+    store(0, reply(0, element(0, "31", "2026-12-01", practiceJson("71", "1")) + "," +
+                          element(0, "32", "2026-12-01", practiceJson("72") + "," + practiceJson("73", "1")) + "," +
+                          element(0, "33", "2026-12-01", "")));
+    struct Case {
+        int id;
+        bool page, tabs, notice;
+    } cases[] = {{31, true, false, false}, {32, false, true, false}, {33, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "courseware " << c.id);
+        Synchronous_Courseware* strip = open(0, false);
+        strip->openClassroomCourseware(c.id);
+        driver.advanceSeconds(0.6f);
+        EXPECT_EQ(currentCoursewareId, std::to_string(c.id));
+        EXPECT_EQ(runningLayer<Tem_Dynamic>(driver) != nullptr, c.page);
+        Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
+        EXPECT_EQ(tabs != nullptr, c.tabs);
+        EXPECT_EQ(showsMessage(driver, "teacher_classroom_null"), c.notice);
+        if (tabs) EXPECT_EQ(tabs->getTitle(), "Courseware 32");
+    }
+    EXPECT_EQ(PracticeMode, PRACTICE_MODE_CLASSROOM_COURSEWARE) << "the templates' way back reads it";
+
+    // A stored practice whose document does not read is refused, not opened empty.
+    store(0, reply(0, element(0, "34", "2026-12-01", "")));
+    DBService::syn_practice_insert({{"practice_id", "74"}, {"practice_name", "Torn"}, {"data", "{\"questions\": ["}});
+    DBService::syn_courseware_practice_insert(
+        {{"user_id", "10"}, {"courseware_id", "34"}, {"practice_id", "74"}, {"status", "0"}, {"type", "classroom"}});
+    Synchronous_Courseware* strip = open(0, false);
+    strip->openClassroomCourseware(34);
+    driver.advanceSeconds(0.6f);
+    EXPECT_EQ(runningLayer<Synchronous_Courseware>(driver), strip);
+    EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+}
+
+TEST_F(CoursewareLists, TabsPushAPlainPracticeAndReplaceForAPageAndRefuseABrokenOne)
+{
+    currentCoursewareId = "40";
+    DBService::Rows rows = {
+        {{"practice_id", "81"}, {"practice_name", "Plain"}, {"data", practiceJson("81", "0")}},
+        {{"practice_id", "82"}, {"practice_name", "Page"}, {"data", practiceJson("82", "1")}},
+        {{"practice_id", "83"}, {"practice_name", "Broken"}, {"data", "{\"practice_id\": "}},
+    };
+    const struct {
+        size_t index;
+        bool opens;
+        unsigned scenes;  // scenes on the director's stack afterwards
+    } cases[] = {{0, true, 2}, {1, true, 1}, {2, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << c.index);
+        driver.run(Synchronous_Practice::scene(rows));
+        driver.advance(2);
+        Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
+        ASSERT_NE(tabs, nullptr);
+        const unsigned before = CCDirector::sharedDirector()->getSceneCount();
+        EXPECT_EQ(tabs->openPractice(c.index), c.opens);
+        driver.advanceSeconds(0.6f);
+        EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount() - before + 1, c.scenes);
+        EXPECT_EQ(runningLayer<Tem_Dynamic>(driver) != nullptr, c.opens);
+        if (!c.opens) EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+        while (CCDirector::sharedDirector()->getSceneCount() > 1) {
+            CCDirector::sharedDirector()->popScene();
+            driver.advance(2);
+        }
+    }
+}
+
+TEST_F(CoursewareLists, TabsAreNumberedAndATouchOnTheTitleBarNeitherPressesNorScrolls)
+{
+    currentCoursewareId = "40";
+    DBService::Rows rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({{"practice_id", std::to_string(90 + i)}, {"practice_name", "Tab " + std::to_string(i)},
+                        {"data", practiceJson(std::to_string(90 + i))}});
+    driver.run(Synchronous_Practice::scene(rows));
+    driver.advance(2);
+    Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(showsText(driver, "Tab 0"));
+    CCNode* first = tabs->getChildByTag(0);
+    ASSERT_NE(first, nullptr);
+    const float h = first->getContentSize().height;
+    EXPECT_NEAR(tabs->getListY(), 0.78f * screenHeight - 1.2f * h * 8, 0.01f);
+
+    // A touch starting on the title bar presses nothing and does not scroll.
+    driver.drag(ccp(screenWidth / 2, 0.9f * screenHeight), ccp(screenWidth / 2, 0.5f * screenHeight), 5);
+    driver.advanceSeconds(1);
+    EXPECT_FLOAT_EQ(tabs->getPositionY(), 0);
+    EXPECT_EQ(runningLayer<Synchronous_Practice>(driver), tabs);
+
+    // Pressing a tab and dragging lets go of it and opens nothing; the column
+    // stays inside its bounds.
+    const CCPoint onFirst = EngineDriver::worldCenter(first);
+    driver.touchDown(onFirst);
+    EXPECT_EQ(tabs->pressed(), first);
+    EXPECT_FLOAT_EQ(first->getScale(), 1.1f);
+    driver.touchMove(ccpAdd(onFirst, ccp(0, 40)));
+    driver.touchMove(ccpAdd(onFirst, ccp(0, 80)));
+    driver.touchUp(ccpAdd(onFirst, ccp(0, 80)));
+    driver.advanceSeconds(1.5f);
+    EXPECT_FLOAT_EQ(first->getScale(), 1);
+    EXPECT_EQ(runningLayer<Synchronous_Practice>(driver), tabs);
+    const float y = tabs->getPositionY();
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y, cw::scrollBound(tabs->getListY()) + 0.01f);
+}
+
+TEST_F(CoursewareLists, BackLeadsToTheHomeOfEachEdition)
+{
+    for (bool teacher : {true, false}) {
+        SCOPED_TRACE(teacher ? "teacher" : "pupil");
+        isTeacherEdition = teacher;
+        Synchronous_Courseware::centredCardIndex = 2;
+        Synchronous_Courseware* list = open(1, false);
+        list->onBack(nullptr);
+        driver.advanceSeconds(0.6f);
+        EXPECT_EQ(Synchronous_Courseware::centredCardIndex, 0);
+        EXPECT_EQ(PracticeMode, PRACTICE_MODE_BOOK);
+        EXPECT_EQ(runningLayer<TeacherMain>(driver) != nullptr, teacher);
+        EXPECT_EQ(runningLayer<ChapterScene>(driver) != nullptr, !teacher);
+    }
+}
+
+TEST_F(CoursewareLists, TheListInstallsANotificationNodeOnlyWhenThereIsNone)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setNotificationNode(nullptr);
+    open(3, false);
+    CCNode* installed = director->getNotificationNode();
+    EXPECT_NE(installed, nullptr);
+    open(2, false);
+    EXPECT_EQ(director->getNotificationNode(), installed);
+}
+
+TEST_F(CoursewareLists, AnEmptyListWaitsForTheReplyBeforeSayingItIsEmpty)
+{
+    server->faults().slow("/updatefavorite", 1500);
+    Synchronous_Courseware* list = open(3, true);
+    EXPECT_NE(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr);
+    EXPECT_NE(list->getChildByTag(Synchronous_Courseware::kTagProgress), nullptr);
+    EXPECT_FALSE(showsMessage(driver, "teacher_no_teachingplan")) << "the notice came before the reply";
+    ASSERT_TRUE(stepUntil(driver, [&] { return list->getRows().size() == 2; }));
+    EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr);
+    EXPECT_TRUE(showsText(driver, "Clocks and a cat"));
+    EXPECT_FALSE(showsMessage(driver, "teacher_no_teachingplan"));
+}
+
+TEST_F(CoursewareLists, ALongListWritesItsRowsAsTheyComeOnScreen)
+{
+    std::string many;
+    for (int i = 1; i <= 30; ++i)
+        many += (i > 1 ? "," : "") + element(3, std::to_string(i), "2026-11-" + std::to_string(10 + i % 10), "");
+    store(3, reply(3, many));
+    Synchronous_Courseware* list = open(3, false);
+    ASSERT_EQ(list->getRows().size(), 30u);
+    EXPECT_NEAR(list->getListY(), 0.9f * screenHeight - 30 * 150, 0.01f) << "the bound counts every row";
+    const size_t first = list->getBuiltRowCount();
+    EXPECT_GE(first, 4u);
+    EXPECT_LT(first, 10u) << "rows far below the screen were written at once";
+    const std::string lastName = "Courseware " + list->getRows().back().at("courseware_id");
+    EXPECT_FALSE(showsText(driver, lastName));
+    // Lifted to its end, the list has written every row, the last one on screen.
+    list->listContainer()->setPositionY(cw::scrollBound(list->getListY()));
+    driver.advance(2);
+    EXPECT_EQ(list->getBuiltRowCount(), 30u);
+    EXPECT_TRUE(showsText(driver, lastName));
+}
+
+TEST_F(CoursewareLists, APracticeOfAClassroomCoursewareGoesBackToItsTabsOrStrip)
+{
+    store(0, reply(0, element(0, "35", "2026-12-01", practiceJson("75") + "," + practiceJson("76", "1")) + "," +
+                          element(0, "36", "2026-12-01", practiceJson("77", "1"))));
+    // Two practices: the plain one was pushed over the tabs, and back shows
+    // those very tabs again without growing the scene stack.
+    Synchronous_Courseware* strip = open(0, false);
+    strip->openClassroomCourseware(35);
+    Synchronous_Practice* tabs = waitFor<Synchronous_Practice>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(tabs->openPractice(0));
+    ASSERT_NE(waitFor<Tem_Dynamic>(), nullptr);
+    ASSERT_EQ(CCDirector::sharedDirector()->getSceneCount(), 2u);
+    ASSERT_TRUE(leaveClassroomPractice());
+    driver.advanceSeconds(0.6f);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), 1u);
+    EXPECT_EQ(runningLayer<Synchronous_Practice>(driver), tabs);
+
+    // One practice: back is the strip, without a new request.
+    const size_t asked = server->requests("/updatetask").size();
+    strip = open(0, false);
+    strip->openClassroomCourseware(36);
+    ASSERT_NE(waitFor<Tem_Dynamic>(), nullptr);
+    ASSERT_TRUE(leaveClassroomPractice());
+    driver.advanceSeconds(0.6f);
+    EXPECT_NE(runningLayer<Synchronous_Courseware>(driver), nullptr);
+    EXPECT_EQ(server->requests("/updatetask").size(), asked);
+}
