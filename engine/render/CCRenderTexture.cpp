@@ -69,7 +69,6 @@ void CCRenderTexture::begin() {
 void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
   begin();
   CCRenderer::sharedRenderer()->clear(ccc4f(r, g, b, a));
-  m_bCleared = a <= 0;
 }
 
 void CCRenderTexture::end() {
@@ -83,6 +82,9 @@ void CCRenderTexture::end() {
 void CCRenderTexture::clear(float r, float g, float b, float a) {
   beginWithClear(r, g, b, a);
   end();
+  // Only a clear on its own leaves it empty: after beginWithClear the
+  // caller draws before end.
+  m_bCleared = a <= 0;
 }
 
 void CCRenderTexture::visit() {
