@@ -63,8 +63,8 @@ TSAN_DIR=${NUMIKO_TSAN_BUILD_DIR:-$ROOT/build-tsan}
 # fail. Every other test runs once, so a flaky test shows.
 TIMED_TESTS='^(ScriptTest\.RepeatedScriptStartsDoNotAccumulateMemory'
 TIMED_TESTS+='|HttpClientTest\.DestroyingTheClientReleasesEveryWaitingTarget'
-TIMED_TESTS+='|Road1Books\.LeavingDuringADownloadStopsTheLoader'
-TIMED_TESTS+='|Road1ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
+TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
+TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
 TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
 TIMED_TESTS+=')$'
 (cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \

@@ -10,7 +10,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from road2_make_art import FONT, shade, star_path  # noqa: E402
+from screens_make_art import FONT, shade, star_path  # noqa: E402
 
 OUT = os.path.join(HERE, "question")
 

@@ -538,7 +538,8 @@ def other_rooms():
 def hub_documents():
     houses = [{"filePath": f"ph_{name}.json", "areas": [box(l, b, r, t)]} for name, (l, b, r, t) in HOUSE_ROOMS]
     document("ph_homeview.json", {"houses": houses, "temporaryThings": []})
-    document("ph_adopt.json", {"childrens": []})
+    # "ph_adopt.json", the adoption catalogue, is written by fishing_adopt.py
+    # with its pets' pictures.
     goods = lambda picture, name, price, house: {
         "imgName": picture, "goodsName": name, "price": price, "introduce": name, "houseId": house,
         "isLarge": True, "freeImgs": [thing(picture, 683, 60)]}

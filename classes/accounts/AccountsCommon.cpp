@@ -105,14 +105,7 @@ float barPercentageAfter(float shown, float progress)
 
 std::string replyText(const Json::Value& reply, const char* key)
 {
-    if (!reply.isObject() || !reply.isMember(key)) return "";
-    const Json::Value& v = reply[key];
-    if (v.isString()) return v.asString();
-    if (v.isBool()) return v.asBool() ? "1" : "0";
-    if (v.isInt64()) return std::to_string(v.asInt64());
-    if (v.isUInt64()) return std::to_string(v.asUInt64());
-    if (v.isDouble()) return Json::valueToString(v.asDouble());
-    return "";
+    return cocos2d::jsonText(cocos2d::jsonMember(reply, key));
 }
 
 std::string replyId(const Json::Value& reply, const char* key)
@@ -139,8 +132,7 @@ int entryInt(const Json::Value& entry, const char* key, int fallback)
 
 std::string entryText(const Json::Value& entry, const char* key)
 {
-    if (!entry.isObject() || !entry.isMember(key) || !entry[key].isString()) return "";
-    return entry[key].asString();
+    return cocos2d::jsonStringText(cocos2d::jsonMember(entry, key));
 }
 
 void sendGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector)

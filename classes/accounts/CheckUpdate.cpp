@@ -218,7 +218,7 @@ void CheckUpdate::autoLoginOnFinished(CCHttpClient*, CCHttpResponse* response)
 
 void CheckUpdate::checkAppVersion()
 {
-    switch (appVersionVerdict(std::atoi(appVersionCode.c_str()), serverAppVersion, minAppVersion)) {
+    switch (appVersionVerdict(textToIntClamped(appVersionCode), serverAppVersion, minAppVersion)) {
     case AppVersionVerdict::Overdue: showVersionOverdueDialog(); return;
     case AppVersionVerdict::NewVersion: showNewVersionDialog(); return;
     case AppVersionVerdict::Current: break;
@@ -276,8 +276,8 @@ void CheckUpdate::checkAssignedBook()
 {
     // A reply without usable ids assigns nothing.
     const bool sameBook = serverBookId.empty() ||
-                          (std::atoi(currentBookId.c_str()) == std::atoi(serverBookId.c_str()) &&
-                           std::atoi(currentSyllabusId.c_str()) == std::atoi(serverSyllabusId.c_str()));
+                          (textToIntClamped(currentBookId) == textToIntClamped(serverBookId) &&
+                           textToIntClamped(currentSyllabusId) == textToIntClamped(serverSyllabusId));
     if (sameBook) {
         checkBookVersion();
         return;
@@ -308,7 +308,7 @@ void CheckUpdate::keepCurrentBook(CCObject* sender)
     if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(sender))
         if (CCMenu* menu = dynamic_cast<CCMenu*>(item->getParent())) menu->setEnabled(false);
     std::map<std::string, std::string> params;
-    params["book_id"] = formatInt(std::atoi(currentBookId.c_str()));
+    params["book_id"] = formatInt(textToIntClamped(currentBookId));
     params["key"] = sessionKey;
     params["user_id"] = currentUserId;
     accounts::sendGet(Utils::buildGetUrl(URL_SET_USER_BOOK, params), nullptr, this,
@@ -377,7 +377,7 @@ void CheckUpdate::downloadBook(CCObject* sender)
 {
     if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(sender))
         if (CCMenu* menu = dynamic_cast<CCMenu*>(item->getParent())) menu->setEnabled(false);
-    const int bookId = std::atoi((updatingBook ? currentBookId : serverBookId).c_str());
+    const int bookId = textToIntClamped((updatingBook ? currentBookId : serverBookId));
     std::map<std::string, std::string> params;
     params["book_id"] = formatInt(bookId);
     params["key"] = sessionKey;
@@ -449,8 +449,8 @@ void CheckUpdate::saveFile()
         currentBookId = serverBookId;
         currentSyllabusId = serverSyllabusId;
     }
-    const int syllabus = std::atoi(currentSyllabusId.c_str());
-    const int book = std::atoi(currentBookId.c_str());
+    const int syllabus = textToIntClamped(currentSyllabusId);
+    const int book = textToIntClamped(currentBookId);
     const std::string folder = CCString::createWithFormat("syllabus_%d/", syllabus)->getCString();
     const std::string file = CCString::createWithFormat("book_%d.json", book)->getCString();
     Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + folder);

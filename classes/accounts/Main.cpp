@@ -13,6 +13,7 @@
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
 #include "learning/Coins.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -173,8 +174,8 @@ void Main::showBackgroundLater(float)
 bool Main::checkAppVersion()
 {
     const int stored = Utils::base_int_decode("app_version", 0);
-    const int running = std::atoi(appVersionCode.c_str());
-    const int oldest = std::atoi(minCompatibleVersionCode.c_str());
+    const int running = textToIntClamped(appVersionCode);
+    const int oldest = textToIntClamped(minCompatibleVersionCode);
     if (stored == running) return true;
     if (stored != 0 && stored < oldest) {
         ForbidMaskLayer* mask = ForbidMaskLayer::create();
@@ -232,7 +233,7 @@ void Main::loadUsers()
         if (currentUserIndex > localUserCount) currentUserIndex = -1;
 
         currentSyllabusId = std::to_string(Utils::base_int_decode("syllabus", 1));
-        storeInt("global_task_id", std::atoi(currentUserId.c_str()));
+        storeInt("global_task_id", textToIntClamped(currentUserId));
         CCUserDefault::sharedUserDefault()->flush();
 
         nameLabel = CCLabelTTF::create("", "Arial", 25);

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "accounts/AccountsCommon.h"
 #include "app/ForbidTouchLayer.h"
@@ -17,6 +15,7 @@
 #include "base/CCJsonText.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
+#include "learning/PracticeTargets.h"
 #include "learning/SyllabusSelection.h"
 #include "network/UrlEncode.h"
 
@@ -33,8 +32,7 @@ bool hasBlank(const std::string& text)
 
 std::string member(const Json::Value& object, const char* key)
 {
-    if (!object.isObject() || !object.isMember(key) || !object[key].isString()) return "";
-    return object[key].asString();
+    return jsonStringText(jsonMember(object, key));
 }
 }  // namespace
 
@@ -126,7 +124,7 @@ bool isPositiveNumber(const std::string& text)
     if (text.empty() || text.size() > 9) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    return std::atoi(text.c_str()) > 0;
+    return textToIntClamped(text) > 0;
 }
 
 CCMenuItemImage* imageItem(const char* normal, const char* pressed, CCObject* target, SEL_MenuHandler selector)
@@ -267,7 +265,7 @@ void Setting::buildHeader()
     years->setScaleY(0.75f);
     years->setPosition(ccp(W / 2 - 0.3f * P, 0.73f * H));
     addChild(years, 2, kTagYearPicker);
-    years->setValue(std::atoi(birthYear.c_str()));
+    years->setValue(textToIntClamped(birthYear));
 }
 
 void Setting::buildProfilePage()
@@ -350,6 +348,13 @@ void Setting::buildProfilePage()
     updateBook->setAnchorPoint(ccp(0, 0.5f));
     updateBook->setPosition(ccp(x1 + 300 + change->getContentSize().width + 10, bookY));
     menu->addChild(updateBook);
+    // Joins the live class of a teacher on the same network.
+    CCMenuItemImage* classMode = imageItem("setting_btn_classmode_N.png", "setting_btn_classmode_S.png", this,
+                                           menu_selector(Setting::onClassMode));
+    classMode->setAnchorPoint(ccp(0, 0.5f));
+    classMode->setPosition(
+        ccp(updateBook->getPositionX() + updateBook->getContentSize().width + 5, bookY));
+    menu->addChild(classMode, 0, kTagClassMode);
 }
 
 void Setting::buildMedalBoard()
@@ -416,7 +421,7 @@ void Setting::update(float)
     if (!first || !firstN || !lastN || !login || !password || !years) return;
 
     const bool changed = first->getString() != nickName || firstN->getString() != firstName ||
-                         lastN->getString() != lastName || years->getValue() != std::atoi(birthYear.c_str()) ||
+                         lastN->getString() != lastName || years->getValue() != textToIntClamped(birthYear) ||
                          login->getString() != loginName || password->getString() != loginPassword ||
                          avatarId != currentAvatarId;
     pendingProfile["nickname"] = first->getString();
@@ -529,7 +534,7 @@ void Setting::restoreFields()
     if (MyTextField* f = field(kTagFirstRow)) f->setString(nickName);
     if (MyTextField* f = field(kTagFirstName)) f->setString(firstName);
     if (MyTextField* f = field(kTagLastName)) f->setString(lastName);
-    if (Tools_SelectScroll* years = yearPicker()) years->setValue(std::atoi(birthYear.c_str()));
+    if (Tools_SelectScroll* years = yearPicker()) years->setValue(textToIntClamped(birthYear));
     if (MyTextField* f = field(kTagLoginName)) f->setString(loginName);
     if (MyTextField* f = field(kTagPassword)) f->setString(loginPassword);
     avatarId = currentAvatarId;
@@ -740,6 +745,12 @@ void Setting::onChangeBook(CCObject*)
     CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInT::create(0.5f, SyllabusSelection::scene()));
 }
 
+void Setting::onClassMode(CCObject*)
+{
+    if (CCScene* search = PracticeTargets::connectTeacherScene(this))
+        CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInT::create(0.5f, search));
+}
+
 void Setting::onUpdateBook(CCObject*)
 {
     if (getChildByTag(kTagBookWaiting)) return;  // one update at a time
@@ -811,27 +822,9 @@ bool Setting::saveBookFile(const std::string& text)
     }
     const std::string folder =
         CCFileUtils::sharedFileUtils()->getWritablePath() + "syllabus_" + currentSyllabusId + "/";
-    Utils::makeDirectory(folder);
     const std::string path = folder + "book_" + currentBookId + ".json";
-    // Written beside the old file and renamed over it, so a failed write
-    // never leaves half a book.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        return false;
-    }
+    // Renamed over the old file once whole, so a failed write never leaves half a book.
+    if (!CCFileUtils::sharedFileUtils()->writeFileAtomically(path, text)) return false;
     if (getChildByTag(kTagBookWaiting)) {
         endBookWait();
         accounts::showMessageKey("book_update_success", this);

@@ -68,6 +68,7 @@ public:
     static constexpr int kTagPopup = 6666;
     static constexpr int kTagMedalBoard = 120;
     static constexpr int kTagCoinLabel = 121;
+    static constexpr int kTagClassMode = 122;
 
     ~Setting() override;
     static Setting* create();
@@ -89,6 +90,9 @@ public:
     cocos2d::CCSprite* createWebPagePopup(int kind);
     void onChangeBook(cocos2d::CCObject* sender);
     void onUpdateBook(cocos2d::CCObject* sender);
+    // Joins a live class: the class link starts and the search for the
+    // teacher opens.
+    void onClassMode(cocos2d::CCObject* sender);
     void onBookContentReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void pollImageDownload(float dt);
     // Writes the book file; false when it could not be written.

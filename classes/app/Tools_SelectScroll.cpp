@@ -6,6 +6,7 @@
 
 #include "app/ClipRect.h"
 #include "app/Globals.h"
+#include "base/CCJsonText.h"
 
 USING_NS_CC;
 
@@ -18,7 +19,7 @@ int localYear()
     localtime_r(&now, &local);
     char text[8];
     std::strftime(text, sizeof text, "%Y", &local);
-    return std::atoi(text);
+    return textToIntClamped(text);
 }
 
 }  // namespace

@@ -86,14 +86,16 @@ std::string formatInt(int value)
     return buffer;
 }
 
-std::vector<std::string> splitString(std::string text, std::string separator)
+std::vector<std::string> splitString(std::string text, std::string separator, TrailingSeparator trailing)
 {
     std::vector<std::string> pieces;
     if (separator.empty()) {
         pieces.push_back(text);
         return pieces;
     }
-    text += separator;
+    const bool endsWithSeparator = text.size() >= separator.size() &&
+                                   text.compare(text.size() - separator.size(), separator.size(), separator) == 0;
+    if (trailing == TrailingSeparator::EmptyPiece || !endsWithSeparator) text += separator;
     std::string::size_type position = 0;
     for (;;) {
         const std::string::size_type found = text.find(separator, position);
@@ -275,23 +277,12 @@ bool Utils::saveToWritablePath(std::string content, std::string relativePath)
     const std::string base = CCFileUtils::sharedFileUtils()->getWritablePath();
     const std::string full = base + relativePath;
     CCLog("Utils:: %s", full.c_str());
-    // The folder levels the relative path names, below the writable folder
-    // only, so a deep path works the first time.
-    for (std::string::size_type at = relativePath.find('/'); at != std::string::npos;
-         at = relativePath.find('/', at + 1)) {
-        makeDirectory(base + relativePath.substr(0, at));
-    }
-    // Written beside the target and renamed over it, so a failed write never
-    // leaves a half-written file where the old one was.
-    const std::string temporary = full + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w+");
-    if (!file) return false;
-    const size_t length = std::string(content.c_str()).size();
-    const bool written = std::fwrite(content.c_str(), 1, length, file) == length;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed && std::rename(temporary.c_str(), full.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
+    // The text ends at its first zero byte, as a C string would. Written
+    // beside the target and renamed over it (the folders below the writable
+    // folder made first), so a failed write never leaves half a file where
+    // the old one was. Not flushed to the disk: these documents are saved
+    // often, and the rename already protects them from an ended program.
+    return CCFileUtils::sharedFileUtils()->writeFileAtomically(full, std::string(content.c_str()), false);
 }
 
 std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)

@@ -19,9 +19,17 @@ std::string base64Decode(const std::string& text);
 // Decimal text ("%i").
 std::string formatInt(int value);
 
-// Cuts text at every separator; empty pieces stay ("a|b|" gives a, b and "").
-// An empty separator gives the whole text as one piece.
-std::vector<std::string> splitString(std::string text, std::string separator);
+// What a separator at the very end of the text means to splitString.
+enum class TrailingSeparator {
+    EmptyPiece,  // "a|b|" gives a, b and "" (the text's last entry is empty)
+    Ignored,     // "a|b|" gives a and b: texts that end every entry with the separator
+};
+
+// Cuts text at every separator; empty pieces inside stay ("a||b" gives a, ""
+// and b). An empty text gives one empty piece; an empty separator gives the
+// whole text as one piece.
+std::vector<std::string> splitString(std::string text, std::string separator,
+                                     TrailingSeparator trailing = TrailingSeparator::EmptyPiece);
 
 // True when the writable folder + relativePath exists.
 bool isFileInWritablePath(std::string relativePath);

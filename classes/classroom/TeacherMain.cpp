@@ -5,6 +5,7 @@
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
 #include "classroom/ClassModeService.h"
+#include "classroom/SelecteClassBG.h"
 #include "classroom/Synchronous_Courseware.h"
 #include "classroom/TeacherLogin.h"
 #include "base/CCJsonText.h"
@@ -174,7 +175,13 @@ void TeacherMain::onBookMenu(CCObject* sender)
     }
 }
 
-void TeacherMain::openClassPicker() { showNotReady(this); }
+void TeacherMain::openClassPicker()
+{
+    // Over the home, in its scene, where the picker's close button finds the
+    // class toggle again.
+    CCNode* parent = getParent() ? getParent() : this;
+    parent->addChild(SelecteClassBG::create(), 10);
+}
 
 void TeacherMain::endClass()
 {

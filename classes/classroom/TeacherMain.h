@@ -42,7 +42,7 @@ public:
     // The book file the book button looks for, relative to the writable folder.
     const std::string& getBookFilePath() const { return bookFilePath; }
 
-    // Until a courseware list or the class picker is built its button tells
+    // Until a courseware list is built its button tells
     // the teacher so; the one place those buttons lead to.
     static void showNotReady(cocos2d::CCNode* parent);
 

@@ -4,6 +4,7 @@
 #include "database/DBServiceDetail.h"
 
 #include <cstdlib>
+#include "base/CCJsonText.h"
 
 using db::service::Operation;
 using db::service::isColumn;
@@ -286,5 +287,5 @@ int DBService::syn_countOfCoursewareType(db::Table* table, const std::string& ta
   table->query("select count(*) from " + tableName + " where courseware_type = " + quoted(coursewareType) + " ;");
   if (table->recordCount() < 1) return 0;
   const db::Value* value = table->getRecord(0)->getValue(0);
-  return value ? std::atoi(value->toSql(db::TYPE_INTEGER).c_str()) : 0;
+  return value ? cocos2d::textToIntClamped(value->toSql(db::TYPE_INTEGER)) : 0;
 }

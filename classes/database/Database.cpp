@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "app/Utils.h"
 #include "database/DatabaseEnvironment.h"
 #include "database/Table.h"
 #include "database/sqlite.h"
@@ -53,11 +54,8 @@ bool Database::transactionRollback() {
   return rs.query("ROLLBACK TRANSACTION");
 }
 
-std::string intToStr(int value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d", value);
-  return buffer;
-}
+// The wrapper's own name for the program's one int-to-text helper.
+std::string intToStr(int value) { return ::formatInt(value); }
 
 std::string int64ToStr(int64_t value) {
   char buffer[32];

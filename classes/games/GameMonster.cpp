@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -101,11 +102,6 @@ void GameMonster::onExit()
     stopBackgroundMusicHelper(true);
 }
 
-std::vector<std::string> GameMonster::split(const std::string& text, const std::string& separator)
-{
-    return splitString(text, separator);
-}
-
 void GameMonster::startGame()
 {
     showQuestion();
@@ -123,8 +119,8 @@ void GameMonster::startGame()
 void GameMonster::showQuestion()
 {
     const Json::Value& question = MiniGame::questionAt(questions, questionIndex);
-    options = split(MiniGame::questionText(question, "content"), "|");
-    answers = split(MiniGame::questionText(question, "answer"), "|");
+    options = splitString(MiniGame::questionText(question, "content"), "|");
+    answers = splitString(MiniGame::questionText(question, "answer"), "|");
     CCLog("GameMonster: question %d of %d", questionIndex + 1, static_cast<int>(questions.size()));
 
     CCSprite* board = CCSprite::create("game_monster_blank.png");
@@ -233,7 +229,7 @@ void GameMonster::throwStone()
     CCSprite* stone = CCSprite::create("game_monster_stone.png");
     stone->setPosition(ccp(designOffsetX + 130, 370));
     addChild(stone, 3, kTagStone);
-    const bool right = !answers.empty() && std::atoi(answers[0].c_str()) == selectedOption;
+    const bool right = !answers.empty() && textToIntClamped(answers[0]) == selectedOption;
     CCSprite* oldest = monsters.front();
     ccBezierConfig curve;
     curve.controlPoint_1 = ccp(designOffsetX + 130, 370);

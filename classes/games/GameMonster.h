@@ -47,7 +47,6 @@ public:
 private:
     void startGame();
     void showQuestion();
-    static std::vector<std::string> split(const std::string& text, const std::string& separator);
     void spawnFirstMonster();
     void spawnMonster(float dt);
     void addMonster(int kind, float seconds);

@@ -43,12 +43,4 @@ void showPicture(CCSprite* sprite, const char* file)
     sprite->setTextureRect(CCRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
 }
 
-std::vector<std::string> splitDroppingTrailing(const std::string& text, const std::string& separator)
-{
-    if (!separator.empty() && text.size() >= separator.size() &&
-        text.compare(text.size() - separator.size(), separator.size(), separator) == 0)
-        return splitString(text.substr(0, text.size() - separator.size()), separator);
-    return splitString(text, separator);
-}
-
 }  // namespace GameStrips

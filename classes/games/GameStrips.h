@@ -1,6 +1,5 @@
 // Frame animations the garden games cut from their pictures: a run of frames
-// of a strip (frames may have fractional widths), or a list of picture files;
-// and the option split that ignores one trailing separator.
+// of a strip (frames may have fractional widths), or a list of picture files.
 #pragma once
 
 #include <string>
@@ -19,9 +18,5 @@ cocos2d::CCAnimate* stripFrames(const char* file, float frameWidth, float frameH
 cocos2d::CCAnimate* fileFrames(const std::vector<std::string>& files, float delay, bool restore = false);
 // Gives a sprite the whole of a picture (texture and rectangle).
 void showPicture(cocos2d::CCSprite* sprite, const char* file);
-
-// `text` cut at every `separator`; a trailing separator adds no empty last
-// piece ("5|7|" gives two pieces), an empty text gives one empty piece.
-std::vector<std::string> splitDroppingTrailing(const std::string& text, const std::string& separator);
 
 }  // namespace GameStrips

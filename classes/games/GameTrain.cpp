@@ -9,6 +9,7 @@
 #include "SceneChain.h"
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -86,7 +87,7 @@ bool GameTrain::solved(const std::vector<int>& placed, const std::vector<std::st
 {
     for (size_t k = 0; k < placed.size(); ++k) {
         if (k >= answers.size()) return false;
-        if (placed[k] < 0 || placed[k] + 1 != std::atoi(answers[k].c_str())) return false;
+        if (placed[k] < 0 || placed[k] + 1 != textToIntClamped(answers[k])) return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
 #include "gb2shapecache-x.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -110,7 +111,7 @@ void Game_Clearball::build()
         endMiniGameWithoutPlay(this);
         return;
     }
-    tokenMode = std::atoi(MiniGame::questionText(MiniGame::questionAt(questions, 0), "text").c_str()) == 1;
+    tokenMode = textToIntClamped(MiniGame::questionText(MiniGame::questionAt(questions, 0), "text")) == 1;
     if (tokenMode)
         schedule(schedule_selector(Game_Clearball::dropTokenBalls), 0.05f);
     else
@@ -270,7 +271,7 @@ void Game_Clearball::ccTouchesBegan(CCSet* touches, CCEvent*)
     CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(ball->getChildByTag(best + 100));
     const std::string value = label ? label->getString() : "";
     for (size_t k = 0; k + 1 < selection.size();) {
-        const bool mine = std::atoi(selection[k].c_str()) == ball->getTag() && (!another || selection[k + 1] == value);
+        const bool mine = textToIntClamped(selection[k]) == ball->getTag() && (!another || selection[k + 1] == value);
         if (mine) {
             selection.erase(selection.begin() + k, selection.begin() + k + 2);
             if (another) break;
@@ -323,7 +324,7 @@ void Game_Clearball::judge()
 
     const std::vector<std::string> matched = selection;
     selection.clear();
-    for (size_t k = 0; k < matched.size(); k += 2) removeBall(std::atoi(matched[k].c_str()));
+    for (size_t k = 0; k < matched.size(); k += 2) removeBall(textToIntClamped(matched[k]));
     ++rightCount;
     if (CCNode* panel = getChildByTag(kTagScorePanel))
         if (CCLabelTTF* score = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(kTagScoreLabel))) {

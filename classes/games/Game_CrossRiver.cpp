@@ -12,6 +12,7 @@
 #include "learning/PracticeState.h"
 #include "learning/PracticeTargets.h"
 #include "learning/SectionScene.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -142,11 +143,11 @@ bool Game_CrossRiver::setUpTurn()
     }
     const Json::Value& question = MiniGame::questionAt(questions, turn);
     const std::vector<std::string> options =
-        GameStrips::splitDroppingTrailing(MiniGame::questionText(question, "content"), "|");
+        splitString(MiniGame::questionText(question, "content"), "|", TrailingSeparator::Ignored);
     showText(MiniGame::questionText(question, "text"));
     for (int k = 1; k <= 4; ++k) removeChildByTag(kTagStoneBase + k, true);
     CCLog("Game_CrossRiver: turn %d of %d", turn + 1, kTurns);
-    return buildStones(options, std::atoi(MiniGame::questionText(question, "answer").c_str()));
+    return buildStones(options, textToIntClamped(MiniGame::questionText(question, "answer")));
 }
 
 void Game_CrossRiver::showText(const std::string& text)

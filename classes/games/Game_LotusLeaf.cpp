@@ -10,6 +10,7 @@
 #include "MiniGameFrame.h"
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
+#include "app/Utils.h"
 
 using namespace cocos2d;
 
@@ -155,8 +156,8 @@ void Game_LotusLeaf::setupLeaves(bool again)
     leafOrder = shuffledOrder(random);
     std::vector<std::string> labels;
     if (sequenceMode) {
-        labels = GameStrips::splitDroppingTrailing(
-            MiniGame::questionText(MiniGame::questionAt(questions, questionIndex), "content"), "|");
+        labels = splitString(MiniGame::questionText(MiniGame::questionAt(questions, questionIndex), "content"), "|",
+                             TrailingSeparator::Ignored);
     } else {
         for (int i = 0; i < kLeaves; ++i)
             labels.push_back(MiniGame::questionText(MiniGame::questionAt(questions, i), "answer"));

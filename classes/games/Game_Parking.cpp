@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "MiniGameFrame.h"
+#include "app/Utils.h"
 #include "MovableAlong.h"
 #include "SceneChain.h"
 #include "SheetAnimation.h"
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -37,15 +39,7 @@ Game_Parking::~Game_Parking() = default;
 
 std::vector<std::string> Game_Parking::splitOptions(const std::string& text, const std::string& separator)
 {
-    std::vector<std::string> parts;
-    if (separator.empty()) return {text};
-    const std::string all = text + separator;
-    size_t start = 0;
-    for (size_t at = all.find(separator); at != std::string::npos; at = all.find(separator, start)) {
-        parts.push_back(all.substr(start, at - start));
-        start = at + separator.size();
-    }
-    return parts;
+    return splitString(text, separator);
 }
 
 float Game_Parking::bayAreaX() { return designOffsetX + 623; }
@@ -188,7 +182,7 @@ void Game_Parking::update(float)
 
 void Game_Parking::checkBay(int bay)
 {
-    right = bay == std::atoi(MiniGame::questionText(MiniGame::questionAt(questions, index), "answer").c_str());
+    right = bay == textToIntClamped(MiniGame::questionText(MiniGame::questionAt(questions, index), "answer"));
     if (right) ++score;
 }
 

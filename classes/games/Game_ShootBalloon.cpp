@@ -6,6 +6,7 @@
 #include "SheetAnimation.h"
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
+#include "app/Utils.h"
 
 using namespace cocos2d;
 
@@ -92,11 +93,6 @@ CCScene* Game_ShootBalloon::scene(const Json::Value& questions, int index, int s
     layer->lastRight = false;
     layer->showQuestion();
     return scene;
-}
-
-std::vector<std::string> Game_ShootBalloon::split(const std::string& text, const std::string& separator)
-{
-    return Game_Parking::splitOptions(text, separator);
 }
 
 bool Game_ShootBalloon::insidePatch(const CCSize& picture, const CCPoint& local)
@@ -228,7 +224,7 @@ void Game_ShootBalloon::showQuestion()
         plank->addChild(text);
     }
     CCNode* badBalloon = getChildByTag(kTagBadBalloon);
-    const std::vector<std::string> texts = split(MiniGame::questionText(question, "content"), "|");
+    const std::vector<std::string> texts = splitString(MiniGame::questionText(question, "content"), "|");
     for (int k = 0; k < kParts && badBalloon; ++k) {
         // Fewer than four options leave the last patches blank; further ones have no patch.
         const std::string text = k < static_cast<int>(texts.size()) ? texts[k] : "";

@@ -26,7 +26,6 @@ public:
     bool init() override;
 
     void showQuestion();
-    static std::vector<std::string> split(const std::string& text, const std::string& separator);
     void onPart(cocos2d::CCObject* sender);
     void onBack(cocos2d::CCObject* sender);
 

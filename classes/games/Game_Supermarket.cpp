@@ -148,8 +148,8 @@ void Game_Supermarket::setupTurn()
     images = splitString(MiniGame::questionText(question, "images"), "|");
     line = MiniGame::questionText(question, "text");
     const std::vector<std::string> content = splitString(MiniGame::questionText(question, "content"), "|");
-    payment = content.size() > 0 ? std::atoi(content[0].c_str()) : 0;
-    bill = content.size() > 1 ? std::atoi(content[1].c_str()) : 0;
+    payment = content.size() > 0 ? textToIntClamped(content[0]) : 0;
+    bill = content.size() > 1 ? textToIntClamped(content[1]) : 0;
     change = 0;
     showGoods();
     showDialog();

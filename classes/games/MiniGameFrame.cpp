@@ -11,6 +11,7 @@
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 #include "learning/SectionScene.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -94,7 +95,7 @@ std::vector<std::string> options(const Json::Value& question)
 
 bool isRightOption(const Json::Value& question, int index)
 {
-    return index >= 0 && index + 1 == std::atoi(questionText(question, "answer").c_str());
+    return index >= 0 && index + 1 == textToIntClamped(questionText(question, "answer"));
 }
 
 const Json::Value& questionAt(const Json::Value& questions, int index)
@@ -106,11 +107,7 @@ const Json::Value& questionAt(const Json::Value& questions, int index)
 
 std::string questionText(const Json::Value& question, const char* key)
 {
-    if (!question.isObject() || !question.isMember(key)) return "";
-    const Json::Value& v = question[key];
-    if (v.isString()) return v.asString();
-    if (v.isIntegral()) return std::to_string(v.asLargestInt());
-    return "";
+    return cocos2d::jsonText(cocos2d::jsonMember(question, key));
 }
 
 int questionsToPlay(const Json::Value& questions)

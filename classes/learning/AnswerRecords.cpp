@@ -1,10 +1,9 @@
 #include "AnswerRecords.h"
 
-#include <sstream>
-
 #include <json/json.h>
 
 #include "PracticeState.h"
+#include "app/Utils.h"
 
 std::function<std::time_t()> questionStopwatchClock = [] { return std::time(nullptr); };
 
@@ -34,22 +33,15 @@ int coinsForAnswer(bool right, int seconds)
     return coins > 0 ? coins : 1;
 }
 
-std::string intToString(int value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
 void recordQuestionResult(std::string answer, int questionId, bool right)
 {
     const int seconds = questionStopwatch();
     AnswerRecord record(Json::objectValue);
-    record["question_id"] = intToString(questionId);
+    record["question_id"] = formatInt(questionId);
     record["answer"] = answer;
     record["score"] = right ? "1" : "0";
-    record["time"] = intToString(seconds);
-    record["coin"] = intToString(coinsForAnswer(right, seconds));
+    record["time"] = formatInt(seconds);
+    record["coin"] = formatInt(coinsForAnswer(right, seconds));
     if (!answersArray.isArray()) answersArray = Json::Value(Json::arrayValue);
     answersArray.append(record);
 }

@@ -26,6 +26,3 @@ int coinsForAnswer(bool right, int seconds);
 // Reads the stopwatch and appends {"question_id", "answer", "score", "time",
 // "coin"} (all decimal text) to answersArray.
 void recordQuestionResult(std::string answer, int questionId, bool right);
-
-// Decimal text.
-std::string intToString(int value);

@@ -12,57 +12,6 @@
 
 using namespace cocos2d;
 
-namespace {
-const Json::Value& nullValue()
-{
-    static const Json::Value none;
-    return none;
-}
-}  // namespace
-
-std::string jsonText(const Json::Value& value)
-{
-    switch (value.type()) {
-    case Json::stringValue:
-        return value.asString();
-    case Json::intValue:
-        return std::to_string(value.asLargestInt());
-    case Json::uintValue:
-        return std::to_string(value.asLargestUInt());
-    case Json::realValue: {
-        const double d = value.asDouble();
-        // Whole numbers inside long long's range print as integers; the range
-        // is checked first, since converting a larger value is undefined.
-        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double((long long)d))
-            return std::to_string((long long)d);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", d);
-        return buf;
-    }
-    case Json::booleanValue:
-        return value.asBool() ? "1" : "0";
-    default:
-        return "";
-    }
-}
-
-int jsonInt(const Json::Value& value) { return cocos2d::textToIntClamped(jsonText(value)); }
-
-const Json::Value& jsonMember(const Json::Value& value, const char* key)
-{
-    if (!value.isObject()) return nullValue();
-    const Json::Value* found = value.find(key, key + std::strlen(key));
-    return found ? *found : nullValue();
-}
-
-const Json::Value& jsonElement(const Json::Value& value, int index)
-{
-    if (!value.isArray() || index < 0 || index >= int(value.size())) return nullValue();
-    return value[Json::ArrayIndex(index)];
-}
-
-int jsonCount(const Json::Value& value) { return value.isArray() ? int(value.size()) : 0; }
-
 namespace BookDocument {
 
 std::string pupilRelativePath(int syllabusId, int bookId)

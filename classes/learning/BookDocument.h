@@ -10,18 +10,12 @@
 
 #include "base/CCJsonText.h"
 
-// A member's text whatever its JSON type: strings as they are, integers and
-// reals as decimal text, booleans as "1"/"0", null, arrays and objects as "".
-// Books send every scalar as a string, but a number must not stop the program.
-std::string jsonText(const Json::Value& value);
-// jsonText read with atoi: 0 for a missing member or text that is no number.
-int jsonInt(const Json::Value& value);
-// value[key] for an object, null for anything else (never throws).
-const Json::Value& jsonMember(const Json::Value& value, const char* key);
-// value[index] for an array, null for anything else or an index past the end.
-const Json::Value& jsonElement(const Json::Value& value, int index);
-// Size of an array member, 0 for anything else.
-int jsonCount(const Json::Value& value);
+// The book's members are read with the shared JSON readers.
+using cocos2d::jsonCount;
+using cocos2d::jsonElement;
+using cocos2d::jsonInt;
+using cocos2d::jsonMember;
+using cocos2d::jsonText;
 
 namespace BookDocument {
 

@@ -12,6 +12,7 @@
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -280,7 +281,7 @@ bool BookSelection::updateUserEntry(bool withName)
 {
     if (Utils::readUserList().size() == 0) return false;
     if (!Utils::setCurrentUserMember("book_id", Json::Value(selectedBookId))) return false;
-    Utils::setCurrentUserMember("syllabus", Json::Value(std::atoi(currentSyllabusId.c_str())));
+    Utils::setCurrentUserMember("syllabus", Json::Value(textToIntClamped(currentSyllabusId)));
     if (withName) Utils::setCurrentUserMember("syllabus_name", Json::Value(bookTitles[selectedSlot - 1]));
     const std::string key = "is_book_selected_" + currentUserId;
     Utils::base_bool_encode(key.c_str(), true);

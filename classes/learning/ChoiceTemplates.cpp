@@ -9,6 +9,7 @@
 #include "PracticeState.h"
 #include "TemplateScenes.h"
 #include "app/Globals.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -33,7 +34,7 @@ std::vector<bool> correctOptions(int optionCount, const std::vector<std::string>
     std::vector<bool> correct(optionCount > 0 ? optionCount : 0, false);
     const int answerCount = static_cast<int>(answerEntries.size());
     for (int j = 0, k = 0; j < optionCount && k < answerCount; ++j) {
-        if (std::atoi(answerEntries[k].c_str()) == j + 1) {
+        if (textToIntClamped(answerEntries[k]) == j + 1) {
             correct[j] = true;
             ++k;
         }
@@ -97,7 +98,7 @@ std::vector<std::vector<PictureGroup>> parseComposedPicture(const std::string& i
                 group.name = groupText;
             } else {
                 group.name = groupText.substr(0, first);
-                group.count = std::atoi(groupText.substr(groupText.rfind(':') + 1).c_str());
+                group.count = textToIntClamped(groupText.substr(groupText.rfind(':') + 1));
             }
             block.push_back(group);
         }

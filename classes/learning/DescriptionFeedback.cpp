@@ -14,6 +14,7 @@
 #include "tools/DraftTool.h"
 #include "tools/Tools_Calculator.h"
 #include "tools/WidgetCatalogue.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -142,7 +143,7 @@ void DescriptionLayer::showCoinAward()
     auto flip = [] { return CCOrbitCamera::create(1.f, 1.f, 0.f, 0.f, 720.f, 0.f, 0.f); };
     auto silver = [this] { return CCCallFuncN::create(this, callfuncN_selector(DescriptionLayer::showSilverCoin)); };
     auto gold = [this] { return CCCallFuncN::create(this, callfuncN_selector(DescriptionLayer::showGoldCoin)); };
-    switch (TemplateRules::coinAwardFor(std::atoi(bronzeCount.c_str()))) {
+    switch (TemplateRules::coinAwardFor(textToIntClamped(bronzeCount))) {
     case TemplateRules::CoinAward::Copper:
         coin->runAction(CCSequence::create(grow(), vanish(), remove(), nullptr));
         break;

@@ -15,6 +15,7 @@
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
 #include "database/DBService.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -391,7 +392,7 @@ void DescriptionLayer::onSubmit(CCObject*)
 
 void DescriptionLayer::earnBronzeCoin()
 {
-    bronzeCount = formatInt(std::atoi(bronzeCount.c_str()) + 1);
+    bronzeCount = formatInt(textToIntClamped(bronzeCount) + 1);
     // The balance stays in memory even when the user list has no entry to
     // hold it; the list itself is never written out of range.
     Utils::setCurrentUserMember("bronze_counts", bronzeCount);
@@ -418,7 +419,7 @@ void DescriptionLayer::continueAfterFeedback()
     case TemplateRules::PracticeEnd::Summary: {
         const TemplateRules::SummaryTarget target =
             TemplateRules::summaryTargetFor(PracticeMode, chapterNumber, sectionNumber, practiceNumber,
-                                            std::atoi(Utils::base_string_decode("global_task_id").c_str()));
+                                            textToIntClamped(Utils::base_string_decode("global_task_id")));
         Summary::show(this, target.typeId, getPracticeId(), target.indices);
         break;
     }
@@ -477,18 +478,9 @@ void DescriptionLayer::onNext(CCObject*) { nextQuestion(); }
 
 std::vector<std::string> DescriptionLayer::split(std::string text, std::string separator)
 {
-    std::vector<std::string> pieces;
-    if (separator.empty()) {
-        pieces.push_back(text);
-        return pieces;
-    }
-    if (text.empty() || text.back() != separator[0]) text += separator;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    return pieces;
+    // Answers and option lists are often written with a separator after
+    // every entry; that last one closes an entry, it does not open an empty one.
+    return splitString(std::move(text), std::move(separator), TrailingSeparator::Ignored);
 }
 
 CCSprite* DescriptionLayer::makeFractionLabel(std::string text, float fontSize)

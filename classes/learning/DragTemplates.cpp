@@ -7,6 +7,7 @@
 
 #include "TemplateScenes.h"
 #include "app/Globals.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -55,7 +56,7 @@ Comparison compare(const std::vector<int>& blankContents, const std::vector<std:
     // A row without blanks has nothing the pupil could have got right.
     c.right = !blankContents.empty();
     for (size_t k = 0; k < blankContents.size(); ++k) {
-        const int e = k < expected.size() ? std::atoi(expected[k].c_str()) : 0;
+        const int e = k < expected.size() ? textToIntClamped(expected[k]) : 0;
         const bool named = e >= 1 && e <= optionCount;
         if (named && e == blankContents[k] + 1) continue;
         c.right = false;

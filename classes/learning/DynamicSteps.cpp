@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -38,7 +39,7 @@ std::string textOf(const Json::Value& element, const char* key)
     return "";
 }
 
-int integerOf(const Json::Value& element, const char* key) { return std::atoi(textOf(element, key).c_str()); }
+int integerOf(const Json::Value& element, const char* key) { return textToIntClamped(textOf(element, key)); }
 
 StepEngine::StepEngine(Page& page, CCNode* layer, CCArray* allNodes, DynamicScript::Session& script)
     : page(page), layer(layer), allNodes(allNodes), script(script)

@@ -1,6 +1,7 @@
 #include "ImageStreamParser.h"
 
 #include <cstdlib>
+#include "base/CCJsonText.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ bool ImageStreamParser::feed(const char* data, size_t size)
                 // The header ended before the count did: read it from what is
                 // dropped with the header.
                 size_t t = receiveBuffer.find(kTotal);
-                if (t != std::string::npos && t < e) total = std::atoi(receiveBuffer.c_str() + t + 6);
+                if (t != std::string::npos && t < e) total = cocos2d::textToIntClamped(receiveBuffer.substr(t + 6));
             }
             contentLength = size_t(length);
             receiveBuffer.erase(0, e + 4);

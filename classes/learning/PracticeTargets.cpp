@@ -80,6 +80,12 @@ CCScene* studentWaitingScene()
     return notBuilt("StudentWaiting");
 }
 
+CCScene* connectTeacherScene(CCNode* messageParent)
+{
+    if (auto scene = current().screens.connectTeacher) return scene(messageParent);
+    return notBuilt("ConnectTeacher");
+}
+
 CCScene* synchronousPracticeScene(const PracticeRows& rows)
 {
     if (auto scene = current().screens.synchronousPractice) return scene(rows);

@@ -57,6 +57,10 @@ struct Screens {
     cocos2d::CCScene* (*taskSelect)(bool fromReminder) = nullptr;            // TaskSelect::scene
     cocos2d::CCScene* (*resolvingQuestion)() = nullptr;                      // ResolvingQuestion::scene
     cocos2d::CCScene* (*studentWaiting)() = nullptr;                         // StudentWaiting::scene
+    // The settings' class-mode button: installs a pupil's class link and
+    // gives the screen that looks for the teacher; null (with a message on
+    // messageParent) when the link cannot start.
+    cocos2d::CCScene* (*connectTeacher)(cocos2d::CCNode* messageParent) = nullptr;  // ConnectTeacher::startClass
     cocos2d::CCScene* (*synchronousPractice)(const PracticeRows& rows) = nullptr;  // Synchronous_Practice::scene
     cocos2d::CCScene* (*playHouse)() = nullptr;                              // the play-house overview
     // The painting gallery, opened from the parlour's sketchpad area and the
@@ -99,6 +103,8 @@ cocos2d::CCScene* synchronousCoursewareScene(int mode, bool fetch);
 cocos2d::CCScene* taskSelectScene(bool fromReminder);
 cocos2d::CCScene* resolvingQuestionScene();
 cocos2d::CCScene* studentWaitingScene();
+// Starts a pupil's class (see Screens::connectTeacher); null when it cannot.
+cocos2d::CCScene* connectTeacherScene(cocos2d::CCNode* messageParent);
 // Synchronous_Practice::scene with the practice rows of one courseware.
 cocos2d::CCScene* synchronousPracticeScene(const PracticeRows& rows);
 cocos2d::CCScene* playHouseScene();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "base/CCJsonText.h"
 
 namespace ResultDay {
 
@@ -26,7 +27,7 @@ bool isSameDay(const std::string& stored, const std::string& todayText)
 
 bool fiveStarsToday(const std::string& storedStar, const std::string& storedTime, const std::string& todayText)
 {
-    return std::atoi(storedStar.c_str()) == 5 && isSameDay(storedTime, todayText);
+    return cocos2d::textToIntClamped(storedStar) == 5 && isSameDay(storedTime, todayText);
 }
 
 }  // namespace ResultDay

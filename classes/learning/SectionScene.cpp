@@ -15,6 +15,7 @@
 #include "app/PlatformHooks.h"
 #include "app/Utils.h"
 #include "database/DBService.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -199,7 +200,7 @@ void SectionScene::buildPracticeList()
                 addChild(start, 1, kTagStartButtonBase + n);
             }
 
-            CCNode* starRow = createStarRow(getPracticeStars(intToString(s + 1), intToString(p + 1)));
+            CCNode* starRow = createStarRow(getPracticeStars(formatInt(s + 1), formatInt(p + 1)));
             starRow->setPosition(ccp(x0 + 630, y + 42));
             addChild(starRow, 1, kTagStarRowBase + n);
 
@@ -238,10 +239,10 @@ void SectionScene::loadChapterStars()
 {
     chapterStars.clear();
     for (const DBService::Row& row :
-         DBService::practice_info_getChapterRecords(currentUserId, currentBookId, intToString(currentChapter))) {
+         DBService::practice_info_getChapterRecords(currentUserId, currentBookId, formatInt(currentChapter))) {
         // The first row of a practice counts, as a single lookup would find it.
         chapterStars.emplace(std::make_pair(row.at("section_id"), row.at("practice_id")),
-                             std::atoi(row.at("star").c_str()));
+                             textToIntClamped(row.at("star")));
     }
     chapterStarsLoaded = true;
 }
@@ -253,10 +254,10 @@ int SectionScene::getPracticeStars(const std::string& section, const std::string
         return it == chapterStars.end() ? 0 : it->second;
     }
     const DBService::Row row = DBService::practice_info_getRecord(currentUserId, currentBookId,
-                                                                  intToString(currentChapter), section, practice);
+                                                                  formatInt(currentChapter), section, practice);
     if (row.empty()) return 0;
     auto it = row.find("star");
-    return it == row.end() ? 0 : std::atoi(it->second.c_str());
+    return it == row.end() ? 0 : textToIntClamped(it->second);
 }
 
 CCNode* SectionScene::createMedalBoard()
@@ -272,11 +273,11 @@ CCNode* SectionScene::createMedalBoard()
         board->addChild(label);
     };
     add(coinBalance.empty() ? "0" : coinBalance, 125);
-    int bronze = std::atoi(bronzeCount.c_str());
+    int bronze = textToIntClamped(bronzeCount);
     if (bronze < 0) bronze = 0;
-    add(intToString(bronze / 100), 265);  // all the hundreds, so 1234 reads as 12|3|4
-    add(intToString(bronze / 10 % 10), 371);
-    add(intToString(bronze % 10), 480);
+    add(formatInt(bronze / 100), 265);  // all the hundreds, so 1234 reads as 12|3|4
+    add(formatInt(bronze / 10 % 10), 371);
+    add(formatInt(bronze % 10), 480);
     return board;
 }
 
@@ -539,8 +540,15 @@ void SectionScene::onClassModePopupItem(CCObject* sender)
         if (service) {
             const int section = index / kPracticeStride + 1;
             const int practice = index % kPracticeStride + 1;
+            // The practice the class works on: the live results take their
+            // question columns from it.
+            currentSection = section;
+            currentPractice = practice;
+            practiceDocument = jsonElement(
+                jsonMember(jsonElement(jsonMember(chapterDocument, "sections"), section - 1), "practices"),
+                practice - 1);
             for (int i = 0; i < 3; ++i)
-                PracticeTargets::sendStartPractice(service, std::atoi(currentBookId.c_str()), currentChapter,
+                PracticeTargets::sendStartPractice(service, textToIntClamped(currentBookId), currentChapter,
                                                    section, practice);
             if (CCScene* answers = PracticeTargets::resolvingQuestionScene())
                 CCDirector::sharedDirector()->pushScene(answers);

@@ -41,7 +41,7 @@ RowAction rowActionFor(bool rowExists, const std::string& storedStar, const std:
                        const std::string& today)
 {
     if (!rowExists) return RowAction::Insert;
-    const int storedStars = std::atoi(storedStar.c_str());
+    const int storedStars = textToIntClamped(storedStar);
     if (ResultDay::fiveStarsToday(storedStar, storedTime, today)) return RowAction::SkipSameDay;
     if (stars == 5 || storedStars < stars) return RowAction::Update;
     return RowAction::Keep;
@@ -53,12 +53,7 @@ namespace {
 
 std::string memberText(const Json::Value& record, const char* key)
 {
-    if (!record.isObject() || !record.isMember(key)) return "";
-    const Json::Value& v = record[key];
-    if (v.isString()) return v.asString();
-    // Only integers jsoncpp can give as 64-bit values without throwing.
-    if (v.isInt64()) return std::to_string(v.asInt64());
-    return "";
+    return jsonText(jsonMember(record, key));
 }
 
 // Each record's number read clamped, the sum held within int.
@@ -168,14 +163,14 @@ int Summary::computeStarsAndCoins()
 
     if (PracticeMode == PRACTICE_MODE_ASSIGNMENT || PracticeMode == PRACTICE_MODE_STAYING_COURSEWARE) return 0;
 
-    const std::string chapter = intToString(currentChapter);
-    const std::string section = intToString(currentSection);
-    const std::string practice = intToString(currentPractice);
+    const std::string chapter = formatInt(currentChapter);
+    const std::string section = formatInt(currentSection);
+    const std::string practice = formatInt(currentPractice);
     const DBService::Row stored =
         DBService::practice_info_getRecord(currentUserId, currentBookId, chapter, section, practice);
     const std::string today = ResultDay::today();
     DBService::Row row{{"account_id", currentUserId}, {"book_id", currentBookId}, {"chapter_id", chapter},
-                       {"section_id", section},       {"practice_id", practice},  {"star", intToString(stars)},
+                       {"section_id", section},       {"practice_id", practice},  {"star", formatInt(stars)},
                        {"time", today}};
     switch (SummaryRules::rowActionFor(!stored.empty(), valueOr(stored, "star"), valueOr(stored, "time"), stars,
                                        today)) {
@@ -190,9 +185,9 @@ int Summary::computeStarsAndCoins()
 void Summary::buildHistory()
 {
     Json::Value practice(Json::objectValue);
-    practice["practice_id"] = intToString(practiceId);
-    practice["score"] = intToString(sumOf(answersArray, "score"));
-    practice["time"] = intToString(sumOf(answersArray, "time"));
+    practice["practice_id"] = formatInt(practiceId);
+    practice["score"] = formatInt(sumOf(answersArray, "score"));
+    practice["time"] = formatInt(sumOf(answersArray, "time"));
     practice["questions"] = answersArray.isArray() ? answersArray : Json::Value(Json::arrayValue);
 
     {
@@ -208,11 +203,11 @@ void Summary::buildHistory()
     animatedCoins = coins;
 
     StudentHistoryBody doc(Json::objectValue);
-    doc["coins"] = intToString(coins);
+    doc["coins"] = formatInt(coins);
     doc["user_id"] = currentUserId;
     doc["key"] = sessionKey;
     doc["type"] = PracticeMode == PRACTICE_MODE_BOOK ? "section" : "task";
-    doc["type_id"] = intToString(typeId);
+    doc["type_id"] = formatInt(typeId);
     doc["bronze"] = bronzeCount;
     doc["practices"] = Json::Value(Json::arrayValue);
     doc["practices"].append(practice);
@@ -222,7 +217,7 @@ void Summary::buildHistory()
 
 void Summary::finishPractice()
 {
-    taskIdText = intToString(Utils::base_int_decode("global_task_id", 0));
+    taskIdText = formatInt(Utils::base_int_decode("global_task_id", 0));
     if (PracticeMode != PRACTICE_MODE_ASSIGNMENT) {
         addButtons();
         uploadHistory();
@@ -244,8 +239,8 @@ void Summary::finishPractice()
     isTest = valueOr(assignmentInfo, "assignment_type") == "test";
     addButtons();
 
-    if (std::atoi(valueOr(assignmentInfo, "overdue").c_str()) > 0) return;
-    if (std::atoi(valueOr(assignmentInfo, "assignment_submitted").c_str()) > 0) {
+    if (textToIntClamped(valueOr(assignmentInfo, "overdue")) > 0) return;
+    if (textToIntClamped(valueOr(assignmentInfo, "assignment_submitted")) > 0) {
         if (isTest) {
             assignmentInfo["overdue"] = "1";
             DBService::syn_assignment_update(assignmentInfo);
@@ -258,8 +253,8 @@ void Summary::finishPractice()
 
     bool uploaded = false;
     for (auto& row : assignmentPractices) {
-        if (std::atoi(valueOr(row, "practice_id").c_str()) != practiceId) continue;
-        if (std::atoi(valueOr(row, "status").c_str()) > 0) {
+        if (textToIntClamped(valueOr(row, "practice_id")) != practiceId) continue;
+        if (textToIntClamped(valueOr(row, "status")) > 0) {
             if (!uploaded) uploadHistory();
             uploaded = true;
             if (isTest) break;
@@ -362,7 +357,7 @@ void Summary::showResult()
         if (!image) return image;
         const CCSize size = image->getContentSize();
         image->setPosition(ccp(x, H * 0.62f));
-        CCLabelTTF* label = CCLabelTTF::create(intToString(count).c_str(), "Arial", 50);
+        CCLabelTTF* label = CCLabelTTF::create(formatInt(count).c_str(), "Arial", 50);
         label->setColor(ccBLACK);
         label->setPosition(ccp(size.width * 0.75f, size.height / 2));
         image->addChild(label);
@@ -436,7 +431,7 @@ void Summary::onCoinArrived(CCNode* coin)
     if (coin) coin->removeFromParentAndCleanup(true);
     ++arrivedCoins;
     if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagCoinLabel)))
-        label->setString(intToString(arrivedCoins).c_str());
+        label->setString(formatInt(arrivedCoins).c_str());
     if (arrivedCoins == animatedCoins) {
         if (coinSoundPlaying) stopEffectHelper(coinSoundId);
         coinSoundPlaying = false;
@@ -495,8 +490,8 @@ void Summary::onBack(CCObject*)
 bool Summary::openPracticeAgain(const Json::Value& practice)
 {
     const Json::Value empty;
-    const int gameId = practice.isObject() ? std::atoi(memberText(practice, "game_id").c_str()) : 0;
-    const int templateId = practice.isObject() ? std::atoi(memberText(practice, "template_id").c_str()) : 0;
+    const int gameId = practice.isObject() ? textToIntClamped(memberText(practice, "game_id")) : 0;
+    const int templateId = practice.isObject() ? textToIntClamped(memberText(practice, "template_id")) : 0;
     CCScene* scene = nullptr;
     if (gameId == 15 || gameId == 16) {
         // The puzzle and memory games are not replayed from here.

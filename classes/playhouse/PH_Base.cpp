@@ -6,6 +6,7 @@
 #include "games/ShuffleSource.h"
 #include "playhouse/PH_OverView.h"
 #include "playhouse/PlayHouseDocuments.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 using playhouse::docAt;
@@ -30,15 +31,10 @@ int listSize(const Json::Value& doc, const char* list)
 
 std::string text(const Json::Value& entry, const char* key)
 {
-    const Json::Value& v = entry.isObject() ? entry[key] : Json::Value::nullSingleton();
-    return v.isString() ? v.asString() : std::string();
+    return cocos2d::jsonStringText(cocos2d::jsonMember(entry, key));
 }
 
-bool flag(const Json::Value& entry, const char* key)
-{
-    const Json::Value& v = entry.isObject() ? entry[key] : Json::Value::nullSingleton();
-    return v.isBool() ? v.asBool() : (v.isNumeric() && v.asDouble() != 0.0);
-}
+bool flag(const Json::Value& entry, const char* key) { return cocos2d::jsonTruthy(cocos2d::jsonMember(entry, key)); }
 
 std::vector<std::string> texts(const Json::Value& entry, const char* key)
 {

@@ -20,14 +20,9 @@ const Json::Value& element(const Json::Value& list, Json::ArrayIndex i)
     return list.isArray() && i < list.size() ? list[i] : Json::Value::nullSingleton();
 }
 
-std::string docString(const Json::Value& v) { return v.isString() ? v.asString() : std::string(); }
+std::string docString(const Json::Value& v) { return cocos2d::jsonStringText(v); }
 
-bool docBool(const Json::Value& v)
-{
-    if (v.isBool()) return v.asBool();
-    if (v.isNumeric()) return v.asDouble() != 0.0;
-    return false;
-}
+bool docBool(const Json::Value& v) { return cocos2d::jsonTruthy(v); }
 
 // The list member `key` of the room, or null when the room has none.
 Json::Value* list(Json::Value& room, const char* key)

@@ -1,5 +1,7 @@
 #include "playhouse/PlayHouseScreens.h"
 
+#include "playhouse/PH_Adopt.h"
+#include "playhouse/PH_OnTheWay.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PH_Supermarket.h"
 
@@ -9,9 +11,9 @@ namespace playhouse {
 
 CCScene* marketTripScene() { return PH_Supermarket::scene(0); }
 
-CCScene* adoptionScene() { return nullptr; }
+CCScene* adoptionScene() { return PH_Adopt::scene(); }
 
-CCScene* fishingTripScene() { return nullptr; }
+CCScene* fishingTripScene() { return PH_OnTheWay::scene(PH_OnTheWay::kToFishing); }
 
 void openOrSayNotReady(CCNode* layer, CCScene* scene)
 {

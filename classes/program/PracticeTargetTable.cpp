@@ -8,6 +8,9 @@
 #include "classroom/TeacherLogin.h"
 #include "classroom/TeacherMain.h"
 #include "classroom/ClassModeService.h"
+#include "classroom/ConnectTeacher.h"
+#include "classroom/ResolvingQuestion.h"
+#include "classroom/StudentWaiting.h"
 #include "classroom/Synchronous_Courseware.h"
 #include "classroom/Synchronous_Practice.h"
 #include "games/GameMonster.h"
@@ -93,8 +96,12 @@ PracticeTargets::Table practiceTargetTable()
     screens.taskSelect = [](bool fromReminder) { return TaskSelect::scene(fromReminder); };
     screens.teacherCoursewareList = [](int id) { return TeacherCoursewareList::scene(id); };
 
-    // Not built yet, so empty: the classroom fills resolvingQuestion and
-    // studentWaiting here.
+    // The live class: the pupil's waiting screen (where class practices end),
+    // the teacher's results (pushed by the section list) and the pupil's way
+    // into a class from the settings.
+    screens.studentWaiting = [] { return StudentWaiting::scene(); };
+    screens.resolvingQuestion = [] { return ResolvingQuestion::scene(); };
+    screens.connectTeacher = [](CCNode* parent) { return ConnectTeacher::startClass(parent); };
     return table;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/Globals.h"
 #include "app/Utils.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -67,9 +68,9 @@ std::vector<ClockTime> parseClocks(const std::string& text)
     for (const std::string& clock : splitString(text, "|")) {
         const std::vector<std::string> f = splitString(clock, "&");
         ClockTime t;
-        t.hour = f.size() > 0 ? std::atoi(f[0].c_str()) : 0;
-        t.minute = f.size() > 1 ? std::atoi(f[1].c_str()) : 0;
-        t.second = f.size() > 2 ? std::atoi(f[2].c_str()) : 0;
+        t.hour = f.size() > 0 ? textToIntClamped(f[0]) : 0;
+        t.minute = f.size() > 1 ? textToIntClamped(f[1]) : 0;
+        t.second = f.size() > 2 ? textToIntClamped(f[2]) : 0;
         clocks.push_back(t);
     }
     return clocks;
@@ -122,8 +123,8 @@ float minuteValue(float minuteRotation) { return wrap(minuteRotation, 360) / 6; 
 bool checkTime(float hourRotation, float minuteRotation, const std::vector<std::string>& answer)
 {
     if (answer.size() < 2) return false;
-    const int h = std::atoi(answer[0].c_str());
-    const int m = std::atoi(answer[1].c_str());
+    const int h = textToIntClamped(answer[0]);
+    const int m = textToIntClamped(answer[1]);
     const float wantHour = h + m / 60.f;
     return circularDistance(hourValue(hourRotation), wantHour, 12) <= 0.3f + 1e-4f &&
            circularDistance(minuteValue(minuteRotation), static_cast<float>(m), 60) <= 3.f + 1e-4f;

@@ -41,11 +41,7 @@ bool usableReply(CCHttpResponse* response, Json::Value& reply)
 
 std::string textMember(const Json::Value& object, const char* name)
 {
-    if (!object.isObject()) return std::string();
-    const Json::Value& v = object[name];
-    if (v.isString()) return v.asString();
-    if (v.isNumeric()) return std::to_string(jsonNumberToInt(v, 0));
-    return std::string();
+    return jsonText(jsonMember(object, name));
 }
 
 bool statusIsOne(const Json::Value& reply) { return textMember(reply, "status") == "1"; }

@@ -24,36 +24,16 @@ int intOf(const Json::Value& value)
     }
 }
 
-std::string textOf(const Json::Value& value)
-{
-    if (value.isString()) return value.asString();
-    return std::string();
-}
-
-const Json::Value& memberOf(const Json::Value& object, const char* name)
-{
-    static const Json::Value none;
-    if (!object.isObject()) return none;
-    const Json::Value* found = object.find(name, name + std::strlen(name));
-    return found ? *found : none;
-}
-
-const Json::Value& elementOf(const Json::Value& array, int i)
-{
-    static const Json::Value none;
-    if (!array.isArray() || i < 0 || i >= static_cast<int>(array.size())) return none;
-    return array[static_cast<Json::ArrayIndex>(i)];
-}
 
 int pointCountOf(const Json::Value& line)
 {
-    const Json::Value& points = memberOf(line, "points");
+    const Json::Value& points = jsonMember(line, "points");
     return points.isArray() ? static_cast<int>(points.size() / 2) : 0;
 }
 
 int coordinateOf(const Json::Value& line, int index)
 {
-    return intOf(elementOf(memberOf(line, "points"), index));
+    return intOf(jsonElement(jsonMember(line, "points"), index));
 }
 
 // A replay stamps one point every 3 units; a segment longer than any canvas
@@ -140,50 +120,50 @@ Json::Value& DemoData::lineObject(Json::Value& lines, int i)
 
 // ---------------------------------------------------------------- queries
 
-int DemoData::getWidth() const { return intOf(memberOf(m_document, "width")); }
-int DemoData::getHeight() const { return intOf(memberOf(m_document, "height")); }
-int DemoData::getMaxOffsetX() const { return intOf(memberOf(m_document, "maxOffsetX")); }
-int DemoData::getMaxOffsetY() const { return intOf(memberOf(m_document, "maxOffsetY")); }
-int DemoData::getCountSteps() const { return intOf(memberOf(m_document, "countSteps")); }
+int DemoData::getWidth() const { return intOf(jsonMember(m_document, "width")); }
+int DemoData::getHeight() const { return intOf(jsonMember(m_document, "height")); }
+int DemoData::getMaxOffsetX() const { return intOf(jsonMember(m_document, "maxOffsetX")); }
+int DemoData::getMaxOffsetY() const { return intOf(jsonMember(m_document, "maxOffsetY")); }
+int DemoData::getCountSteps() const { return intOf(jsonMember(m_document, "countSteps")); }
 int DemoData::getTotalWidth() const { return getWidth() + getMaxOffsetX(); }
 int DemoData::getTotalHeight() const { return getHeight() + getMaxOffsetY(); }
 
 int DemoData::getLineCount() const
 {
-    const Json::Value& lines = memberOf(m_document, "drawlines");
+    const Json::Value& lines = jsonMember(m_document, "drawlines");
     return lines.isArray() ? static_cast<int>(lines.size()) : 0;
 }
 
-int DemoData::getLineType(int i) const { return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "type")); }
-int DemoData::getLineStep(int i) const { return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "step")); }
+int DemoData::getLineType(int i) const { return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "type")); }
+int DemoData::getLineStep(int i) const { return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "step")); }
 int DemoData::getLineOffsetX(int i) const
 {
-    return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "offsetX"));
+    return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "offsetX"));
 }
 int DemoData::getLineOffsetY(int i) const
 {
-    return intOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "offsetY"));
+    return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "offsetY"));
 }
 std::string DemoData::getLineText(int i) const
 {
-    return textOf(memberOf(elementOf(memberOf(m_document, "drawlines"), i), "text"));
+    return jsonStringText(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "text"));
 }
 
-int DemoData::getPointCount(int i) const { return pointCountOf(elementOf(memberOf(m_document, "drawlines"), i)); }
-int DemoData::getPointX(int i, int k) const { return coordinateOf(elementOf(memberOf(m_document, "drawlines"), i), 2 * k); }
+int DemoData::getPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(m_document, "drawlines"), i)); }
+int DemoData::getPointX(int i, int k) const { return coordinateOf(jsonElement(jsonMember(m_document, "drawlines"), i), 2 * k); }
 int DemoData::getPointY(int i, int k) const
 {
-    return coordinateOf(elementOf(memberOf(m_document, "drawlines"), i), 2 * k + 1);
+    return coordinateOf(jsonElement(jsonMember(m_document, "drawlines"), i), 2 * k + 1);
 }
 
-int DemoData::getDisplayPointCount(int i) const { return pointCountOf(elementOf(memberOf(m_display, "drawlines"), i)); }
+int DemoData::getDisplayPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(m_display, "drawlines"), i)); }
 int DemoData::getDisplayPointX(int i, int k) const
 {
-    return coordinateOf(elementOf(memberOf(m_display, "drawlines"), i), 2 * k);
+    return coordinateOf(jsonElement(jsonMember(m_display, "drawlines"), i), 2 * k);
 }
 int DemoData::getDisplayPointY(int i, int k) const
 {
-    return coordinateOf(elementOf(memberOf(m_display, "drawlines"), i), 2 * k + 1);
+    return coordinateOf(jsonElement(jsonMember(m_display, "drawlines"), i), 2 * k + 1);
 }
 
 // ---------------------------------------------------------------- mutations
@@ -255,9 +235,9 @@ bool DemoData::removeLine(int i)
 {
     if (refused()) return false;
     Json::Value& document = documentObject();
-    document["drawlines"] = withoutElement(memberOf(document, "drawlines"), i);
+    document["drawlines"] = withoutElement(jsonMember(document, "drawlines"), i);
     if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
-    m_display["drawlines"] = withoutElement(memberOf(m_display, "drawlines"), i);
+    m_display["drawlines"] = withoutElement(jsonMember(m_display, "drawlines"), i);
     return recompute();
 }
 
@@ -339,12 +319,12 @@ bool DemoData::rebuildDisplayCopy()
     if (m_readOnly) return false;
     if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
     m_display.removeMember("drawlines");
-    const Json::Value& lines = memberOf(m_document, "drawlines");
+    const Json::Value& lines = jsonMember(m_document, "drawlines");
     const int count = getLineCount();
     long made = 0;
     for (int i = 0; i < count && made < kMostDisplayPoints; ++i) {
-        const Json::Value& line = elementOf(lines, i);
-        const Json::Value& points = memberOf(line, "points");
+        const Json::Value& line = jsonElement(lines, i);
+        const Json::Value& points = jsonMember(line, "points");
         if (!points.isArray()) continue;
         const int size = static_cast<int>(points.size());
         for (int a = 2; a < size && made < kMostDisplayPoints; a += 2) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/LanguagePack.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -175,8 +176,8 @@ FractionPlan FractionDiagram::plan(const std::string& shapeText, int type, const
         plan.labels.push_back({values[2], ccp(x + (dx + h0) / 2 + 36, y + dy / 2)});
     } else if (type == 4) {
         if (n != 4) return plan;
-        const int a = std::atoi(values[0].c_str()), b = std::atoi(values[1].c_str());
-        const int c = std::atoi(values[2].c_str()), e = std::atoi(values[3].c_str());
+        const int a = textToIntClamped(values[0]), b = textToIntClamped(values[1]);
+        const int c = textToIntClamped(values[2]), e = textToIntClamped(values[3]);
         if (!drawableFraction(a, b) || !drawableFraction(c, e)) return plan;
         drawcirclefan(plan, C1, 100, -50, 2 * b, 2 * a);
         drawcirclefan(plan, C2, 100, -50, 2 * e, 2 * c);
@@ -201,7 +202,7 @@ FractionPlan FractionDiagram::plan(const std::string& shapeText, int type, const
         plan.labels.push_back({values[2], ccp(x0 - d - 36, y0 - d + H / 2)});
     } else if (type == 12 || type == 13) {
         if (n != 3) return plan;
-        const int flag = std::atoi(values[2].c_str());
+        const int flag = textToIntClamped(values[2]);
         const std::string given = values[0];
         values.pop_back();
         if (type == 12 && flag == 0) {
@@ -238,7 +239,7 @@ FractionPlan FractionDiagram::plan(const std::string& shapeText, int type, const
                                ccp(cx - r - 56, cy + H / 2)});
     } else {
         if (n != 2) return plan;
-        const int num0 = std::atoi(values[0].c_str()), den = std::atoi(values[1].c_str());
+        const int num0 = textToIntClamped(values[0]), den = textToIntClamped(values[1]);
         if (!drawableFraction(num0, den)) return plan;
         drawcirclefan(plan, C0, 150, -50, 2 * den, 2 * num0);
     }
@@ -253,7 +254,7 @@ void FractionDiagram::setParameters(std::string text)
         m_type = 100;
     } else {
         m_shapeText = text.substr(0, bar);
-        m_type = std::atoi(text.substr(bar + 1).c_str());
+        m_type = textToIntClamped(text.substr(bar + 1));
     }
     m_plan = plan(m_shapeText, m_type, CCDirector::sharedDirector()->getWinSize());
     // The labels never change, so they are made once here rather than on

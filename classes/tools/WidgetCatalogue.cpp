@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "cocos2d.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -123,7 +124,7 @@ CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* pag
         if (!calendar) break;
         const std::vector<std::string> f = splitString(text, "&");
         // Missing fields count as 0, like fields that are not numbers.
-        auto field = [&](size_t i) { return i < f.size() ? std::atoi(f[i].c_str()) : 0; };
+        auto field = [&](size_t i) { return i < f.size() ? textToIntClamped(f[i]) : 0; };
         calendar->setMonth(field(0), field(1), field(2), field(3));
         // Centred on the page above the bottom bar: at the page's corner the
         // sheet would run under the toolbox and the progress stars.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Globals.h"
+#include "base/CCJsonText.h"
 
 using namespace cocos2d;
 
@@ -42,7 +43,7 @@ std::vector<int> parseValues(const std::string& text)
     for (char ch : input) {
         if (values.size() >= 4) break;
         if (ch == ',') {
-            values.push_back(std::atoi(collected.c_str()));
+            values.push_back(textToIntClamped(collected));
             collected.clear();
         } else {
             collected += ch;

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace cocos2d {
@@ -62,6 +64,65 @@ int textToIntClamped(const std::string& text)
     }
     if (negative) return value >= static_cast<long long>(INT_MAX) + 1 ? INT_MIN : static_cast<int>(-value);
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+namespace {
+const Json::Value& nullJson()
+{
+    static const Json::Value none;
+    return none;
+}
+}  // namespace
+
+const Json::Value& jsonMember(const Json::Value& value, const char* key)
+{
+    if (!value.isObject()) return nullJson();
+    const Json::Value* found = value.find(key, key + std::strlen(key));
+    return found ? *found : nullJson();
+}
+
+const Json::Value& jsonElement(const Json::Value& value, int index)
+{
+    if (!value.isArray() || index < 0 || index >= int(value.size())) return nullJson();
+    return value[Json::ArrayIndex(index)];
+}
+
+int jsonCount(const Json::Value& value) { return value.isArray() ? int(value.size()) : 0; }
+
+std::string jsonText(const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::stringValue:
+        return value.asString();
+    case Json::intValue:
+        return std::to_string(value.asLargestInt());
+    case Json::uintValue:
+        return std::to_string(value.asLargestUInt());
+    case Json::realValue: {
+        const double d = value.asDouble();
+        // Whole numbers inside long long's range print as integers; the range
+        // is checked first, since converting a larger value is undefined.
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double((long long)d))
+            return std::to_string((long long)d);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        return buf;
+    }
+    case Json::booleanValue:
+        return value.asBool() ? "1" : "0";
+    default:
+        return "";
+    }
+}
+
+std::string jsonStringText(const Json::Value& value) { return value.isString() ? value.asString() : std::string(); }
+
+int jsonInt(const Json::Value& value) { return textToIntClamped(jsonText(value)); }
+
+bool jsonTruthy(const Json::Value& value)
+{
+    if (value.isBool()) return value.asBool();
+    return value.isNumeric() && value.asDouble() != 0.0;
 }
 
 bool parseDecimalId(const std::string& text, int& id)

@@ -26,6 +26,28 @@ int jsonNumberToInt(const Json::Value& value, int fallback = 0);
 // beyond int's range stop at INT_MAX / INT_MIN instead of being undefined.
 int textToIntClamped(const std::string& text);
 
+// The program's readers of JSON values that came from outside. None throws
+// and none grows the document they read.
+//
+// value[key] for an object, null for anything else or a missing member.
+const Json::Value& jsonMember(const Json::Value& value, const char* key);
+// value[index] for an array, null for anything else or an index past the end.
+const Json::Value& jsonElement(const Json::Value& value, int index);
+// Size of an array, 0 for anything else.
+int jsonCount(const Json::Value& value);
+// A value's text whatever its JSON type: strings as they are, integers as
+// decimal text, whole reals as integers and other reals with 17 digits,
+// booleans as "1"/"0"; null, arrays and objects as "". Replies and books
+// send most scalars as strings, but a number must read the same.
+std::string jsonText(const Json::Value& value);
+// The text of a string value; "" for every other type. For members whose
+// numbers or booleans mean nothing as text (picture names, user names).
+std::string jsonStringText(const Json::Value& value);
+// jsonText read as atoi would, clamped to int: 0 for null or text that is no number.
+int jsonInt(const Json::Value& value);
+// A flag: booleans as they are, numbers true when not zero, anything else false.
+bool jsonTruthy(const Json::Value& value);
+
 // Strict reading of an id that may name a file: one or more ASCII digits and
 // nothing else (no sign, blank, dot or zero byte), at most INT_MAX.
 bool parseDecimalId(const std::string& text, int& id);

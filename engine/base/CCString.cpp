@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "platform/CCFileUtils.h"
+#include "base/CCJsonText.h"
 
 NS_CC_BEGIN
 
@@ -29,8 +30,8 @@ bool CCString::initWithFormat(const char* format, ...) {
   return true;
 }
 
-int CCString::intValue() const { return m_sString.empty() ? 0 : std::atoi(m_sString.c_str()); }
-unsigned int CCString::uintValue() const { return m_sString.empty() ? 0 : (unsigned int)std::atoi(m_sString.c_str()); }
+int CCString::intValue() const { return m_sString.empty() ? 0 : textToIntClamped(m_sString); }
+unsigned int CCString::uintValue() const { return m_sString.empty() ? 0 : (unsigned int)textToIntClamped(m_sString); }
 float CCString::floatValue() const { return m_sString.empty() ? 0.f : (float)std::atof(m_sString.c_str()); }
 double CCString::doubleValue() const { return m_sString.empty() ? 0.0 : std::atof(m_sString.c_str()); }
 

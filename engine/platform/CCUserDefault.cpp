@@ -8,6 +8,7 @@
 #include <sstream>
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "base/CCJsonText.h"
 
 NS_CC_BEGIN
 
@@ -143,7 +144,7 @@ bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
 int CCUserDefault::getIntegerForKey(const char* pKey) { return getIntegerForKey(pKey, 0); }
 int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
   const std::string* v = find(pKey);
-  return v ? std::atoi(v->c_str()) : defaultValue;
+  return v ? textToIntClamped(*v) : defaultValue;
 }
 float CCUserDefault::getFloatForKey(const char* pKey) { return getFloatForKey(pKey, 0.f); }
 float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {

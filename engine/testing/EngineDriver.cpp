@@ -276,6 +276,24 @@ bool EngineDriver::saveFrame(const std::string& pngPath) {
   return ok;
 }
 
+std::string EngineDriver::shotsDir() {
+  const char* dir = std::getenv("NUMIKO_SHOTS_DIR");
+  if (!dir || !*dir) return std::string();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+std::string EngineDriver::saveShot(const std::string& name) {
+  std::string base = m_dataDir;
+  if (!base.empty() && base.back() != '/') base += '/';
+  const std::string path = base + name;
+  if (!saveFrame(path)) return std::string();
+  const std::string keep = shotsDir();
+  if (!keep.empty()) saveFrame(keep + "/" + name);
+  return path;
+}
+
 unsigned int EngineDriver::pixelAt(const CCPoint& designPoint) {
   CCImage* img = captureFrame();
   if (!img) return 0;

@@ -122,6 +122,12 @@ class EngineDriver {
   // first); caller releases.
   cocos2d::CCImage* captureFrame();
   bool saveFrame(const std::string& pngPath);
+  // The tests' one way to keep a screenshot: saves the frame as `name` in the
+  // test's data folder and, with NUMIKO_SHOTS_DIR set, a copy there for a
+  // look. Returns the path in the data folder, "" when nothing was saved.
+  std::string saveShot(const std::string& name);
+  // NUMIKO_SHOTS_DIR (created when missing), or "" when it is not set.
+  static std::string shotsDir();
   // A pixel of the frame at design point p, as 0xRRGGBBAA.
   unsigned int pixelAt(const cocos2d::CCPoint& designPoint);
 

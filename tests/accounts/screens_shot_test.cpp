@@ -12,18 +12,6 @@
 using namespace cocos2d;
 using namespace startscreens;
 
-namespace {
-
-std::string shotPath(EngineDriver& driver, const std::string& name)
-{
-    const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
-    const std::string folder = keep && *keep ? std::string(keep) : driver.dataDir();
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name + ".png";
-}
-
-}  // namespace
-
 // Drawn as the program draws them (OpenGL where available): the software
 // renderer currently misplaces pictures wider than 1024 points.
 class StartScreenShots : public StartTest {
@@ -34,7 +22,7 @@ protected:
     void shoot(const std::string& name, const CCPoint& p, unsigned expected)
     {
         driver.advance(3);
-        ASSERT_TRUE(driver.saveFrame(shotPath(driver, name))) << name;
+        ASSERT_FALSE(driver.saveShot(name + ".png").empty()) << name;
         const unsigned got = driver.pixelAt(p) >> 8;  // RRGGBB
         for (int shift : {0, 8, 16}) {
             const int a = (got >> shift) & 0xff, b = (expected >> shift) & 0xff;

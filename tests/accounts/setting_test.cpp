@@ -636,10 +636,7 @@ protected:
     void shoot(const std::string& name, unsigned cream = 0xfff6e0)
     {
         driver.advance(3);
-        const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
-        const std::string folder = keep && *keep ? std::string(keep) : driver.dataDir();
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(driver.saveFrame(folder + "/" + name + ".png")) << name;
+        ASSERT_FALSE(driver.saveShot(name + ".png").empty()) << name;
         // Left of the caption column, inside the panel.
         const unsigned got = driver.pixelAt(ccp(screenWidth / 2 - 440, 0.7f * screenHeight)) >> 8;
         for (int shift : {8, 16})

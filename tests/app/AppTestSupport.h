@@ -8,32 +8,7 @@
 #include "app/Globals.h"
 #include "cocos2d.h"
 #include "testing/EngineDriver.h"
-
-// Saves the screen metrics and restores them when the test ends, so tests
-// that change them do not leak into others.
-class ScreenMetricsGuard {
-public:
-    ScreenMetricsGuard()
-        : width(screenWidth), height(screenHeight), offset(designOffsetX), margin(sideMarginX),
-          scale(wideScreenScale), centre(screenCenter), left(topLeftCorner), right(topRightCorner)
-    {
-    }
-    ~ScreenMetricsGuard()
-    {
-        screenWidth = width;
-        screenHeight = height;
-        designOffsetX = offset;
-        sideMarginX = margin;
-        wideScreenScale = scale;
-        screenCenter = centre;
-        topLeftCorner = left;
-        topRightCorner = right;
-    }
-
-private:
-    float width, height, offset, margin, scale;
-    cocos2d::CCPoint centre, left, right;
-};
+#include "../support/ScreenMetricsGuard.h"
 
 // The engine on a 1366 × 768 frame with a temporary writable folder and the
 // repository's resources; the screen metrics follow the design size.

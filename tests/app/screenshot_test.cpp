@@ -50,10 +50,7 @@ protected:
 
     void save(const std::string& name)
     {
-        const std::string path = driver.dataDir() + "/" + name;
-        ASSERT_TRUE(driver.saveFrame(path)) << path;
-        const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
-        if (keep && *keep) driver.saveFrame(std::string(keep) + "/" + name);
+        ASSERT_FALSE(driver.saveShot(name).empty()) << name;
     }
 
     CCScene* scene = nullptr;

@@ -70,21 +70,31 @@ TEST(TextHelpers, FormatIntAndSplitString)
     EXPECT_EQ(formatInt(0), "0");
     EXPECT_EQ(formatInt(2147483647), "2147483647");
 
+    using T = TrailingSeparator;
     const struct {
         std::string text;
         std::string separator;
+        T trailing;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"1|2||3", "|", {"1", "2", "", "3"}},
-        {"a|b|", "|", {"a", "b", ""}},
-        {"", "|", {""}},
-        {"abc", "|", {"abc"}},
-        {"a::b", "::", {"a", "b"}},
-        {"a|b", "", {"a|b"}},  // an empty separator cannot cut
+        {"1|2||3", "|", T::EmptyPiece, {"1", "2", "", "3"}},
+        {"a|b|", "|", T::EmptyPiece, {"a", "b", ""}},
+        {"", "|", T::EmptyPiece, {""}},
+        {"abc", "|", T::EmptyPiece, {"abc"}},
+        {"a::b", "::", T::EmptyPiece, {"a", "b"}},
+        {"a|b", "", T::EmptyPiece, {"a|b"}},  // an empty separator cannot cut
+        // Texts that close every entry with the separator.
+        {"5|7|", "|", T::Ignored, {"5", "7"}},
+        {"5|7", "|", T::Ignored, {"5", "7"}},
+        {"a&&", "&", T::Ignored, {"a", ""}},  // only the one closing separator goes
+        {"|", "|", T::Ignored, {""}},
+        {"", "|", T::Ignored, {""}},
+        {"a::b::", "::", T::Ignored, {"a", "b"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(splitString(c.text, c.separator), c.pieces)
-            << "splitting \"" << c.text << "\" by \"" << c.separator << "\"";
+        EXPECT_EQ(splitString(c.text, c.separator, c.trailing), c.pieces)
+            << "splitting \"" << c.text << "\" by \"" << c.separator << "\""
+            << (c.trailing == T::Ignored ? " ignoring a trailing separator" : "");
     }
 }
 

@@ -132,6 +132,21 @@ inline void quietStartupChecks(standin::Server& server)
                                  R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})");
 }
 
+// A teacher installation in folder/edition: a copy of the program beside
+// resources that are the pupil edition's except "version.json", which reads
+// "teacher". Returns the folder; the program is its "numiko".
+inline std::string makeTeacherEdition(const std::string& folder)
+{
+    const std::string edition = folder + "/edition";
+    fs::create_directories(edition + "/resource");
+    fs::copy_file(std::string(NUMIKO_BINARY_DIR) + "/classes/numiko", edition + "/numiko");
+    for (const auto& entry : fs::directory_iterator(std::string(NUMIKO_SOURCE_DIR) + "/resource"))
+        if (entry.path().filename() != "version.json")
+            fs::create_directory_symlink(entry.path(), edition + "/resource/" + entry.path().filename().string());
+    std::ofstream(edition + "/resource/version.json", std::ios::binary) << "teacher";
+    return edition;
+}
+
 // Timed input, one tap or shot at a time, the frame counter moving on.
 class Script {
 public:

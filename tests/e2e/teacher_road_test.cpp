@@ -35,15 +35,8 @@ protected:
     {
         ProgramTest::SetUp();
         if (IsSkipped()) return;
-        // A teacher installation: the program beside resources that are the
-        // pupil edition's except "version.json", which reads "teacher".
-        edition = root + "/edition";
-        fs::create_directories(edition + "/resource");
-        fs::copy_file(std::string(NUMIKO_BINARY_DIR) + "/classes/numiko", edition + "/numiko");
-        for (const auto& entry : fs::directory_iterator(std::string(NUMIKO_SOURCE_DIR) + "/resource"))
-            if (entry.path().filename() != "version.json")
-                fs::create_directory_symlink(entry.path(), edition + "/resource/" + entry.path().filename().string());
-        std::ofstream(edition + "/resource/version.json", std::ios::binary) << "teacher";
+        // A teacher installation beside the pupil edition's resources.
+        edition = makeTeacherEdition(root);
         setenv("BROWSER", "true", 1);
     }
     ProgramRun run(const Script& s, const std::string& name)

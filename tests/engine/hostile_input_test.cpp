@@ -261,3 +261,38 @@ TEST(HostileLabelText, ALineTooLongForAnyTextureIsMeasuredButNotDrawn)
     ASSERT_NE(name, nullptr);
     EXPECT_NE(name->getTexture(), nullptr);
 }
+
+TEST(HostileJson, MemberReadersAcceptAnyShapeAndNeverGrowTheDocument)
+{
+    Json::Value doc;
+    parseJsonText(R"({"s":"7 apples","i":-3,"r":2.5,"whole":4.0,"t":true,"f":false,"n":null,"a":[1],"o":{}})", doc);
+    const Json::Value before = doc;
+    struct Case {
+        const char* key;
+        const char* text;        // jsonText
+        const char* stringText;  // jsonStringText
+        int number;              // jsonInt
+        bool truthy;             // jsonTruthy
+    };
+    const Case cases[] = {
+        {"s", "7 apples", "7 apples", 7, false}, {"i", "-3", "", -3, true},  {"r", "2.5", "", 2, true},
+        {"whole", "4", "", 4, true},              {"t", "1", "", 1, true},    {"f", "0", "", 0, false},
+        {"n", "", "", 0, false},                  {"a", "", "", 0, false},    {"o", "", "", 0, false},
+        {"missing", "", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        const Json::Value& v = jsonMember(doc, c.key);
+        EXPECT_EQ(jsonText(v), c.text) << "member " << c.key;
+        EXPECT_EQ(jsonStringText(v), c.stringText) << "member " << c.key;
+        EXPECT_EQ(jsonInt(v), c.number) << "member " << c.key;
+        EXPECT_EQ(jsonTruthy(v), c.truthy) << "member " << c.key;
+    }
+    // Asking an array for a member, a text for an element or an index past the end gives null.
+    EXPECT_TRUE(jsonMember(doc["a"], "x").isNull());
+    EXPECT_TRUE(jsonElement(doc["s"], 0).isNull());
+    EXPECT_TRUE(jsonElement(doc["a"], 1).isNull());
+    EXPECT_TRUE(jsonElement(doc["a"], -1).isNull());
+    EXPECT_EQ(jsonCount(doc["a"]), 1);
+    EXPECT_EQ(jsonCount(doc["o"]), 0);
+    EXPECT_EQ(doc, before) << "a reader added members";
+}

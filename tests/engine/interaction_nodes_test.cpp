@@ -196,9 +196,7 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
 
   // Saved in the test's own folder; with NUMIKO_SHOTS_DIR set a copy is kept
   // there for a look.
-  ASSERT_TRUE(driver.saveFrame(driver.dataDir() + "/interaction_scene.png"));
-  const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
-  if (keep && *keep) driver.saveFrame(std::string(keep) + "/interaction_scene.png");
+  ASSERT_FALSE(driver.saveShot("interaction_scene.png").empty());
 
   // Probes: the bar is filled at 30 % and empty at 90 %; the panel's centre
   // is its pale fill; the title's text is drawn.

@@ -41,7 +41,7 @@ protected:
         endMiniGame(cat, score, true);
         Game_Gameover* result = resultLayer();
         ASSERT_NE(result, nullptr);
-        chapterDocument = road2::chapter("Adding", {2});
+        chapterDocument = screens::chapter("Adding", {2});
         result->onButton(result->getBackButton());
     }
     DBService::Row storedRow() { return DBService::practice_info_getRecord(currentUserId, currentBookId, "1", "1", "1"); }

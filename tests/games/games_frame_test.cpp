@@ -1,6 +1,7 @@
 // The rules every mini-game shares: which id opens which game, the answer
 // rule, how many questions a game plays, where back and the end lead.
 #include "games_support.h"
+#include "classroom/StudentWaiting.h"
 #include "games/Game_Clearball.h"
 #include "games/Game_Memory.h"
 #include "games/Game_Puzzle.h"
@@ -127,7 +128,7 @@ TEST_F(FrameTest, EndRuleDecisionTable)
 
 TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
 {
-    chapterDocument = road2::chapter("Adding", {2});
+    chapterDocument = screens::chapter("Adding", {2});
     GreedyCat* cat = play<GreedyCat>(GreedyCat::scene(games::questions(10), 0));
     ASSERT_NE(cat, nullptr);
     cat->onBack(nullptr);
@@ -147,18 +148,23 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         EXPECT_EQ(list->getCoursewareId(), 23);
         PracticeMode = 0;
     }
-    // Screens of the classroom not in this program are named by the launcher.
+    // In a class, back leads to the class waiting screen.
     struct Case { bool inClass, courseware; int mode; const char* logs; };
-    for (const Case& c : {Case{true, false, 0, "StudentWaiting"}}) {
+    for (const Case& c : {Case{true, false, 0, ""}}) {
         Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
         ASSERT_NE(bird, nullptr);
         isInClass = c.inClass;
         isCoursewarePage = c.courseware;
         PracticeMode = c.mode;
-        savedPracticeDocument = road2::practice("Page", 8, 0, "77");
+        savedPracticeDocument = screens::practice("Page", 8, 0, "77");
         driver.clearLog();
         bird->onBack(nullptr);
-        EXPECT_TRUE(driver.logContains(c.logs)) << c.logs;
+        if (c.inClass) {
+            driver.advanceSeconds(0.7f);
+            EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "back in a class did not reach the waiting screen";
+        } else {
+            EXPECT_TRUE(driver.logContains(c.logs)) << c.logs;
+        }
         if (c.courseware) EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
         isInClass = isCoursewarePage = false;
         PracticeMode = 0;
@@ -167,7 +173,7 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
     Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
     ASSERT_NE(bird, nullptr);
     isCoursewarePage = true;
-    savedPracticeDocument = road2::practice("Page", 8, 0, "77");
+    savedPracticeDocument = screens::practice("Page", 8, 0, "77");
     bird->onBack(nullptr);
     driver.advanceSeconds(1.2f);
     EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
@@ -192,7 +198,8 @@ TEST_F(FrameTest, EndRuleAddsTheResultLayerOrLeavesForTheClass)
     endMiniGame(bird, 6, true);
     EXPECT_EQ(bird->getChildByTag(100), nullptr);
     EXPECT_EQ(driver.findRunning<Game_Gameover>(), nullptr) << "a pupil in class got a result layer";
-    EXPECT_TRUE(driver.logContains("StudentWaiting"));
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "the game did not end on the class waiting screen";
     isInClass = false;
 }
 
@@ -227,7 +234,7 @@ TEST_F(FrameTest, AGameWithoutPlayableQuestionsEndsWithoutStarsOrCoinsAndSaysSo)
                           {13, noCar, "a train without a car for its blank"}};
     const std::string coins = storedCoins();
     for (const Case& c : cases) {
-        chapterDocument = road2::chapter("Adding", {2});
+        chapterDocument = screens::chapter("Adding", {2});
         driver.run(createMiniGameScene(c.id, c.questions));
         driver.advanceSeconds(3.f);
         EXPECT_EQ(resultLayer(), nullptr) << c.what << " showed a result";

@@ -305,7 +305,7 @@ TEST_F(ShipTest, WrongShotSplashesAndShipTimeFallsToTen)
 
 TEST_F(ShipTest, BackRemovesTheShipsFirst)
 {
-    chapterDocument = road2::chapter("Adding", {2});
+    chapterDocument = screens::chapter("Adding", {2});
     PirateShip* game = play<PirateShip>(PirateShip::scene(games::questions(10), 0));
     driver.advanceSeconds(2.f);
     game->retain();

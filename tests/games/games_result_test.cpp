@@ -109,7 +109,7 @@ TEST_F(ResultTest, ScoreZeroCountsNothing)
 TEST_F(ResultTest, OnceADayRuleComparesTheWholeDate)
 {
     struct Case { const char* stored; int counted; const char* what; };
-    const Case cases[] = {{road2::kToday, 0, "five stars earlier today pay nothing"},
+    const Case cases[] = {{screens::kToday, 0, "five stars earlier today pay nothing"},
                           {"20260207", 80, "five stars on the same day of last month pay again"},
                           {"07", 80, "a row from before full dates pays once more"}};
     for (const Case& c : cases) {
@@ -126,14 +126,14 @@ TEST_F(ResultTest, OnceADayRuleComparesTheWholeDate)
 TEST_F(ResultTest, FirstPressStoresStarsAndPaysCoinsOnce)
 {
     Game_Gameover* result = finish(7);
-    chapterDocument = road2::chapter("Adding", {2});
+    chapterDocument = screens::chapter("Adding", {2});
     press(result, Game_Gameover::kTagBack);
     press(result, Game_Gameover::kTagBack);  // a second press before the scene changes
 
     const DBService::Row row = storedRow();
     ASSERT_FALSE(row.empty()) << "no result row";
     EXPECT_EQ(row.at("star"), "3");
-    EXPECT_EQ(row.at("time"), road2::kToday);
+    EXPECT_EQ(row.at("time"), screens::kToday);
     EXPECT_EQ(coinBalance, "110") << "40 + 7 x 10, once";
     EXPECT_EQ(storedCoins(), "110");
 
@@ -152,9 +152,9 @@ TEST_F(ResultTest, StoredRowIsInsertedOrUpdatedByTheStarRules)
     struct Case { int stored; const char* storedDay; int score; const char* star; const char* day; const char* what; };
     const Case cases[] = {
         {3, "20260301", 4, "3", "20260301", "2 stars do not replace 3"},
-        {3, "20260301", 8, "4", road2::kToday, "4 stars replace 3 with today's date"},
-        {5, "20260301", 10, "5", road2::kToday, "5 stars are always written again"},
-        {5, road2::kToday, 10, "5", road2::kToday, "five stars today: nothing written, nothing paid"},
+        {3, "20260301", 8, "4", screens::kToday, "4 stars replace 3 with today's date"},
+        {5, "20260301", 10, "5", screens::kToday, "5 stars are always written again"},
+        {5, screens::kToday, 10, "5", screens::kToday, "five stars today: nothing written, nothing paid"},
     };
     int practice = 1;
     for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST_F(ResultTest, StoredRowIsInsertedOrUpdatedByTheStarRules)
         EXPECT_EQ(row.at("time"), c.day) << c.what;
         const int paid = std::atoi(coinBalance.c_str()) - std::atoi(before.c_str());
         EXPECT_EQ(paid, result->getScore() * 10) << c.what;
-        if (std::string(c.storedDay) == road2::kToday && c.stored == 5) EXPECT_EQ(paid, 0) << c.what;
+        if (std::string(c.storedDay) == screens::kToday && c.stored == 5) EXPECT_EQ(paid, 0) << c.what;
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(ResultTest, NothingIsStoredOrPaidOutsideTheLearningRoad)
 TEST_F(ResultTest, AgainReplaysTheLaunchedGameAndPaysOnce)
 {
     // A game opened from a linked page: its id and questions differ from the practice's.
-    practiceDocument = road2::practice("Cat", 0, 6);
+    practiceDocument = screens::practice("Cat", 0, 6);
     const Json::Value linked = games::questions(10, "1", "4|8");
     Game_Gameover* result = nullptr;
     {

@@ -7,7 +7,7 @@
 
 #include <json/json.h>
 
-#include "../learning/road2_support.h"
+#include "../learning/screens_support.h"
 #include "learning/Coins.h"
 #include "games/GameTrain.h"
 #include "games/Game_Parking.h"
@@ -41,9 +41,9 @@ inline Json::Value questions(int n, const std::string& answer = "2", const std::
     return list;
 }
 
-class GamesTest : public road2::Road2Test {
+class GamesTest : public screens::ScreenFixture {
 protected:
-    GamesTest() : Road2Test(false) {}
+    GamesTest() : ScreenFixture(false) {}
     ~GamesTest() override { waitForCoinReports(5.0); }
 
     // Runs a scene and lets its first question appear.

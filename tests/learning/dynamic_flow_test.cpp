@@ -310,7 +310,7 @@ TEST_F(FlowTest, PracticeLinkAndTheWayBackReplaysTheStep)
 
 TEST_F(FlowTest, BackButtonOfABookCoursewareGoesToTheSectionList)
 {
-    chapterDocument = road2::chapter("Numbers", {1});
+    chapterDocument = screens::chapter("Numbers", {1});
     PracticeMode = PRACTICE_MODE_BOOK;
     Tem_Dynamic* page = openPage(pagesPractice({kThreePages[0], kThreePages[1]}, "1"), 2);
     ASSERT_NE(page, nullptr);

@@ -10,6 +10,7 @@
 #include "classroom/ClassModeService.h"
 #include "classroom/TeacherCoursewareList.h"
 #include "classroom/link/ClassModeMessage.h"
+#include "classroom/StudentWaiting.h"
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
 #include "templates_support.h"
@@ -200,9 +201,9 @@ TEST_F(BaseTest, ProgressRowPerModeAndEdition)
             CCNode* counter = page->getChildByTag(DescriptionLayer::kTagCounter);
             ASSERT_NE(counter, nullptr) << what;
             CCNode* label = counter->getChildByTag(DescriptionLayer::kTagCounterLabel);
-            EXPECT_EQ(road2::EngineDriver::labelText(label), "2/4") << what;
+            EXPECT_EQ(screens::EngineDriver::labelText(label), "2/4") << what;
             submit(page, true);
-            EXPECT_EQ(road2::EngineDriver::labelText(label), "3/4") << what << " after submitting";
+            EXPECT_EQ(screens::EngineDriver::labelText(label), "3/4") << what << " after submitting";
         }
     }
     isTeacherEdition = false;
@@ -226,11 +227,11 @@ TEST_F(BaseTest, TwentyRightAnswersEarnABronzeCoin)
     EXPECT_EQ(bronzeCount, "30");
     EXPECT_EQ(Utils::readUserList()[0]["bronze_counts"].asString(), "30");
     CCNode* coin = driver.findIf(page, [](CCNode* n) {
-        return road2::EngineDriver::textureFile(n).find("award_copper.png") != std::string::npos;
+        return screens::EngineDriver::textureFile(n).find("award_copper.png") != std::string::npos;
     });
     ASSERT_NE(coin, nullptr) << "no coin award";
     driver.advanceSeconds(1.1f);
-    EXPECT_NE(road2::EngineDriver::textureFile(coin).find("award_silver.png"), std::string::npos)
+    EXPECT_NE(screens::EngineDriver::textureFile(coin).find("award_silver.png"), std::string::npos)
         << "the thirtieth coin flips to silver";
 
     // A wrong answer at 19 clears the streak; outside the book it is left alone.
@@ -381,19 +382,15 @@ TEST_F(BaseTest, BackRoutesByMode)
         ASSERT_NE(list, nullptr) << "mode " << mode;
         EXPECT_EQ(list->getCoursewareId(), 31) << "mode " << mode;
     }
-    // Screens of other parts of the program: the page names them and stays.
-    struct Case { int mode; bool inClass; bool courseware; const char* log; };
-    for (const Case& c : {Case{0, true, false, "StudentWaiting"}}) {
-        PracticeMode = c.mode;
-        isInClass = c.inClass;
-        isCoursewarePage = c.courseware;
-        savedPracticeDocument = Json::Value("saved page");
-        page = openFake(2);
-        driver.clearLog();
-        page->onBack(nullptr);
-        EXPECT_TRUE(driver.logContains(c.log)) << c.log;
-        if (c.courseware) EXPECT_EQ(practiceDocument, Json::Value("saved page"));
-    }
+    // In a class, back leads to the class waiting screen.
+    PracticeMode = 0;
+    isInClass = true;
+    isCoursewarePage = false;
+    page = openFake(2);
+    page->onBack(nullptr);
+    driver.advanceSeconds(0.7f);
+    EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "back in a class did not reach the waiting screen";
+    isInClass = false;
     // Back from a practice opened on a courseware page: the page's practice
     // comes back and the dynamic page opens again.
     PracticeMode = 0;
@@ -501,7 +498,7 @@ TEST_F(BaseTest, ToolboxFansOutAndSavesThePage)
     DraftTool* pad = driver.findRunning<DraftTool>();
     ASSERT_NE(pad, nullptr) << "the scratch pad was not pushed";
     ASSERT_NE(pad->getSnapshot(), nullptr);
-    EXPECT_EQ(road2::EngineDriver::textureFile(pad->getSnapshot()), saved) << "the pad shows the page's picture";
+    EXPECT_EQ(screens::EngineDriver::textureFile(pad->getSnapshot()), saved) << "the pad shows the page's picture";
     CCDirector::sharedDirector()->popScene();
     driver.advance(2);
     EXPECT_EQ(driver.findRunning<FakeTemplate>(), page) << "closing the pad returns to the question";
@@ -530,7 +527,7 @@ TEST_F(BaseTest, ToolboxCalculatorGrowsAndTheSecondPressRemovesIt)
     EXPECT_NEAR(calc->getPanel()->getPositionX(), 400, 0.01);
     EXPECT_NEAR(calc->getPanel()->getPositionY(), screenHeight / 2, 0.01);
     // Its keys work on the question page.
-    for (int k : {6, 14, 7, 17}) ASSERT_TRUE(driver.tap(road2::EngineDriver::find(calc, "*/*/" + std::to_string(k))));
+    for (int k : {6, 14, 7, 17}) ASSERT_TRUE(driver.tap(screens::EngineDriver::find(calc, "*/*/" + std::to_string(k))));
     EXPECT_EQ(calc->getDisplayText(), "42");
     page->onToolboxItem(key);
     EXPECT_EQ(page->getChildByTag(DescriptionLayer::kTagCalculator), nullptr) << "the second press removes it";

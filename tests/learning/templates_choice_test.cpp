@@ -274,7 +274,7 @@ TEST_F(ChoiceTest, ReviewMarksPerMember)
             EXPECT_EQ(page->getChildByTag(ChoiceLayer::kTagRightMarkBase + i) != nullptr, want)
                 << "template " << c.templateId << " option " << i;
         }
-        EXPECT_NE(driver.findIf(page, [](CCNode* n) { return road2::EngineDriver::textureFile(n).find(
+        EXPECT_NE(driver.findIf(page, [](CCNode* n) { return screens::EngineDriver::textureFile(n).find(
                                                                  "Summary_wrongMark.png") != std::string::npos; }),
                   nullptr)
             << "no wrong mark on template " << c.templateId;
@@ -343,10 +343,10 @@ TEST_F(ChoiceTest, EveryOptionOfAManyOptionQuestionIsOnThePageAndCanBeChosen)
             EXPECT_GE(box.getMinY(), 0.13f * screenHeight - 1) << where;
             EXPECT_LE(box.getMaxY(), 0.8f * screenHeight + 1) << where;
         }
-        driver.tap(road2::EngineDriver::worldCenter(page->option(c.options)));
-        if (!road2::shotsDir().empty() && c.options == 12) {
-            std::filesystem::create_directories(road2::shotsDir());
-            driver.saveFrame(road2::shotsDir() + "/choice_many_t" + std::to_string(c.templateId) + "_s" + c.style +
+        driver.tap(screens::EngineDriver::worldCenter(page->option(c.options)));
+        if (!screens::shotsDir().empty() && c.options == 12) {
+            std::filesystem::create_directories(screens::shotsDir());
+            driver.saveFrame(screens::shotsDir() + "/choice_many_t" + std::to_string(c.templateId) + "_s" + c.style +
                              (c.images.empty() ? "" : "_picture") + ".png");
         }
         EXPECT_NE(page->option(c.options)->getChildByTag(0), nullptr)
@@ -366,13 +366,13 @@ TEST_F(ChoiceTest, APracticeWithoutAStyleShowsTheDefaultStyle)
         ASSERT_NE(page, nullptr) << "style \"" << style << "\"";
         EXPECT_EQ(page->getStyleId(), 1) << "style \"" << style << "\"";
         ASSERT_EQ(page->getOptionCount(), 3) << "style \"" << style << "\"";
-        EXPECT_NE(road2::EngineDriver::textureFile(page->option(1)).find("style1_bg.png"), std::string::npos);
+        EXPECT_NE(screens::EngineDriver::textureFile(page->option(1)).find("style1_bg.png"), std::string::npos);
         bool frame = false;
         for (unsigned i = 0; i < page->getChildrenCount(); ++i)
-            frame |= road2::EngineDriver::textureFile(static_cast<CCNode*>(page->getChildren()->objectAtIndex(i)))
+            frame |= screens::EngineDriver::textureFile(static_cast<CCNode*>(page->getChildren()->objectAtIndex(i)))
                          .find("/style1.png") != std::string::npos;
         EXPECT_TRUE(frame) << "no style frame for style \"" << style << "\"";
-        driver.tap(road2::EngineDriver::worldCenter(page->option(2)));
+        driver.tap(screens::EngineDriver::worldCenter(page->option(2)));
         page->pressSubmit();
         EXPECT_TRUE(page->getIsRight()) << "style \"" << style << "\"";
     }

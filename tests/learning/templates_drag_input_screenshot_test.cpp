@@ -24,7 +24,7 @@ protected:
         driver.advance(1);
         CCImage* frame = driver.captureFrame();
         ASSERT_NE(frame, nullptr) << name;
-        const std::string dir = road2::shotsDir();
+        const std::string dir = screens::shotsDir();
         if (!dir.empty()) {
             std::filesystem::create_directories(dir);
             EXPECT_TRUE(driver.saveFrame(dir + "/" + name)) << name;
@@ -32,7 +32,7 @@ protected:
         if (!bare) {
             bare = frame;
         } else {
-            EXPECT_GT(road2::EngineDriver::differenceRatio(bare, frame, 8), 0.01) << name << " looks bare";
+            EXPECT_GT(screens::EngineDriver::differenceRatio(bare, frame, 8), 0.01) << name << " looks bare";
             frame->release();
         }
     }
@@ -81,9 +81,9 @@ TEST_F(DragInputScreens, FiguresDragsAndReview)
     // Drags: one chip in a blank, another held over the row.
     DragTextLayer* text =
         open<DragTextLayer>(templates::practiceOf(2, {{"__|+|__|=|10", "1|3&3|1", "", "Make 10.", "5|3|5"}}));
-    driver.drag(road2::EngineDriver::worldCenter(text->option(0)),
-                road2::EngineDriver::worldCenter(text->blank(0)));
-    const CCPoint from = road2::EngineDriver::worldCenter(text->option(2));
+    driver.drag(screens::EngineDriver::worldCenter(text->option(0)),
+                screens::EngineDriver::worldCenter(text->blank(0)));
+    const CCPoint from = screens::EngineDriver::worldCenter(text->option(2));
     driver.touchDown(from);
     driver.advance(1);
     driver.touchMove(ccp(from.x - 60, from.y + 90));
@@ -98,7 +98,7 @@ TEST_F(DragInputScreens, FiguresDragsAndReview)
              "1000023.png|1000022.png|1000024.png"}});
     pictures["style_id"] = "2";
     DragImageLayer* image = open<DragImageLayer>(pictures);
-    const CCPoint pick = road2::EngineDriver::worldCenter(image->option(1));
+    const CCPoint pick = screens::EngineDriver::worldCenter(image->option(1));
     driver.touchDown(pick);
     driver.advance(1);
     driver.touchMove(ccp(pick.x + 40, pick.y + 80));
@@ -110,14 +110,14 @@ TEST_F(DragInputScreens, FiguresDragsAndReview)
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
     text = open<DragTextLayer>(templates::practiceOf(
         2, {{"__|-|__|=|2", "1|3&2|1", "", "Two ways to make 2.", "5|7|3"}, {"7|+|__|=|10", "2", "", "Go.", "2|3"}}));
-    driver.drag(road2::EngineDriver::worldCenter(text->option(1)),
-                road2::EngineDriver::worldCenter(text->blank(0)));
+    driver.drag(screens::EngineDriver::worldCenter(text->option(1)),
+                screens::EngineDriver::worldCenter(text->blank(0)));
     text->pressSubmit();
     shoot("tpl2_10_drag_text_review.png");
     pictures["questions"][0]["answer"] = "2";
     image = open<DragImageLayer>(pictures);
-    driver.drag(road2::EngineDriver::worldCenter(image->option(0)),
-                road2::EngineDriver::worldCenter(image->blank(0)));
+    driver.drag(screens::EngineDriver::worldCenter(image->option(0)),
+                screens::EngineDriver::worldCenter(image->blank(0)));
     image->pressSubmit();
     shoot("tpl2_11_drag_image_review.png");
     page = open<InputTextLayer>(division);

@@ -22,12 +22,12 @@ protected:
     // Drags option i onto blank k (centre to centre).
     void dragTo(DragLayer* page, int option, int blank)
     {
-        driver.drag(road2::EngineDriver::worldCenter(page->option(option)),
-                    road2::EngineDriver::worldCenter(page->blank(blank)));
+        driver.drag(screens::EngineDriver::worldCenter(page->option(option)),
+                    screens::EngineDriver::worldCenter(page->blank(blank)));
     }
     void dragTo(DragLayer* page, int option, CCPoint at)
     {
-        driver.drag(road2::EngineDriver::worldCenter(page->option(option)), at);
+        driver.drag(screens::EngineDriver::worldCenter(page->option(option)), at);
     }
 };
 
@@ -178,9 +178,9 @@ TEST_F(DragTest, EveryChipOfAManyOptionQuestionCanBeDragged)
         EXPECT_LE(box.getMaxX(), screenWidth) << "chip " << i;
         EXPECT_GE(box.getMinY(), 0) << "chip " << i;
     }
-    if (!road2::shotsDir().empty()) {
-        std::filesystem::create_directories(road2::shotsDir());
-        driver.saveFrame(road2::shotsDir() + "/drag_nine_chips.png");
+    if (!screens::shotsDir().empty()) {
+        std::filesystem::create_directories(screens::shotsDir());
+        driver.saveFrame(screens::shotsDir() + "/drag_nine_chips.png");
     }
     dragTo(page, 6, 0);
     EXPECT_EQ(page->getBlankContents(), (std::vector<int>{6})) << "the seventh chip did not reach the blank";
@@ -207,10 +207,10 @@ TEST_F(DragTest, PicturesDraggedIntoTheRow)
     EXPECT_EQ(page->getBlankContents(), (std::vector<int>{1, -1}));
     EXPECT_TRUE(page->option(1)->getPosition().equals(page->getBlankPositions()[0])) << "snapped onto the blank";
     // Touching an option in a blank takes it out at once.
-    driver.touchDown(road2::EngineDriver::worldCenter(page->option(1)));
+    driver.touchDown(screens::EngineDriver::worldCenter(page->option(1)));
     driver.advance(1);
     EXPECT_EQ(page->getBlankContents(), (std::vector<int>{-1, -1}));
-    driver.touchUp(road2::EngineDriver::worldCenter(page->option(1)));
+    driver.touchUp(screens::EngineDriver::worldCenter(page->option(1)));
     driver.advance(1);
     EXPECT_EQ(page->getBlankContents(), (std::vector<int>{1, -1})) << "dropped back on the same blank";
     // Onto the occupied blank: home again, the occupant stays.
@@ -225,7 +225,7 @@ TEST_F(DragTest, PicturesDraggedIntoTheRow)
     EXPECT_FALSE(page->takesTouches());
     // After judging the options stay where they are.
     const CCPoint before = page->option(0)->getPosition();
-    driver.drag(road2::EngineDriver::worldCenter(page->option(0)), ccp(100, 100));
+    driver.drag(screens::EngineDriver::worldCenter(page->option(0)), ccp(100, 100));
     EXPECT_TRUE(page->option(0)->getPosition().equals(before));
 
     DragImageLayer* half = open<DragImageLayer>(p);
@@ -264,7 +264,7 @@ TEST_F(DragTest, ReviewModeShowsTheCorrectOptionsAboveTheBlanks)
             EXPECT_FLOAT_EQ(shown->getPositionY(), page->getBlankPositions()[k].y + c.rise) << c.templateId;
         }
         if (c.templateId == 2) {
-            EXPECT_EQ(road2::EngineDriver::labelText(page->correction(1)), "7");
+            EXPECT_EQ(screens::EngineDriver::labelText(page->correction(1)), "7");
         }
         // A second judging (look-up) shows each correction once.
         const unsigned children = page->getChildrenCount();

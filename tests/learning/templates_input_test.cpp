@@ -271,7 +271,7 @@ TEST_F(InputTest, TypingJudgingAndTheLockedKeypad)
     EXPECT_FALSE(page->keypad()->isEnabled());
     page->pressKey(16);
     EXPECT_EQ(page->typedText(0), "7");
-    EXPECT_EQ(road2::EngineDriver::labelText(page->boxLabel(0)), "7") << "the caret stopped with the judging";
+    EXPECT_EQ(screens::EngineDriver::labelText(page->boxLabel(0)), "7") << "the caret stopped with the judging";
 }
 
 TEST_F(InputTest, TouchChoosesTheBlankAndEmptyBlanksJudgeAsSeparators)
@@ -283,7 +283,7 @@ TEST_F(InputTest, TouchChoosesTheBlankAndEmptyBlanksJudgeAsSeparators)
     ASSERT_TRUE(driver.tap(page->frame(1)));
     EXPECT_EQ(page->getCurrentBox(), 1);
     EXPECT_EQ(page->typedText(0), "6");
-    EXPECT_EQ(road2::EngineDriver::labelText(page->boxLabel(0)), "6") << "the old blank kept a caret";
+    EXPECT_EQ(screens::EngineDriver::labelText(page->boxLabel(0)), "6") << "the old blank kept a caret";
     page->pressKey(3);
     // A tap beside every blank keeps the current one.
     driver.tap(ccp(100, 400));
@@ -314,7 +314,7 @@ TEST_F(InputTest, ReviewModeFadesTheTypedTextAndShowsTheValues)
         CCNode* frame = page->frame(0);
         CCNode* shown = page->getChildByTag(InputTextLayer::kTagExpectedBase);
         ASSERT_NE(shown, nullptr) << c.content;
-        EXPECT_EQ(road2::EngineDriver::labelText(shown), DescriptionLayer::split(c.answer, "|")[0]);
+        EXPECT_EQ(screens::EngineDriver::labelText(shown), DescriptionLayer::split(c.answer, "|")[0]);
         const float fh = frame->getContentSize().height;
         EXPECT_FLOAT_EQ(shown->getPositionX(), frame->getPositionX() - page->getLineWidth() / 2 + 8) << c.content;
         const std::string where = c.where;

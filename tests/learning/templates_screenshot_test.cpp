@@ -17,7 +17,7 @@ protected:
     {
         CCImage* frame = driver.captureFrame();
         ASSERT_NE(frame, nullptr) << name;
-        const std::string dir = road2::shotsDir();
+        const std::string dir = screens::shotsDir();
         if (!dir.empty()) {
             std::filesystem::create_directories(dir);
             EXPECT_TRUE(driver.saveFrame(dir + "/" + name)) << name;
@@ -25,7 +25,7 @@ protected:
         if (!bare) {
             bare = frame;
         } else {
-            EXPECT_GT(road2::EngineDriver::differenceRatio(bare, frame, 8), 0.01) << name << " looks bare";
+            EXPECT_GT(screens::EngineDriver::differenceRatio(bare, frame, 8), 0.01) << name << " looks bare";
             frame->release();
         }
     }

@@ -7,7 +7,7 @@
 
 #include "learning/ChoiceTemplates.h"
 #include "learning/DescriptionLayer.h"
-#include "road2_support.h"
+#include "screens_support.h"
 
 namespace templates {
 
@@ -50,10 +50,10 @@ inline Json::Value practiceOf(int templateId, const std::vector<Q>& questions,
     return p;
 }
 
-class TemplateTest : public road2::Road2Test {
+class TemplateTest : public screens::ScreenFixture {
 protected:
     TemplateTest() : TemplateTest(true) {}
-    explicit TemplateTest(bool software) : road2::Road2Test(software)
+    explicit TemplateTest(bool software) : screens::ScreenFixture(software)
     {
         // The stand-in's exercise pictures, as if the book's images were downloaded.
         cocos2d::CCFileUtils::sharedFileUtils()->addSearchPath(NUMIKO_SOURCE_DIR "/tools/standin/content/images");
@@ -64,7 +64,7 @@ protected:
     T* open(const Json::Value& practice, int index = 1)
     {
         practiceDocument = practice;
-        chapterDocument = road2::chapter("Numbers", {1});
+        chapterDocument = screens::chapter("Numbers", {1});
         driver.run(T::scene(index));
         driver.advance(2);
         return driver.findRunning<T>();

@@ -4,6 +4,7 @@
 // overview: throwing stored things away, things that cannot be thrown away,
 // carrying a thing into a house, opening a house.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,10 @@
 #include "learning/ChapterScene.h"
 #include "painting/PH_StepDraw_Gallery.h"
 #include "playhouse/PH_OverView.h"
+#include "playhouse/PH_Adopt.h"
+#include "playhouse/PH_OnTheWay.h"
 #include "playhouse/PH_RoomScenes.h"
+#include "playhouse/PH_Supermarket.h"
 #include "playhouse/PlayHouseDocuments.h"
 
 using namespace cocos2d;
@@ -241,7 +245,7 @@ TEST_F(WeatherTest, TheParlourSketchpadSavesTheRoomAndOpensThePaintingGallery)
     EXPECT_EQ(gallery->getTab(), 0) << "on the shared paintings";
 }
 
-TEST_F(WeatherTest, TheGarageButtonsSayTheTripsAreNotReadyAndLeaveTheRoomUnsaved)
+TEST_F(WeatherTest, TheGarageButtonsOpenTheOutingsAndLeaveTheRoomUnsaved)
 {
     ASSERT_TRUE(playhouse::installIfNeeded());
     Json::Value garage;
@@ -250,14 +254,18 @@ TEST_F(WeatherTest, TheGarageButtonsSayTheTripsAreNotReadyAndLeaveTheRoomUnsaved
     PH_Garage* room = driver.findRunning<PH_Garage>();
     ASSERT_NE(room, nullptr);
     std::filesystem::remove(playhouse::documentPath("ph_garage.json"));
-    for (float y : {0.8f, 0.7f}) {  // adoption and fishing (the market opens)
-        driver.tap(ccp(1000 - sideMarginX, y * screenHeight));
+    const struct {
+        float y;
+        std::function<bool()> opened;
+    } outings[] = {{0.9f, [&] { return driver.findRunning<PH_Supermarket>() != nullptr; }},
+                   {0.8f, [&] { return driver.findRunning<PH_Adopt>() != nullptr; }},
+                   {0.7f, [&] { return driver.findRunning<PH_OnTheWay>() != nullptr; }}};
+    for (const auto& o : outings) {
+        if (&o != outings) driver.run(PH_Garage::scene(garage, "ph_garage.json"));
+        driver.tap(ccp(1000 - sideMarginX, o.y * screenHeight));
         driver.advance(2);
-        CCNode* box = EngineDriver::findIf(room, [](CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; });
-        ASSERT_NE(box, nullptr) << "button at " << y;
-        box->removeFromParentAndCleanup(true);
+        EXPECT_TRUE(o.opened()) << "button at " << o.y;
     }
-    EXPECT_EQ(driver.findRunning<PH_Garage>(), room);
     EXPECT_FALSE(std::filesystem::exists(playhouse::documentPath("ph_garage.json"))) << "the trip buttons do not save";
 }
 
@@ -443,19 +451,28 @@ TEST_F(OverViewTest, ThePaintingButtonOpensTheGallery)
     EXPECT_EQ(gallery->getTab(), 0);
 }
 
-TEST_F(OverViewTest, TheMenuSaysWhatIsNotReadyAndTheBackButtonSlidesToTheChapterList)
+TEST_F(OverViewTest, EveryMenuButtonOpensItsScreenAndTheBackButtonSlidesToTheChapterList)
 {
     const struct {
-        float x, y;
-    } notReady[] = {{0.18f, 0.74f}, {0.18f, 0.59f}};  // fishing and adoption (the market and painting open)
-    for (const auto& b : notReady) {
-        driver.tap(ccp(b.x * screenWidth, b.y * screenHeight));
+        float y;
+        const char* screen;
+        std::function<bool()> opened;
+    } buttons[] = {
+        {0.815f, "market", [&] { return driver.findRunning<PH_Supermarket>() != nullptr; }},
+        {0.74f, "fishing trip", [&] { return driver.findRunning<PH_OnTheWay>() != nullptr; }},
+        {0.665f, "painting gallery", [&] { return driver.findRunning<PH_StepDraw_Gallery>() != nullptr; }},
+        {0.59f, "adoption", [&] { return driver.findRunning<PH_Adopt>() != nullptr; }},
+    };
+    for (const auto& b : buttons) {
+        driver.run(PH_OverView::scene(hub));
+        driver.tap(ccp(0.18f * screenWidth, b.y * screenHeight));
         driver.advance(2);
-        CCNode* box =
-            EngineDriver::findIf(overview, [](CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; });
-        ASSERT_NE(box, nullptr) << "button at " << b.y;
-        box->removeFromParentAndCleanup(true);
+        driver.advanceSeconds(1.0f);
+        EXPECT_TRUE(b.opened()) << "the " << b.screen << " button at " << b.y;
     }
+    driver.run(PH_OverView::scene(hub));
+    overview = driver.findRunning<PH_OverView>();
+    ASSERT_NE(overview, nullptr);
     overview->onMenuButton(EngineDriver::findIf(overview, [](CCNode* n) {
         return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 4;
     }));

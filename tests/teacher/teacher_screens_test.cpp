@@ -8,6 +8,7 @@
 #include "app/MyTextField.h"
 #include "classroom/Synchronous_Courseware.h"
 #include "classroom/TeacherLogin.h"
+#include "classroom/SelecteClassBG.h"
 #include "classroom/TeacherMain.h"
 #include "learning/ChapterScene.h"
 #include "learning/PracticeState.h"
@@ -307,11 +308,14 @@ TEST_F(TeacherScreens, TheClassToggleOpensThePickerOrEndsTheClass)
     auto* toggle = dynamic_cast<CCMenuItemToggle*>(homeItem(home, TeacherMain::kTagClassToggle));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
-    // No class: the class picker (not built yet, so its message); the toggle
-    // stays "no class".
+    // No class: the class picker opens over the home; the toggle stays "no
+    // class" until a class really starts.
     driver.tap(toggle);
     driver.advance(2);
-    EXPECT_TRUE(showsMessage(driver, "teacher_list_not_ready"));
+    SelecteClassBG* picker = runningLayer<SelecteClassBG>(driver);
+    ASSERT_NE(picker, nullptr) << "no class picker";
+    EXPECT_EQ(picker->getParent(), home->getParent()) << "the picker stands over the home, in its scene";
+    EXPECT_EQ(picker->getZOrder(), 10);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
 
     // A class runs: the home shows it, and a tap asks before ending it.

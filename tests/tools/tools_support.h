@@ -13,37 +13,11 @@
 #include "cocos2d.h"
 #include "render/CCRenderer.h"
 #include "testing/EngineDriver.h"
+#include "../support/ScreenMetricsGuard.h"
 
 namespace tools_test {
 
 using numiko::testing::EngineDriver;
-
-// Keeps the program's screen metrics for the test and puts them back after.
-class MetricsGuard {
-public:
-    MetricsGuard()
-        : width(screenWidth), height(screenHeight), offset(designOffsetX), margin(sideMarginX), scale(wideScreenScale),
-          centre(screenCenter), left(topLeftCorner), right(topRightCorner), device(deviceType)
-    {
-    }
-    ~MetricsGuard()
-    {
-        screenWidth = width;
-        screenHeight = height;
-        designOffsetX = offset;
-        sideMarginX = margin;
-        wideScreenScale = scale;
-        screenCenter = centre;
-        topLeftCorner = left;
-        topRightCorner = right;
-        deviceType = device;
-    }
-
-private:
-    float width, height, offset, margin, scale;
-    cocos2d::CCPoint centre, left, right;
-    std::string device;
-};
 
 inline EngineDriver::Options driverOptions(bool software)
 {
@@ -63,7 +37,7 @@ protected:
         setScreenMetrics(win.width, win.height);
         deviceType = "windows";
     }
-    MetricsGuard guard;
+    ScreenMetricsGuard guard;
     EngineDriver driver;
 };
 

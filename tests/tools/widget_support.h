@@ -99,8 +99,7 @@ protected:
 // Folder for screenshots, or "" when none is wanted.
 inline std::string shotsDir()
 {
-    const char* dir = std::getenv("NUMIKO_SHOTS_DIR");
-    return dir && *dir ? std::string(dir) : std::string();
+    return numiko::testing::EngineDriver::shotsDir();
 }
 
 }  // namespace widgets

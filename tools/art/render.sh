@@ -51,10 +51,10 @@ for name in syllabus_bg syllabus_icon_xxb syllabus_icon_jsb ph_market_dot_normal
   rsvg-convert "art/learning/$name.svg" -o "resource/$name.png"
 done
 
-# Learning road II: chapter book, section list and practice summary. The SVG
+# The learning screens: chapter book, section list and practice summary. The SVG
 # sources are written by a script (themes, page tabs, buttons share shapes);
 # each picture keeps its SVG's own size.
-python3 art/learning/road2_make_art.py
+python3 art/learning/screens_make_art.py
 for src in art/learning/chapter_*.svg art/learning/page*.svg art/learning/section_*.svg \
            art/learning/practice_icon_1.svg art/learning/global_medal_list_label.svg art/learning/teacher_*.svg \
            art/learning/windows_ad*.svg art/learning/Summary_*.svg; do
@@ -129,8 +129,8 @@ done
 # Maths widgets: clock faces and hands, the number-writing templates and
 # brush, the calendar sheet and its marker. The SVG sources are written by a
 # script; each picture keeps its SVG's own size.
-python3 art/tools/widgets2_make_art.py
-for src in art/tools/widgets2/*.svg; do
+python3 art/tools/clock_calendar_make_art.py
+for src in art/tools/clock-calendar/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 
@@ -182,8 +182,8 @@ done
 # sources and the sprite sheets' property lists are written by a script
 # (sheets hold equal frames named "1.png", "2.png", ...); each picture keeps
 # its SVG's own size.
-python3 art/games2/make_art.py
-for src in art/games2/*.svg; do
+python3 art/games-balloon-parking-shop/make_art.py
+for src in art/games-balloon-parking-shop/*.svg; do
   # The balloon's four answer patches are loaded as "game_ballon_part<k>_...".
   name=$(basename "$src" .svg)
   rsvg-convert "$src" -o "resource/${name/_patch/_part}.png"
@@ -208,8 +208,8 @@ sox -n -r 16000 -c 1 -b 16 resource/game_train_run.wav synth 0.7 sine 587 sine 7
 # outlines), puzzle (board, frame and twenty pictures) and memory (cards).
 # The SVG sources and the shape file are written by a script; each picture
 # keeps its SVG's own size.
-python3 art/games4/make_art.py
-for src in art/games4/*.svg; do
+python3 art/games-ball-puzzle-memory/make_art.py
+for src in art/games-ball-puzzle-memory/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 # Their sounds, the desktop's ".wav", small and mono: a sparkling rise when
@@ -223,8 +223,8 @@ sox -n -r 16000 -c 1 -b 16 resource/game_memory_turn.wav synth 0.18 pinknoise ba
 # Mini-games III: catch-the-rabbit, cross-river, dig-carrots, lotus-leaf and
 # monster. The SVG sources are written by a script (strips are cut into equal
 # frames by the games); each picture keeps its SVG's own size.
-python3 art/games3/make_art.py
-for src in art/games3/*.svg; do
+python3 art/games-garden/make_art.py
+for src in art/games-garden/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 # Their sounds, the desktop's ".wav", small and mono: two short looping tunes
@@ -270,12 +270,22 @@ done
 python3 art/playhouse/make_art.py
 python3 art/playhouse/rooms.py
 python3 art/playhouse/market.py
+python3 art/playhouse/fishing_adopt.py
 for src in art/playhouse/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
 # Their sounds, the desktop's ".wav", small and mono: the cat's purr, munching
 # and meow, a cupboard door opening and closing, a light switch, a curtain's
 # swish, the fish tank's bubbles, and the weather outside (birds, rain).
+# The outings: the car's engine hum (looped), the pond's music box tune
+# (looped), the splash of a catch, and the adopted pets' happy yip.
+sox -n -r 16000 -c 1 -b 16 resource/ph_car_ontheway.wav synth 2 sawtooth 55 tremolo 18 40 lowpass 600 vol 0.35
+sox -n -r 16000 -c 1 -b 16 resource/ph_fishing_back.wav synth 0.3 pluck C5 : synth 0.3 pluck E5 : synth 0.3 pluck G5 \
+  : synth 0.3 pluck E5 : synth 0.3 pluck D5 : synth 0.3 pluck F5 : synth 0.6 pluck A5 : synth 0.4 sine 0 vol 0.4
+sox -n -r 16000 -c 1 -b 16 resource/ph_fishing_catched.wav synth 0.25 pinknoise lowpass 1500 fade 0 0.25 0.2 : \
+  synth 0.15 sine 880-1320 fade 0 0.15 0.05 vol 0.5
+sox -n -r 16000 -c 1 -b 16 resource/ph_pet_happy.wav synth 0.09 sine 900-1400 : synth 0.05 sine 0 : \
+  synth 0.09 sine 1000-1500 vol 0.5
 sox -n -r 16000 -c 1 -b 16 resource/ph_cat_purr.wav synth 1.2 brownnoise tremolo 24 90 lowpass 400 vol 0.5 \
   fade 0.1 1.2 0.2
 sox -n -r 16000 -c 1 -b 16 resource/ph_cat_eat.wav synth 0.08 pinknoise fade 0 0.08 0.05 : synth 0.1 sine 0 : \
@@ -292,9 +302,13 @@ sox -n -r 16000 -c 1 -b 16 resource/ph_weather_birds.wav synth 0.12 sine 2400-30
   synth 0.6 sine 0 vol 0.35
 sox -n -r 16000 -c 1 -b 16 resource/ph_weather_rain.wav synth 1.5 pinknoise highpass 1200 lowpass 6000 vol 0.25
 
-# The teacher's sign-in and home screens, the courseware lists and practice tabs.
+# The teacher's sign-in and home screens, the courseware lists and practice
+# tabs, and the live class screens (the pupil's search and waiting screens,
+# the class picker, the gathering screen, the live results and the settings'
+# class-mode button).
 python3 -B art/classroom/teacher_make_art.py
 python3 -B art/classroom/courseware_make_art.py
+python3 -B art/classroom/class_make_art.py
 for src in art/classroom/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done

@@ -247,13 +247,14 @@ void Server::addExerciseFile(const std::string& name, const std::string& bytes) 
   impl_->fileOverrides[name] = bytes;
 }
 
+void Server::setCoins(const std::string& userId, int coins) {
+  std::lock_guard<std::mutex> lock(impl_->storage->mutex());
+  impl_->storage->exec("UPDATE accounts SET coins = ? WHERE user_id = ?", {std::to_string(coins), userId});
+}
+
 int Server::coins(const std::string& userId) const {
   auto row = impl_->accountById(userId);
   return row ? std::atoi((*row)["coins"].c_str()) : -1;
-}
-
-void Server::setCoins(const std::string& userId, int coins) {
-  impl_->storage->exec("UPDATE accounts SET coins = ? WHERE user_id = ?", {std::to_string(coins), userId});
 }
 
 std::string Server::addDrawing(const std::string& userId, const std::string& type, const std::string& shared,

@@ -158,6 +158,12 @@ void CCScale9Sprite::setColor(const ccColor3B& color) {
   CCDirector::markDirty();
 }
 
+void CCScale9Sprite::setCentreDrawn(bool drawn) {
+  if (m_bCentreDrawn == drawn) return;
+  m_bCentreDrawn = drawn;
+  CCDirector::markDirty();
+}
+
 void CCScale9Sprite::setOpacity(GLubyte opacity) {
   CCNodeRGBA::setOpacity(opacity);
   CCDirector::markDirty();
@@ -209,6 +215,7 @@ void CCScale9Sprite::draw() {
   int n = 0;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
+      if (i == 1 && j == 1 && !m_bCentreDrawn) continue;
       int bl = j * 4 + i, br = bl + 1, tl = bl + 4, tr = tl + 1;
       int quad[6] = {bl, br, tl, br, tr, tl};
       for (int k : quad) indices[n++] = k;

@@ -59,6 +59,10 @@ class CCScale9Sprite : public CCNodeRGBA {
   void setBlendFunc(ccBlendFunc blendFunc) { m_blendFunc = blendFunc; }
   ccBlendFunc getBlendFunc() { return m_blendFunc; }
 
+  // Not in the 2.x API: a frame picture whose middle is clear need not draw
+  // its middle, which over a whole screen is most of a software frame.
+  void setCentreDrawn(bool drawn);
+  bool isCentreDrawn() const { return m_bCentreDrawn; }
   void setColor(const ccColor3B& color) override;
   void setOpacity(GLubyte opacity) override;
   void draw() override;
@@ -72,6 +76,7 @@ class CCScale9Sprite : public CCNodeRGBA {
   void updateInsetsFromSides();
 
   CCTexture2D* m_pTexture = nullptr;
+  bool m_bCentreDrawn = true;
   CCRect m_spriteRect;  // in the texture, points, origin top-left
   CCRect m_capInsets;   // as given
   CCRect m_capInsetsInternal;  // resolved: never empty
