@@ -63,6 +63,9 @@ public:
                                                              const std::vector<std::string>& except);
   static std::string drawing_getPaintingDataFromID(const std::string& id);
   static void drawing_deletePainting(const std::string& id);
+  // Stores a painting the service accepted: a new row, or the row with its id
+  // takes the new data (and the share value, when the row gives one).
+  static bool drawing_storePainting(const Row& painting);
   static int drawing_insert(const Row& painting);
   static Rows drawing_getPaintings(int offset, int count);
   static int drawing_countOfType(const std::string& type);

@@ -5,7 +5,11 @@
 #include "app/Utils.h"
 #include "learning/Coins.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
-#include "painting/PaintingScenes.h"
+#include "painting/PH_StepDraw_ColourPainting.h"
+#include "painting/PH_StepDraw_MyPainting.h"
+#include "painting/PH_StepDraw_NewPainting.h"
+#include "painting/PH_StepDraw_SharePainting.h"
+#include "painting/PH_StepDraw_TeachPainting.h"
 #include "painting/StepDraw_ListData.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
@@ -345,8 +349,8 @@ void PH_StepDraw_Gallery::openPainting(int index)
     selectedId = ids[index];
     CCLog("tabValue %d PH_StepDraw_SharePainting the Pic:%d", tab, index);
     switch (tab) {
-    case 0: replaceScene(painting_scenes::sharePainting(listData->getPaintingDataFromID(selectedId), selectedId)); break;
-    case 1: replaceScene(painting_scenes::myPainting(listData->getPaintingDataFromID(selectedId), selectedId)); break;
+    case 0: replaceScene(PH_StepDraw_SharePainting::scene(listData->getPaintingDataFromID(selectedId), selectedId)); break;
+    case 1: replaceScene(PH_StepDraw_MyPainting::scene(listData->getPaintingDataFromID(selectedId), selectedId)); break;
     case 2:
         showPromptBox(LanguagePack::getStringForKey("learn_picture"), LanguagePack::getStringForKey("ok"),
                       LanguagePack::getStringForKey("back"));
@@ -372,8 +376,8 @@ void PH_StepDraw_Gallery::onLeftButtonClicked()
         MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, 257, 0);
         return;
     }
-    if (tab == 2) replaceScene(painting_scenes::teachPainting(data, ""));
-    else if (tab == 3) replaceScene(painting_scenes::colourPainting(data, ""));
+    if (tab == 2) replaceScene(PH_StepDraw_TeachPainting::scene(data, ""));
+    else if (tab == 3) replaceScene(PH_StepDraw_ColourPainting::scene(data, ""));
 }
 
 void PH_StepDraw_Gallery::onRightButtonClicked() {}
@@ -383,7 +387,7 @@ void PH_StepDraw_Gallery::menuCallback(CCObject* sender)
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
     const int tag = item->getTag();
-    if (tag == kAddTag) replaceScene(painting_scenes::newPainting());
+    if (tag == kAddTag) replaceScene(PH_StepDraw_NewPainting::scene());
     else if (tag == kBackTag) backToParlour();
     else if (tag >= kFirstTabTag && tag < kFirstTabTag + 4) replaceScene(PH_StepDraw_Gallery::scene(tag - kFirstTabTag));
 }

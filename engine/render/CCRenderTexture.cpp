@@ -63,6 +63,7 @@ void CCRenderTexture::begin() {
   CCRenderer* renderer = CCRenderer::sharedRenderer();
   renderer->pushRenderTarget(m_pTexture);
   m_bDrawing = true;
+  m_bCleared = false;
 }
 
 void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -81,6 +82,9 @@ void CCRenderTexture::end() {
 void CCRenderTexture::clear(float r, float g, float b, float a) {
   beginWithClear(r, g, b, a);
   end();
+  // Only a clear on its own leaves it empty: after beginWithClear the
+  // caller draws before end.
+  m_bCleared = a <= 0;
 }
 
 void CCRenderTexture::visit() {
@@ -88,7 +92,11 @@ void CCRenderTexture::visit() {
   CCRenderer* renderer = CCRenderer::sharedRenderer();
   renderer->pushMatrix();
   transform();
-  if (m_pSprite) m_pSprite->visit();
+  // A texture cleared to transparent and not drawn into since shows
+  // nothing when blended over what lies below: it costs no blend (painting
+  // screens keep several such layers). Other blend modes still draw it.
+  const bool showsNothing = m_bCleared && m_pSprite && m_pSprite->getBlendFunc().dst == GL_ONE_MINUS_SRC_ALPHA;
+  if (m_pSprite && !showsNothing) m_pSprite->visit();
   draw();
   // Children drawn on top of the picture, in z order.
   if (m_pChildren) {

@@ -59,6 +59,8 @@ class CCRenderTexture : public CCNode {
   CCSprite* m_pSprite = nullptr;
   CCTexture2D* m_pTexture = nullptr;
   bool m_bDrawing = false;
+  // Cleared to transparent, nothing drawn since.
+  bool m_bCleared = false;
 };
 
 NS_CC_END

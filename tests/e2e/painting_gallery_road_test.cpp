@@ -14,7 +14,7 @@
 #include "learning/PracticeTargets.h"
 #include "painting/PH_StepDraw_Gallery.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
-#include "painting/PaintingScenes.h"
+#include "painting/PH_StepDraw_TeachPainting.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
 
@@ -99,19 +99,21 @@ TEST_F(PaintingGalleryRoad, PaintingsDownloadShowAndAModelIsBought)
     shot("03-price-asked");
     ASSERT_TRUE(driver.tap(prompt->getLeftButton()));
     driver.advance(3);
-    PaintingPreview* model = driver.findRunning<PaintingPreview>();
+    PH_StepDraw_TeachPainting* model = driver.findRunning<PH_StepDraw_TeachPainting>();
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->getData(), DBService::drawing_getPaintingDataFromID(first));
-    EXPECT_FALSE(model->getData().empty());
+    PaintingData outline(DBService::drawing_getPaintingDataFromID(first), false);
+    outline.keepPencilLines();
+    EXPECT_GT(outline.getLineCount(), 0);
+    EXPECT_EQ(model->getModelPainting()->toString(), outline.toString());
     EXPECT_EQ(coinBalance, "400");
     shot("04-model-opened");
 
-    // Back to the models, then to the parlour.
-    ASSERT_TRUE(driver.tap(model->getBackButton()));
-    gallery = galleryShown(6);
+    // Leaving the lesson opens the colouring pages, then the parlour.
+    ASSERT_TRUE(driver.tap(model->getToolMenu()->getChildByTag(editor_rules::kTagBack)));
+    gallery = galleryShown(0);
     ASSERT_NE(gallery, nullptr);
-    EXPECT_EQ(gallery->getTab(), 2);
-    shot("05-back-at-the-models");
+    EXPECT_EQ(gallery->getTab(), 3);
+    shot("05-back-at-the-colouring-pages");
 
     // My own paintings while the service fails: the message, and what is stored.
     server->faults().closeConnection("/get_newdrawing");

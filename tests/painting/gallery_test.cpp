@@ -4,7 +4,8 @@
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_Gallery.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
-#include "painting/PaintingScenes.h"
+#include "painting/PH_StepDraw_SharePainting.h"
+#include "painting/PH_StepDraw_TeachPainting.h"
 #include "painting/StepDraw_ListData.h"
 #include "painting_support.h"
 #include "playhouse/PH_RoomScenes.h"
@@ -193,12 +194,13 @@ TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
         gallery->onLeftButtonClicked();
         driver.advance(2);
         EXPECT_EQ(coinBalance, std::to_string(c.coinsAfter)) << c.what;
-        PaintingPreview* opened = driver.findRunning<PaintingPreview>();
+        PH_StepDraw_TeachPainting* opened = driver.findRunning<PH_StepDraw_TeachPainting>();
         EXPECT_EQ(opened != nullptr, c.opens) << c.what;
         if (opened) {
-            EXPECT_EQ(opened->getData(), model);
+            PaintingData outline(model, false);
+            outline.keepPencilLines();
+            EXPECT_EQ(opened->getModelPainting()->toString(), outline.toString());
             EXPECT_EQ(opened->getPaintingId(), "") << "the result is a new painting";
-            EXPECT_EQ(opened->getGalleryTab(), 2);
         } else {
             EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << c.what << ": the pupil is told why";
         }
@@ -216,10 +218,9 @@ TEST_F(GalleryTest, ATapOnAFrameOpensThatPainting)
     const CCPoint second = PH_StepDraw_Gallery::getPosition(1);
     driver.tap(second);
     driver.advance(2);
-    PaintingPreview* opened = driver.findRunning<PaintingPreview>();
+    PH_StepDraw_SharePainting* opened = driver.findRunning<PH_StepDraw_SharePainting>();
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->getPaintingId(), "701");
-    EXPECT_EQ(opened->getData(), paintingText(0, 0, 255));
+    EXPECT_EQ(opened->getPainting()->toString(), PaintingData(paintingText(0, 0, 255), true).toString());
 }
 
 TEST_F(GalleryTest, BackGoesToTheParlourWhenTheHouseIsInstalled)

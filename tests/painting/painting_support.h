@@ -22,10 +22,11 @@ namespace painting_test {
 
 using numiko::testing::EngineDriver;
 
-inline EngineDriver::Options softwareOptions()
+inline EngineDriver::Options softwareOptions(float frameWidth = 1366.f)
 {
     EngineDriver::Options o;
     o.softwareRenderer = true;
+    o.frameWidth = frameWidth;
     return o;
 }
 
@@ -41,7 +42,7 @@ inline std::string paintingText(int r, int g, int b, int y = 384)
 
 class PaintingWebTest : public ::testing::Test {
 protected:
-    PaintingWebTest() : driver(softwareOptions())
+    explicit PaintingWebTest(float frameWidth = 1366.f) : driver(softwareOptions(frameWidth))
     {
         const cocos2d::CCSize win = cocos2d::CCDirector::sharedDirector()->getWinSize();
         setScreenMetrics(win.width, win.height);

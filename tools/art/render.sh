@@ -326,3 +326,12 @@ python3 art/painting/make_art.py
 for src in art/painting/*.svg; do
   rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
 done
+
+# Painting editors and views: the tool column's buttons, the colour swatch,
+# the boards, the colour dot and custom button, the type cells and brush
+# icons, the own painting view's bar and buttons, written by one script.
+# Each picture keeps its SVG's own size.
+python3 art/painting/editor_make_art.py
+for src in art/painting/editor/*.svg; do
+  rsvg-convert "$src" -o "resource/$(basename "$src" .svg).png"
+done

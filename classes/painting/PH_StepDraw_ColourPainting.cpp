@@ -1,0 +1,10 @@
+#include "painting/PH_StepDraw_ColourPainting.h"
+
+using namespace cocos2d;
+
+CCScene* PH_StepDraw_ColourPainting::scene(std::string paintingJson, std::string paintingId)
+{
+    PaintingData* painting = new PaintingData(paintingJson, false);
+    painting->keepPencilLines();
+    return makeScene(new PH_StepDraw_ColourPainting(), painting, paintingId);
+}

@@ -1,0 +1,221 @@
+#include "painting/PH_StepDraw_MyPainting.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/PlatformHooks.h"
+#include "base/CCJsonText.h"
+#include "database/DBService.h"
+#include "painting/PH_StepDraw_NewPainting.h"
+#include "painting/PH_StepDraw_Sketchpad.h"
+#include "painting/EditorRules.h"
+#include "painting/PaintingSaving.h"
+#include "painting/PH_StepDraw_Gallery.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+namespace {
+
+constexpr int kGalleryOwnTab = 1;
+constexpr float kBarSlideSeconds = 0.6f;
+constexpr float kBarHideSeconds = 5;
+
+struct BarButton {
+    int tag;
+    float x;
+    const char* caption;
+    float fontSize;
+};
+const BarButton kBarButtons[] = {
+    {PaintingViewer::kTagReplay, 0.125f, "replay", 33},
+    {PH_StepDraw_MyPainting::kTagEdit, 0.375f, "edit", 33},
+    {PH_StepDraw_MyPainting::kTagDelete, 0.625f, "delete", 33},
+    {PH_StepDraw_MyPainting::kTagAlbum, 0.875f, "save_to_album", 22},
+};
+
+}  // namespace
+
+CCScene* PH_StepDraw_MyPainting::scene(std::string paintingJson, std::string paintingId)
+{
+    CCScene* scene = CCScene::create();
+    PH_StepDraw_MyPainting* view = new PH_StepDraw_MyPainting();
+    if (!view->init()) {
+        delete view;
+        return scene;
+    }
+    view->autorelease();
+    scene->addChild(view);
+    view->loadPainting(paintingJson);
+    view->paintingId = paintingId;
+    return scene;
+}
+
+PH_StepDraw_MyPainting::~PH_StepDraw_MyPainting() { CC_SAFE_RELEASE(autoHideAction); }
+
+bool PH_StepDraw_MyPainting::init()
+{
+    if (!PaintingViewer::init()) return false;
+    albumSaved = deletePending = barHidden = false;
+    paintingId.clear();
+    autoHideAction = CCSequence::create(CCDelayTime::create(kBarHideSeconds),
+                                        CCCallFunc::create(this, callfunc_selector(PH_StepDraw_MyPainting::toggleBottomBar)),
+                                        nullptr);
+    CC_SAFE_RETAIN(autoHideAction);
+    return true;
+}
+
+void PH_StepDraw_MyPainting::loadPainting(const std::string& json)
+{
+    createCanvas(json);
+    createButtons();
+    if (!barHidden) startAutoHide();
+}
+
+void PH_StepDraw_MyPainting::createButtons()
+{
+    createBackButton(menu_selector(PH_StepDraw_MyPainting::onButton));
+    bottomBar = CCSprite::create("PH_StepDraw_MyPainting_BottomBar.png");
+    const CCSize bar = bottomBar->getContentSize();
+    bottomBar->setAnchorPoint(ccp(0.5f, 1));
+    bottomBar->setPosition(ccp(screenWidth * 0.5f, 0.85f * bar.height));
+    bottomBar->setOpacity(150);
+    addChild(bottomBar, 1);
+    buttonMenu = CCMenu::create();
+    buttonMenu->setPosition(ccp(0, 0));
+    bottomBar->addChild(buttonMenu);
+    for (const BarButton& b : kBarButtons) {
+        CCMenuItemImage* item = captionedButton(b.tag, b.caption, b.fontSize, menu_selector(PH_StepDraw_MyPainting::onButton));
+        item->setPosition(ccp(bar.width * b.x, bar.height * 0.5f));
+        buttonMenu->addChild(item);
+    }
+}
+
+CCMenuItem* PH_StepDraw_MyPainting::getButton(int tag) const
+{
+    return buttonMenu ? dynamic_cast<CCMenuItem*>(buttonMenu->getChildByTag(tag)) : nullptr;
+}
+
+void PH_StepDraw_MyPainting::startAutoHide()
+{
+    stopAction(autoHideAction);
+    runAction(autoHideAction);
+}
+
+void PH_StepDraw_MyPainting::onButton(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    switch (item->getTag()) {
+    case kTagBack:
+        CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryOwnTab));
+        break;
+    case kTagReplay:
+        startReplay();
+        break;
+    case kTagEdit:
+        CCDirector::sharedDirector()->replaceScene(PH_StepDraw_NewPainting::scene(painting->toString(), paintingId));
+        break;
+    case kTagDelete:
+        // Deleting cannot be undone: the pupil confirms first.
+        askingDelete = true;
+        showPromptBox(LanguagePack::getStringForKey("delete_painting_question"), LanguagePack::getStringForKey("delete"),
+                      LanguagePack::getStringForKey("cancel"));
+        break;
+    case kTagAlbum: {
+        const std::string path = saveToAlbum();
+        // Only what really happened: where the picture is, or nothing.
+        if (!path.empty()) showMessage(LanguagePack::getStringForKey("saved_the_album") + "\n" + path);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!barHidden) startAutoHide();
+}
+
+void PH_StepDraw_MyPainting::onLeftButtonClicked()
+{
+    if (!askingDelete) return;
+    askingDelete = false;
+    deletePainting();
+}
+
+void PH_StepDraw_MyPainting::onRightButtonClicked() { askingDelete = false; }
+
+bool PH_StepDraw_MyPainting::ccTouchBegan(CCTouch*, CCEvent*)
+{
+    toggleBottomBar();
+    return true;
+}
+
+void PH_StepDraw_MyPainting::toggleBottomBar()
+{
+    const float h = bottomBar->getContentSize().height * 0.8f;
+    if (barHidden) {
+        barHidden = false;
+        startAutoHide();
+        bottomBar->runAction(CCMoveBy::create(kBarSlideSeconds, ccp(0, h)));
+    } else {
+        barHidden = true;
+        stopAction(autoHideAction);
+        bottomBar->runAction(CCMoveBy::create(kBarSlideSeconds, ccp(0, -h)));
+    }
+}
+
+void PH_StepDraw_MyPainting::deletePainting()
+{
+    if (deletePending) return;
+    deletePending = true;
+    painting_request::send(URL_DELETE_DRAWING, painting_saving::deleteBody(paintingId), this,
+                           httpresponse_selector(PH_StepDraw_MyPainting::onDeleteCompleted));
+}
+
+void PH_StepDraw_MyPainting::onDeleteCompleted(CCHttpClient*, CCHttpResponse* response)
+{
+    deletePending = false;
+    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
+    if (reply.outcome == painting_saving::Outcome::Accepted) {
+        // The service no longer has it: neither do the thumbnail nor the row.
+        const std::string thumbnail = PH_StepDraw_Sketchpad::thumbnailFileName(paintingId);
+        if (!thumbnail.empty()) removeFile(thumbnail, false);
+        DBService::drawing_deletePainting(paintingId);
+        if (isRunning()) CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryOwnTab));
+        return;
+    }
+    if (isRunning()) showMessage(LanguagePack::getStringForKey(painting_saving::messageKey(reply.outcome, true)));
+}
+
+bool PH_StepDraw_MyPainting::removeFile(std::string path, bool absolute)
+{
+    const std::string full = absolute ? path : CCFileUtils::sharedFileUtils()->getWritablePath() + path;
+    return std::remove(full.c_str()) == 0;
+}
+
+std::string PH_StepDraw_MyPainting::saveToAlbum()
+{
+    if (albumSaved) return albumPath;
+    int id = 0;
+    if (!parseDecimalId(paintingId, id)) return std::string();
+    const float w = editor_rules::kSheetWidth, h = editor_rules::kSheetHeight;
+    CCRenderTexture* picture = CCRenderTexture::create(int(w), int(h));
+    if (!picture) return std::string();
+    picture->setPosition(pencilPad->bakedLayer->getPosition());
+    picture->clear(1, 1, 1, 1);
+    picture->begin();
+    for (PH_StepDraw_Sketchpad* pad : {brushPad, pencilPad}) {
+        CCRenderTexture* layer = pad->bakedLayer;
+        const CCPoint was = layer->getPosition();
+        layer->setPosition(ccp(w * 0.5f, h * 0.5f));
+        layer->visit();
+        layer->setPosition(was);
+    }
+    picture->end();
+    const std::string name = paintingId + ".jpg";
+    if (!picture->saveToFile(name.c_str(), kCCImageFormatJPEG)) return std::string();
+    albumPath = CCRenderTexture::pathForSavedFile(name.c_str());
+    saveImageToPhotoAlbum(albumPath.c_str());
+    albumSaved = true;
+    return albumPath;
+}

@@ -1,0 +1,554 @@
+#include "painting/PaintingEditor.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "database/DBService.h"
+#include "painting/PH_StepDraw_Sketchpad.h"
+#include "painting/PaintingBoards.h"
+#include "painting/PaintingSaving.h"
+#include "painting/PH_StepDraw_Gallery.h"
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+using namespace editor_rules;
+using painting_boards::sameColour;
+
+namespace {
+
+constexpr int kSwatchZ = 1;
+constexpr int kBoardZ = 2;
+constexpr int kPickerZ = 4;
+
+}  // namespace
+
+PaintingEditor::~PaintingEditor()
+{
+    CC_SAFE_RELEASE(autoHideAction);
+    delete painting;
+}
+
+bool PaintingEditor::init()
+{
+    if (!CCLayer::init()) return false;
+    resetState();
+    return true;
+}
+
+void PaintingEditor::resetState()
+{
+    paintingId.clear();
+    toolsHidden = false;
+    boards = Boards();
+    requestPending = false;
+    boardTint = ccc3(255, 255, 255);
+    CC_SAFE_RELEASE(autoHideAction);
+    autoHideAction = CCSequence::create(CCDelayTime::create(kAutoHideSeconds),
+                                        CCCallFunc::create(this, callfunc_selector(PaintingEditor::toggleToolColumn)),
+                                        nullptr);
+    CC_SAFE_RETAIN(autoHideAction);
+    systemColours = painting_boards::systemColours();
+}
+
+void PaintingEditor::onEnter()
+{
+    CCLayer::onEnter();
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 128, true);
+}
+
+void PaintingEditor::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    CCLayer::onExit();
+}
+
+CCScene* PaintingEditor::makeScene(PaintingEditor* editor, PaintingData* painting, const std::string& id)
+{
+    CCScene* scene = CCScene::create();
+    if (!editor || !editor->init()) {
+        delete editor;
+        delete painting;
+        return scene;
+    }
+    editor->autorelease();
+    editor->painting = painting;
+    editor->paintingId = id;
+    // A painting opened from the service is saved as it stands.
+    editor->acceptedText = painting->toString();
+    scene->addChild(editor);
+    editor->setupScreen();
+    return scene;
+}
+
+void PaintingEditor::setupScreen()
+{
+    createCanvas();
+    createToolMenu();
+    createColourBoard();
+    createTypeBoards(ccc3(0, 0, 0));
+    closeAllBoards();
+    if (kind == EditorKind::NewPainting) {
+        switchLayer(K_PENCIL_TYPE);
+        pencilToggle->setSelectedIndex(1);
+        brushToggle->setSelectedIndex(0);
+    } else {
+        switchLayer(K_BRUSH_TYPE);
+        brushToggle->setSelectedIndex(1);
+    }
+    if (toolColumnSlides(screenWidth)) startAutoHide();
+}
+
+void PaintingEditor::createCanvas()
+{
+    if (CCSprite* bg = CCSprite::create("chapter_book_bg.png")) {
+        bg->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
+        addChild(bg, -2);
+    }
+    const float x0 = sheetLeft(screenWidth);
+    sheet = CCLayerColor::create(ccc4(255, 255, 255, 255), kSheetWidth, kSheetHeight);
+    sheet->setPosition(ccp(x0, 0));
+    addChild(sheet, -1);
+    const CCRect canvas(x0, 0, kSheetWidth, kSheetHeight);
+    brushPad = PH_StepDraw_Sketchpad::create(painting, canvas);
+    brushPad->setPosition(ccp(0, 0));
+    brushPad->setBrushMode();
+    brushPad->drawAllLines(1, true);
+    brushPad->bakedLineCount = painting->getLineCount();
+    addChild(brushPad);
+    pencilPad = PH_StepDraw_Sketchpad::create(painting, canvas);
+    pencilPad->setPosition(ccp(0, 0));
+    pencilPad->setPencilMode();
+    pencilPad->drawAllLines(0, true);
+    pencilPad->bakedLineCount = painting->getLineCount();
+    addChild(pencilPad);
+    switchLayer(K_PENCIL_TYPE);
+}
+
+void PaintingEditor::createToolMenu()
+{
+    const float s = toolColumnX(screenWidth);
+    toolMenu = CCMenu::create();
+    toolMenu->setPosition(ccp(0, 0));
+    addChild(toolMenu, kSwatchZ);
+    const SEL_MenuHandler onTool = menu_selector(PaintingEditor::onToolItem);
+    auto place = [&](CCMenuItem* item, int tag) {
+        item->setTag(tag);
+        item->setPosition(ccp(s, toolY(kind, tag)));
+        toolMenu->addChild(item);
+    };
+    if (toolColumnSlides(screenWidth)) {
+        hideShowToggle = painting_boards::imageToggle(this, onTool, "demo_Recording_hide.png", "demo_Recording_hide-act.png",
+                                    "demo_Recording_show.png", "demo_Recording_show-act.png");
+        hideShowToggle->setTag(kTagHideShow);
+        hideShowToggle->setPosition(ccp(screenWidth * 0.06f, screenHeight * 0.06f));
+        toolMenu->addChild(hideShowToggle);
+    }
+    backItem = CCMenuItemImage::create("back.png", "back-act.png", this, onTool);
+    place(backItem, kTagBack);
+    if (kind == EditorKind::NewPainting) {
+        pencilToggle = painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_pencil.png", "PH_StepDraw_Sketchpad_pencil-focus.png",
+                                  "PH_StepDraw_Sketchpad_pencil-focus.png", "PH_StepDraw_Sketchpad_pencil.png");
+    } else {
+        // No pencil layer to switch to: a hidden, disabled toggle keeps the tag.
+        pencilToggle = painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png",
+                                  "PH_StepDraw_Sketchpad_color-focus.png", "PH_StepDraw_Sketchpad_color.png");
+        pencilToggle->setVisible(false);
+        pencilToggle->setEnabled(false);
+    }
+    place(pencilToggle, kTagPencilLayer);
+    brushToggle = painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_brush.png", "PH_StepDraw_Sketchpad_brush-focus.png",
+                             "PH_StepDraw_Sketchpad_brush-focus.png", "PH_StepDraw_Sketchpad_brush.png");
+    place(brushToggle, kTagBrushLayer);
+    colourItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png", this,
+                                         onTool);
+    place(colourItem, kTagColour);
+    colourSwatch = CCSprite::create("PH_StepDraw_Sketchpad_color-act.png");
+    if (colourSwatch) {
+        colourSwatch->setColor(systemColours[18]);
+        colourSwatch->setScale(0.45f);
+        colourSwatch->setPosition(ccp(s, toolY(kind, kTagColour)));
+        addChild(colourSwatch, kSwatchZ + 1);
+    }
+    clearItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_clear.png", "PH_StepDraw_Sketchpad_clear-focus.png", this,
+                                        onTool);
+    place(clearItem, kTagClear);
+    undoItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_undo.png", "PH_StepDraw_Sketchpad_undo-focus.png", this,
+                                       onTool);
+    place(undoItem, kTagUndo);
+    saveItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_save.png", "PH_StepDraw_Sketchpad_save-focus.png", this,
+                                       onTool);
+    place(saveItem, kTagSave);
+
+    for (CCSprite** board : {&pencilTypeBoard, &colourBoard, &brushTypeBoard}) {
+        *board = CCSprite::create("PH_StepDraw_Sketchpad_colorboard.png");
+        (*board)->setPosition(ccp(512, 538));
+        addChild(*board, kBoardZ);
+    }
+}
+
+void PaintingEditor::createColourBoard()
+{
+    customLabel = painting_boards::fillColourBoard(colourBoard, this, menu_selector(PaintingEditor::onColourItem),
+                                                   &colourMenu);
+    colourPicker = CCControlColourPicker::create();
+    colourPicker->setColor(pencilPad->brushColor);
+    colourPicker->setPosition(ccp(615, 269));
+    colourPicker->setScale(2.0f);
+    colourPicker->setEnabled(boards.colourBoardShown());
+    colourPicker->setVisible(boards.colourBoardShown());
+    colourPicker->addTargetWithActionForControlEvents(this, cccontrol_selector(PaintingEditor::onColourPickerChanged),
+                                                      CCControlEventValueChanged);
+    addChild(colourPicker, kPickerZ);
+}
+
+void PaintingEditor::createTypeBoards(ccColor3B tint)
+{
+    const SEL_MenuHandler chosen = menu_selector(PaintingEditor::typeBoardCallback);
+    painting_boards::fillTypeBoard(pencilTypeBoard, painting_boards::kFirstPencilType, "PH_StepDraw_Sketchpad_Brush_Type",
+                                   tint, this, chosen, &pencilTypeMenu);
+    painting_boards::fillTypeBoard(brushTypeBoard, painting_boards::kFirstBrushType,
+                                   "PH_StepDraw_NewPainting_Brush_Type", tint, this, chosen, &brushTypeMenu);
+}
+
+void PaintingEditor::closeAllBoards()
+{
+    boards = Boards();
+    for (CCSprite* b : {colourBoard, pencilTypeBoard, brushTypeBoard}) b->setVisible(false);
+    for (CCMenu* m : {colourMenu, pencilTypeMenu, brushTypeMenu}) m->setEnabled(false);
+    colourPicker->setEnabled(false);
+    colourPicker->setVisible(false);
+}
+
+void PaintingEditor::switchLayer(int layerKind)
+{
+    const bool pencil = layerKind == K_PENCIL_TYPE;
+    CCLog(pencil ? "K_PENCIL_TYPE" : "K_BRUSH_TYPE");
+    if (brushPad) brushPad->setTouchEnabled(!pencil);
+    if (pencilPad) pencilPad->setTouchEnabled(pencil);
+}
+
+CCMenuItem* PaintingEditor::getToolItem(int tag) const
+{
+    return toolMenu ? dynamic_cast<CCMenuItem*>(toolMenu->getChildByTag(tag)) : nullptr;
+}
+
+void PaintingEditor::startAutoHide()
+{
+    stopAutoHide();
+    runAction(autoHideAction);
+}
+
+void PaintingEditor::stopAutoHide()
+{
+    if (autoHideAction) stopAction(autoHideAction);
+}
+
+void PaintingEditor::onToolItem(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    switch (item->getTag()) {
+    case kTagHideShow:
+        toggleToolColumn();
+        return;
+    case kTagBack:
+        pressBack();
+        break;
+    case kTagPencilLayer:
+    case kTagBrushLayer: {
+        const bool pencil = item->getTag() == kTagPencilLayer;
+        stopAutoHide();
+        switchLayer(pencil ? K_PENCIL_TYPE : K_BRUSH_TYPE);
+        pencilToggle->setSelectedIndex(pencil ? 1 : 0);
+        brushToggle->setSelectedIndex(pencil ? 0 : 1);
+        boards.openTypeBoard(pencil ? Boards::kPencilTypes : Boards::kBrushTypes);
+        brushTypeBoard->setVisible(!pencil);
+        brushTypeMenu->setEnabled(!pencil);
+        pencilTypeBoard->setVisible(pencil);
+        pencilTypeMenu->setEnabled(pencil);
+        toggleColourBoard(false);
+        break;
+    }
+    case kTagColour:
+        boards.closeTypeBoards();
+        brushTypeBoard->setVisible(false);
+        brushTypeMenu->setEnabled(false);
+        pencilTypeBoard->setVisible(false);
+        pencilTypeMenu->setEnabled(false);
+        toggleColourBoard(true);
+        break;
+    case kTagClear:
+        clearPainting();
+        break;
+    case kTagUndo:
+        undo();
+        break;
+    case kTagSave:
+        pressSave();
+        break;
+    default:
+        return;
+    }
+    if (!boards.anyOpen() && toolColumnSlides(screenWidth)) startAutoHide();
+}
+
+void PaintingEditor::clearPainting()
+{
+    if (kind == EditorKind::NewPainting) {
+        painting->clearLines();
+        brushPad->clearCanvas();
+        pencilPad->clearCanvas();
+    } else {
+        // The model's outline stays; only the pupil's colouring goes.
+        painting->keepPencilLines();
+        brushPad->clearCanvas();
+    }
+}
+
+void PaintingEditor::undo()
+{
+    const int n = painting->getLineCount();
+    if (undoAllowed(n, brushPad->bakedLineCount, pencilPad->bakedLineCount)) {
+        painting->removeLastLine();
+        brushPad->scheduleRefresh();
+        pencilPad->scheduleRefresh();
+        return;
+    }
+    CCLog("colourpad:%d#sketchpad:%d#getPaintingCountLines:%d", brushPad->bakedLineCount, pencilPad->bakedLineCount, n);
+}
+
+void PaintingEditor::pressSave()
+{
+    if (painting->getLineCount() == 0) {
+        showMessage("no_draw_andthing");
+        return;
+    }
+    if (kind == EditorKind::ColourPainting && !paintingId.empty()) {
+        updatePainting();
+        return;
+    }
+    question = Question::Share;
+    showPromptBox(LanguagePack::getStringForKey("is_shared"), LanguagePack::getStringForKey("shared"),
+                  LanguagePack::getStringForKey("no_shared"));
+}
+
+bool PaintingEditor::hasUnsavedStrokes() const { return painting && painting->toString() != acceptedText; }
+
+void PaintingEditor::pressBack()
+{
+    if (!hasUnsavedStrokes()) {
+        leave();
+        return;
+    }
+    question = Question::Leave;
+    showPromptBox(LanguagePack::getStringForKey("leave_unsaved_painting"), LanguagePack::getStringForKey("leave"),
+                  LanguagePack::getStringForKey("cancel"));
+}
+
+void PaintingEditor::leave() { CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(1)); }
+
+void PaintingEditor::onLeftButtonClicked()
+{
+    const Question asked = question;
+    question = Question::None;
+    if (asked == Question::Share) answerShare(painting_saving::kShared);
+    if (asked == Question::Leave) leave();
+}
+
+void PaintingEditor::onRightButtonClicked()
+{
+    const Question asked = question;
+    question = Question::None;
+    if (asked == Question::Share) answerShare(painting_saving::kNotShared);
+}
+
+void PaintingEditor::answerShare(const std::string& share)
+{
+    if (kind == EditorKind::NewPainting && !paintingId.empty())
+        updatePainting(share);
+    else
+        savePainting(share);
+}
+
+void PaintingEditor::savePainting(const std::string& share)
+{
+    if (requestPending) return;
+    sentText = painting->toString();
+    sentShare = share;
+    sendRequest(URL_SAVE_DRAWING, painting_saving::saveBody(sentText, share), true);
+}
+
+void PaintingEditor::updatePainting(const std::string& share)
+{
+    if (requestPending) return;
+    sentText = painting->toString();
+    sentShare = share;
+    const std::string body = share.empty() ? painting_saving::updateBody(paintingId, sentText)
+                                           : painting_saving::updateBody(paintingId, share, sentText);
+    sendRequest(URL_UPDATE_DRAWING, body, false);
+}
+
+void PaintingEditor::sendRequest(const std::string& url, const std::string& body, bool isSave)
+{
+    requestPending = true;
+    painting_request::send(url, body, this,
+                           isSave ? httpresponse_selector(PaintingEditor::onSaveCompleted)
+                                  : httpresponse_selector(PaintingEditor::onUpdateCompleted));
+}
+
+
+void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
+{
+    requestPending = false;
+    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
+    if (reply.outcome == painting_saving::Outcome::Accepted) {
+        paintingId = reply.id;
+        if (!paintingId.empty()) {
+            // The service keeps the painting now: so do the drawing table and
+            // the gallery's thumbnail, with exactly what was sent.
+            DBService::drawing_storePainting({{"id", paintingId},
+                                              {"type", painting_saving::kOwnPaintingType},
+                                              {"shared", sentShare},
+                                              {"data", sentText}});
+            PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight,
+                                                 sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
+            acceptedText = sentText;
+        }
+    }
+    showMessage(painting_saving::messageKey(reply.outcome, true));
+}
+
+void PaintingEditor::onUpdateCompleted(CCHttpClient*, CCHttpResponse* response)
+{
+    requestPending = false;
+    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
+    if (reply.outcome == painting_saving::Outcome::Accepted) {
+        DBService::Row row = {{"id", paintingId}, {"type", painting_saving::kOwnPaintingType}, {"data", sentText}};
+        if (!sentShare.empty()) row["shared"] = sentShare;
+        DBService::drawing_storePainting(row);
+        PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight, sentText,
+                                             PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
+        acceptedText = sentText;
+    }
+    showMessage(painting_saving::messageKey(reply.outcome, false));
+}
+
+void PaintingEditor::showMessage(const std::string& key)
+{
+    // A reply that comes after the pupil left is not shown on another screen.
+    if (!isRunning()) return;
+    MEMessageBox::create(LanguagePack::getStringForKey(key), this, kMessageZ, 0);
+}
+
+void PaintingEditor::onColourItem(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    const int tag = item->getTag();
+    if (tag == kCustomColourTag) {
+        if (boards.pressCustom()) {
+            colourPicker->setEnabled(true);
+            colourPicker->setVisible(true);
+            customLabel->setString(LanguagePack::getStringForKey("ok").c_str());
+        } else {
+            colourPicker->setEnabled(false);
+            colourPicker->setVisible(false);
+            toggleColourBoard(true);
+        }
+        return;
+    }
+    if (tag < 0 || tag >= int(systemColours.size())) return;
+    pencilPad->setBrushColor(systemColours[tag]);
+    brushPad->setBrushColor(systemColours[tag]);
+    if (colourSwatch) colourSwatch->setColor(systemColours[tag]);
+    toggleColourBoard(true);
+}
+
+void PaintingEditor::onColourPickerChanged(CCObject*, CCControlEvent)
+{
+    const ccColor3B c = colourPicker->getColor();
+    pencilPad->setBrushColor(c);
+    brushPad->setBrushColor(c);
+    if (colourSwatch) colourSwatch->setColor(pencilPad->brushColor);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
+    CCLog("CCControlColourPicker value = %s", text);
+}
+
+void PaintingEditor::toggleColourBoard(bool show)
+{
+    if (show && !boards.colourBoardShown()) {
+        stopAutoHide();
+        boards.toggleColourBoard();
+        colourBoard->setVisible(true);
+        colourMenu->setEnabled(true);
+    } else {
+        if (show && toolColumnSlides(screenWidth)) startAutoHide();
+        boards.closeColourBoard();
+        colourBoard->setVisible(false);
+        colourMenu->setEnabled(false);
+        colourPicker->setVisible(false);
+        colourPicker->setEnabled(false);
+        customLabel->setString(LanguagePack::getStringForKey("custom").c_str());
+    }
+    if (!sameColour(boardTint, pencilPad->brushColor)) {
+        boardTint = pencilPad->brushColor;
+        createTypeBoards(boardTint);
+    }
+}
+
+void PaintingEditor::typeBoardCallback(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item) return;
+    const int index = item->getTag();
+    CCLog("PH_StepDraw_NewPainting::typeBoardCallback::index = %d", index);
+    (index >= 100 ? brushPad : pencilPad)->updateBrush(index);
+    hideTypeBoards();
+}
+
+void PaintingEditor::hideTypeBoards()
+{
+    boards.closeTypeBoards();
+    brushTypeBoard->setVisible(false);
+    brushTypeMenu->setEnabled(false);
+    pencilTypeBoard->setVisible(false);
+    pencilTypeMenu->setEnabled(false);
+    startAutoHide();
+}
+
+bool PaintingEditor::ccTouchBegan(CCTouch*, CCEvent*) { return boards.anyOpen(); }
+
+void PaintingEditor::ccTouchMoved(CCTouch*, CCEvent*) {}
+
+void PaintingEditor::ccTouchEnded(CCTouch* touch, CCEvent*)
+{
+    if (boards.colourBoardShown() && !sameColour(boardTint, pencilPad->brushColor)) toggleColourBoard(true);
+    if (boards.typeBoardShown() && !brushTypeBoard->boundingBox().containsPoint(touch->getLocation())) hideTypeBoards();
+}
+
+void PaintingEditor::slideColumn(float dx)
+{
+    for (CCNode* node : std::initializer_list<CCNode*>{backItem, pencilToggle, brushToggle, colourItem, colourSwatch,
+                                                       clearItem, undoItem, saveItem}) {
+        if (node) node->runAction(CCMoveBy::create(kColumnSlideSeconds, ccp(dx, 0)));
+    }
+}
+
+void PaintingEditor::toggleToolColumn()
+{
+    if (!toolColumnSlides(screenWidth)) return;
+    if (toolsHidden) {
+        toolsHidden = false;
+        startAutoHide();
+        slideColumn(kColumnSlide);
+        if (hideShowToggle) hideShowToggle->setSelectedIndex(0);
+    } else {
+        toggleColourBoard(false);
+        toolsHidden = true;
+        stopAutoHide();
+        slideColumn(-kColumnSlide);
+        if (hideShowToggle) hideShowToggle->setSelectedIndex(1);
+    }
+}

@@ -1,0 +1,341 @@
+// The painting editors on screen against the stand-in service: drawing,
+// saving and updating with the share question, what the pupil is told for
+// each reply, the local row and the thumbnail, the pending guard, undo and
+// clear, boards, layout by screen width, and leaving with unsaved strokes.
+#include <sys/stat.h>
+
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+#include "painting/PH_StepDraw_ColourPainting.h"
+#include "painting/PH_StepDraw_Gallery.h"
+#include "painting/PH_StepDraw_NewPainting.h"
+#include "painting/PH_StepDraw_Sketchpad.h"
+#include "painting/PaintingSaving.h"
+#include "painting_support.h"
+
+using namespace cocos2d;
+using namespace painting_test;
+using namespace editor_rules;
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Every label text under a node, joined.
+std::string labelsUnder(CCNode* node)
+{
+    std::string text;
+    if (auto* label = dynamic_cast<CCLabelTTF*>(node)) text += label->getString();
+    if (CCArray* children = node->getChildren()) {
+        for (unsigned i = 0; i < children->count(); ++i)
+            text += labelsUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
+    }
+    return text;
+}
+
+std::string text(const char* key) { return LanguagePack::getStringForKey(key); }
+
+class EditorTest : public PaintingWebTest {
+protected:
+    explicit EditorTest(float width = 1366.f) : PaintingWebTest(width) {}
+
+    template <class Editor>
+    Editor* open(CCScene* scene)
+    {
+        driver.run(scene);
+        driver.advance(2);
+        return driver.findRunning<Editor>();
+    }
+
+    // A stroke across the sheet at height y, in screen points.
+    void stroke(float x0, float x1, float y)
+    {
+        driver.touchDown(ccp(x0, y));
+        for (int k = 1; k <= 4; ++k) driver.touchMove(ccp(x0 + (x1 - x0) * k / 4, y));
+        driver.touchUp(ccp(x1, y));
+        driver.advance(2);
+    }
+
+    // The message the pupil sees (empty when none), closing it.
+    std::string takeMessage()
+    {
+        if (!driver.stepUntil([this] { return driver.findRunning<MEMessageBox>() != nullptr; }, 5.f)) return "";
+        MEMessageBox* box = driver.findRunning<MEMessageBox>();
+        std::string shown = labelsUnder(box);
+        box->removeFromParent();
+        return shown;
+    }
+
+    bool shows(const std::string& shown, const char* key) { return shown.find(text(key)) != std::string::npos; }
+
+    void answer(bool left)
+    {
+        PromptBox* prompt = driver.findRunning<PromptBox>();
+        ASSERT_NE(prompt, nullptr) << "the question is asked";
+        driver.tap(left ? prompt->getLeftButton() : prompt->getRightButton());
+        driver.advance(2);
+    }
+
+    std::string thumbnail(const std::string& id)
+    {
+        return driver.dataDir() + PH_StepDraw_Sketchpad::thumbnailFileName(id);
+    }
+};
+
+TEST_F(EditorTest, SaveSharesThenUpdatesAndTheLocalRowFollows)
+{
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+    ASSERT_NE(editor, nullptr);
+    driver.tap(editor->getToolItem(kTagSave));
+    EXPECT_TRUE(shows(takeMessage(), "no_draw_andthing")) << "an empty painting is not sent";
+    EXPECT_TRUE(server->requests("/save_drawing").empty());
+
+    stroke(400, 700, 300);
+    ASSERT_EQ(editor->getPainting()->getLineCount(), 1);
+    const std::string first = editor->getPainting()->toString();
+    driver.tap(editor->getToolItem(kTagSave));
+    answer(true);
+    const std::string saved = takeMessage();
+    EXPECT_TRUE(shows(saved, "data_save_Server")) << saved;
+    auto sent = server->requests("/save_drawing");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, painting_saving::saveBody(first, "2"));
+    EXPECT_EQ(sent[0].body.substr(sent[0].body.size() - 30), "%0A&type=user_drawing&shared=2")
+        << "the document's line feed stands right before the type";
+    const std::string id = editor->getPaintingId();
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(fileExists(thumbnail(id))) << thumbnail(id);
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), first) << "the gallery shows what was saved";
+    EXPECT_FALSE(editor->hasUnsavedStrokes());
+
+    // A second stroke: the new-painting editor asks again and updates.
+    stroke(400, 700, 200);
+    const std::string second = editor->getPainting()->toString();
+    driver.tap(editor->getToolItem(kTagSave));
+    answer(false);
+    EXPECT_TRUE(shows(takeMessage(), "update_pic"));
+    sent = server->requests("/update_drawing");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, painting_saving::updateBody(id, "0", second));
+    EXPECT_EQ(server->requests("/save_drawing").size(), 1u) << "no second painting";
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), second) << "the local row holds the update";
+    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 1);
+}
+
+TEST_F(EditorTest, FailedRepliesTellWhyAndKeepNothing)
+{
+    struct Case {
+        const char* what;
+        void (*fault)(standin::Faults&);
+        const char* message;
+    } cases[] = {
+        {"connection closed", [](standin::Faults& f) { f.closeConnection("/save_drawing", 1); }, "network_problems"},
+        {"an error page", [](standin::Faults& f) { f.nonJson("/save_drawing", 1); }, "server_maintenance"},
+        {"status 0", [](standin::Faults& f) { f.statusZero("/save_drawing", "no", 1); }, "save_failed"},
+        {"an id that is no number", [](standin::Faults& f) {
+             f.replaceReply("/save_drawing", "{\"status\":\"1\",\"id\":\"../../sys\"}", 200, 1);
+         }, "save_failed"},
+    };
+    for (const Case& c : cases) {
+        PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+        ASSERT_NE(editor, nullptr) << c.what;
+        stroke(400, 700, 300);
+        c.fault(server->faults());
+        driver.tap(editor->getToolItem(kTagSave));
+        answer(true);
+        const std::string shown = takeMessage();
+        EXPECT_TRUE(shows(shown, c.message)) << c.what << ": " << shown;
+        EXPECT_FALSE(editor->isRequestPending()) << c.what;
+        EXPECT_EQ(editor->getPaintingId(), "") << c.what;
+        EXPECT_TRUE(editor->hasUnsavedStrokes()) << c.what;
+        EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0) << c.what;
+        EXPECT_FALSE(fileExists(driver.dataDir() + "StepDraw")) << c.what << ": no thumbnail";
+        server->faults().clearAll();
+    }
+}
+
+TEST_F(EditorTest, ColouringEditorUpdatesAtOnceAndOnlyOnceWhilePending)
+{
+    const std::string model = paintingText(0, 0, 0);
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_ColourPainting::scene(model, ""));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getKind(), EditorKind::ColourPainting);
+    EXPECT_FALSE(editor->getToolItem(kTagPencilLayer)->isVisible()) << "no pencil layer to switch to";
+    EXPECT_FALSE(editor->hasUnsavedStrokes()) << "the model as it came";
+    stroke(400, 700, 300);
+    ASSERT_EQ(editor->getPainting()->getLineCount(), 2);
+    EXPECT_GT(editor->getPainting()->getLineType(1), 100) << "colouring goes on the brush layer";
+
+    // The first save asks; the answer saves.
+    driver.tap(editor->getToolItem(kTagSave));
+    answer(true);
+    EXPECT_TRUE(shows(takeMessage(), "data_save_Server"));
+    const std::string id = editor->getPaintingId();
+    ASSERT_FALSE(id.empty());
+
+    // Then updates go without asking; two quick presses send one.
+    stroke(400, 700, 200);
+    server->faults().slow("/update_drawing", 600, 1);
+    driver.tap(editor->getToolItem(kTagSave));
+    EXPECT_TRUE(editor->isRequestPending());
+    EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << "no question with an id";
+    driver.tap(editor->getToolItem(kTagSave));
+    EXPECT_TRUE(shows(takeMessage(), "update_pic"));
+    driver.advanceSeconds(1);
+    auto sent = server->requests("/update_drawing");
+    ASSERT_EQ(sent.size(), 1u) << "the second press was dropped";
+    EXPECT_EQ(sent[0].body, painting_saving::updateBody(id, editor->getPainting()->toString()));
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), editor->getPainting()->toString());
+
+    // Clear keeps the outline.
+    driver.tap(editor->getToolItem(kTagClear));
+    EXPECT_EQ(editor->getPainting()->getLineCount(), 1);
+    EXPECT_EQ(editor->getPainting()->getLineType(0), 1);
+}
+
+TEST_F(EditorTest, SixStrokesSixUndosTheLastRefused)
+{
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+    ASSERT_NE(editor, nullptr);
+    for (int i = 0; i < 6; ++i) stroke(400, 700, 100 + 80 * i);
+    ASSERT_EQ(editor->getPainting()->getLineCount(), 6);
+    ASSERT_EQ(editor->getPencilPad()->bakedLineCount, 1) << "the sixth stroke's refresh baked the first";
+    for (int undo = 1; undo <= 6; ++undo) {
+        driver.tap(editor->getToolItem(kTagUndo));
+        driver.advance(2);
+        EXPECT_EQ(editor->getPainting()->getLineCount(), std::max(1, 6 - undo)) << "undo " << undo;
+    }
+    EXPECT_EQ(editor->getPainting()->getPointY(0, 0), 100) << "the first stroke stays";
+
+    // An opened painting's lines are baked: nothing to undo.
+    PaintingEditor* opened = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(paintingText(255, 0, 0), "12"));
+    ASSERT_NE(opened, nullptr);
+    driver.tap(opened->getToolItem(kTagUndo));
+    EXPECT_EQ(opened->getPainting()->getLineCount(), 1);
+    driver.tap(opened->getToolItem(kTagClear));
+    EXPECT_EQ(opened->getPainting()->getLineCount(), 0) << "the new-painting editor clears everything";
+}
+
+TEST_F(EditorTest, BoardsColoursAndTypes)
+{
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->getColourBoard()->isVisible());
+    driver.tap(editor->getToolItem(kTagColour));
+    ASSERT_TRUE(editor->getColourBoard()->isVisible());
+    EXPECT_TRUE(editor->getColourMenu()->isEnabled());
+    // A touch on the sheet while a board is open draws nothing.
+    stroke(300, 500, 150);
+    EXPECT_EQ(editor->getPainting()->getLineCount(), 0);
+
+    driver.tap(editor->getColourMenu()->getChildByTag(0));
+    EXPECT_FALSE(editor->getColourBoard()->isVisible()) << "a colour closes the board";
+    const ccColor3B red = editor->getSystemColours()[0];
+    EXPECT_TRUE(painting_boards::sameColour(editor->getPencilPad()->brushColor, red));
+    EXPECT_TRUE(painting_boards::sameColour(editor->getColourSwatch()->getColor(), red));
+    EXPECT_TRUE(painting_boards::sameColour(editor->getBoardTint(), red)) << "type boards re-tinted";
+    auto* typeItem = dynamic_cast<CCMenuItemSprite*>(editor->getBrushTypeMenu()->getChildByTag(105));
+    ASSERT_NE(typeItem, nullptr);
+    EXPECT_TRUE(painting_boards::sameColour(static_cast<CCSprite*>(typeItem->getNormalImage())->getColor(), red));
+
+    // The brush toggle switches the layer and opens its types; a type closes it.
+    driver.tap(editor->getToolItem(kTagBrushLayer));
+    ASSERT_TRUE(editor->getBrushTypeBoard()->isVisible());
+    EXPECT_FALSE(editor->getPencilTypeBoard()->isVisible());
+    driver.tap(editor->getBrushTypeMenu()->getChildByTag(105));
+    EXPECT_FALSE(editor->getBrushTypeBoard()->isVisible());
+    EXPECT_EQ(editor->getBrushPad()->brushType, 105);
+    stroke(300, 500, 150);
+    ASSERT_EQ(editor->getPainting()->getLineCount(), 1);
+    EXPECT_EQ(editor->getPainting()->getLineType(0), 105);
+
+    // Custom twice closes the board without a colour change.
+    driver.tap(editor->getToolItem(kTagColour));
+    driver.tap(editor->getColourMenu()->getChildByTag(PaintingEditor::kCustomColourTag));
+    EXPECT_TRUE(editor->getColourPicker()->isVisible());
+    driver.tap(editor->getColourMenu()->getChildByTag(PaintingEditor::kCustomColourTag));
+    EXPECT_FALSE(editor->getColourBoard()->isVisible());
+    EXPECT_TRUE(painting_boards::sameColour(editor->getPencilPad()->brushColor, red));
+
+    // A touch outside an open type board closes it.
+    driver.tap(editor->getToolItem(kTagPencilLayer));
+    ASSERT_TRUE(editor->getPencilTypeBoard()->isVisible());
+    driver.tap(ccp(1000, 100));
+    EXPECT_FALSE(editor->getPencilTypeBoard()->isVisible());
+}
+
+TEST_F(EditorTest, BackAsksOnlyWhenStrokesAreUnsaved)
+{
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(paintingText(0, 0, 255), "12"));
+    ASSERT_NE(editor, nullptr);
+    stroke(400, 700, 300);
+    driver.tap(editor->getToolItem(kTagBack));
+    ASSERT_NE(driver.findRunning<PromptBox>(), nullptr) << "unsaved strokes: the pupil is asked";
+    answer(false);
+    EXPECT_EQ(driver.findRunning<PaintingEditor>(), editor) << "staying keeps the strokes";
+    EXPECT_EQ(editor->getPainting()->getLineCount(), 2);
+    driver.tap(editor->getToolItem(kTagBack));
+    answer(true);
+    driver.advance(2);
+    EXPECT_NE(driver.findRunning<PH_StepDraw_Gallery>(), nullptr) << "leaving opens the own paintings";
+
+    editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(paintingText(0, 0, 255), "12"));
+    driver.tap(editor->getToolItem(kTagBack));
+    driver.advance(2);
+    EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << "nothing changed: no question";
+    EXPECT_NE(driver.findRunning<PH_StepDraw_Gallery>(), nullptr);
+}
+
+TEST_F(EditorTest, WideScreenLayout)
+{
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FLOAT_EQ(editor->getSheet()->getPositionX(), 171);
+    EXPECT_FLOAT_EQ(editor->getToolItem(kTagBack)->getPositionX(), 85.5f);
+    EXPECT_EQ(editor->getToolItem(kTagHideShow), nullptr) << "no hide/show toggle on a wide screen";
+    driver.advanceSeconds(6);
+    EXPECT_FALSE(editor->areToolsHidden());
+    EXPECT_FLOAT_EQ(editor->getToolItem(kTagBack)->getPositionX(), 85.5f);
+}
+
+class NarrowEditorTest : public EditorTest {
+protected:
+    NarrowEditorTest() : EditorTest(1024.f) {}
+};
+
+TEST_F(NarrowEditorTest, ToolColumnSlidesOutAfterFiveSecondsAndBack)
+{
+    ASSERT_FLOAT_EQ(screenWidth, 1024);
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FLOAT_EQ(editor->getSheet()->getPositionX(), 0);
+    CCMenuItem* back = editor->getToolItem(kTagBack);
+    EXPECT_FLOAT_EQ(back->getPositionX(), 64);
+    ASSERT_NE(editor->getToolItem(kTagHideShow), nullptr);
+    driver.advanceSeconds(4.5f);
+    EXPECT_FALSE(editor->areToolsHidden());
+    driver.advanceSeconds(1.5f);
+    EXPECT_TRUE(editor->areToolsHidden());
+    EXPECT_NEAR(back->getPositionX(), -64, 0.5f);
+
+    // The toggle brings it back; an open board keeps it there; it slides
+    // out again 5 s after the board closed (the kept timer re-runs).
+    driver.tap(editor->getToolItem(kTagHideShow));
+    driver.advanceSeconds(1);
+    EXPECT_FALSE(editor->areToolsHidden());
+    EXPECT_NEAR(back->getPositionX(), 64, 0.5f);
+    driver.tap(editor->getToolItem(kTagColour));
+    driver.advanceSeconds(7);
+    EXPECT_FALSE(editor->areToolsHidden()) << "the colour board is open";
+    driver.tap(editor->getToolItem(kTagColour));
+    driver.advanceSeconds(4);
+    EXPECT_FALSE(editor->areToolsHidden());
+    driver.advanceSeconds(2);
+    EXPECT_TRUE(editor->areToolsHidden());
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// Learning to draw a model stroke by stroke, and the own and shared
+// painting views: replay, delete (asked first, removed only when the
+// service agreed), the album picture, the bottom bar.
+#include <sys/stat.h>
+
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
+#include "painting/PH_StepDraw_ColourPainting.h"
+#include "painting/PH_StepDraw_Gallery.h"
+#include "painting/PH_StepDraw_MyPainting.h"
+#include "painting/PH_StepDraw_NewPainting.h"
+#include "painting/PH_StepDraw_SharePainting.h"
+#include "painting/PH_StepDraw_Sketchpad.h"
+#include "painting/PH_StepDraw_TeachPainting.h"
+#include "painting_support.h"
+
+using namespace cocos2d;
+using namespace painting_test;
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string labelsUnder(CCNode* node)
+{
+    std::string text;
+    if (auto* label = dynamic_cast<CCLabelTTF*>(node)) text += label->getString();
+    if (CCArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i) text += labelsUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
+    return text;
+}
+
+// A painting of pencil lines given by their end points (an empty list is a
+// line without points).
+std::string modelText(const std::vector<std::vector<int>>& lines, int type = 1)
+{
+    PaintingData p(false);
+    p.setWidth(1024);
+    p.setHeight(768);
+    for (const auto& points : lines) {
+        p.newLine(type, 0, 0, 0, 0);
+        for (size_t k = 0; k + 1 < points.size(); k += 2) p.addPoint(points[k], points[k + 1]);
+    }
+    return p.toString();
+}
+
+class ViewsTest : public PaintingWebTest {
+protected:
+    template <class Screen>
+    Screen* open(CCScene* scene)
+    {
+        driver.run(scene);
+        driver.advance(2);
+        return driver.findRunning<Screen>();
+    }
+
+    // A stroke on the screen from (x0, y) to (x1, y).
+    void stroke(float x0, float x1, float y)
+    {
+        driver.touchDown(ccp(x0, y));
+        for (int k = 1; k <= 8; ++k) driver.touchMove(ccp(x0 + (x1 - x0) * k / 8, y));
+        driver.touchUp(ccp(x1, y));
+        driver.advance(2);
+    }
+
+    std::string takeMessage()
+    {
+        if (!driver.stepUntil([this] { return driver.findRunning<MEMessageBox>() != nullptr; }, 5.f)) return "";
+        MEMessageBox* box = driver.findRunning<MEMessageBox>();
+        std::string shown = labelsUnder(box);
+        box->removeFromParent();
+        driver.advance();
+        return shown;
+    }
+};
+
+TEST_F(ViewsTest, AModelIsTracedStrokeByStrokeIntoTheColouringEditor)
+{
+    // The middle stroke has no points: the lesson skips it instead of
+    // waiting for a trace that could never pass.
+    const std::string model = modelText({{100, 300, 400, 300}, {}, {100, 500, 400, 500}});
+    PH_StepDraw_TeachPainting* teach = open<PH_StepDraw_TeachPainting>(PH_StepDraw_TeachPainting::scene(model, ""));
+    ASSERT_NE(teach, nullptr);
+    const float x0 = 171;  // the sheet's left edge on a 1366-wide screen
+    EXPECT_EQ(teach->getStrokeIndex(), 0);
+    EXPECT_FALSE(teach->getTracingPad()->isTouchEnabled()) << "the pen shows the stroke first";
+    ASSERT_TRUE(driver.stepUntil([&] { return teach->getTracingPad()->isTouchEnabled(); }, 5.f));
+    EXPECT_EQ(teach->getModelPad()->getZOrder(), -3) << "the model lies faint under the veil";
+
+    // Far off the stroke: tried again, the attempt removed.
+    stroke(x0 + 100, x0 + 400, 650);
+    EXPECT_EQ(teach->getFailedTries(), 1);
+    EXPECT_EQ(teach->getStrokeIndex(), 0);
+    EXPECT_FALSE(teach->getTracingPad()->isTouchEnabled()) << "the stroke is shown again";
+    driver.advance(2);
+    EXPECT_EQ(teach->getTracingPainting()->getLineCount(), 0);
+
+    ASSERT_TRUE(driver.stepUntil([&] { return teach->getTracingPad()->isTouchEnabled(); }, 5.f));
+    stroke(x0 + 100, x0 + 400, 303);
+    EXPECT_EQ(teach->getFailedTries(), 0);
+    EXPECT_EQ(teach->getStrokeIndex(), 2) << "the stroke without points is skipped";
+    EXPECT_EQ(teach->getTracingPainting()->getLineCount(), 1);
+
+    ASSERT_TRUE(driver.stepUntil([&] { return teach->getTracingPad()->isTouchEnabled(); }, 5.f));
+    stroke(x0 + 100, x0 + 400, 497);
+    driver.advance(3);
+    PaintingEditor* colouring = driver.findRunning<PaintingEditor>();
+    ASSERT_NE(colouring, nullptr) << "the last good stroke opens the colouring editor";
+    EXPECT_EQ(colouring->getKind(), editor_rules::EditorKind::ColourPainting);
+    EXPECT_EQ(colouring->getPaintingId(), "");
+    ASSERT_EQ(colouring->getPainting()->getLineCount(), 2) << "the traced lines only";
+    EXPECT_NEAR(colouring->getPainting()->getPointY(1, 0), 497, 1);
+}
+
+TEST_F(ViewsTest, AStrokeOutsideTheSheetFailsAndLowersTheMark)
+{
+    PH_StepDraw_TeachPainting* teach =
+        open<PH_StepDraw_TeachPainting>(PH_StepDraw_TeachPainting::scene(modelText({{100, 300, 400, 300}}), ""));
+    ASSERT_NE(teach, nullptr);
+    for (int tries = 1; tries <= 3; ++tries) {
+        ASSERT_TRUE(driver.stepUntil([&] { return teach->getTracingPad()->isTouchEnabled(); }, 5.f)) << tries;
+        stroke(20, 150, 300);  // left of the sheet: no line at all
+        EXPECT_EQ(teach->getFailedTries(), tries);
+    }
+}
+
+class OwnPaintingTest : public ViewsTest {
+protected:
+    PH_StepDraw_MyPainting* openOwn(const std::string& id = "57")
+    {
+        data = paintingText(0, 0, 255);
+        storePainting(id, "user_drawing", data);
+        EXPECT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, data, PH_StepDraw_Sketchpad::thumbnailFileName(id)));
+        return open<PH_StepDraw_MyPainting>(PH_StepDraw_MyPainting::scene(data, id));
+    }
+    std::string thumbnail(const std::string& id = "57")
+    {
+        return driver.dataDir() + PH_StepDraw_Sketchpad::thumbnailFileName(id);
+    }
+    void pressDelete(PH_StepDraw_MyPainting* view, bool confirm)
+    {
+        driver.tap(view->getButton(PH_StepDraw_MyPainting::kTagDelete));
+        PromptBox* prompt = driver.findRunning<PromptBox>();
+        ASSERT_NE(prompt, nullptr) << "deleting is asked first";
+        driver.tap(confirm ? prompt->getLeftButton() : prompt->getRightButton());
+        driver.advance(2);
+    }
+    std::string data;
+};
+
+TEST_F(OwnPaintingTest, DeleteRemovesFileAndRowOnlyWhenTheServiceAgreed)
+{
+    PH_StepDraw_MyPainting* view = openOwn();
+    ASSERT_NE(view, nullptr);
+    pressDelete(view, false);
+    EXPECT_TRUE(server->requests("/delete_drawing").empty()) << "a pupil who says no deletes nothing";
+
+    struct Case {
+        const char* what;
+        void (*fault)(standin::Faults&);
+        const char* message;
+    } failures[] = {
+        {"connection closed", [](standin::Faults& f) { f.closeConnection("/delete_drawing", 1); }, "network_problems"},
+        {"an error page", [](standin::Faults& f) { f.nonJson("/delete_drawing", 1); }, "server_maintenance"},
+        {"not the pupil's", [](standin::Faults&) {}, "save_failed"},  // the stand-in has no painting 57 for mia
+    };
+    for (const Case& c : failures) {
+        c.fault(server->faults());
+        pressDelete(view, true);
+        const std::string shown = takeMessage();
+        EXPECT_NE(shown.find(LanguagePack::getStringForKey(c.message)), std::string::npos) << c.what << ": " << shown;
+        EXPECT_FALSE(view->isDeletePending()) << c.what;
+        EXPECT_TRUE(fileExists(thumbnail())) << c.what;
+        EXPECT_EQ(DBService::drawing_getPaintingDataFromID("57"), data) << c.what;
+        EXPECT_EQ(driver.findRunning<PH_StepDraw_MyPainting>(), view) << c.what;
+        server->faults().clearAll();
+    }
+
+    // Two quick deletes send one request.
+    server->faults().slow("/delete_drawing", 500, 1);
+    server->faults().replaceReply("/delete_drawing", "{\"status\":\"1\"}", 200, 1);
+    server->clearRequests();
+    view->deletePainting();
+    view->deletePainting();
+    ASSERT_TRUE(driver.stepUntil([this] { return driver.findRunning<PH_StepDraw_Gallery>() != nullptr; }, 5.f));
+    EXPECT_EQ(server->requests("/delete_drawing").size(), 1u);
+    EXPECT_FALSE(fileExists(thumbnail()));
+    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0);
+}
+
+TEST_F(OwnPaintingTest, AlbumPictureWrittenOnceAndItsPlaceShown)
+{
+    PH_StepDraw_MyPainting* view = openOwn();
+    ASSERT_NE(view, nullptr);
+    const std::string path = driver.dataDir() + "57.jpg";
+    driver.tap(view->getButton(PH_StepDraw_MyPainting::kTagAlbum));
+    const std::string first = takeMessage();
+    ASSERT_TRUE(fileExists(path));
+    EXPECT_NE(first.find("57.jpg"), std::string::npos) << first;
+    struct stat before;
+    stat(path.c_str(), &before);
+    std::remove(path.c_str());
+    driver.tap(view->getButton(PH_StepDraw_MyPainting::kTagAlbum));
+    EXPECT_EQ(takeMessage(), first);
+    EXPECT_FALSE(fileExists(path)) << "written once a visit";
+    EXPECT_TRUE(view->isAlbumSaved());
+
+    // A painting without a usable id has no picture name: nothing is said.
+    PH_StepDraw_MyPainting* odd = open<PH_StepDraw_MyPainting>(PH_StepDraw_MyPainting::scene(data, "../x"));
+    ASSERT_NE(odd, nullptr);
+    driver.tap(odd->getButton(PH_StepDraw_MyPainting::kTagAlbum));
+    driver.advance(2);
+    EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr);
+    EXPECT_FALSE(odd->isAlbumSaved());
+}
+
+TEST_F(OwnPaintingTest, ReplayDrawsOneLineAtATimeAndTheBarSlides)
+{
+    PaintingData p(false);
+    p.setWidth(1024);
+    p.setHeight(768);
+    p.newLine(105, 255, 0, 0, 4);  // colour first
+    p.addPoint(100, 100);
+    p.addPoint(300, 100);
+    p.newLine(1, 0, 0, 0, 0);  // then the outline over it
+    p.addPoint(100, 120);
+    p.addPoint(300, 120);
+    PH_StepDraw_MyPainting* view = open<PH_StepDraw_MyPainting>(PH_StepDraw_MyPainting::scene(p.toString(), "58"));
+    ASSERT_NE(view, nullptr);
+    driver.tap(view->getButton(PaintingViewer::kTagReplay));
+    ASSERT_TRUE(view->isReplaying());
+    int busyFrames = 0;
+    for (int frame = 0; frame < 400 && view->isReplaying(); ++frame) {
+        const bool brushBusy = !view->getBrushPad()->replayLineDone, pencilBusy = !view->getPencilPad()->replayLineDone;
+        ASSERT_FALSE(brushBusy && pencilBusy) << "two lines animating together at frame " << frame;
+        busyFrames += brushBusy || pencilBusy;
+        driver.advance();
+    }
+    EXPECT_FALSE(view->isReplaying());
+    EXPECT_EQ(view->getReplayIndex(), 2);
+    EXPECT_GT(busyFrames, 30) << "each line is drawn over time";
+
+    // A touch on the painting slides the bar down, another brings it back.
+    const float y = view->getBottomBar()->getPositionY();
+    driver.tap(ccp(683, 400));
+    driver.advanceSeconds(1);
+    EXPECT_TRUE(view->isBarHidden());
+    EXPECT_LT(view->getBottomBar()->getPositionY(), y - 50);
+    driver.tap(ccp(683, 400));
+    driver.advanceSeconds(1);
+    EXPECT_FALSE(view->isBarHidden());
+    EXPECT_NEAR(view->getBottomBar()->getPositionY(), y, 0.5f);
+    driver.advanceSeconds(5);
+    EXPECT_TRUE(view->isBarHidden()) << "it slides away by itself 5 s later";
+
+    driver.tap(ccp(683, 400));
+    driver.advanceSeconds(1);
+    driver.tap(view->getButton(PH_StepDraw_MyPainting::kTagEdit));
+    driver.advance(2);
+    PaintingEditor* editor = driver.findRunning<PaintingEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getKind(), editor_rules::EditorKind::NewPainting);
+    EXPECT_EQ(editor->getPaintingId(), "58");
+    EXPECT_EQ(editor->getPainting()->toString(), p.toString());
+}
+
+TEST_F(ViewsTest, SharedViewReplaysAnEmptyPaintingAtOnceAndGoesBack)
+{
+    PH_StepDraw_SharePainting* view =
+        open<PH_StepDraw_SharePainting>(PH_StepDraw_SharePainting::scene(PaintingData(false).toString(), "9"));
+    ASSERT_NE(view, nullptr);
+    driver.tap(view->getReplayButton());
+    driver.advance(2);
+    EXPECT_FALSE(view->isReplaying()) << "nothing to replay: it stops at the first step";
+    EXPECT_EQ(view->getReplayIndex(), 0);
+    driver.tap(ccp(683, 300));
+    EXPECT_EQ(driver.findRunning<PH_StepDraw_SharePainting>(), view) << "a touch beside the buttons changes nothing";
+    server->faults().statusZero("/get_drawing", "no more");
+    driver.tap(ccp(screenWidth * 0.06f, screenHeight * 0.93f));
+    driver.advance(2);
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->getTab(), 0) << "back to the shared tab";
+}
+
+}  // namespace
