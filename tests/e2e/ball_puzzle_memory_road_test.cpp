@@ -7,7 +7,7 @@
 // fixed step a frame and the program a fixed 0.02 s a frame, so the balls
 // fall the same way when every tap comes at the same frame of the game.
 // Screenshots mid-play and of each result go to the test's folder (and to
-// $NUMIKO_E2E_SHOTS when set, for looking at them).
+// $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>

@@ -2,7 +2,7 @@
 // chapter "More choosing" and its first practice (three choice questions),
 // gets the first one wrong twice and looks up the answer, answers the other
 // two right, and reaches the summary, whose answer history reaches the
-// stand-in service. Screenshots go to $NUMIKO_E2E_SHOTS when set.
+// stand-in service. Screenshots go to $NUMIKO_SHOTS_DIR when set.
 #include "e2e_support.h"
 
 using namespace e2e;

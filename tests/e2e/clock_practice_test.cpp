@@ -3,7 +3,7 @@
 // hands to 3 o'clock and to half past twelve; in the writing practice he
 // writes a four, a six after a given five, and a zero over their templates.
 // Every answer is judged right in the answer history the stand-in receives.
-// Screenshots go to $NUMIKO_E2E_SHOTS when set.
+// Screenshots go to $NUMIKO_SHOTS_DIR when set.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // opens the classroom list from the chapter book's class menu, which fetches
 // her book's classroom coursewares, opens the one with two practices, reads
 // its lesson page, comes back to the tabs, the strip and the chapter book.
-// Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include "e2e_support.h"
 
 using namespace e2e;

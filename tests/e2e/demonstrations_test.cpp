@@ -2,7 +2,7 @@
 // question of the chapter "More choosing", finds no demonstration yet and
 // records one (a red and a white stroke), uploads it, sees it play in the
 // fresh list, goes back to the question, opens the list again and watches it
-// once more. Screenshots go to $NUMIKO_E2E_SHOTS when set.
+// once more. Screenshots go to $NUMIKO_SHOTS_DIR when set.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +74,7 @@ TEST_F(Demonstrations, RecordSaveReopenAndPlay)
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    if (const char* keep = std::getenv("NUMIKO_E2E_SHOTS"); keep && *keep) {
+    if (const char* keep = std::getenv("NUMIKO_SHOTS_DIR"); keep && *keep) {
         fs::create_directories(keep);
         for (const auto& entry : fs::directory_iterator(shots))
             fs::copy_file(entry.path(), fs::path(keep) / ("demo-" + entry.path().filename().string()),
@@ -123,7 +123,7 @@ TEST_F(Demonstrations, BuiltInAndStoredEntriesWithStepTitles)
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    if (const char* keep = std::getenv("NUMIKO_E2E_SHOTS"); keep && *keep) {
+    if (const char* keep = std::getenv("NUMIKO_SHOTS_DIR"); keep && *keep) {
         fs::create_directories(keep);
         for (const auto& entry : fs::directory_iterator(shots))
             fs::copy_file(entry.path(), fs::path(keep) / ("demo-" + entry.path().filename().string()),

@@ -2,7 +2,7 @@
 // the chapter "Drag and type", types the answers of "Fill in the gaps" on
 // the keypad (one of them wrong) and, in a second run, drags chips into the
 // rows of "Make the sum"; both reach the summary, whose answer history
-// reaches the stand-in service. Screenshots go to $NUMIKO_E2E_SHOTS when set.
+// reaches the stand-in service. Screenshots go to $NUMIKO_SHOTS_DIR when set.
 #include "e2e_support.h"
 
 using namespace e2e;

@@ -115,7 +115,7 @@ inline Json::Value playHouseDocument(const std::string& data, const std::string&
 
 inline void keepShots(const std::string& folder)
 {
-    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+    const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
     if (!keep || !*keep) return;
     fs::create_directories(keep);
     for (const auto& entry : fs::directory_iterator(folder))

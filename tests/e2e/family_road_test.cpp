@@ -3,7 +3,7 @@
 // syllabus and book choice, the chapter list; then a second start that
 // opens the main menu with the new pupil and goes straight to the book.
 // Screenshots of each screen go to the test's folder (and to
-// $NUMIKO_E2E_SHOTS when set, for looking at them).
+// $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // page 3, names with quotes, a counter, the tool panel, a link to a stored
 // practice and the way back. The puzzles are judged: a script drags the
 // ball, the page is judged and the summary appears. Screenshots go to
-// $NUMIKO_E2E_SHOTS when set.
+// $NUMIKO_SHOTS_DIR when set.
 #include "cocos2d.h"
 #include "database/DBService.h"
 #include "e2e_support.h"

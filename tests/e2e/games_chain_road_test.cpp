@@ -3,7 +3,7 @@
 // balloons and the shop from the games book, the train from the clocks and
 // shapes book. Each plays every question of its practice with scripted
 // touches, one of them wrong. Screenshots of each game mid-play and of each
-// result layer go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// result layer go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

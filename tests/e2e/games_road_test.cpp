@@ -3,7 +3,7 @@
 // from the section list, plays each with scripted taps to its result layer
 // and goes back; every result's coins reach the stand-in service.
 // Screenshots of each game mid-play and of each result layer go to the
-// test's folder (and to $NUMIKO_E2E_SHOTS when set, for looking at them).
+// test's folder (and to $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // games through the real program: each is opened from its section list,
 // played with scripted taps to its result layer, and its coins reach the
 // stand-in service. Screenshots of each game mid-play and of each result go
-// to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <cmath>
 #include <cstdlib>
 #include <fstream>

@@ -4,7 +4,7 @@
 // and its one-question practice, coming back to the homework's practices
 // after each, and goes back to the list. In a second run she opens the list
 // from the chapter list, where it synchronises first, opens the clock test
-// and leaves. Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS
+// and leaves. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR
 // when set, for looking at them).
 #include <cstdlib>
 #include <fstream>

@@ -2,7 +2,7 @@
 // registration refusal of 100,000 characters (it froze the screen) and a
 // syllabus list nested 1,200 levels deep (the parser threw and the program
 // aborted). Both must end in a readable message box and a program that goes
-// on. Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS).
+// on. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // joins the class from the settings; the teacher signs in, fetches the book,
 // opens the class picker, gathers the pupil, starts a practice from the
 // section list and watches the pupil's answers arrive on the live results.
-// Screenshots of both go to the test's folder (and to $NUMIKO_E2E_SHOTS).
+// Screenshots of both go to the test's folder (and to $NUMIKO_SHOTS_DIR).
 #include <filesystem>
 #include <fstream>
 #include <regex>

@@ -3,7 +3,7 @@
 // kitchen and a cake for the storage, and the program ends right after the
 // second purchase, without going back. After a restart the cake waits in the
 // overview's storage and the cup stands in the kitchen; the coins are spent.
-// Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -3,7 +3,7 @@
 // syllabus screen. The scene change lets go of pictures no one holds, and
 // the message box's pressed OK is on no node until it is pressed; pressing
 // and releasing OK must show it pressed, close the box and leave the program
-// running. Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS).
+// running. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR).
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>

@@ -2,7 +2,7 @@
 // counter page of "First fractions" gets a widget that loops for ever when
 // touched. The page says it cannot run, OK closes the message, the next
 // page's script works, and the way back still leads out. Screenshots go to
-// $NUMIKO_E2E_SHOTS when set.
+// $NUMIKO_SHOTS_DIR when set.
 #include <fstream>
 #include <sstream>
 

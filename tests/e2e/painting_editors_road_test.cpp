@@ -3,7 +3,7 @@
 // and shares it, finds it among her own paintings, opens it, replays and
 // edits it; she looks at a shared painting; she buys a model, traces it
 // stroke by stroke and colours it. Screenshots go to the test's folder (and
-// to $NUMIKO_E2E_SHOTS when set, for looking at them).
+// to $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <filesystem>
 
 #include "../painting/painting_support.h"

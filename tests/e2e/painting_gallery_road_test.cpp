@@ -4,7 +4,7 @@
 // painting button call), it downloads the shared paintings and the models,
 // shows them framed, sells a model for 200 coins and opens it, tells of a
 // failed download, and goes back to the parlour. Screenshots go to the
-// test's folder (and to $NUMIKO_E2E_SHOTS when set, for looking at them).
+// test's folder (and to $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <algorithm>
 #include <filesystem>
 

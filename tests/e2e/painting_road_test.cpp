@@ -2,7 +2,7 @@
 // play-house overview, whose painting button opens the gallery; the shared
 // paintings and the models download from the stand-in and show framed; a
 // model asks its price, and a new pupil without coins is told so. Screenshots
-// go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <string>
 
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 // Dynamic pages through the real program: Mia signs in, opens the chapter
 // "Picture pages" of her first book and pages through "Colours and shapes"
 // (every kind of element and background, a Chinese page) and "A page with a
-// frame". Screenshots go to $NUMIKO_E2E_SHOTS when set.
+// frame". Screenshots go to $NUMIKO_SHOTS_DIR when set.
 #include "e2e_support.h"
 
 using namespace e2e;

@@ -3,7 +3,7 @@
 // stands in the parlour), the ride to the fishing place (200 coins), three
 // minutes of fishing to the time-over panel, another game paid for (200
 // coins), and the free ride home. Screenshots go to the test's folder (and
-// to $NUMIKO_E2E_SHOTS when set, for looking at them).
+// to $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

@@ -2,7 +2,7 @@
 // overview (the documents installed on this first visit), into the parlour,
 // a ball carried onto the sofa and the teddy carried onto the home icon into
 // storage; back in the parlour, and after a restart, both are where they were
-// left. Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when
+// left. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when
 // set, for looking at them).
 #include <filesystem>
 #include <fstream>

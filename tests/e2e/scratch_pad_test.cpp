@@ -2,7 +2,7 @@
 // opens the first question of the chapter "More choosing", opens the scratch
 // pad from the toolbox, draws, works out a sum on the calculator, closes the
 // pad, and finds her drawing again when she opens the pad for the same
-// question. Screenshots go to $NUMIKO_E2E_SHOTS when set.
+// question. Screenshots go to $NUMIKO_SHOTS_DIR when set.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,7 +82,7 @@ TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    if (const char* keep = std::getenv("NUMIKO_E2E_SHOTS"); keep && *keep) {
+    if (const char* keep = std::getenv("NUMIKO_SHOTS_DIR"); keep && *keep) {
         fs::create_directories(keep);
         for (const auto& entry : fs::directory_iterator(shots))
             fs::copy_file(entry.path(), fs::path(keep) / ("pad-" + entry.path().filename().string()),

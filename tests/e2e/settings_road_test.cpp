@@ -1,7 +1,7 @@
 // Settings in the real program: a family registers, opens the settings from
 // the chapter list, gives the pupil a nickname and another avatar and saves;
 // the stand-in holds them, and after a restart the settings show them again.
-// Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The start-up check of the real program after sign-in, against the stand-in
 // service: the homework reminder, the version dialogs, the teacher's book and
 // a newer version of the pupil's book. Screenshots go to the test's folder
-// (and to $NUMIKO_E2E_SHOTS when set, for looking at them).
+// (and to $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 // failure is not repaired over it), removes what a killed download left
 // behind, and its section list shows practice icons that are downloaded
 // exercise pictures. Screenshots go to the test's folder (and to
-// $NUMIKO_E2E_SHOTS when set, for looking at them).
+// $NUMIKO_SHOTS_DIR when set, for looking at them).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The teacher edition of the real program against the stand-in service: from
 // the teacher cover through the sign-in to the teacher's home, the book and
 // back, then sign-out and the remembered sign-in of the next start.
-// Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -2,7 +2,7 @@
 // opens the chapter "Maths pictures" of the stand-in's first book, answers
 // the blocks practice from its pictures, and opens the first question of the
 // sticks, bead frame, number model, tidy picture and solid practices.
-// Screenshots go to the test's folder (and to $NUMIKO_E2E_SHOTS when set).
+// Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>

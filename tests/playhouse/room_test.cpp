@@ -275,7 +275,7 @@ TEST_F(HouseTest, EveryRoomOpensFromTheOverviewWithItsOwnPictures)
     ASSERT_TRUE(playhouse::installIfNeeded());
     Json::Value hub;
     ASSERT_TRUE(playhouse::HomeViewDocument::read(hub));
-    const char* keep = std::getenv("NUMIKO_E2E_SHOTS");
+    const char* keep = std::getenv("NUMIKO_SHOTS_DIR");
     for (int house = 0; house < 7; ++house) {
         driver.run(PH_OverView::scene(hub));
         PH_OverView* overview = driver.findRunning<PH_OverView>();
