@@ -99,8 +99,18 @@ CCMenuItem* PH_StepDraw_MyPainting::getButton(int tag) const
 
 void PH_StepDraw_MyPainting::startAutoHide()
 {
+    if (!autoHideAction) return;
     stopAction(autoHideAction);
     runAction(autoHideAction);
+}
+
+void PH_StepDraw_MyPainting::cleanup()
+{
+    // The kept action's callback holds this layer: it goes with the screen,
+    // or the two would keep each other alive.
+    if (autoHideAction) stopAction(autoHideAction);
+    CC_SAFE_RELEASE_NULL(autoHideAction);
+    PaintingViewer::cleanup();
 }
 
 void PH_StepDraw_MyPainting::onButton(CCObject* sender)
@@ -159,7 +169,7 @@ void PH_StepDraw_MyPainting::toggleBottomBar()
         bottomBar->runAction(CCMoveBy::create(kBarSlideSeconds, ccp(0, h)));
     } else {
         barHidden = true;
-        stopAction(autoHideAction);
+        if (autoHideAction) stopAction(autoHideAction);
         bottomBar->runAction(CCMoveBy::create(kBarSlideSeconds, ccp(0, -h)));
     }
 }

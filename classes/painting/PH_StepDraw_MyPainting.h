@@ -17,6 +17,7 @@ public:
 
     static cocos2d::CCScene* scene(std::string paintingJson, std::string paintingId);
     ~PH_StepDraw_MyPainting() override;
+    void cleanup() override;
     bool init() override;
     void loadPainting(const std::string& json);
     void onButton(cocos2d::CCObject* sender);

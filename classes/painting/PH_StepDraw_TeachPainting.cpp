@@ -200,7 +200,16 @@ void PH_StepDraw_TeachPainting::createTypeBoards()
 void PH_StepDraw_TeachPainting::startAutoHide()
 {
     stopAutoHide();
-    runAction(autoHideAction);
+    if (autoHideAction) runAction(autoHideAction);
+}
+
+void PH_StepDraw_TeachPainting::cleanup()
+{
+    // The kept action's callback holds this layer: it goes with the screen,
+    // or the two would keep each other alive.
+    stopAutoHide();
+    CC_SAFE_RELEASE_NULL(autoHideAction);
+    CCLayer::cleanup();
 }
 
 void PH_StepDraw_TeachPainting::stopAutoHide()

@@ -236,7 +236,16 @@ CCMenuItem* PaintingEditor::getToolItem(int tag) const
 void PaintingEditor::startAutoHide()
 {
     stopAutoHide();
-    runAction(autoHideAction);
+    if (autoHideAction) runAction(autoHideAction);
+}
+
+void PaintingEditor::cleanup()
+{
+    // The kept action's callback holds this layer: it goes with the screen,
+    // or the two would keep each other alive.
+    stopAutoHide();
+    CC_SAFE_RELEASE_NULL(autoHideAction);
+    CCLayer::cleanup();
 }
 
 void PaintingEditor::stopAutoHide()
