@@ -336,7 +336,7 @@ void TaskSelect::addAssignmentRow(bool done, const DBService::Row& row, CCMenu* 
     start->setAnchorPoint(ccp(1, 0.5f));
     start->setPosition(ccp(W * 0.5f + panelW * 0.4f, s));
     // The id rides in the pointer itself: no storage to free.
-    start->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(std::atoi(valueOf(row, "assignment_id").c_str()))));
+    start->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(textToIntClamped(valueOf(row, "assignment_id")))));
     menu->addChild(start);
 
     float y = s;
