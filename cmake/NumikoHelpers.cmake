@@ -16,11 +16,15 @@ function(numiko_glob_library target dir)
   endif()
 endfunction()
 
-# numiko_test_dir(<dir> DEPS ...): one GoogleTest executable test-<name> per
-# folder of tests, each test registered in CTest with the folder's name as its
-# label (ctest -L e2e / -LE e2e) and built by the target numiko-tests.
+# numiko_test_dir(<dir> [TIMEOUT seconds] DEPS ...): one GoogleTest
+# executable test-<name> per folder of tests, each test registered in CTest
+# with the folder's name as its label (ctest -L e2e / -LE e2e) and a time
+# limit (300 s unless given), and built by the target numiko-tests.
 function(numiko_test_dir dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   get_filename_component(_name "${dir}" NAME)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT _srcs)
@@ -31,9 +35,15 @@ function(numiko_test_dir dir)
   target_compile_definitions(test-${_name} PRIVATE
     NUMIKO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NUMIKO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # In a sanitizer build the tests' own code (long test bodies that run
+  # once) is not optimised: with UndefinedBehaviorSanitizer, -O1 doubles its
+  # compile time, and -O0 keeps every check. The code under test stays -O1.
+  if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    target_compile_options(test-${_name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(test-${_name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS ${_name})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS ${_name})
   if(NOT TARGET numiko-tests)
     add_custom_target(numiko-tests)
   endif()

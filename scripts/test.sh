@@ -2,18 +2,80 @@
 # Installs what is missing and builds everything (scripts/setup.sh); when clang is installed,
 # builds the fuzz harnesses and runs each for a few seconds; builds the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
-# and runs the unit tests and the end-to-end fault roads there; then runs
-# every test of the ordinary build (last, so the test summary closes the
-# output). Any failure of any part fails the script, after every part ran.
+# and runs the unit tests and the end-to-end fault roads there; builds and
+# runs the class link's tests under ThreadSanitizer; runs every test of the
+# ordinary build. Any failure of any part fails the script, after every part
+# ran.
+# The end-to-end roads mostly wait (the program keeps to 50 frames a second),
+# so they run several to a core, beside the parts that keep the cores busy:
+# the ordinary build's roads from the start of the fuzz build on, the
+# sanitized roads beside the sanitized unit tests. Their output follows at
+# the end, so the last test summary closes the output.
 # Arguments go to every ctest run (e.g. -R Summary).
-# NUMIKO_SANITIZE_SUITE=0 leaves the sanitizer runs out (docs/testing.md).
+# NUMIKO_SANITIZE_SUITE=0 leaves the sanitizer runs out; NUMIKO_JOBS sets the
+# jobs of builds and busy tests (default: the cores), NUMIKO_ROAD_JOBS the
+# roads that run at once (default: four per job); docs/testing.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD_DIR=${NUMIKO_BUILD_DIR:-$ROOT/build}
 JOBS=${NUMIKO_JOBS:-$(nproc)}
+ROAD_JOBS=${NUMIKO_ROAD_JOBS:-$((JOBS * 4))}
+# A run narrowed by arguments may leave a part without tests; a whole run may not.
+NO_TESTS=error
+if (($#)); then NO_TESTS=ignore; fi
 status=0
+
+# in_background <name> <log> <dir> <ctest arguments...>: runs ctest in <dir>
+# while the script goes on; finish_background waits for every such run,
+# prints its output and counts its failure.
+bg_pids=()
+bg_names=()
+bg_logs=()
+in_background() {
+  local name=$1 log=$2 dir=$3
+  shift 3
+  (cd "$dir" && ctest "$@") >"$log" 2>&1 &
+  bg_pids+=("$!")
+  bg_names+=("$name")
+  bg_logs+=("$log")
+  echo "test: $name run meanwhile (output at the end, and in $log)"
+}
+finish_background() {
+  local i
+  for i in "${!bg_pids[@]}"; do
+    local failed=0
+    wait "${bg_pids[$i]}" || failed=1
+    echo "test: ---- ${bg_names[$i]} ----"
+    cat "${bg_logs[$i]}"
+    if ((failed)); then
+      echo "test: ${bg_names[$i]} failed"
+      status=1
+    fi
+  done
+  bg_pids=()
+}
+# A script stopped half-way stops its background runs too.
+trap 'for p in "${bg_pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
 bash scripts/setup.sh
+
+# Only the tests that measure the process's memory or wait on the wall clock
+# may lose to a loaded machine: they, and only they, run once more when they
+# fail. Every other test runs once, so a flaky test shows. They run first,
+# while nothing else runs.
+TIMED_TESTS='^(ScriptTest\.RepeatedScriptStartsDoNotAccumulateMemory'
+TIMED_TESTS+='|HttpClientTest\.DestroyingTheClientReleasesEveryWaitingTarget'
+TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
+TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
+TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
+TIMED_TESTS+=')$'
+(cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \
+   --repeat until-pass:2) || status=1
+
+in_background "the end-to-end roads" "$BUILD_DIR/e2e-roads.log" "$BUILD_DIR" \
+  --no-tests="$NO_TESTS" --output-on-failure -j"$ROAD_JOBS" -L '^e2e$' -E "$TIMED_TESTS" "$@"
+
 if command -v clang++ >/dev/null 2>&1; then
   FUZZ_DIR=${NUMIKO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -DNUMIKO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -32,8 +94,8 @@ SANITIZED_E2E='^(HostileReplies|StartupChecks|StoredState|MessageBoxRoad|PageScr
 # sanitized_suite <name> <sanitizers>: builds the tests and the programs they
 # start with -fsanitize=<sanitizers> in build-<name> (build type Sanitize:
 # -O1 and line tables, cheap to build and still naming files and lines) and
-# runs every test except the end-to-end roads, then the roads above. Any
-# finding stops its test with a failure (-fno-sanitize-recover=all).
+# runs every test except the end-to-end roads, and beside them the roads
+# above. Any finding stops its test with a failure (-fno-sanitize-recover=all).
 sanitized_suite() {
   local name=$1 sanitizers=$2
   shift 2
@@ -41,9 +103,9 @@ sanitized_suite() {
   # (set -e does not hold inside a function called with ||: every step says how it fails)
   cmake -S "$ROOT" -B "$dir" -DNUMIKO_SANITIZE="$sanitizers" -DCMAKE_BUILD_TYPE=Sanitize >/dev/null || return 1
   cmake --build "$dir" -j"$JOBS" --target numiko-tests || return 1
-  (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 -LE '^e2e$' "$@") || return 1
-  (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$JOBS" --timeout 900 -L '^e2e$' \
-                 -R "$SANITIZED_E2E" "$@") || return 1
+  in_background "the end-to-end roads under $sanitizers" "$dir/e2e-roads.log" "$dir" \
+    --no-tests="$NO_TESTS" --output-on-failure -j"$ROAD_JOBS" --timeout 900 -L '^e2e$' -R "$SANITIZED_E2E" "$@"
+  (cd "$dir" && ctest --no-tests="$NO_TESTS" --output-on-failure -j"$JOBS" --timeout 900 -LE '^e2e$' "$@") || return 1
 }
 
 if [ "${NUMIKO_SANITIZE_SUITE:-1}" = 1 ]; then
@@ -58,16 +120,8 @@ TSAN_DIR=${NUMIKO_TSAN_BUILD_DIR:-$ROOT/build-tsan}
   cmake --build "$TSAN_DIR" -j"$JOBS" --target test-classroom &&
   "$TSAN_DIR/tests/test-classroom" --gtest_brief=1; } || { echo "test: the class link under ThreadSanitizer failed"; status=1; }
 
-# Only the tests that measure the process's memory or wait on the wall clock
-# may lose to a loaded machine: they, and only they, run once more when they
-# fail. Every other test runs once, so a flaky test shows.
-TIMED_TESTS='^(ScriptTest\.RepeatedScriptStartsDoNotAccumulateMemory'
-TIMED_TESTS+='|HttpClientTest\.DestroyingTheClientReleasesEveryWaitingTarget'
-TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
-TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
-TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
-TIMED_TESTS+=')$'
-(cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \
-   --repeat until-pass:2) || status=1
-(cd "$BUILD_DIR" && ctest --no-tests=error --output-on-failure -j"$JOBS" -E "$TIMED_TESTS" "$@") || status=1
+# Every other test of the ordinary build, then the roads' output.
+(cd "$BUILD_DIR" && ctest --no-tests="$NO_TESTS" --output-on-failure -j"$JOBS" -LE '^e2e$' -E "$TIMED_TESTS" "$@") ||
+  status=1
+finish_background
 exit $status
