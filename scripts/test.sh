@@ -63,12 +63,15 @@ bash scripts/setup.sh
 # Only the tests that measure the process's memory or wait on the wall clock
 # may lose to a loaded machine: they, and only they, run once more when they
 # fail. Every other test runs once, so a flaky test shows. They run first,
-# while nothing else runs.
+# while nothing else runs. The live class road is one of them: its two
+# programs each keep their own frame count and meet on the wall clock, so a
+# starved program falls behind the other.
 TIMED_TESTS='^(ScriptTest\.RepeatedScriptStartsDoNotAccumulateMemory'
 TIMED_TESTS+='|HttpClientTest\.DestroyingTheClientReleasesEveryWaitingTarget'
 TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
 TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
 TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
+TIMED_TESTS+='|LiveClassRoad\.APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMarks'
 TIMED_TESTS+=')$'
 (cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \
    --repeat until-pass:2) || status=1
