@@ -151,7 +151,7 @@ TEST_F(PaintingRoad, AModelIsBoughtTracedColouredAndSaved)
     }
     s.wait(5).shot("27-coloured");
     s.tap(column, toolY(EditorKind::ColourPainting, kTagSave)).wait(5).shot("28-share-question");
-    s.tap(kShareX, kShareY).wait(40).shot("29-saved");
+    s.tap(kShareX, kShareY).wait(60).shot("29-saved");
     std::ofstream(root + "/input.txt") << s.text();
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
