@@ -30,6 +30,13 @@ namespace {
 class PaintingRoad : public ProgramTest {
 protected:
     PaintingRoad() : ProgramTest("painting") { keepShotsAtEnd = true; }
+
+    // The program run through the road's input, to its last frame.
+    ProgramRun runRoad(const Script& s)
+    {
+        std::ofstream(root + "/input.txt") << s.text();
+        return runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+    }
 };
 
 // Design points (1366 x 768, origin bottom left): the chapter list's
@@ -71,6 +78,14 @@ std::vector<std::pair<float, float>> onScreen(const std::vector<std::pair<float,
     return out;
 }
 
+// Mia signs in and opens the gallery from the play-house overview.
+void signInAndOpenTheGallery(Script& s)
+{
+    s.signIn("mia", "apple1").wait(150);
+    s.tap(kPlayHouseX, kPlayHouseY).wait(40);
+    s.tap(kPaintingX, kPaintingY).wait(40);
+}
+
 }  // namespace
 
 TEST_F(PaintingRoad, TheGalleryOpensFromThePlayHouseAndShowsTheDownloadedPaintings)
@@ -82,8 +97,7 @@ TEST_F(PaintingRoad, TheGalleryOpensFromThePlayHouseAndShowsTheDownloadedPaintin
     s.tap(kLearnTabX, kTabY).wait(60).shot("03-gallery-models");
     s.tap(kFirstFrameX, kFirstFrameY).wait(10).shot("04-price-asked");
     s.tap(kPromptOkX, kPromptOkY).wait(10).shot("05-not-enough-coins");
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+    const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     expectShotsMoveOn(shots, {"01-overview", "02-gallery-shared", "03-gallery-models", "04-price-asked",
                               "05-not-enough-coins"});
@@ -110,8 +124,7 @@ TEST_F(PaintingRoad, ANewPaintingIsPaintedSavedAndShared)
     // Its bar: replay, then edit, which opens the editor on the painting.
     s.tap(367, 40).wait(20).shot("18-replaying").wait(150);
     s.tap(577, 40).wait(30).shot("19-editing");
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+    const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     expectShotsMoveOn(shots, {"11-gallery", "12-new-painting", "13-painted", "14-share-question", "15-saved",
                               "16-gallery-with-it", "17-own-painting", "18-replaying", "19-editing"});
@@ -130,9 +143,7 @@ TEST_F(PaintingRoad, AModelIsBoughtTracedColouredAndSaved)
     using namespace editor_rules;
     server->setCoins("1", 600);
     Script s(shots);
-    s.signIn("mia", "apple1").wait(150);
-    s.tap(kPlayHouseX, kPlayHouseY).wait(40);
-    s.tap(kPaintingX, kPaintingY).wait(40);
+    signInAndOpenTheGallery(s);
     s.tap(kLearnTabX, kTabY).wait(50).shot("21-models");
     s.tap(kSunFrameX, kSunFrameY).wait(5).shot("22-price-asked");
     // The pen draws the circle (1.6 s) and waits half a second; then the
@@ -152,8 +163,7 @@ TEST_F(PaintingRoad, AModelIsBoughtTracedColouredAndSaved)
     s.wait(5).shot("27-coloured");
     s.tap(column, toolY(EditorKind::ColourPainting, kTagSave)).wait(5).shot("28-share-question");
     s.tap(kShareX, kShareY).wait(60).shot("29-saved");
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+    const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     expectShotsMoveOn(shots, {"21-models", "22-price-asked", "23-the-pen-shows-the-first-stroke", "24-circle-traced",
                               "25-colouring-the-traced-sun", "26-colour-board", "27-coloured", "28-share-question",
@@ -173,15 +183,12 @@ TEST_F(PaintingRoad, AnOwnPaintingIsDeletedAfterAskingAndLeavesTheGallery)
 {
     ASSERT_EQ(server->drawingIds("1", "user_drawing"), std::vector<std::string>{"4"});
     Script s(shots);
-    s.signIn("mia", "apple1").wait(150);
-    s.tap(kPlayHouseX, kPlayHouseY).wait(40);
-    s.tap(kPaintingX, kPaintingY).wait(40);
+    signInAndOpenTheGallery(s);
     s.tap(kOwnTabX, kTabY).wait(50).shot("31-own-paintings");
     s.tap(kFirstFrameX, kFirstFrameY).wait(10).shot("32-own-painting");
     s.tap(kDeleteX, kDeleteY).wait(5).shot("33-delete-asked");
     s.tap(kPromptOkX, kPromptOkY).wait(50).shot("34-gone-from-the-gallery");
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+    const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     expectShotsMoveOn(shots, {"31-own-paintings", "32-own-painting", "33-delete-asked", "34-gone-from-the-gallery"});
     ASSERT_EQ(server->requests("/delete_drawing").size(), 1u) << run.output;
