@@ -16,12 +16,16 @@ function(numiko_glob_library target dir)
   endif()
 endfunction()
 
-# numiko_test_dir(<dir> [TIMEOUT seconds] DEPS ...): one GoogleTest
-# executable test-<name> per folder of tests, each test registered in CTest
+# Files per translation unit in the tests' unity builds (0: the whole folder).
+set(NUMIKO_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit")
+
+# numiko_test_dir(<dir> [TIMEOUT seconds] [NO_UNITY] DEPS ...): one GoogleTest
+# executable test-<name> per folder of tests (compiled a few files at a time in
+# a unity build unless NO_UNITY), each test registered in CTest
 # with the folder's name as its label (ctest -L e2e / -LE e2e) and a time
 # limit (300 s unless given), and built by the target numiko-tests.
 function(numiko_test_dir dir)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -40,6 +44,22 @@ function(numiko_test_dir dir)
   # compile time, and -O0 keeps every check. The code under test stays -O1.
   if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     target_compile_options(test-${_name} PRIVATE -O0)
+  endif()
+  # In the ordinary build the tests' own code is compiled at -O1 with line
+  # tables only: a test body runs once, so -O2 buys nothing there, and the
+  # lighter setting makes each test file about a quarter cheaper to compile
+  # while a failure still names its file and line. The libraries under test
+  # keep the build type's -O2 -g.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(test-${_name} PRIVATE -O1 -g1)
+  endif()
+  # Most of a test file's compile time is parsing the same heavy headers
+  # (GoogleTest, the engine, JsonCpp): a unity build compiles the folder's
+  # files a few at a time in one translation unit, so the headers are parsed
+  # once per batch. Helpers local to a test file therefore need names that
+  # do not clash with those of other files in the folder.
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(test-${_name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUMIKO_TEST_UNITY_BATCH})
   endif()
   gtest_discover_tests(test-${_name}
     DISCOVERY_TIMEOUT 60

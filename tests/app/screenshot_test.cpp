@@ -27,7 +27,7 @@ public:
     void onRightButtonClicked() override {}
 };
 
-int year2014()
+int fixedYear2014()
 {
     return 2014;
 }
@@ -111,7 +111,7 @@ TEST_F(Screenshots, TextFieldWithKeypadAndClippedText)
 TEST_F(Screenshots, YearPickerShowsThreeYears)
 {
     int (*saved)() = Tools_SelectScroll::currentYear;
-    Tools_SelectScroll::currentYear = year2014;
+    Tools_SelectScroll::currentYear = fixedYear2014;
     Tools_SelectScroll* picker = Tools_SelectScroll::create("fixture_picker_bg.png", "fixture_picker_frame.png");
     Tools_SelectScroll::currentYear = saved;
     picker->setPosition(ccp(683, 384));

@@ -78,7 +78,7 @@ class FakeTransition : public NamedScene {
   bool m_cleanupOut = false;
 };
 
-std::string join(const std::vector<std::string>& v) {
+std::string joinLog(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
   return s;
@@ -95,19 +95,19 @@ class CoreDirector : public ::testing::Test {
 
 TEST_F(CoreDirector, ReplacePushAndPop) {
   drv.run(NamedScene::make("a"));
-  EXPECT_EQ(join(log), "a.enter a.finish");
+  EXPECT_EQ(joinLog(log), "a.enter a.finish");
   log.clear();
   CCDirector::sharedDirector()->pushScene(NamedScene::make("b"));
   drv.advance(1);
-  EXPECT_EQ(join(log), "a.exit b.enter b.finish") << "a pushed-over scene exits but is not cleaned up";
+  EXPECT_EQ(joinLog(log), "a.exit b.enter b.finish") << "a pushed-over scene exits but is not cleaned up";
   log.clear();
   CCDirector::sharedDirector()->popScene();
   drv.advance(1);
-  EXPECT_EQ(join(log), "b.exit b.cleanup b.deleted a.enter a.finish");
+  EXPECT_EQ(joinLog(log), "b.exit b.cleanup b.deleted a.enter a.finish");
   log.clear();
   CCDirector::sharedDirector()->replaceScene(NamedScene::make("c"));
   drv.advance(1);
-  EXPECT_EQ(join(log), "a.exit a.cleanup a.deleted c.enter c.finish");
+  EXPECT_EQ(joinLog(log), "a.exit a.cleanup a.deleted c.enter c.finish");
   log.clear();
   CCDirector::sharedDirector()->popScene();
   drv.advance(1);
@@ -121,12 +121,12 @@ TEST_F(CoreDirector, TransitionsRunTheSceneCallbacksThemselves) {
   FakeTransition* t = FakeTransition::make(incoming);
   CCDirector::sharedDirector()->replaceScene(t);
   drv.advance(1);
-  EXPECT_EQ(join(log), "transition.enter new.enter transition.finish")
+  EXPECT_EQ(joinLog(log), "transition.enter new.enter transition.finish")
       << "the director leaves the outgoing scene to the transition";
   log.clear();
   t->finish();
   drv.advance(1);
-  EXPECT_EQ(join(log), "transition.exit old.exit new.finish transition.cleanup old.cleanup old.deleted transition.deleted")
+  EXPECT_EQ(joinLog(log), "transition.exit old.exit new.finish transition.cleanup old.cleanup old.deleted transition.deleted")
       << "the incoming scene is not entered twice";
   EXPECT_EQ(CCDirector::sharedDirector()->getRunningScene(), incoming);
 }
@@ -166,7 +166,7 @@ TEST_F(CoreDirector, IdleFramesAreNotDrawn) {
 }
 
 namespace {
-class Ticker : public CCObject {
+class HalfSecondTicker : public CCObject {
  public:
   void tick(float) { ++ticks; }
   int ticks = 0;
@@ -193,8 +193,8 @@ TEST_F(CoreDirector, IdleWaitFollowsChangesActionsAndTimers) {
   drv.advance(10);
   EXPECT_DOUBLE_EQ(d->getIdleWait(), -1.0) << "the action is over";
 
-  Ticker* t = new Ticker();
-  d->getScheduler()->scheduleSelector(schedule_selector(Ticker::tick), t, 0.5f, false);
+  HalfSecondTicker* t = new HalfSecondTicker();
+  d->getScheduler()->scheduleSelector(schedule_selector(HalfSecondTicker::tick), t, 0.5f, false);
   EXPECT_DOUBLE_EQ(d->getIdleWait(), 0.0) << "a new timer starts its clock next frame";
   drv.advance(2);
   EXPECT_NEAR(d->getIdleWait(), 0.48, 1e-4) << "0.5 s timer, one 0.02 s frame after its start";
@@ -205,7 +205,7 @@ TEST_F(CoreDirector, IdleWaitFollowsChangesActionsAndTimers) {
   d->getScheduler()->unscheduleAllForTarget(t);
 
   // The real loop: one wait blocks until the timer is due and fires it.
-  d->getScheduler()->scheduleSelector(schedule_selector(Ticker::tick), t, 0.06f, false);
+  d->getScheduler()->scheduleSelector(schedule_selector(HalfSecondTicker::tick), t, 0.06f, false);
   drv.advance(2);  // clock started, 0.02 s passed
   d->setFixedDeltaTime(0);
   d->mainLoop();  // measured time from here on
@@ -237,7 +237,7 @@ TEST(CoreDirectorPurge, NodesWithActionsOrTimersThatNeverRanAreFreed) {
     own.advance(1);
   }
   g_log = nullptr;
-  const std::string all = join(events);
+  const std::string all = joinLog(events);
   for (const char* name : {"never", "timed", "shown"})
     EXPECT_NE(all.find(std::string(name) + ".deleted"), std::string::npos) << name << " not freed: " << all;
 }

@@ -40,7 +40,7 @@ class CountingNode : public CCNode {
 
 unsigned int drawnFrames() { return CCDirector::sharedDirector()->getDrawnFrames(); }
 
-CCScene* sceneWith(CCNode* child) {
+CCScene* sceneHolding(CCNode* child) {
   CCScene* s = CCScene::create();
   CCNode* holder = CCNode::create();  // a level between, as in real screens
   holder->addChild(child);
@@ -69,7 +69,7 @@ TEST(CoreDrawRule, EveryFrameNodeDrawsWhileRunningAndTheScreenIdlesOnceItStops) 
     CCDirector* d = CCDirector::sharedDirector();
     CountingNode* node = CountingNode::make(true);
     node->retain();
-    drv.run(sceneWith(node));
+    drv.run(sceneHolding(node));
     drv.advance(2);
     int draws = node->draws;
     unsigned int frames = drawnFrames();
@@ -94,7 +94,7 @@ TEST(CoreDrawRule, EveryFrameNodeDrawsWhileRunningAndTheScreenIdlesOnceItStops) 
 TEST(CoreDrawRule, ScenePoppedBackToStartsDrawingAgain) {
   EngineDriver drv;
   CountingNode* node = CountingNode::make(true);
-  drv.run(sceneWith(node));
+  drv.run(sceneHolding(node));
   CCDirector::sharedDirector()->pushScene(CCScene::create());
   drv.advance(3);
   unsigned int frames = drawnFrames();
@@ -134,7 +134,7 @@ TEST(CoreDrawRule, ScheduledUpdatesTickWithoutDrawingUnlessTheNodeAsks) {
   EngineDriver drv;
   CCDirector* d = CCDirector::sharedDirector();
   CountingNode* ticking = CountingNode::make(false);
-  drv.run(sceneWith(ticking));
+  drv.run(sceneHolding(ticking));
   ticking->scheduleUpdate();
   drv.advance(2);
   unsigned int frames = drawnFrames();
@@ -160,7 +160,7 @@ TEST(CoreDrawRule, StoppedAnimationDrawsNothing) {
   EngineDriver drv;
   CCDirector* d = CCDirector::sharedDirector();
   CountingNode* node = CountingNode::make(true);
-  drv.run(sceneWith(node));
+  drv.run(sceneHolding(node));
   drv.advance(2);
   d->stopAnimation();
   EXPECT_DOUBLE_EQ(d->getIdleWait(), -1.0);
@@ -187,7 +187,7 @@ TEST(CoreDrawRule, NextDirectorStartsIdle) {
     EngineDriver drv;
     EXPECT_EQ(CCDirector::getEveryFrameDrawerCount(), 0u);
     CountingNode* node = CountingNode::make(true);
-    drv.run(sceneWith(node));
+    drv.run(sceneHolding(node));
     leftover->release();  // freed while "running": must not cancel the live node
     EXPECT_EQ(CCDirector::getEveryFrameDrawerCount(), 1u);
   }

@@ -51,7 +51,7 @@ class Probe : public CCNode {
   std::string m_name;
 };
 
-std::string join(const std::vector<std::string>& v) {
+std::string joinEvents(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
   return s;
@@ -75,10 +75,10 @@ TEST_F(CoreNode, EnterAndExitReachChildrenInOrder) {
   drv.run(scene);
   // Children enter before their parent's own enter completes (the engine's
   // order: the override logs first, then the base walks the children).
-  EXPECT_EQ(join(events), "parent.enter a.enter b.enter parent.finish a.finish b.finish");
+  EXPECT_EQ(joinEvents(events), "parent.enter a.enter b.enter parent.finish a.finish b.finish");
   events.clear();
   parent->removeFromParentAndCleanup(true);
-  EXPECT_EQ(join(events),
+  EXPECT_EQ(joinEvents(events),
             "parent.exitStart a.exitStart b.exitStart parent.exit a.exit b.exit parent.cleanup a.cleanup b.cleanup");
 }
 
@@ -104,12 +104,12 @@ TEST_F(CoreNode, RunningStateRules) {
     events.clear();
     Probe* child = Probe::make("c");
     parent->addChild(child);
-    EXPECT_EQ(join(events), c.expectedOnAdd);
+    EXPECT_EQ(joinEvents(events), c.expectedOnAdd);
     EXPECT_EQ(child->isRunning(), c.parentRunning);
     events.clear();
     child->retain();
     parent->removeChild(child, c.cleanup);
-    EXPECT_EQ(join(events), c.expectedOnRemove);
+    EXPECT_EQ(joinEvents(events), c.expectedOnRemove);
     EXPECT_FALSE(child->isRunning());
     EXPECT_EQ(child->getParent(), nullptr);
     child->release();

@@ -8,11 +8,11 @@ using namespace cocos2d;
 using numiko::testing::EngineDriver;
 
 namespace {
-const std::string kFixtures = std::string(NUMIKO_SOURCE_DIR) + "/tests/engine/fixtures/core";
+const std::string kCoreFixtures = std::string(NUMIKO_SOURCE_DIR) + "/tests/engine/fixtures/core";
 
-EngineDriver::Options options(bool software) {
+EngineDriver::Options renderOptions(bool software) {
   EngineDriver::Options o;
-  o.resourceDir = kFixtures;
+  o.resourceDir = kCoreFixtures;
   o.frameWidth = 512;
   o.frameHeight = 384;
   o.designWidth = 1024;
@@ -55,14 +55,14 @@ CCScene* buildScene() {
 }  // namespace
 
 TEST(CoreRender, SceneMatchesTheStoredPicture) {
-  EngineDriver drv(options(true));
+  EngineDriver drv(renderOptions(true));
   drv.run(buildScene());
   CCImage* frame = drv.captureFrame();
   ASSERT_NE(frame, nullptr);
   // Kept in the build folder when it differs, for a look.
   const std::string actualPath = std::string(NUMIKO_BINARY_DIR) + "/core_scene_actual.png";
   CCImage expected;
-  std::string goldenPath = kFixtures + "/core_golden_scene.png";
+  std::string goldenPath = kCoreFixtures + "/core_golden_scene.png";
   bool haveGolden = expected.initWithImageFile(goldenPath.c_str());
   double diff = haveGolden ? EngineDriver::differenceRatio(frame, &expected, 24) : 1.0;
   if (diff >= 0.01) frame->saveToFile(actualPath.c_str(), false);
@@ -74,7 +74,7 @@ TEST(CoreRender, SceneMatchesTheStoredPicture) {
 TEST(CoreRender, OpenGlAndSoftwareDrawTheSameScene) {
   CCImage* pictures[2] = {nullptr, nullptr};
   for (int software = 0; software < 2; ++software) {
-    EngineDriver drv(options(software == 1));
+    EngineDriver drv(renderOptions(software == 1));
     drv.run(buildScene());
     pictures[software] = drv.captureFrame();
     ASSERT_NE(pictures[software], nullptr);
@@ -88,7 +88,7 @@ TEST(CoreRender, OpenGlAndSoftwareDrawTheSameScene) {
 TEST(CoreRender, RenderTargetsClipsAndTheEraserBlend) {
   for (const bool software : {false, true}) {
     SCOPED_TRACE(software ? "software renderer" : "OpenGL renderer");
-    EngineDriver drv(options(software));
+    EngineDriver drv(renderOptions(software));
     CCRenderer* r = CCRenderer::sharedRenderer();
     ASSERT_TRUE(r->isReady());
     CCTexture2D* target = new CCTexture2D();
@@ -131,7 +131,7 @@ TEST(CoreRender, RenderTargetsClipsAndTheEraserBlend) {
 }
 
 TEST(CoreRender, ScissorInPointsFollowsTheLetterbox) {
-  EngineDriver::Options o = options(true);
+  EngineDriver::Options o = renderOptions(true);
   o.frameWidth = 600;  // 1024x768 design shown at 0.5 with 44 px bars each side
   EngineDriver drv(o);
   class Clipped : public CCLayerColor {

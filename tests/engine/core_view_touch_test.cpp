@@ -99,7 +99,7 @@ class Everything : public CCLayer {
   }
 };
 
-std::string join(const std::vector<std::string>& v) {
+std::string joinTouchLog(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
   return s;
@@ -126,11 +126,11 @@ TEST(CoreTouch, TargetedBeforeStandardLowerNumbersFirstNewestFirstAmongEquals) {
   }
   drv.run(scene);
   drv.touchDown(ccp(100, 100));
-  EXPECT_EQ(join(log), "new.began old.began late.began standard.began1");
+  EXPECT_EQ(joinTouchLog(log), "new.began old.began late.began standard.began1");
   log.clear();
   drv.touchMove(ccp(110, 105));
   drv.touchUp(ccp(110, 105));
-  EXPECT_EQ(join(log), "old.moved old.ended") << "only the claimer follows the touch";
+  EXPECT_EQ(joinTouchLog(log), "old.moved old.ended") << "only the claimer follows the touch";
 
   // A swallowing claimer hides the touch from everyone after it.
   log.clear();
@@ -139,7 +139,7 @@ TEST(CoreTouch, TargetedBeforeStandardLowerNumbersFirstNewestFirstAmongEquals) {
   scene->addChild(top);
   drv.touchDown(ccp(1, 1));
   drv.touchUp(ccp(1, 1));
-  EXPECT_EQ(join(log), "top.began top.ended");
+  EXPECT_EQ(joinTouchLog(log), "top.began top.ended");
   g_touchLog = nullptr;
 }
 
@@ -159,10 +159,10 @@ TEST(CoreTouch, AHandlerMayRemoveItselfAndItsNodeDuringTheDispatch) {
   drv.touchDown(ccp(5, 5));
   drv.touchUp(ccp(5, 5));
   drv.advance(1);
-  EXPECT_EQ(join(log), "quitter.began next.began next.ended");
+  EXPECT_EQ(joinTouchLog(log), "quitter.began next.began next.ended");
   log.clear();
   drv.touchDown(ccp(5, 5));
-  EXPECT_EQ(join(log), "next.began") << "the removed handler is gone for the next touch";
+  EXPECT_EQ(joinTouchLog(log), "next.began") << "the removed handler is gone for the next touch";
   drv.touchUp(ccp(5, 5));
   EXPECT_EQ(CCDirector::sharedDirector()->getTouchDispatcher()->targetedHandlerCount(), 1u);
   g_touchLog = nullptr;
@@ -208,8 +208,8 @@ TEST(CoreTouch, DisabledDispatchDropsTouches) {
   CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(false);
   drv.tap(ccp(10, 10));
   CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(true);
-  EXPECT_EQ(join(log), "");
+  EXPECT_EQ(joinTouchLog(log), "");
   drv.tap(ccp(10, 10));
-  EXPECT_EQ(join(log), "c.began c.ended");
+  EXPECT_EQ(joinTouchLog(log), "c.began c.ended");
   g_touchLog = nullptr;
 }

@@ -16,7 +16,7 @@ using numiko::testing::EngineDriver;
 
 namespace {
 
-std::string fixture(const char* name) {
+std::string nodeFixture(const char* name) {
   return std::string(NUMIKO_SOURCE_DIR) + "/tests/engine/fixtures/interaction/" + name;
 }
 
@@ -35,7 +35,7 @@ unsigned int channel(unsigned int rgba, int shift) { return (rgba >> shift) & 25
 }  // namespace
 
 TEST_F(InteractionNodes, NineSliceKeepsCornersWhenStretched) {
-  CCScale9Sprite* panel = CCScale9Sprite::create(fixture("panel.png").c_str());
+  CCScale9Sprite* panel = CCScale9Sprite::create(nodeFixture("panel.png").c_str());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->getOriginalSize(), CCSizeMake(60, 60));
   EXPECT_FLOAT_EQ(panel->getInsetLeft(), 20) << "default insets are the middle third";
@@ -61,7 +61,7 @@ TEST_F(InteractionNodes, NineSliceKeepsCornersWhenStretched) {
   }
 
   CCScale9Sprite* explicitCaps =
-      CCScale9Sprite::create(fixture("panel.png").c_str(), CCRectMake(0, 0, 60, 60), CCRectMake(10, 15, 40, 25));
+      CCScale9Sprite::create(nodeFixture("panel.png").c_str(), CCRectMake(0, 0, 60, 60), CCRectMake(10, 15, 40, 25));
   ASSERT_NE(explicitCaps, nullptr);
   EXPECT_FLOAT_EQ(explicitCaps->getInsetLeft(), 10);
   EXPECT_FLOAT_EQ(explicitCaps->getInsetTop(), 15);
@@ -71,7 +71,7 @@ TEST_F(InteractionNodes, NineSliceKeepsCornersWhenStretched) {
 }
 
 TEST_F(InteractionNodes, ProgressBarShowsItsPercentageFromTheMidpoint) {
-  CCProgressTimer* bar = CCProgressTimer::create(CCSprite::create(fixture("bar_fill.png").c_str()));
+  CCProgressTimer* bar = CCProgressTimer::create(CCSprite::create(nodeFixture("bar_fill.png").c_str()));
   ASSERT_NE(bar, nullptr);
   bar->setType(kCCProgressTimerTypeBar);
   bar->setMidpoint(ccp(0, 0));
@@ -97,7 +97,7 @@ TEST_F(InteractionNodes, ProgressBarShowsItsPercentageFromTheMidpoint) {
   }
   EXPECT_FLOAT_EQ(bar->getPercentage(), 0) << "clamped to 0..100";
 
-  CCProgressTimer* radial = CCProgressTimer::create(CCSprite::create(fixture("star.png").c_str()));
+  CCProgressTimer* radial = CCProgressTimer::create(CCSprite::create(nodeFixture("star.png").c_str()));
   radial->setPercentage(25);
   std::vector<CCPoint> fan = radial->visiblePolygon();
   ASSERT_GE(fan.size(), 3u);
@@ -109,7 +109,7 @@ TEST_F(InteractionNodes, ProgressBarShowsItsPercentageFromTheMidpoint) {
 }
 
 TEST_F(InteractionNodes, MotionStreakFadesAndSkipsShortSegments) {
-  CCMotionStreak* streak = CCMotionStreak::create(0.5f, 3, 5, ccc3(255, 200, 0), fixture("star.png").c_str());
+  CCMotionStreak* streak = CCMotionStreak::create(0.5f, 3, 5, ccc3(255, 200, 0), nodeFixture("star.png").c_str());
   ASSERT_NE(streak, nullptr);
   scene->addChild(streak);
   driver.advance();
@@ -130,7 +130,7 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
   CCSize win = CCDirector::sharedDirector()->getWinSize();
   scene->addChild(CCLayerColor::create(ccc4(120, 200, 240, 255)));
 
-  CCScale9Sprite* panel = CCScale9Sprite::create(fixture("panel.png").c_str());
+  CCScale9Sprite* panel = CCScale9Sprite::create(nodeFixture("panel.png").c_str());
   panel->setPreferredSize(CCSizeMake(760, 520));
   panel->setPosition(ccp(win.width / 2, win.height / 2));
   scene->addChild(panel);
@@ -147,7 +147,7 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
   question->setPosition(ccp(win.width / 2, win.height / 2 + 90));
   scene->addChild(question);
 
-  CCScale9Sprite* answerBox = CCScale9Sprite::create(fixture("panel.png").c_str());
+  CCScale9Sprite* answerBox = CCScale9Sprite::create(nodeFixture("panel.png").c_str());
   answerBox->setPreferredSize(CCSizeMake(160, 70));
   answerBox->setColor(ccc3(255, 240, 200));
   answerBox->setPosition(ccp(win.width / 2, win.height / 2 - 10));
@@ -157,10 +157,10 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
   answer->setPosition(answerBox->getPosition());
   scene->addChild(answer);
 
-  CCSprite* track = CCSprite::create(fixture("bar_track.png").c_str());
+  CCSprite* track = CCSprite::create(nodeFixture("bar_track.png").c_str());
   track->setPosition(ccp(win.width / 2, win.height / 2 - 110));
   scene->addChild(track);
-  CCProgressTimer* bar = CCProgressTimer::create(CCSprite::create(fixture("bar_fill.png").c_str()));
+  CCProgressTimer* bar = CCProgressTimer::create(CCSprite::create(nodeFixture("bar_fill.png").c_str()));
   bar->setType(kCCProgressTimerTypeBar);
   bar->setMidpoint(ccp(0, 0));
   bar->setBarChangeRate(ccp(1, 0));
@@ -173,7 +173,7 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
   menu->setPosition(ccp(0, 0));
   for (int i = 0; i < 2; ++i) {
     CCMenuItemImage* item =
-        CCMenuItemImage::create(fixture("button.png").c_str(), fixture("button_pressed.png").c_str());
+        CCMenuItemImage::create(nodeFixture("button.png").c_str(), nodeFixture("button_pressed.png").c_str());
     item->setPosition(ccp(win.width / 2 - 110 + i * 220, win.height / 2 - 200));
     CCLabelTTF* caption = CCLabelTTF::create(captions[i], "Arial", 26);
     caption->setColor(ccc3(90, 40, 0));
@@ -184,7 +184,7 @@ TEST_F(InteractionNodes, ScreenshotOfMenusPanelsLabelsAndAProgressBar) {
   scene->addChild(menu);
 
   // A ribbon following a point across the top of the screen.
-  CCMotionStreak* streak = CCMotionStreak::create(2, 3, 14, ccc3(255, 120, 180), fixture("star.png").c_str());
+  CCMotionStreak* streak = CCMotionStreak::create(2, 3, 14, ccc3(255, 120, 180), nodeFixture("star.png").c_str());
   scene->addChild(streak);
   driver.advance();
   for (int i = 0; i <= 30; ++i) {

@@ -22,13 +22,13 @@ std::string join(const Log& log) {
 }
 
 // A layer that writes what it receives. Targeted when priority is given.
-class Recorder : public CCLayer {
+class TouchRecorder : public CCLayer {
  public:
   enum Behaviour { kClaim, kIgnore, kRemoveSelfOnBegan, kRemoveSelfOnEnded, kOpenBoxOnBegan };
 
-  static Recorder* create(Log* log, const std::string& name, bool targeted, int priority, bool swallows,
+  static TouchRecorder* create(Log* log, const std::string& name, bool targeted, int priority, bool swallows,
                           Behaviour behaviour = kClaim) {
-    Recorder* r = new Recorder();
+    TouchRecorder* r = new TouchRecorder();
     r->init();
     r->m_log = log;
     r->m_name = name;
@@ -55,7 +55,7 @@ class Recorder : public CCLayer {
     }
     if (m_behaviour == kOpenBoxOnBegan) {
       // A message box opening above while this touch is being handed out.
-      getParent()->addChild(Recorder::create(m_log, "box", true, -228, true));
+      getParent()->addChild(TouchRecorder::create(m_log, "box", true, -228, true));
       return false;
     }
     return m_behaviour != kIgnore;
@@ -96,7 +96,7 @@ class Buttons : public CCObject {
   }
 };
 
-std::string fixture(const char* name) {
+std::string touchFixture(const char* name) {
   return std::string(NUMIKO_SOURCE_DIR) + "/tests/engine/fixtures/interaction/" + name;
 }
 
@@ -117,7 +117,7 @@ class InteractionTouch : public ::testing::Test {
 
   // A menu with one 160 x 64 button centred on p.
   CCMenu* addMenu(CCNode* parent, const CCPoint& p, CCMenuItemImage** itemOut = nullptr) {
-    CCMenuItemImage* item = CCMenuItemImage::create(fixture("button.png").c_str(), fixture("button_pressed.png").c_str(),
+    CCMenuItemImage* item = CCMenuItemImage::create(touchFixture("button.png").c_str(), touchFixture("button_pressed.png").c_str(),
                                                     buttons, menu_selector(Buttons::pressed));
     item->setPosition(p);
     CCMenu* menu = CCMenu::create(item, nullptr);
@@ -132,13 +132,13 @@ class InteractionTouch : public ::testing::Test {
 
 TEST_F(InteractionTouch, ModalStackOnlyTheTopClaimerSeesTheTap) {
   // Added bottom-up, as screens open them.
-  scene->addChild(Recorder::create(&log, "standard", false, 0, false));
-  scene->addChild(Recorder::create(&log, "template", true, -126, true));
-  Recorder* blocker = Recorder::create(&log, "blocker", true, -133, true);
+  scene->addChild(TouchRecorder::create(&log, "standard", false, 0, false));
+  scene->addChild(TouchRecorder::create(&log, "template", true, -126, true));
+  TouchRecorder* blocker = TouchRecorder::create(&log, "blocker", true, -133, true);
   scene->addChild(blocker);
-  Recorder* message = Recorder::create(&log, "message", true, -228, true);
+  TouchRecorder* message = TouchRecorder::create(&log, "message", true, -228, true);
   scene->addChild(message);
-  Recorder* prompt = Recorder::create(&log, "prompt", true, -257, true);
+  TouchRecorder* prompt = TouchRecorder::create(&log, "prompt", true, -257, true);
   scene->addChild(prompt);
   driver.advance();
 
@@ -163,27 +163,27 @@ TEST_F(InteractionTouch, ModalStackOnlyTheTopClaimerSeesTheTap) {
 }
 
 TEST_F(InteractionTouch, NonClaimingAndNonSwallowingHandlersPassTheTouchOn) {
-  scene->addChild(Recorder::create(&log, "standard", false, 0, false));
-  scene->addChild(Recorder::create(&log, "drag", true, -126, false));  // claims, does not swallow
-  scene->addChild(Recorder::create(&log, "field", true, -128, true, Recorder::kIgnore));  // never claims
+  scene->addChild(TouchRecorder::create(&log, "standard", false, 0, false));
+  scene->addChild(TouchRecorder::create(&log, "drag", true, -126, false));  // claims, does not swallow
+  scene->addChild(TouchRecorder::create(&log, "field", true, -128, true, TouchRecorder::kIgnore));  // never claims
   driver.advance();
   driver.tap(ccp(10, 10));
   EXPECT_EQ(join(log), "field:began drag:began standard:touchesBegan drag:ended standard:touchesEnded ");
 }
 
 TEST_F(InteractionTouch, EqualPriorityAsksTheNewestFirst) {
-  scene->addChild(Recorder::create(&log, "older", true, -128, true));
-  scene->addChild(Recorder::create(&log, "newer", true, -128, true));
+  scene->addChild(TouchRecorder::create(&log, "older", true, -128, true));
+  scene->addChild(TouchRecorder::create(&log, "newer", true, -128, true));
   driver.advance();
   driver.tap(ccp(10, 10));
   EXPECT_EQ(join(log), "newer:began newer:ended ");
 }
 
 TEST_F(InteractionTouch, AHandlerMayRemoveItselfInsideItsCallback) {
-  scene->addChild(Recorder::create(&log, "below", true, -100, true));
-  Recorder* leaving = Recorder::create(&log, "leaving", true, -200, true, Recorder::kRemoveSelfOnBegan);
+  scene->addChild(TouchRecorder::create(&log, "below", true, -100, true));
+  TouchRecorder* leaving = TouchRecorder::create(&log, "leaving", true, -200, true, TouchRecorder::kRemoveSelfOnBegan);
   scene->addChild(leaving);
-  Recorder* closing = Recorder::create(&log, "closing", true, -300, true, Recorder::kRemoveSelfOnEnded);
+  TouchRecorder* closing = TouchRecorder::create(&log, "closing", true, -300, true, TouchRecorder::kRemoveSelfOnEnded);
   scene->addChild(closing);
   driver.advance();
 
@@ -198,8 +198,8 @@ TEST_F(InteractionTouch, AHandlerMayRemoveItselfInsideItsCallback) {
 }
 
 TEST_F(InteractionTouch, AHandlerAddedDuringADispatchWaitsForTheNextTouch) {
-  scene->addChild(Recorder::create(&log, "below", true, -100, true));
-  scene->addChild(Recorder::create(&log, "opener", true, -300, true, Recorder::kOpenBoxOnBegan));
+  scene->addChild(TouchRecorder::create(&log, "below", true, -100, true));
+  scene->addChild(TouchRecorder::create(&log, "opener", true, -300, true, TouchRecorder::kOpenBoxOnBegan));
   driver.advance();
   driver.touchDown(ccp(10, 10));
   driver.touchUp(ccp(10, 10));
@@ -248,7 +248,7 @@ TEST_F(InteractionTouch, MenuFiresOnReleaseInsideOnlyAndShowsTheSelectedImage) {
 }
 
 TEST_F(InteractionTouch, MenuClaimsOnlyEnabledVisibleItemsUnderVisibleParents) {
-  scene->addChild(Recorder::create(&log, "standard", false, 0, false));
+  scene->addChild(TouchRecorder::create(&log, "standard", false, 0, false));
   CCLayer* panel = CCLayer::create();
   scene->addChild(panel);
   CCMenuItemImage* item = nullptr;
@@ -282,7 +282,7 @@ TEST_F(InteractionTouch, MenuClaimsOnlyEnabledVisibleItemsUnderVisibleParents) {
 
 TEST_F(InteractionTouch, BlockerAboveMenuAndHandlerPriorityChanges) {
   CCMenu* menu = addMenu(scene, ccp(400, 300));
-  Recorder* blocker = Recorder::create(&log, "blocker", true, -133, true);
+  TouchRecorder* blocker = TouchRecorder::create(&log, "blocker", true, -133, true);
   scene->addChild(blocker);
   driver.advance();
   driver.tap(ccp(400, 300));
@@ -310,7 +310,7 @@ TEST_F(InteractionTouch, NewerMenuAtTheSamePriorityWins) {
   Log otherLog;
   other->log = &otherLog;
   addMenu(scene, ccp(400, 300));
-  CCMenuItemImage* top = CCMenuItemImage::create(fixture("button.png").c_str(), nullptr, other,
+  CCMenuItemImage* top = CCMenuItemImage::create(touchFixture("button.png").c_str(), nullptr, other,
                                                  menu_selector(Buttons::pressed));
   top->setPosition(ccp(420, 300));
   CCMenu* newer = CCMenu::create(top, nullptr);
@@ -339,8 +339,8 @@ TEST_F(InteractionTouch, ACallbackMayCloseTheScreenHoldingTheMenu) {
 }
 
 TEST_F(InteractionTouch, ToggleSwitchesBeforeTheCallbackAndSetSelectedIndexIsSilent) {
-  CCMenuItemImage* off = CCMenuItemImage::create(fixture("button.png").c_str(), fixture("button_pressed.png").c_str());
-  CCMenuItemImage* on = CCMenuItemImage::create(fixture("button_pressed.png").c_str(), fixture("button.png").c_str());
+  CCMenuItemImage* off = CCMenuItemImage::create(touchFixture("button.png").c_str(), touchFixture("button_pressed.png").c_str());
+  CCMenuItemImage* on = CCMenuItemImage::create(touchFixture("button_pressed.png").c_str(), touchFixture("button.png").c_str());
   CCMenuItemToggle* toggle =
       CCMenuItemToggle::createWithTarget(buttons, menu_selector(Buttons::toggled), off, on, nullptr);
   toggle->setPosition(ccp(300, 200));

@@ -14,16 +14,16 @@ const std::string kFixtures = std::string(NUMIKO_SOURCE_DIR) + "/tests/engine/fi
 using Request = CCRenderer::Request;
 
 // Sets (or, with null, unsets) a variable for the life of the object.
-class ScopedEnv {
+class ScopedRendererEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
+  ScopedRendererEnv(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old, m_had = true;
     if (value)
       setenv(name, value, 1);
     else
       unsetenv(name);
   }
-  ~ScopedEnv() {
+  ~ScopedRendererEnv() {
     if (m_had)
       setenv(m_name.c_str(), m_old.c_str(), 1);
     else
@@ -98,8 +98,8 @@ TEST(RendererChoice, TheMadeRendererFollowsTheOverrides) {
   } cases[] = {{"opengl", nullptr, "opengl"}, {"software", nullptr, "software"},  {nullptr, "software", "software"},
                {nullptr, "opengl", "opengl"}, {"software", "opengl", "software"}, {nullptr, nullptr, nullptr}};
   for (const Case& c : cases) {
-    ScopedEnv numiko("NUMIKO_RENDERER", c.numiko);
-    ScopedEnv sdl("SDL_RENDER_DRIVER", c.sdl);
+    ScopedRendererEnv numiko("NUMIKO_RENDERER", c.numiko);
+    ScopedRendererEnv sdl("SDL_RENDER_DRIVER", c.sdl);
     EngineDriver drv;
     drv.run(CCScene::create());
     const std::string name = CCRenderer::sharedRenderer()->getName();

@@ -13,7 +13,7 @@ using namespace cocos2d;
 using namespace rendering_test;
 
 namespace {
-const unsigned kRed = 0xFF0000FF, kBlack = 0x000000FF;
+const unsigned kClipRed = 0xFF0000FF, kClipBlack = 0x000000FF;
 
 // The frame pixel (top-left origin) of a design point, read from a capture.
 unsigned framePixel(CCImage* frame, const CCPoint& design) {
@@ -55,17 +55,17 @@ TEST(RenderingClip, NestedClipsCutExactlyUnderLetterboxing) {
     unsigned expected;
     const char* what;
   } probes[] = {
-      {100.5f, 100.5f, kRed, "outer clip's bottom-left corner"},
-      {99.2f, 200, kBlack, "just left of the outer clip"},
-      {499.2f, 200, kRed, "outer clip's right edge"},
-      {500.8f, 200, kBlack, "just right of the outer clip"},
-      {200, 399.2f, kRed, "just under the outer clip's top"},
-      {200, 400.8f, kBlack, "just above the outer clip"},
+      {100.5f, 100.5f, kClipRed, "outer clip's bottom-left corner"},
+      {99.2f, 200, kClipBlack, "just left of the outer clip"},
+      {499.2f, 200, kClipRed, "outer clip's right edge"},
+      {500.8f, 200, kClipBlack, "just right of the outer clip"},
+      {200, 399.2f, kClipRed, "just under the outer clip's top"},
+      {200, 400.8f, kClipBlack, "just above the outer clip"},
       {350, 375, 0x00FF00FF, "inside both clips"},
-      {299.2f, 375, kRed, "left of the inner clip"},
-      {450, 349.2f, kRed, "under the inner clip"},
-      {510, 375, kBlack, "inner child beyond the outer clip"},
-      {450, 410, kBlack, "inner clip above the outer one"},
+      {299.2f, 375, kClipRed, "left of the inner clip"},
+      {450, 349.2f, kClipRed, "under the inner clip"},
+      {510, 375, kClipBlack, "inner child beyond the outer clip"},
+      {450, 410, kClipBlack, "inner clip above the outer one"},
   };
   for (const Probe& p : probes) {
     const unsigned got = framePixel(frame, CCPoint(p.x, p.y));
@@ -73,7 +73,7 @@ TEST(RenderingClip, NestedClipsCutExactlyUnderLetterboxing) {
                                           << " expected " << hex(p.expected);
   }
   // The letterbox bars stay clear of the scene.
-  EXPECT_TRUE(near(frame->pixelAt((int)(offsetX / 2), 400), kBlack)) << hex(frame->pixelAt((int)(offsetX / 2), 400));
+  EXPECT_TRUE(near(frame->pixelAt((int)(offsetX / 2), 400), kClipBlack)) << hex(frame->pixelAt((int)(offsetX / 2), 400));
   frame->release();
 }
 
@@ -174,16 +174,16 @@ TEST(RenderingPrimitives, LinesLoopsFansPointsAndPolygonsLandWhereAsked) {
     unsigned expected;
     const char* what;
   } probes[] = {
-      {150, 100, kRed, "middle of the wide line"},
-      {150, 102, kRed, "2 px off the wide line's centre (5 px wide)"},
-      {150, 105, kBlack, "5 px off the wide line's centre"},
+      {150, 100, kClipRed, "middle of the wide line"},
+      {150, 102, kClipRed, "2 px off the wide line's centre (5 px wide)"},
+      {150, 105, kClipBlack, "5 px off the wide line's centre"},
       {450, 50, 0x00FF00FF, "bottom of the loop"},
       {400, 100, 0x00FF00FF, "the loop's closing side"},
-      {450, 100, kBlack, "inside the loop"},
+      {450, 100, kClipBlack, "inside the loop"},
       {630, 80, 0x000080FF, "inside the half-transparent fan"},
-      {590, 80, kBlack, "outside the fan"},
+      {590, 80, kClipBlack, "outside the fan"},
       {803, 103, 0xFFFFFFFF, "within the 9 px point"},
-      {806, 100, kBlack, "outside the point"},
+      {806, 100, kClipBlack, "outside the point"},
       {950, 100, 0xFFFF00FF, "inside the solid polygon"},
   };
   for (const Probe& p : probes) {

@@ -96,7 +96,7 @@ std::vector<Kind> everyTransition() {
   };
 }
 
-std::string joined(const std::vector<std::string>& v) {
+std::string joinedCalls(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
   return s;
@@ -125,15 +125,15 @@ TEST(RenderingTransitions, EveryTransitionTellsTheScenesInOrderAndEndsOnTheNewSc
     ASSERT_NE(transition, nullptr) << kind.name;
     CCDirector::sharedDirector()->replaceScene(transition);
     driver.advance();
-    EXPECT_EQ(joined(callLog()), "A.exitStart B.enter") << kind.name << " at the start";
+    EXPECT_EQ(joinedCalls(callLog()), "A.exitStart B.enter") << kind.name << " at the start";
     EXPECT_FALSE(touchesOn()) << kind.name << ": touches must be off during the transition";
     EXPECT_TRUE(a->isRunning() && b->isRunning()) << kind.name << ": both scenes live meanwhile";
     driver.advance(20);  // 0.42 s in: not done yet
     EXPECT_EQ(driver.scene(), transition) << kind.name << " ended early";
-    EXPECT_EQ(callLog().size(), 2u) << kind.name << ": " << joined(callLog());
+    EXPECT_EQ(callLog().size(), 2u) << kind.name << ": " << joinedCalls(callLog());
     driver.advance(8);
     EXPECT_EQ(driver.scene(), b) << kind.name << " did not hand over to the new scene";
-    EXPECT_EQ(joined(callLog()), "A.exitStart B.enter A.exit B.finish A.cleanup") << kind.name;
+    EXPECT_EQ(joinedCalls(callLog()), "A.exitStart B.enter A.exit B.finish A.cleanup") << kind.name;
     EXPECT_TRUE(touchesOn()) << kind.name << ": touches must be back on";
     EXPECT_FALSE(a->isRunning()) << kind.name;
     EXPECT_TRUE(b->isVisible() && b->getPosition().equals(CCPointZero) && b->getScale() == 1.f &&
@@ -158,7 +158,7 @@ TEST(RenderingTransitions, APushedTransitionKeepsTheOldSceneForPop) {
   CCDirector::sharedDirector()->pushScene(CCTransitionProgressInOut::create(0.3f, b));
   driver.advanceSeconds(0.5f);
   EXPECT_EQ(driver.scene(), b);
-  EXPECT_EQ(joined(callLog()), "A.exitStart B.enter A.exit B.finish") << "a pushed scene is not cleaned up";
+  EXPECT_EQ(joinedCalls(callLog()), "A.exitStart B.enter A.exit B.finish") << "a pushed scene is not cleaned up";
   callLog().clear();
   CCDirector::sharedDirector()->popScene();
   driver.advance(2);
@@ -179,7 +179,7 @@ TEST(RenderingTransitions, ReplacedBeforeItsEndTheNewSceneLeavesToo) {
   CCDirector::sharedDirector()->replaceScene(c);
   driver.advance(2);
   EXPECT_EQ(driver.scene(), c);
-  EXPECT_FALSE(b->isRunning()) << "the scene that never arrived must not stay running: " << joined(callLog());
+  EXPECT_FALSE(b->isRunning()) << "the scene that never arrived must not stay running: " << joinedCalls(callLog());
   EXPECT_TRUE(touchesOn());
   b->release();
 }

@@ -15,31 +15,20 @@
 #include <memory>
 #include "cocos2d.h"
 #include "testing/EngineDriver.h"
+#include "rendering_test_util.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
+using rendering_test::hex;
+using rendering_test::near;
 
 namespace {
-EngineDriver::Options softwareOptions() {
+EngineDriver::Options smallSoftwareOptions() {
   EngineDriver::Options o;
   o.softwareRenderer = true;
   o.frameWidth = 64;
   o.frameHeight = 48;
   return o;
-}
-
-std::string hex(unsigned int v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%08X", v);
-  return b;
-}
-
-bool near(unsigned int a, unsigned int b, int tolerance) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    int x = (int)((a >> shift) & 0xff), y = (int)((b >> shift) & 0xff);
-    if (std::abs(x - y) > tolerance) return false;
-  }
-  return true;
 }
 
 // A 3x2 picture: red, green, blue on top; white, half-transparent yellow
@@ -65,7 +54,7 @@ SDL_Surface* sample(Uint32 format) {
 }  // namespace
 
 TEST(StartupPicture, EveryDecodedLayoutBecomesStraightRGBA) {
-  EngineDriver drv(softwareOptions());
+  EngineDriver drv(smallSoftwareOptions());
   struct Case {
     const char* name;
     Uint32 format;
@@ -111,7 +100,7 @@ TEST(StartupPicture, EveryDecodedLayoutBecomesStraightRGBA) {
 }
 
 TEST(StartupPicture, ATextureKeepsThePixelsItWasMadeFrom) {
-  EngineDriver drv(softwareOptions());
+  EngineDriver drv(smallSoftwareOptions());
   const unsigned char pixels[] = {10, 20, 30, 255, 40, 50, 60, 128};
   CCTexture2D* tex = new CCTexture2D();
   {
@@ -145,7 +134,7 @@ TEST(StartupPicture, ATextureKeepsThePixelsItWasMadeFrom) {
 }
 
 TEST(StartupPicture, RawPixelFormatsConvertExactly) {
-  EngineDriver drv(softwareOptions());
+  EngineDriver drv(smallSoftwareOptions());
   struct Case {
     const char* name;
     CCTexture2DPixelFormat format;
@@ -238,7 +227,7 @@ std::string hexList(const std::vector<unsigned int>& pixels) {
 }  // namespace
 
 TEST(StartupPicture, EveryPngLayoutDecodesToItsExactPixels) {
-  EngineDriver drv(softwareOptions());
+  EngineDriver drv(smallSoftwareOptions());
   const png_color red{255, 0, 0}, green{0, 200, 0}, blue{0, 0, 255}, grey{90, 90, 90};
   struct Case {
     const char* name;
@@ -319,7 +308,7 @@ TEST(StartupPicture, EveryPngLayoutDecodesToItsExactPixels) {
 }
 
 TEST(StartupPicture, BrokenPngsFailAndADamagedTailIsForgiven) {
-  EngineDriver drv(softwareOptions());
+  EngineDriver drv(smallSoftwareOptions());
   std::vector<std::vector<png_byte>> rows(40, std::vector<png_byte>(120));
   for (size_t y = 0; y < rows.size(); ++y)
     for (size_t x = 0; x < rows[y].size(); ++x) rows[y][x] = (png_byte)((x * 7 + y * 13) ^ (x * y));

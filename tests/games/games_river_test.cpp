@@ -25,7 +25,7 @@ protected:
     }
 };
 
-bool endsWith(const std::string& text, const std::string& tail)
+bool hasSuffix(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -81,7 +81,7 @@ TEST_F(RiverTest, RightAndWrongTurnsMarkAndTimeTheirJumps)
     // Stone 4 of 4 is right below the figure: no walk, 0.6 s crouch, 0.6 s leap.
     driver.tap(EngineDriver::worldCenter(stone(game, 4)));
     driver.advanceSeconds(1.3f);
-    EXPECT_TRUE(endsWith(mark(game, 0), "Game_CrossRiver_markRight.png")) << mark(game, 0);
+    EXPECT_TRUE(hasSuffix(mark(game, 0), "Game_CrossRiver_markRight.png")) << mark(game, 0);
     EXPECT_EQ(game->getRightCount(), 1);
     driver.advanceSeconds(3.6f);  // 0.3 + 0.3 + 0.6 + 0.2 + 2 s on the bank
     EXPECT_EQ(game->getTurn(), 1);
@@ -91,9 +91,9 @@ TEST_F(RiverTest, RightAndWrongTurnsMarkAndTimeTheirJumps)
     // Stone 1 is wrong and 3.6 s away.
     driver.tap(EngineDriver::worldCenter(stone(game, 1)));
     driver.advanceSeconds(3.5f);
-    EXPECT_TRUE(endsWith(mark(game, 1), "Game_CrossRiver_mark.png")) << "marked before the figure got there";
+    EXPECT_TRUE(hasSuffix(mark(game, 1), "Game_CrossRiver_mark.png")) << "marked before the figure got there";
     driver.advanceSeconds(1.4f);
-    EXPECT_TRUE(endsWith(mark(game, 1), "Game_CrossRiver_markWrong.png")) << mark(game, 1);
+    EXPECT_TRUE(hasSuffix(mark(game, 1), "Game_CrossRiver_markWrong.png")) << mark(game, 1);
     driver.advanceSeconds(1.f);
     EXPECT_EQ(game->getTurn(), 2);
     EXPECT_EQ(game->getRightCount(), 1);

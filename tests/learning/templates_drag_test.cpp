@@ -10,7 +10,7 @@ using templates::Q;
 
 namespace {
 
-std::string join(const std::vector<int>& v)
+std::string commaList(const std::vector<int>& v)
 {
     std::string out;
     for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
@@ -59,7 +59,7 @@ TEST(DragRules, DropRule)
     for (const Case& c : cases) {
         std::vector<int> contents = c.before;
         EXPECT_EQ(DragRules::drop(contents, c.option, c.box, blanks), c.target) << c.what;
-        EXPECT_EQ(contents, c.after) << c.what << ": " << join(contents);
+        EXPECT_EQ(contents, c.after) << c.what << ": " << commaList(contents);
     }
 
     // Touching picks the lowest option under the point, even where two overlap.
@@ -101,7 +101,7 @@ TEST(DragRules, JudgingTable)
         {{}, "", 0, false, false, false, ""},
     };
     for (const Case& c : cases) {
-        const std::string what = "blanks " + join(c.blanks) + ", answer \"" + c.answer + "\"" +
+        const std::string what = "blanks " + commaList(c.blanks) + ", answer \"" + c.answer + "\"" +
                                  (c.review ? " in review mode" : "");
         EXPECT_EQ(DragRules::compare(c.blanks, DescriptionLayer::split(c.answer, "|"), c.options).right,
                   c.rightSingle)

@@ -19,18 +19,18 @@ using namespace painting_test;
 
 namespace {
 
-bool fileExists(const std::string& path)
+bool pathExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string labelsUnder(CCNode* node)
+std::string labelTextsUnder(CCNode* node)
 {
     std::string text;
     if (auto* label = dynamic_cast<CCLabelTTF*>(node)) text += label->getString();
     if (CCArray* children = node->getChildren())
-        for (unsigned i = 0; i < children->count(); ++i) text += labelsUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
+        for (unsigned i = 0; i < children->count(); ++i) text += labelTextsUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
     return text;
 }
 
@@ -71,7 +71,7 @@ protected:
     {
         if (!driver.stepUntil([this] { return driver.findRunning<MEMessageBox>() != nullptr; }, 5.f)) return "";
         MEMessageBox* box = driver.findRunning<MEMessageBox>();
-        std::string shown = labelsUnder(box);
+        std::string shown = labelTextsUnder(box);
         box->removeFromParent();
         driver.advance();
         return shown;
@@ -174,7 +174,7 @@ TEST_F(OwnPaintingTest, DeleteRemovesFileAndRowOnlyWhenTheServiceAgreed)
         const std::string shown = takeMessage();
         EXPECT_NE(shown.find(LanguagePack::getStringForKey(c.message)), std::string::npos) << c.what << ": " << shown;
         EXPECT_FALSE(view->isDeletePending()) << c.what;
-        EXPECT_TRUE(fileExists(thumbnail())) << c.what;
+        EXPECT_TRUE(pathExists(thumbnail())) << c.what;
         EXPECT_EQ(DBService::drawing_getPaintingDataFromID("57"), data) << c.what;
         EXPECT_EQ(driver.findRunning<PH_StepDraw_MyPainting>(), view) << c.what;
         server->faults().clearAll();
@@ -188,7 +188,7 @@ TEST_F(OwnPaintingTest, DeleteRemovesFileAndRowOnlyWhenTheServiceAgreed)
     view->deletePainting();
     ASSERT_TRUE(driver.stepUntil([this] { return driver.findRunning<PH_StepDraw_Gallery>() != nullptr; }, 5.f));
     EXPECT_EQ(server->requests("/delete_drawing").size(), 1u);
-    EXPECT_FALSE(fileExists(thumbnail()));
+    EXPECT_FALSE(pathExists(thumbnail()));
     EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0);
 }
 
@@ -199,14 +199,14 @@ TEST_F(OwnPaintingTest, AlbumPictureWrittenOnceAndItsPlaceShown)
     const std::string path = driver.dataDir() + "57.jpg";
     driver.tap(view->getButton(PH_StepDraw_MyPainting::kTagAlbum));
     const std::string first = takeMessage();
-    ASSERT_TRUE(fileExists(path));
+    ASSERT_TRUE(pathExists(path));
     EXPECT_NE(first.find("57.jpg"), std::string::npos) << first;
     struct stat before;
     stat(path.c_str(), &before);
     std::remove(path.c_str());
     driver.tap(view->getButton(PH_StepDraw_MyPainting::kTagAlbum));
     EXPECT_EQ(takeMessage(), first);
-    EXPECT_FALSE(fileExists(path)) << "written once a visit";
+    EXPECT_FALSE(pathExists(path)) << "written once a visit";
     EXPECT_TRUE(view->isAlbumSaved());
 
     // A painting without a usable id has no picture name: nothing is said.

@@ -14,7 +14,7 @@ using namespace playhouse;
 
 namespace {
 
-Json::Value parse(const std::string& text)
+Json::Value parseGeometry(const std::string& text)
 {
     Json::Value v;
     EXPECT_TRUE(cocos2d::parseJsonText(text, v)) << text;
@@ -108,7 +108,7 @@ TEST(PlayHouseDrop, ReleasesComeToRestOnTheRightSurfaceOrGoBack)
         {"inside the shelf with the door open: the shelf takes it", {300, 170}, 1, {300, 170}},
     };
     for (const Case& c : cases) {
-        Json::Value room = parse(kRoom);
+        Json::Value room = parseGeometry(kRoom);
         const Point p = dropPosition(room, cup(c.release), 1, [&](int) { return c.doorState; });
         EXPECT_NEAR(p.x, c.expected.x, 0.01) << c.what << " " << show(c.release);
         EXPECT_NEAR(p.y, c.expected.y, 0.01) << c.what << " " << show(c.release);
@@ -117,27 +117,27 @@ TEST(PlayHouseDrop, ReleasesComeToRestOnTheRightSurfaceOrGoBack)
             EXPECT_NEAR(room["freeImgs"][0]["pos"][0].asDouble(), c.expected.x, 0.01) << c.what;
             EXPECT_NEAR(room["freeImgs"][0]["pos"][1].asDouble(), c.expected.y, 0.01) << c.what;
         } else {
-            EXPECT_EQ(room["freeImgs"][0]["pos"], parse("[0, 0]")) << c.what << ": the document keeps its place";
+            EXPECT_EQ(room["freeImgs"][0]["pos"], parseGeometry("[0, 0]")) << c.what << ": the document keeps its place";
         }
     }
 }
 
 TEST(PlayHouseDrop, TheSurfaceSearchWritesTheLastExaminedSurfacesZOrder)
 {
-    Json::Value room = parse(kRoom);
+    Json::Value room = parseGeometry(kRoom);
     dropPosition(room, cup({1000, 210}), 1, [](int) { return 1; });
     EXPECT_EQ(room["freeImgs"][0]["zorder"].asInt(), 1) << "the table (no door) took it";
-    room = parse(kRoom);
+    room = parseGeometry(kRoom);
     dropPosition(room, cup({300, 170}), 1, [](int) { return 1; });
     EXPECT_EQ(room["freeImgs"][0]["zorder"].asInt(), 0) << "the shelf behind the open door took it";
-    room = parse(kRoom);
+    room = parseGeometry(kRoom);
     dropPosition(room, cup({700, 10}), 1, [](int) { return 1; });
     EXPECT_EQ(room["freeImgs"][0]["zorder"].asInt(), 1) << "nothing took it; the floor was examined last";
 }
 
 TEST(PlayHouseDrop, BoundariesHeightsCharactersAndHangPoints)
 {
-    Json::Value room = parse(kRoom);
+    Json::Value room = parseGeometry(kRoom);
     DropItem tall = cup({300, 170});
     tall.height = 290 - 161;  // exactly the shelf's space: refused (strict)
     Point p = dropPosition(room, tall, 1, [](int) { return 1; });
@@ -146,24 +146,24 @@ TEST(PlayHouseDrop, BoundariesHeightsCharactersAndHangPoints)
 
     DropItem wide = cup({300, 170});
     wide.width = 200;  // wider than the shelf
-    room = parse(kRoom);
+    room = parseGeometry(kRoom);
     dropPosition(room, wide, 1, [](int) { return 1; });
     EXPECT_EQ(room["freeImgs"][0]["zorder"].asInt(), 1) << "a thing wider than a bounded shelf is refused";
 
     DropItem cat = cup({1000, 210});
     cat.index = 1;
     cat.character = true;
-    room = parse(kRoom);
+    room = parseGeometry(kRoom);
     p = dropPosition(room, cat, 1, [](int) { return 1; });
     EXPECT_NEAR(p.y, 210, 0.01) << "the table's type has no a, b or c: a character passes it for the floor";
 
     DropItem picture = cup({590, 580});
     picture.hang = true;
     picture.bounds = {560, 560, 80, 60};
-    room = parse(kRoom);
+    room = parseGeometry(kRoom);
     p = dropPosition(room, picture, 1, [](int) { return 1; });
     EXPECT_EQ(show(p), show({600, 600})) << "snaps onto the hang point inside its bounds";
-    EXPECT_EQ(room["freeImgs"][0]["pos"], parse("[600.0, 600.0]"));
+    EXPECT_EQ(room["freeImgs"][0]["pos"], parseGeometry("[600.0, 600.0]"));
 }
 
 TEST(PlayHouseDrop, ASteepFrontEdgeNeverDividesByZero)
@@ -172,7 +172,7 @@ TEST(PlayHouseDrop, ASteepFrontEdgeNeverDividesByZero)
     // from its lower end is 100 + |(120 - 210) * (100 - 150) / (210 - 200)|
     // = 550, exactly the ceiling: there is no height to scale by, so the
     // surface is passed over instead of placing the thing at infinity.
-    Json::Value room = parse(R"({"freeImgs": [{"pos": [0, 0]}], "surfaces": [
+    Json::Value room = parseGeometry(R"({"freeImgs": [{"pos": [0, 0]}], "surfaces": [
         {"type": "a0", "limitedby": -1, "height": 550, "points": [200, 150, 100, 200, 400, 210, 210, 100]}]})");
     DropItem item = cup({120, 300});
     item.width = 10;
@@ -204,15 +204,15 @@ TEST(PlayHouseLine, CharactersComeToRestOnTheLine)
         {"not four numbers", "[0, 0, 100]", {7, 8}, {7, 8}},
     };
     for (const Case& c : cases) {
-        const Point p = lineProjection(c.p, parse(c.line));
+        const Point p = lineProjection(c.p, parseGeometry(c.line));
         EXPECT_NEAR(p.x, c.expected.x, 0.01) << c.what << " " << c.line << " " << show(c.p);
         EXPECT_NEAR(p.y, c.expected.y, 0.01) << c.what << " " << c.line << " " << show(c.p);
     }
     // Beds place the character by "sitAnchor", seats by "lieAnchor".
-    const Json::Value cat = parse(R"({"sitAnchor": [0.5, 0.25], "lieAnchor": [0.25, 0]})");
-    Point bed = linePosition({50, 60}, parse("[10, 20, 90, 20]"), 0, cat, 100, 40, {0.5f, 0});
+    const Json::Value cat = parseGeometry(R"({"sitAnchor": [0.5, 0.25], "lieAnchor": [0.25, 0]})");
+    Point bed = linePosition({50, 60}, parseGeometry("[10, 20, 90, 20]"), 0, cat, 100, 40, {0.5f, 0});
     EXPECT_EQ(show(bed), show({50, 10})) << "lying: 0.25 of 40 lower";
-    Point seat = linePosition({50, 60}, parse("[10, 20, 90, 20]"), 1, cat, 100, 40, {0.5f, 0});
+    Point seat = linePosition({50, 60}, parseGeometry("[10, 20, 90, 20]"), 1, cat, 100, 40, {0.5f, 0});
     EXPECT_EQ(show(seat), show({75, 20})) << "sitting: 0.25 of 100 to the right";
 }
 
@@ -257,7 +257,7 @@ TEST(PlayHouseStorage, LinkedDoorsAndShelvesGoOnlyWithTheirFurniture)
         {"a lamp with id 50 takes shelf 50 but no door of group 0", 7, 0, {}, {2}, "replaceableImgs"},
     };
     for (const Case& c : cases) {
-        Json::Value room = parse(kLinked);
+        Json::Value room = parseGeometry(kLinked);
         const Json::Value stored = makeStorageEntry(room, c.kind, c.index, 4, {1300, 60}, "");
         ASSERT_TRUE(stored.isObject()) << c.what;
         EXPECT_EQ(marked(room["limitingImgs"]), c.doors) << c.what;
@@ -267,9 +267,9 @@ TEST(PlayHouseStorage, LinkedDoorsAndShelvesGoOnlyWithTheirFurniture)
         EXPECT_EQ(stored[c.list].size(), 1u) << c.what;
         EXPECT_FALSE(stored[c.list][0].isMember("del")) << c.what << ": the stored copy is taken before marking";
         EXPECT_EQ(room[c.list][c.index]["del"].asInt(), 1) << c.what;
-        EXPECT_EQ(stored["pos"], parse("[1300.0, 60.0]")) << c.what;
+        EXPECT_EQ(stored["pos"], parseGeometry("[1300.0, 60.0]")) << c.what;
     }
-    Json::Value room = parse(kLinked);
+    Json::Value room = parseGeometry(kLinked);
     Json::Value teddy = makeStorageEntry(room, 1, 1, 4, {0, 0}, "");
     EXPECT_EQ(teddy["imgName"].asString(), "teddy.png");
     EXPECT_EQ(teddy["delete"].asInt(), 1);
@@ -280,25 +280,25 @@ TEST(PlayHouseStorage, LinkedDoorsAndShelvesGoOnlyWithTheirFurniture)
 
 TEST(PlayHouseSettle, CarriedFurnitureTakesItsDoorsAndShelvesAlong)
 {
-    Json::Value room = parse(kLinked);
+    Json::Value room = parseGeometry(kLinked);
     const std::vector<int> doors = settleStableEntry(room, 0, 4, {340.5f, 90.25f}, {300, 100});
     EXPECT_EQ(doors, (std::vector<int>{0, 1}));
-    EXPECT_EQ(room["stableImgs"][0]["pos"], parse("[340.5, 90.25]"));
+    EXPECT_EQ(room["stableImgs"][0]["pos"], parseGeometry("[340.5, 90.25]"));
     // Doors: trunc(old) + exact difference.
     EXPECT_NEAR(room["limitingImgs"][0]["pos"][0].asDouble(), 210 + 40.5, 1e-4);
     EXPECT_NEAR(room["limitingImgs"][0]["pos"][1].asDouble(), 130 - 9.75, 1e-4);
-    EXPECT_EQ(room["limitingImgs"][2]["pos"], parse("[20, 20]")) << "door 50 has no group";
-    EXPECT_EQ(room["limitingImgs"][3]["pos"], parse("[40, 40]")) << "an id-less door has no group";
+    EXPECT_EQ(room["limitingImgs"][2]["pos"], parseGeometry("[20, 20]")) << "door 50 has no group";
+    EXPECT_EQ(room["limitingImgs"][3]["pos"], parseGeometry("[40, 40]")) << "an id-less door has no group";
     // Shelves: trunc(old) + trunc(difference), as whole numbers; height real.
-    EXPECT_EQ(room["surfaces"][1]["points"], parse("[245, 152, 255, 172, 425, 172, 435, 152]"));
-    EXPECT_EQ(room["surfaces"][1]["line"], parse("[41, -7, 43, -5]"));
+    EXPECT_EQ(room["surfaces"][1]["points"], parseGeometry("[245, 152, 255, 172, 425, 172, 435, 152]"));
+    EXPECT_EQ(room["surfaces"][1]["line"], parseGeometry("[41, -7, 43, -5]"));
     EXPECT_NEAR(room["surfaces"][1]["height"].asDouble(), 290 - 9.75, 1e-4);
     EXPECT_EQ(room["surfaces"][0]["points"][0].asInt(), 0) << "the id-less floor stays";
 }
 
 TEST(PlayHouseSave, MarkedEntriesLeaveTheDocument)
 {
-    Json::Value room = parse(R"({
+    Json::Value room = parseGeometry(R"({
       "freeImgs": [ {"n": 0}, {"n": 1, "del": 1}, {"n": 2, "del": 0}, {"n": 3} ],
       "stableImgs": [ {"n": 0, "del": 1.0} ],
       "limitingImgs": [ {"n": 0}, {"n": 1, "del": 1} ],
@@ -307,11 +307,11 @@ TEST(PlayHouseSave, MarkedEntriesLeaveTheDocument)
       "hangPoints": [ {"del": 1} ]
     })");
     const Json::Value saved = dropDeletedEntries(room, 3, 1, 2);
-    EXPECT_EQ(saved["freeImgs"], parse(R"([{"n": 0}, {"n": 2, "del": 0}])")) << "entries past the built count go too";
-    EXPECT_EQ(saved["stableImgs"], parse("[]"));
-    EXPECT_EQ(saved["limitingImgs"], parse(R"([{"n": 0}])"));
-    EXPECT_EQ(saved["replaceableImgs"], parse(R"([{"n": 1}])"));
-    EXPECT_EQ(saved["surfaces"], parse(R"([{"n": 0, "del": 2}])"));
+    EXPECT_EQ(saved["freeImgs"], parseGeometry(R"([{"n": 0}, {"n": 2, "del": 0}])")) << "entries past the built count go too";
+    EXPECT_EQ(saved["stableImgs"], parseGeometry("[]"));
+    EXPECT_EQ(saved["limitingImgs"], parseGeometry(R"([{"n": 0}])"));
+    EXPECT_EQ(saved["replaceableImgs"], parseGeometry(R"([{"n": 1}])"));
+    EXPECT_EQ(saved["surfaces"], parseGeometry(R"([{"n": 0, "del": 2}])"));
     EXPECT_EQ(saved["hangPoints"].size(), 1u) << "other lists are left alone";
     EXPECT_FALSE(saved.isMember("groupImgs")) << "no list is made up";
 }

@@ -27,7 +27,7 @@ using numiko::testing::EngineDriver;
 
 namespace {
 
-std::string fileText(const std::string& path)
+std::string outingFileText(const std::string& path)
 {
     std::ifstream in(path);
     std::stringstream text;
@@ -36,7 +36,7 @@ std::string fileText(const std::string& path)
 }
 
 // The document of a text; null when it is not JSON.
-Json::Value parse(const std::string& text)
+Json::Value documentOrNull(const std::string& text)
 {
     Json::Value v;
     if (!cocos2d::parseJsonText(text, v)) return Json::Value();
@@ -144,7 +144,7 @@ TEST_F(OutingsTest, RidesEndByKindAndNeverFreezeWithoutTheParlour)
         {PH_OnTheWay::kHomeFromFishing, false, -1, true, false, ccp(screenWidth, 100), false},
         {PH_OnTheWay::kHomeFromMarket, false, -1, true, false, ccp(0, 100), true},
     };
-    const std::string parlour = fileText(parlourPath());
+    const std::string parlour = outingFileText(parlourPath());
     for (const Case& c : cases) {
         const std::string what = "kind " + std::to_string(c.kind) + (c.parlour ? " with" : " without") + " parlour";
         if (c.parlour)
@@ -260,8 +260,8 @@ TEST_F(AdoptTest, TheNewCharacterIsShiftedByTheSideMarginLikeInstalledEntries)
 TEST_F(AdoptTest, NothingIsSpentWhenADocumentCannotBeReadOrWritten)
 {
     const int price = fileJson(adoptPath())["childrens"][0]["price"].asInt();
-    const std::string parlour = fileText(parlourPath());
-    const std::string adopt = fileText(adoptPath());
+    const std::string parlour = outingFileText(parlourPath());
+    const std::string adopt = outingFileText(adoptPath());
     struct Case {
         const char* what;
         std::function<void()> before;  // before the shop opens
@@ -283,7 +283,7 @@ TEST_F(AdoptTest, NothingIsSpentWhenADocumentCannotBeReadOrWritten)
         std::ofstream(parlourPath()) << parlour;
         std::ofstream(adoptPath()) << adopt;
         c.before();
-        const std::string parlourSeen = std::filesystem::exists(parlourPath()) ? fileText(parlourPath()) : "";
+        const std::string parlourSeen = std::filesystem::exists(parlourPath()) ? outingFileText(parlourPath()) : "";
         coinBalance = std::to_string(price + 5);
         PH_Adopt* shop = open();
         c.after();
@@ -295,7 +295,7 @@ TEST_F(AdoptTest, NothingIsSpentWhenADocumentCannotBeReadOrWritten)
         }
         EXPECT_FALSE(shop->adoptSelected()) << c.what;
         EXPECT_EQ(coinBalance, std::to_string(price + 5)) << c.what;
-        if (!parlourSeen.empty()) EXPECT_EQ(fileJson(parlourPath()), parse(parlourSeen)) << c.what;
+        if (!parlourSeen.empty()) EXPECT_EQ(fileJson(parlourPath()), documentOrNull(parlourSeen)) << c.what;
         EXPECT_EQ(std::filesystem::exists(parlourPath()), !parlourSeen.empty()) << c.what << ": nothing was created";
         EXPECT_EQ(badges(shop), 0) << c.what;
     }
@@ -304,7 +304,7 @@ TEST_F(AdoptTest, NothingIsSpentWhenADocumentCannotBeReadOrWritten)
 
 TEST_F(AdoptTest, ShortOfCoinsTheQuestionClosesAndNothingChanges)
 {
-    const std::string parlour = fileText(parlourPath());
+    const std::string parlour = outingFileText(parlourPath());
     PH_Adopt* shop = open();
     coinBalance = std::to_string(shop->catalogue[0]["price"].asInt() - 1);
     shop->askToAdopt();
@@ -313,7 +313,7 @@ TEST_F(AdoptTest, ShortOfCoinsTheQuestionClosesAndNothingChanges)
     press(EngineDriver::findIf(question, [](CCNode* n) { return n->getTag() == PH_Adopt::kTagConfirm; }));
     EXPECT_TRUE(messageShown(shop));
     EXPECT_EQ(shop->getChildByTag(PH_Adopt::kTagConfirmation), nullptr);
-    EXPECT_EQ(fileText(parlourPath()), parlour);
+    EXPECT_EQ(outingFileText(parlourPath()), parlour);
     EXPECT_EQ(fileJson(adoptPath())["childrens"][0]["adopt"].asInt(), 0);
 }
 

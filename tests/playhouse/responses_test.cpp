@@ -24,7 +24,7 @@ namespace {
 // machine; a switch without an "on" picture; a cat (h0), a dog (h1), an
 // apple (a1), a teddy (a2) and a duck that goes into machines ("a2" in its
 // response).
-const char* kRoom = R"({
+const char* kRepliedRoom = R"({
   "limitingImgs": [
     {"close_name": "ph_parlour_cupboard_door.png", "open_name": "ph_parlour_cupboard_door_open.png",
      "anchor": [0, 0], "pos": [100, 584], "zorder": 10},
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(playhouse::installIfNeeded());
-        driver.run(PH_Room::scene(0, parse(kRoom), "ph_bedroom.json"));
+        driver.run(PH_Room::scene(0, parse(kRepliedRoom), "ph_bedroom.json"));
         room = driver.findRunning<PH_Base>();
         ASSERT_NE(room, nullptr);
     }
@@ -270,7 +270,7 @@ TEST_F(ResponseTest, TheDogHoldsTheToyForSixSecondsThenItReturnsToItsPlace)
 
 TEST_F(ResponseTest, CharactersLieOnBedsAndSitOnSeatsWhenReleased)
 {
-    Json::Value doc = parse(kRoom);
+    Json::Value doc = parse(kRepliedRoom);
     doc["surfaces"].append(parse(R"({"type": "b1", "limitedby": -1, "height": 740,
         "points": [100, 400, 110, 450, 500, 450, 510, 400], "line": [150, 420, 450, 420]})"));
     doc["surfaces"].append(parse(R"({"type": "c0", "limitedby": -1, "height": 740,

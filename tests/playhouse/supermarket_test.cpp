@@ -28,14 +28,14 @@ using tools_test::ToolSceneTest;
 
 namespace {
 
-Json::Value parse(const std::string& text)
+Json::Value parseGoods(const std::string& text)
 {
     Json::Value v;
     EXPECT_TRUE(parseJsonText(text, v)) << text;
     return v;
 }
 
-std::string fileText(const std::string& path)
+std::string goodsFileText(const std::string& path)
 {
     std::ifstream in(path);
     std::stringstream text;
@@ -43,7 +43,7 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
-Json::Value readFile(const std::string& path) { return parse(fileText(path)); }
+Json::Value readGoodsFile(const std::string& path) { return parseGoods(goodsFileText(path)); }
 
 // A goods entry laid out for the 1366-wide design.
 const char* kGoods = R"({
@@ -66,8 +66,8 @@ int listSize(const Json::Value& doc, const char* list) { return doc[list].isArra
 
 TEST(SupermarketGoods, RoomEntriesAreShiftedOntoTheScreenAndYStays)
 {
-    Json::Value room = parse(R"({"freeImgs": [ {"name": "own.png", "pos": [5, 5]} ], "hangPoints": [ {"pos": [9, 9]} ]})");
-    ASSERT_TRUE(playhouse::addGoodsToDocument(room, parse(kGoods), 171, 1024));
+    Json::Value room = parseGoods(R"({"freeImgs": [ {"name": "own.png", "pos": [5, 5]} ], "hangPoints": [ {"pos": [9, 9]} ]})");
+    ASSERT_TRUE(playhouse::addGoodsToDocument(room, parseGoods(kGoods), 171, 1024));
 
     struct Case {
         const char* list;
@@ -82,8 +82,8 @@ TEST(SupermarketGoods, RoomEntriesAreShiftedOntoTheScreenAndYStays)
         EXPECT_DOUBLE_EQ(pos[1].asDouble(), c.y) << c.list << ": " << pos;
         EXPECT_TRUE(pos[0].isDouble()) << c.list << " x is stored as a real: " << pos;
     }
-    EXPECT_EQ(room["freeImgs"][0]["pos"], parse("[5, 5]")) << "the room's own entries stay";
-    EXPECT_EQ(room["hangPoints"][0]["pos"], parse("[9, 9]"));
+    EXPECT_EQ(room["freeImgs"][0]["pos"], parseGoods("[5, 5]")) << "the room's own entries stay";
+    EXPECT_EQ(room["hangPoints"][0]["pos"], parseGoods("[9, 9]"));
     const Json::Value& surface = room["surfaces"][0];
     const double points[8] = {29, 1, 39, 2, 229, 3, 239, 4}, line[4] = {49, 5, 209, 6};
     for (Json::ArrayIndex i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(surface["points"][i].asDouble(), points[i]) << surface;
@@ -94,8 +94,8 @@ TEST(SupermarketGoods, RoomEntriesAreShiftedOntoTheScreenAndYStays)
 
 TEST(SupermarketGoods, BuyingTwiceAppendsTwiceAfterTheRoomsOwnEntries)
 {
-    Json::Value room = parse(R"({"freeImgs": [ {"name": "own.png"} ], "surfaces": [ {"id": 0} ]})");
-    const Json::Value goods = parse(kGoods);
+    Json::Value room = parseGoods(R"({"freeImgs": [ {"name": "own.png"} ], "surfaces": [ {"id": 0} ]})");
+    const Json::Value goods = parseGoods(kGoods);
     ASSERT_TRUE(playhouse::addGoodsToDocument(room, goods, 0, 1366));
     ASSERT_TRUE(playhouse::addGoodsToDocument(room, goods, 0, 1366));
     EXPECT_EQ(listSize(room, "freeImgs"), 3);
@@ -107,8 +107,8 @@ TEST(SupermarketGoods, BuyingTwiceAppendsTwiceAfterTheRoomsOwnEntries)
 
 TEST(SupermarketGoods, StorageGetsTheWholeEntryWithAPlaceAndShiftedLists)
 {
-    Json::Value hub = parse(R"({"houses": [], "temporaryThings": [ {"imgName": "old.png", "pos": [1, 2]} ]})");
-    Json::Value goods = parse(kGoods);
+    Json::Value hub = parseGoods(R"({"houses": [], "temporaryThings": [ {"imgName": "old.png", "pos": [1, 2]} ]})");
+    Json::Value goods = parseGoods(kGoods);
     goods["houseId"] = 7;
     ASSERT_TRUE(playhouse::addGoodsToDocument(hub, goods, 171, 1024));
     ASSERT_TRUE(playhouse::addGoodsToDocument(hub, goods, 171, 1024));
@@ -121,21 +121,21 @@ TEST(SupermarketGoods, StorageGetsTheWholeEntryWithAPlaceAndShiftedLists)
     EXPECT_GT(first["pos"][0].asDouble(), 0);
     EXPECT_LT(first["pos"][0].asDouble(), 1024);
     EXPECT_GT(second["pos"][0].asDouble(), first["pos"][0].asDouble()) << "each thing gets its own place";
-    EXPECT_EQ(hub["temporaryThings"][0]["pos"], parse("[1, 2]"));
+    EXPECT_EQ(hub["temporaryThings"][0]["pos"], parseGoods("[1, 2]"));
 }
 
 TEST(SupermarketGoods, ImpossiblePurchasesChangeNothing)
 {
-    const Json::Value room = parse(R"({"freeImgs": []})");
+    const Json::Value room = parseGoods(R"({"freeImgs": []})");
     for (const char* house : {"-1", "8", "\"2\"", "null", "2.5e10"}) {
-        Json::Value goods = parse(kGoods);
-        goods["houseId"] = parse(house);
+        Json::Value goods = parseGoods(kGoods);
+        goods["houseId"] = parseGoods(house);
         Json::Value doc = room;
         EXPECT_FALSE(playhouse::addGoodsToDocument(doc, goods, 0, 1366)) << "houseId " << house;
         EXPECT_EQ(doc, room) << "houseId " << house;
     }
     Json::Value null;
-    EXPECT_FALSE(playhouse::addGoodsToDocument(null, parse(kGoods), 0, 1366));
+    EXPECT_FALSE(playhouse::addGoodsToDocument(null, parseGoods(kGoods), 0, 1366));
     EXPECT_TRUE(null.isNull()) << "a document that was not read stays unread";
 }
 
@@ -238,12 +238,12 @@ TEST_F(SupermarketTest, OpeningACategorySelectsItsFirstGoods)
 TEST_F(SupermarketTest, EachPurchaseIsOnDiskAtOnceAndCoinsAreTaken)
 {
     open(0);
-    const Json::Value kitchenBefore = readFile(roomFile(4));
+    const Json::Value kitchenBefore = readGoodsFile(roomFile(4));
     buy("Cup");
     buy("Cup");
     // The program could end now: nobody pressed "back", yet the kitchen file
     // already holds both cups.
-    const Json::Value kitchen = readFile(roomFile(4));
+    const Json::Value kitchen = readGoodsFile(roomFile(4));
     EXPECT_EQ(countNamed(kitchen, "ph_thing_cup.png"), countNamed(kitchenBefore, "ph_thing_cup.png") + 2);
     EXPECT_EQ(coinBalance, "980");
     EXPECT_EQ(EngineDriver::labelText(market->getChildByTag(PH_Supermarket::kTagCoinLabel)), "980");
@@ -252,13 +252,13 @@ TEST_F(SupermarketTest, EachPurchaseIsOnDiskAtOnceAndCoinsAreTaken)
     EXPECT_DOUBLE_EQ(cup["pos"][0].asDouble(), 900 - sideMarginX) << cup;
 
     // A new visit reads what was written: a purchase on top keeps both.
-    const Json::Value bedroomBefore = readFile(roomFile(0));
+    const Json::Value bedroomBefore = readGoodsFile(roomFile(0));
     buy("Teddy");
     driver.run(PH_Supermarket::scene(0));
     market = driver.findRunning<PH_Supermarket>();
     buy("Cup");
-    EXPECT_EQ(countNamed(readFile(roomFile(4)), "ph_thing_cup.png"), countNamed(kitchenBefore, "ph_thing_cup.png") + 3);
-    EXPECT_EQ(countNamed(readFile(roomFile(0)), "ph_thing_teddy.png"),
+    EXPECT_EQ(countNamed(readGoodsFile(roomFile(4)), "ph_thing_cup.png"), countNamed(kitchenBefore, "ph_thing_cup.png") + 3);
+    EXPECT_EQ(countNamed(readGoodsFile(roomFile(0)), "ph_thing_teddy.png"),
               countNamed(bedroomBefore, "ph_thing_teddy.png") + 1);
     EXPECT_EQ(market->cartCount, 1) << "each visit starts with an empty cart";
 }
@@ -269,7 +269,7 @@ TEST_F(SupermarketTest, StoragePurchasesReachTheHubSmallOnesStillDrop)
     buy("Cake");      // small, storage
     buy("Toy box");   // large, storage: no message
     EXPECT_EQ(messageBox(), nullptr) << "large goods for the storage arrive without a message";
-    const Json::Value hub = readFile(playhouse::documentPath("ph_homeview.json"));
+    const Json::Value hub = readGoodsFile(playhouse::documentPath("ph_homeview.json"));
     ASSERT_EQ(listSize(hub, "temporaryThings"), 2) << hub;
     EXPECT_EQ(hub["temporaryThings"][0]["imgName"].asString(), "ph_market_cake.png");
     EXPECT_TRUE(hub["temporaryThings"][0]["pos"].isArray());
@@ -311,20 +311,20 @@ TEST_F(SupermarketTest, UnreadableDocumentsAreNeverWrittenAndRefuseTheirPurchase
     buy("Ball");  // garage: fine
     EXPECT_EQ(coinBalance, "985");
     press(PH_Supermarket::kTagBack);  // saves every document that was read
-    EXPECT_EQ(fileText(roomFile(4)), "{ not json") << "never written over";
+    EXPECT_EQ(goodsFileText(roomFile(4)), "{ not json") << "never written over";
     EXPECT_FALSE(std::filesystem::exists(roomFile(0))) << "never written as null";
-    EXPECT_EQ(countNamed(readFile(roomFile(6)), "ph_thing_ball.png") >= 1, true);
+    EXPECT_EQ(countNamed(readGoodsFile(roomFile(6)), "ph_thing_ball.png") >= 1, true);
 }
 
 TEST_F(SupermarketTest, NotEnoughCoinsChangesNothing)
 {
     coinBalance = "5";
     open(0);
-    const std::string before = fileText(roomFile(3));
+    const std::string before = goodsFileText(roomFile(3));
     buy("Computer");
     EXPECT_NE(messageBox(), nullptr);
     EXPECT_EQ(coinBalance, "5");
-    EXPECT_EQ(fileText(roomFile(3)), before);
+    EXPECT_EQ(goodsFileText(roomFile(3)), before);
 }
 
 TEST_F(SupermarketTest, AFullCartRefusesEveryPurchase)
@@ -509,7 +509,7 @@ TEST(MarketShapes, EverySmallGoodsOfTheCatalogueHasABodyAndEveryPictureExists)
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     std::string text;
     ASSERT_TRUE(files->readFile(files->fullPathForFilename("ph_supermarket.json"), text));
-    const Json::Value catalogue = parse(text);
+    const Json::Value catalogue = parseGoods(text);
     for (const playhouse::MarketCategory& category : playhouse::kMarketCategories) {
         const Json::Value& goods = catalogue[category.key];
         ASSERT_TRUE(goods.isArray() && !goods.empty()) << category.key << " needs goods";
