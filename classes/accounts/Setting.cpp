@@ -53,17 +53,16 @@ std::string profileCheckFailure(const Json::Value& pending, bool guest)
 std::string profileRequestText(const Json::Value& pending, bool guest, const std::string& userId,
                                const std::string& key)
 {
-    auto v = [&](const char* name) { return urlEncodeValue(member(pending, name)); };
-    std::string text = "user_id=" + urlEncodeValue(userId) + "&key=" + urlEncodeValue(key);
-    text += guest ? "&parent_email=" : "&nickname=";
-    text += v("nickname");
-    text += "&firstname=" + v("firstname");
-    text += "&lastname=" + v("lastname");
-    text += "&year=" + v("birthyear");
-    text += "&username=" + v("loginname");
-    text += "&password=" + v("password");
-    text += "&avatar_id=" + v("userphoto");
-    return text;
+    return formBody({{"user_id", userId},
+                     {"key", key},
+                     {guest ? "parent_email" : "nickname", member(pending, "nickname")},
+                     {"firstname", member(pending, "firstname")},
+                     {"lastname", member(pending, "lastname")},
+                     {"year", member(pending, "birthyear")},
+                     {"username", member(pending, "loginname")},
+                     {"password", member(pending, "password")},
+                     {"avatar_id", member(pending, "userphoto")}},
+                    ValueEncoding::Query);
 }
 
 bool replyStatusTrue(const Json::Value& reply)
@@ -629,8 +628,8 @@ void Setting::onClassButton(CCObject*)
         classField->attachWithIME();
         return;
     }
-    const std::string text = "user_id=" + urlEncodeValue(currentUserId) + "&key=" + urlEncodeValue(sessionKey) +
-                             "&class_uid=" + urlEncodeValue(classField->getString());
+    const std::string text = formBody(
+        {{"user_id", currentUserId}, {"key", sessionKey}, {"class_uid", classField->getString()}}, ValueEncoding::Query);
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(URL_UPDATE_CLASS.c_str());
     request->setRequestType(CCHttpRequest::kHttpPost);

@@ -100,8 +100,8 @@ std::string changeStamp(int mode, const std::string& userId, const std::string& 
 std::string requestUrl(int mode, bool teacherEdition, const std::string& userId, const std::string& key,
                        const std::string& stamp, const std::string& bookId)
 {
-    const std::string common = "?user_id=" + urlEncodeValue(userId) + "&key=" + urlEncodeValue(key) +
-                               "&max_updated=" + urlEncodeValue(storedStamp(stamp));
+    const std::string common =
+        "?" + formBody({{"user_id", userId}, {"key", key}, {"max_updated", storedStamp(stamp)}}, ValueEncoding::Query);
     switch (mode) {
     case kStaying:
         return API_BASE_URL + (teacherEdition ? "/update_nowcourseware" : "/get_class_courseware") + common;
@@ -111,7 +111,7 @@ std::string requestUrl(int mode, bool teacherEdition, const std::string& userId,
                                                           {"max_updated", storedStamp(stamp)},
                                                           {"type", "user"}});
     case kCollected: return URL_UPDATEFAVORITE + common;
-    default: return URL_UPDATETASK + common + "&book_id=" + urlEncodeValue(bookId);
+    default: return URL_UPDATETASK + common + "&" + formBody("book_id", bookId, ValueEncoding::Query);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "Coins.h"
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "cocos2d.h"
 #include "database/DBService.h"
 #include "network/HttpClient.h"
+#include "network/UrlEncode.h"
 
 using namespace cocos2d;
 
@@ -34,22 +34,6 @@ struct ReportOutcome {
 };
 std::mutex outcomesMutex;
 std::vector<ReportOutcome> outcomes;
-
-std::string encoded(const std::string& value)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // The reply is read only for its status; a longer one is no acknowledgement.
 constexpr size_t kReplyLimit = 4096;
@@ -126,8 +110,8 @@ int addCoinsCapped(int balance, long long amount)
 
 std::string coinReportUrl()
 {
-    return URL_ADDCOINS_HISTORY + "?user_id=" + encoded(currentUserId) + "&key=" + encoded(sessionKey) +
-           "&coins=" + encoded(coinBalance);
+    return URL_ADDCOINS_HISTORY + "?" +
+           formBody({{"user_id", currentUserId}, {"key", sessionKey}, {"coins", coinBalance}}, ValueEncoding::Query);
 }
 
 bool spendCoins(int amount)
