@@ -135,19 +135,8 @@ int syncCoinsThread(std::string url)
     CURL* curl = curl_easy_init();
     if (!curl) return 0;
     std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    cocos2d::extension::setOwnThreadTransferOptions(curl, url, &keepReply, &reply);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    // Web addresses only, redirects included: the engine's one rule for transfers.
-    cocos2d::extension::restrictToWebProtocols(curl);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 15L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const CURLcode result = curl_easy_perform(curl);
     long httpStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
