@@ -326,18 +326,28 @@ bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string dat
     const auto scale = sketchpad::pictureScale(width, height, painting);
     pad->scaleX = scale.first;
     pad->scaleY = scale.second;
-    pad->initCanvas();
+    // Only the layer the lines are drawn into and the brush: no second layer
+    // and no pen, which a picture that is never shown does not need.
+    pad->bakedLayer = makeLayer(width, height);
     if (!pad->bakedLayer) return false;
+    pad->brush = CCSprite::create(brushImage(1).c_str());
+    CC_SAFE_RETAIN(pad->brush);
     pad->bakedLayer->clear(1, 1, 1, 1);
     // Brush colour first, pencil lines over it.
     pad->drawAllLines(1, false);
     pad->drawAllLines(0, false);
     pad->flushStamps();
+    pad->painting = nullptr;
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "StepDraw/";
     if (!CCFileUtils::sharedFileUtils()->isFileExist(folder)) Utils::makeDirectory(folder);
-    const bool saved = pad->bakedLayer->saveToFile(fileName.c_str(), kCCImageFormatPNG);
-    pad->setPosition(ccp(0, 0));
-    pad->painting = nullptr;
+    // The sheet is opaque white: the picture is written without an alpha
+    // channel, a quarter less to compress.
+    CCImage* image = pad->bakedLayer->newCCImage(true);
+    if (!image) return false;
+    const std::string path = CCRenderTexture::pathForSavedFile(fileName.c_str());
+    CCTextureCache::sharedTextureCache()->removeTextureForKey(path.c_str());
+    const bool saved = image->saveToFile(path.c_str(), true);
+    image->release();
     return saved;
 }
 

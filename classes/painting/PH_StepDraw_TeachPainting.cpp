@@ -1,7 +1,5 @@
 #include "painting/PH_StepDraw_TeachPainting.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "painting/PH_StepDraw_ColourPainting.h"
@@ -12,7 +10,6 @@
 using namespace cocos2d;
 using namespace cocos2d::extension;
 using namespace editor_rules;
-using painting_boards::sameColour;
 
 namespace {
 
@@ -56,7 +53,6 @@ CCScene* PH_StepDraw_TeachPainting::scene(std::string paintingJson, std::string 
 
 PH_StepDraw_TeachPainting::~PH_StepDraw_TeachPainting()
 {
-    CC_SAFE_RELEASE(autoHideAction);
     delete tracingPainting;
     delete modelPainting;
 }
@@ -64,36 +60,15 @@ PH_StepDraw_TeachPainting::~PH_StepDraw_TeachPainting()
 bool PH_StepDraw_TeachPainting::init()
 {
     if (!CCLayer::init()) return false;
-    autoHideAction = CCSequence::create(
-        CCDelayTime::create(kAutoHideSeconds),
-        CCCallFunc::create(this, callfunc_selector(PH_StepDraw_TeachPainting::toggleToolColumn)), nullptr);
-    CC_SAFE_RETAIN(autoHideAction);
-    systemColours = painting_boards::systemColours();
+    resetTools();
     return true;
-}
-
-void PH_StepDraw_TeachPainting::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 128, true);
-}
-
-void PH_StepDraw_TeachPainting::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    CCLayer::onExit();
 }
 
 void PH_StepDraw_TeachPainting::setupScreen()
 {
     createCanvas();
     createToolMenu();
-    createColourBoard();
-    createTypeBoards();
-    for (CCSprite* b : {colourBoard, pencilTypeBoard}) b->setVisible(false);
-    for (CCMenu* m : {colourMenu, pencilTypeMenu}) m->setEnabled(false);
-    colourPicker->setEnabled(false);
-    colourPicker->setVisible(false);
+    createBoards(kPickerZ);
     pencilTypeToggle->setSelectedIndex(1);
     if (toolColumnSlides(screenWidth)) startAutoHide();
 }
@@ -140,14 +115,8 @@ void PH_StepDraw_TeachPainting::createToolMenu()
     toolMenu = CCMenu::create();
     toolMenu->setPosition(ccp(0, 0));
     addChild(toolMenu, 1);
-    const SEL_MenuHandler onTool = menu_selector(PH_StepDraw_TeachPainting::onToolItem);
-    if (toolColumnSlides(screenWidth)) {
-        hideShowToggle = painting_boards::imageToggle(this, onTool, "demo_Recording_hide.png", "demo_Recording_hide-act.png",
-                                                      "demo_Recording_show.png", "demo_Recording_show-act.png");
-        hideShowToggle->setTag(kTagHideShow);
-        hideShowToggle->setPosition(ccp(screenWidth * 0.06f, screenHeight * 0.06f));
-        toolMenu->addChild(hideShowToggle);
-    }
+    const SEL_MenuHandler onTool = menu_selector(PaintingToolScreen::onToolItem);
+    if (toolColumnSlides(screenWidth)) addHideShowToggle(onTool);
     backItem = CCMenuItemImage::create("back.png", "back-act.png", this, onTool);
     backItem->setTag(kTagBack);
     backItem->setPosition(ccp(s, kRowBack));
@@ -163,58 +132,8 @@ void PH_StepDraw_TeachPainting::createToolMenu()
     colourItem->setTag(kTagColour);
     colourItem->setPosition(ccp(s, kRowColour));
     toolMenu->addChild(colourItem);
-    colourSwatch = CCSprite::create("PH_StepDraw_Sketchpad_color-act.png");
-    if (colourSwatch) {
-        colourSwatch->setColor(systemColours[18]);
-        colourSwatch->setScale(0.45f);
-        colourSwatch->setPosition(ccp(s, kRowColour));
-        addChild(colourSwatch, 2);
-    }
-    for (CCSprite** board : {&colourBoard, &pencilTypeBoard}) {
-        *board = CCSprite::create("PH_StepDraw_Sketchpad_colorboard.png");
-        (*board)->setPosition(ccp(512, 538));
-        addChild(*board, kBoardZ);
-    }
-}
-
-void PH_StepDraw_TeachPainting::createColourBoard()
-{
-    customLabel = painting_boards::fillColourBoard(colourBoard, this,
-                                                   menu_selector(PH_StepDraw_TeachPainting::onColourItem), &colourMenu);
-    colourPicker = CCControlColourPicker::create();
-    colourPicker->setColor(tracingPad->brushColor);
-    colourPicker->setPosition(ccp(615, 269));
-    colourPicker->setScale(2.0f);
-    colourPicker->addTargetWithActionForControlEvents(
-        this, cccontrol_selector(PH_StepDraw_TeachPainting::onColourPickerChanged), CCControlEventValueChanged);
-    addChild(colourPicker, kPickerZ);
-}
-
-void PH_StepDraw_TeachPainting::createTypeBoards()
-{
-    painting_boards::fillTypeBoard(pencilTypeBoard, painting_boards::kFirstPencilType, "PH_StepDraw_Sketchpad_Brush_Type",
-                                   ccc3(0, 0, 0), this,
-                                   menu_selector(PH_StepDraw_TeachPainting::typeBoardCallback), &pencilTypeMenu);
-}
-
-void PH_StepDraw_TeachPainting::startAutoHide()
-{
-    stopAutoHide();
-    if (autoHideAction) runAction(autoHideAction);
-}
-
-void PH_StepDraw_TeachPainting::cleanup()
-{
-    // The kept action's callback holds this layer: it goes with the screen,
-    // or the two would keep each other alive.
-    stopAutoHide();
-    CC_SAFE_RELEASE_NULL(autoHideAction);
-    CCLayer::cleanup();
-}
-
-void PH_StepDraw_TeachPainting::stopAutoHide()
-{
-    if (autoHideAction) stopAction(autoHideAction);
+    addColourSwatch(s, kRowColour, 2);
+    for (BoardIndex board : {kColourBoard, kPencilBoard}) addBoard(board, kBoardZ);
 }
 
 void PH_StepDraw_TeachPainting::modelStrokeReplayed(PH_StepDraw_Sketchpad*) { onModelStrokeShown(); }
@@ -300,135 +219,28 @@ void PH_StepDraw_TeachPainting::showScoreText(std::string text, CCPoint position
                                         CCRemoveSelf::create(), nullptr));
 }
 
-void PH_StepDraw_TeachPainting::onToolItem(CCObject* sender)
+bool PH_StepDraw_TeachPainting::toolPressed(int tag)
 {
-    CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item) return;
-    switch (item->getTag()) {
-    case kTagHideShow:
-        toggleToolColumn();
-        return;
+    switch (tag) {
     case kTagBack:
         CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryColouringTab));
-        break;
+        return true;
     case kTagPencilType:
-        stopAutoHide();
         pencilTypeToggle->setSelectedIndex(1);
-        boards.openTypeBoard(Boards::kPencilTypes);
-        pencilTypeBoard->setVisible(true);
-        pencilTypeMenu->setEnabled(true);
-        toggleColourBoard(false);
-        break;
-    case kTagColour:
-        boards.closeTypeBoards();
-        pencilTypeBoard->setVisible(false);
-        pencilTypeMenu->setEnabled(false);
-        toggleColourBoard(true);
-        break;
+        openTypeBoard(kPencilBoard);
+        return true;
     default:
-        return;
-    }
-    if (!boards.anyOpen() && toolColumnSlides(screenWidth)) startAutoHide();
-}
-
-void PH_StepDraw_TeachPainting::toggleToolColumn()
-{
-    if (!toolColumnSlides(screenWidth)) return;
-    const float dx = toolsHidden ? kColumnSlide : -kColumnSlide;
-    if (toolsHidden) {
-        toolsHidden = false;
-        startAutoHide();
-        if (hideShowToggle) hideShowToggle->setSelectedIndex(0);
-    } else {
-        toggleColourBoard(false);
-        toolsHidden = true;
-        stopAutoHide();
-        if (hideShowToggle) hideShowToggle->setSelectedIndex(1);
-    }
-    for (CCNode* node : std::initializer_list<CCNode*>{backItem, pencilTypeToggle, colourItem, colourSwatch})
-        if (node) node->runAction(CCMoveBy::create(kColumnSlideSeconds, ccp(dx, 0)));
-}
-
-void PH_StepDraw_TeachPainting::toggleColourBoard(bool show)
-{
-    if (show && !boards.colourBoardShown()) {
-        stopAutoHide();
-        boards.toggleColourBoard();
-        colourBoard->setVisible(true);
-        colourMenu->setEnabled(true);
-    } else {
-        if (show && toolColumnSlides(screenWidth)) startAutoHide();
-        boards.closeColourBoard();
-        colourBoard->setVisible(false);
-        colourMenu->setEnabled(false);
-        colourPicker->setVisible(false);
-        colourPicker->setEnabled(false);
-        customLabel->setString(LanguagePack::getStringForKey("custom").c_str());
-    }
-    if (!sameColour(boardTint, tracingPad->brushColor)) {
-        boardTint = tracingPad->brushColor;
-        const bool open = pencilTypeBoard->isVisible();
-        painting_boards::fillTypeBoard(pencilTypeBoard, painting_boards::kFirstPencilType,
-                                       "PH_StepDraw_Sketchpad_Brush_Type", boardTint, this,
-                                       menu_selector(PH_StepDraw_TeachPainting::typeBoardCallback), &pencilTypeMenu);
-        pencilTypeMenu->setEnabled(open);
+        return false;
     }
 }
 
-void PH_StepDraw_TeachPainting::hideTypeBoards()
+ccColor3B PH_StepDraw_TeachPainting::penColour() const { return tracingPad->brushColor; }
+
+void PH_StepDraw_TeachPainting::setPenColour(ccColor3B colour) { tracingPad->setBrushColor(colour); }
+
+PH_StepDraw_Sketchpad* PH_StepDraw_TeachPainting::padForType(int) { return tracingPad; }
+
+std::vector<CCNode*> PH_StepDraw_TeachPainting::columnNodes() const
 {
-    boards.closeTypeBoards();
-    pencilTypeBoard->setVisible(false);
-    pencilTypeMenu->setEnabled(false);
-    startAutoHide();
-}
-
-void PH_StepDraw_TeachPainting::onColourItem(CCObject* sender)
-{
-    CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item) return;
-    const int tag = item->getTag();
-    if (tag == painting_boards::kCustomColourTag) {
-        if (boards.pressCustom()) {
-            colourPicker->setEnabled(true);
-            colourPicker->setVisible(true);
-            customLabel->setString(LanguagePack::getStringForKey("ok").c_str());
-        } else {
-            toggleColourBoard(true);
-        }
-        return;
-    }
-    if (tag < 0 || tag >= int(systemColours.size())) return;
-    tracingPad->setBrushColor(systemColours[tag]);
-    if (colourSwatch) colourSwatch->setColor(systemColours[tag]);
-    toggleColourBoard(true);
-}
-
-void PH_StepDraw_TeachPainting::onColourPickerChanged(CCObject*, CCControlEvent)
-{
-    const ccColor3B c = colourPicker->getColor();
-    tracingPad->setBrushColor(c);
-    if (colourSwatch) colourSwatch->setColor(tracingPad->brushColor);
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
-    CCLog("CCControlColourPicker value = %s", text);
-}
-
-void PH_StepDraw_TeachPainting::typeBoardCallback(CCObject* sender)
-{
-    CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item) return;
-    CCLog("PH_StepDraw_NewPainting::typeBoardCallback::index = %d", item->getTag());
-    tracingPad->updateBrush(item->getTag());
-    hideTypeBoards();
-}
-
-bool PH_StepDraw_TeachPainting::ccTouchBegan(CCTouch*, CCEvent*) { return boards.anyOpen(); }
-
-void PH_StepDraw_TeachPainting::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void PH_StepDraw_TeachPainting::ccTouchEnded(CCTouch* touch, CCEvent*)
-{
-    if (boards.colourBoardShown() && !sameColour(boardTint, tracingPad->brushColor)) toggleColourBoard(true);
-    if (boards.typeBoardShown() && !pencilTypeBoard->boundingBox().containsPoint(touch->getLocation())) hideTypeBoards();
+    return {backItem, pencilTypeToggle, colourItem, colourSwatch};
 }

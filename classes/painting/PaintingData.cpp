@@ -127,26 +127,37 @@ int PaintingData::getPointX(int i, int k) const { return coordinateOf(elementOf(
 int PaintingData::getPointY(int i, int k) const { return coordinateOf(elementOf(linesOf(m_document), i), k, 1); }
 CCPoint PaintingData::getPoint(int i, int k) const { return CCPoint(getPointX(i, k), getPointY(i, k)); }
 
-int PaintingData::getDensePointCount(int i) const { return pointCountOf(elementOf(linesOf(m_dense), i)); }
-int PaintingData::getDensePointX(int i, int k) const { return coordinateOf(elementOf(linesOf(m_dense), i), k, 0); }
-int PaintingData::getDensePointY(int i, int k) const { return coordinateOf(elementOf(linesOf(m_dense), i), k, 1); }
+const PaintingData::DenseLine* PaintingData::denseLine(int i) const
+{
+    if (i < 0 || i >= static_cast<int>(m_dense.size())) return nullptr;
+    return &m_dense[static_cast<size_t>(i)];
+}
+
+int PaintingData::getDensePointCount(int i) const
+{
+    const DenseLine* line = denseLine(i);
+    return line ? static_cast<int>(line->size()) : 0;
+}
+
+int PaintingData::getDensePointX(int i, int k) const
+{
+    const DenseLine* line = denseLine(i);
+    return line && k >= 0 && k < static_cast<int>(line->size()) ? (*line)[static_cast<size_t>(k)].x : 0;
+}
+
+int PaintingData::getDensePointY(int i, int k) const
+{
+    const DenseLine* line = denseLine(i);
+    return line && k >= 0 && k < static_cast<int>(line->size()) ? (*line)[static_cast<size_t>(k)].y : 0;
+}
+
 std::vector<CCPoint> PaintingData::getDensePoints(int i) const
 {
     std::vector<CCPoint> out;
-    const Json::Value& points = memberOf(elementOf(linesOf(m_dense), i), "points");
-    if (!points.isArray()) return out;
-    out.reserve(points.size() / 2);
-    bool haveX = false;
-    int x = 0;
-    for (const Json::Value& value : points) {
-        if (!haveX) {
-            x = intOf(value);
-            haveX = true;
-        } else {
-            out.emplace_back(x, intOf(value));
-            haveX = false;
-        }
-    }
+    const DenseLine* line = denseLine(i);
+    if (!line) return out;
+    out.reserve(line->size());
+    for (const DensePoint& p : *line) out.emplace_back(p.x, p.y);
     return out;
 }
 
@@ -154,8 +165,25 @@ CCPoint PaintingData::getDensePoint(int i, int k) const { return CCPoint(getDens
 
 std::string PaintingData::toString() const { return compactText(m_document); }
 std::string PaintingData::toStyledString() const { return m_document.toStyledString(); }
-std::string PaintingData::denseToString() const { return compactText(m_dense); }
-std::string PaintingData::denseToStyledString() const { return m_dense.toStyledString(); }
+namespace {
+// The dense copy in the document's shape: {"drawlines":[{"points":[x,y,...]},...]}.
+template <class Lines> Json::Value denseDocument(const Lines& lines)
+{
+    if (lines.empty()) return Json::Value();
+    Json::Value doc(Json::objectValue);
+    Json::Value& out = doc["drawlines"];
+    out = Json::Value(Json::arrayValue);
+    for (const auto& line : lines) {
+        Json::Value entry(Json::objectValue);
+        for (const auto& p : line) appendPair(entry, p.x, p.y);
+        out.append(entry);
+    }
+    return doc;
+}
+}  // namespace
+
+std::string PaintingData::denseToString() const { return compactText(denseDocument(m_dense)); }
+std::string PaintingData::denseToStyledString() const { return denseDocument(m_dense).toStyledString(); }
 
 bool PaintingData::setWidth(int width)
 {
@@ -185,11 +213,8 @@ bool PaintingData::newLine(int type, int r, int g, int b, int size)
     lines.append(line);
     // The dense copy keeps one entry per line, so a line added after a
     // damaged document still gets its dense points at its own index.
-    if (!m_dense.isObject()) m_dense = Json::Value(Json::objectValue);
-    Json::Value& dense = m_dense["drawlines"];
-    if (!dense.isArray()) dense = Json::Value(Json::arrayValue);
-    dense.resize(lines.size() - 1);
-    dense.append(Json::Value(Json::objectValue));
+    m_dense.resize(lines.size() - 1);
+    m_dense.emplace_back();
     return true;
 }
 
@@ -209,31 +234,28 @@ bool PaintingData::addPoint(int x, int y) { return addPoint(getLineCount() - 1, 
 bool PaintingData::addDensePoint(int line, int x, int y)
 {
     if (refused()) return false;
-    Json::Value* target = writableLine(m_dense, line);
-    if (!target) return false;
-    appendPair(*target, x, y);
+    if (line < 0 || line >= static_cast<int>(m_dense.size())) return false;
+    m_dense[static_cast<size_t>(line)].push_back({x, y});
     return true;
 }
 
-bool PaintingData::addDensePoint(int x, int y) { return addDensePoint(countOf(linesOf(m_dense)) - 1, x, y); }
+bool PaintingData::addDensePoint(int x, int y) { return addDensePoint(static_cast<int>(m_dense.size()) - 1, x, y); }
 
 template <class Keep> void PaintingData::keepLines(Keep keep)
 {
     const Json::Value& lines = linesOf(m_document);
-    const Json::Value& denseLines = linesOf(m_dense);
     // Fresh lists, null until something passes: a document left with no
     // line writes "drawlines":null, which every reader takes as empty.
     Json::Value keptLines;
-    Json::Value keptDense;
+    std::vector<DenseLine> keptDense;
     for (int i = 0; i < countOf(lines); ++i) {
         if (!keep(i, elementOf(lines, i))) continue;
         keptLines.append(elementOf(lines, i));
-        if (i < countOf(denseLines)) keptDense.append(elementOf(denseLines, i));
+        if (i < static_cast<int>(m_dense.size())) keptDense.push_back(std::move(m_dense[static_cast<size_t>(i)]));
     }
     removeLinesMember(m_document);
-    removeLinesMember(m_dense);
+    m_dense = std::move(keptDense);
     if (m_document.isObject() || m_document.isNull()) m_document["drawlines"] = keptLines;
-    if (m_dense.isObject() || m_dense.isNull()) m_dense["drawlines"] = keptDense;
 }
 
 bool PaintingData::removeLine(int i)
@@ -248,29 +270,27 @@ bool PaintingData::removeLastLine() { return removeLine(getLineCount() - 1); }
 bool PaintingData::rebuildDense(bool force)
 {
     if (!force && refused()) return false;
-    removeLinesMember(m_dense);
+    m_dense.clear();
     const Json::Value& lines = linesOf(m_document);
     const int lineCount = countOf(lines);
     if (lineCount == 0) return true;
-    if (!m_dense.isObject()) m_dense = Json::Value(Json::objectValue);
-    Json::Value& denseLines = m_dense["drawlines"];
-    denseLines = Json::Value(Json::arrayValue);
+    m_dense.resize(static_cast<size_t>(lineCount));
     long budget = kMostDensePoints;
     for (int i = 0; i < lineCount; ++i) {
-        Json::Value entry(Json::objectValue);
+        DenseLine& entry = m_dense[static_cast<size_t>(i)];
         const Json::Value& points = memberOf(elementOf(lines, i), "points");
         // Only whole pairs count: a stray last value has no partner.
         const int n = countOf(points) / 2 * 2;
-        auto value = [&points](int j) { return nearCanvas(intOf(elementOf(points, j))); };
+        auto value = [&points](int j) { return nearCanvas(intOf(points[static_cast<Json::ArrayIndex>(j)])); };
         if (n == 2 && budget > 0) {
-            appendPair(entry, value(0), value(1));
+            entry.push_back({value(0), value(1)});
             --budget;
         }
         for (int j = 2; j < n && budget > 0; j += 2) {
             const int x0 = value(j - 2), y0 = value(j - 1);
             const int x1 = value(j), y1 = value(j + 1);
             if (j == 2) {
-                appendPair(entry, x0, y0);
+                entry.push_back({x0, y0});
                 --budget;
             }
             const double dx = double(x1) - x0, dy = double(y1) - y0;
@@ -279,10 +299,9 @@ bool PaintingData::rebuildDense(bool force)
             const float a = atan2f(static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
             const float sa = sinf(a), ca = cosf(a);
             for (int s = 0; s <= d && budget > 0; ++s, --budget) {
-                appendPair(entry, static_cast<int>(x0 + sa * s), static_cast<int>(y0 + ca * s));
+                entry.push_back({static_cast<int>(x0 + sa * s), static_cast<int>(y0 + ca * s)});
             }
         }
-        denseLines.append(entry);
     }
     return true;
 }
@@ -290,7 +309,7 @@ bool PaintingData::rebuildDense(bool force)
 bool PaintingData::clearLines()
 {
     removeLinesMember(m_document);
-    removeLinesMember(m_dense);
+    m_dense.clear();
     return true;
 }
 
@@ -305,14 +324,14 @@ bool PaintingData::loadFromString(const std::string& json)
     // The old dense copy goes too: a failed load must not leave the last
     // painting's strokes to be drawn over an empty document.
     m_document = Json::Value();
-    m_dense = Json::Value();
+    m_dense.clear();
     if (parseJsonText(json, m_document)) rebuildDense(true);
     return true;
 }
 
 bool PaintingData::loadFromValue(const Json::Value& doc)
 {
-    m_dense = Json::Value();
+    m_dense.clear();
     m_document = doc;
     rebuildDense(true);
     return true;

@@ -2,7 +2,8 @@
 // kind, a colour, a brush size and the touch points it passed, kept as the
 // JSON document the web service and the drawing table store. Beside it a
 // dense copy holds, for every line, points about one pixel apart; drawing,
-// replay and scoring stamp along those. Only the document is written out.
+// replay and scoring stamp along those. Only the document is written out
+// (the dense copy's text is for tests and logs).
 //
 // The text may come from the network, so every reader is safe on any JSON:
 // a member of the wrong kind reads as 0, a missing array as empty, and an
@@ -73,7 +74,6 @@ public:
     bool loadFromValue(const Json::Value& doc);
 
     const Json::Value& document() const { return m_document; }
-    const Json::Value& dense() const { return m_dense; }
 
     // A dense copy never holds more points than this, and one segment
     // gives at most kLongestSegment + 1: a real stroke stays far below both,
@@ -86,8 +86,17 @@ private:
     Json::Value& documentObject();
     template <class Keep> void keepLines(Keep keep);
 
+    // A dense point; whole canvas units, as the document's points.
+    struct DensePoint {
+        int x, y;
+    };
+    using DenseLine = std::vector<DensePoint>;
+    const DenseLine* denseLine(int i) const;
+
     Json::Value m_document;
-    Json::Value m_dense;
+    // The dense copy is plain memory, not JSON: it holds hundreds of points a
+    // line, is never written out, and every drawing and replay reads it.
+    std::vector<DenseLine> m_dense;
 
 public:
     const bool readOnly;

@@ -1,7 +1,5 @@
 #include "painting/PaintingEditor.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "database/DBService.h"
@@ -13,7 +11,6 @@
 using namespace cocos2d;
 using namespace cocos2d::extension;
 using namespace editor_rules;
-using painting_boards::sameColour;
 
 namespace {
 
@@ -23,11 +20,7 @@ constexpr int kPickerZ = 4;
 
 }  // namespace
 
-PaintingEditor::~PaintingEditor()
-{
-    CC_SAFE_RELEASE(autoHideAction);
-    delete painting;
-}
+PaintingEditor::~PaintingEditor() { delete painting; }
 
 bool PaintingEditor::init()
 {
@@ -39,28 +32,8 @@ bool PaintingEditor::init()
 void PaintingEditor::resetState()
 {
     paintingId.clear();
-    toolsHidden = false;
-    boards = Boards();
     requestPending = false;
-    boardTint = ccc3(255, 255, 255);
-    CC_SAFE_RELEASE(autoHideAction);
-    autoHideAction = CCSequence::create(CCDelayTime::create(kAutoHideSeconds),
-                                        CCCallFunc::create(this, callfunc_selector(PaintingEditor::toggleToolColumn)),
-                                        nullptr);
-    CC_SAFE_RETAIN(autoHideAction);
-    systemColours = painting_boards::systemColours();
-}
-
-void PaintingEditor::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 128, true);
-}
-
-void PaintingEditor::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    CCLayer::onExit();
+    resetTools();
 }
 
 CCScene* PaintingEditor::makeScene(PaintingEditor* editor, PaintingData* painting, const std::string& id)
@@ -85,9 +58,7 @@ void PaintingEditor::setupScreen()
 {
     createCanvas();
     createToolMenu();
-    createColourBoard();
-    createTypeBoards(ccc3(0, 0, 0));
-    closeAllBoards();
+    createBoards(kPickerZ);
     if (kind == EditorKind::NewPainting) {
         switchLayer(K_PENCIL_TYPE);
         pencilToggle->setSelectedIndex(1);
@@ -131,19 +102,13 @@ void PaintingEditor::createToolMenu()
     toolMenu = CCMenu::create();
     toolMenu->setPosition(ccp(0, 0));
     addChild(toolMenu, kSwatchZ);
-    const SEL_MenuHandler onTool = menu_selector(PaintingEditor::onToolItem);
+    const SEL_MenuHandler onTool = menu_selector(PaintingToolScreen::onToolItem);
     auto place = [&](CCMenuItem* item, int tag) {
         item->setTag(tag);
         item->setPosition(ccp(s, toolY(kind, tag)));
         toolMenu->addChild(item);
     };
-    if (toolColumnSlides(screenWidth)) {
-        hideShowToggle = painting_boards::imageToggle(this, onTool, "demo_Recording_hide.png", "demo_Recording_hide-act.png",
-                                    "demo_Recording_show.png", "demo_Recording_show-act.png");
-        hideShowToggle->setTag(kTagHideShow);
-        hideShowToggle->setPosition(ccp(screenWidth * 0.06f, screenHeight * 0.06f));
-        toolMenu->addChild(hideShowToggle);
-    }
+    if (toolColumnSlides(screenWidth)) addHideShowToggle(onTool);
     backItem = CCMenuItemImage::create("back.png", "back-act.png", this, onTool);
     place(backItem, kTagBack);
     if (kind == EditorKind::NewPainting) {
@@ -163,13 +128,7 @@ void PaintingEditor::createToolMenu()
     colourItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png", this,
                                          onTool);
     place(colourItem, kTagColour);
-    colourSwatch = CCSprite::create("PH_StepDraw_Sketchpad_color-act.png");
-    if (colourSwatch) {
-        colourSwatch->setColor(systemColours[18]);
-        colourSwatch->setScale(0.45f);
-        colourSwatch->setPosition(ccp(s, toolY(kind, kTagColour)));
-        addChild(colourSwatch, kSwatchZ + 1);
-    }
+    addColourSwatch(s, toolY(kind, kTagColour), kSwatchZ + 1);
     clearItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_clear.png", "PH_StepDraw_Sketchpad_clear-focus.png", this,
                                         onTool);
     place(clearItem, kTagClear);
@@ -180,44 +139,7 @@ void PaintingEditor::createToolMenu()
                                        onTool);
     place(saveItem, kTagSave);
 
-    for (CCSprite** board : {&pencilTypeBoard, &colourBoard, &brushTypeBoard}) {
-        *board = CCSprite::create("PH_StepDraw_Sketchpad_colorboard.png");
-        (*board)->setPosition(ccp(512, 538));
-        addChild(*board, kBoardZ);
-    }
-}
-
-void PaintingEditor::createColourBoard()
-{
-    customLabel = painting_boards::fillColourBoard(colourBoard, this, menu_selector(PaintingEditor::onColourItem),
-                                                   &colourMenu);
-    colourPicker = CCControlColourPicker::create();
-    colourPicker->setColor(pencilPad->brushColor);
-    colourPicker->setPosition(ccp(615, 269));
-    colourPicker->setScale(2.0f);
-    colourPicker->setEnabled(boards.colourBoardShown());
-    colourPicker->setVisible(boards.colourBoardShown());
-    colourPicker->addTargetWithActionForControlEvents(this, cccontrol_selector(PaintingEditor::onColourPickerChanged),
-                                                      CCControlEventValueChanged);
-    addChild(colourPicker, kPickerZ);
-}
-
-void PaintingEditor::createTypeBoards(ccColor3B tint)
-{
-    const SEL_MenuHandler chosen = menu_selector(PaintingEditor::typeBoardCallback);
-    painting_boards::fillTypeBoard(pencilTypeBoard, painting_boards::kFirstPencilType, "PH_StepDraw_Sketchpad_Brush_Type",
-                                   tint, this, chosen, &pencilTypeMenu);
-    painting_boards::fillTypeBoard(brushTypeBoard, painting_boards::kFirstBrushType,
-                                   "PH_StepDraw_NewPainting_Brush_Type", tint, this, chosen, &brushTypeMenu);
-}
-
-void PaintingEditor::closeAllBoards()
-{
-    boards = Boards();
-    for (CCSprite* b : {colourBoard, pencilTypeBoard, brushTypeBoard}) b->setVisible(false);
-    for (CCMenu* m : {colourMenu, pencilTypeMenu, brushTypeMenu}) m->setEnabled(false);
-    colourPicker->setEnabled(false);
-    colourPicker->setVisible(false);
+    for (BoardIndex board : {kPencilBoard, kColourBoard, kBrushBoard}) addBoard(board, kBoardZ);
 }
 
 void PaintingEditor::switchLayer(int layerKind)
@@ -233,73 +155,33 @@ CCMenuItem* PaintingEditor::getToolItem(int tag) const
     return toolMenu ? dynamic_cast<CCMenuItem*>(toolMenu->getChildByTag(tag)) : nullptr;
 }
 
-void PaintingEditor::startAutoHide()
+bool PaintingEditor::toolPressed(int tag)
 {
-    stopAutoHide();
-    if (autoHideAction) runAction(autoHideAction);
-}
-
-void PaintingEditor::cleanup()
-{
-    // The kept action's callback holds this layer: it goes with the screen,
-    // or the two would keep each other alive.
-    stopAutoHide();
-    CC_SAFE_RELEASE_NULL(autoHideAction);
-    CCLayer::cleanup();
-}
-
-void PaintingEditor::stopAutoHide()
-{
-    if (autoHideAction) stopAction(autoHideAction);
-}
-
-void PaintingEditor::onToolItem(CCObject* sender)
-{
-    CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item) return;
-    switch (item->getTag()) {
-    case kTagHideShow:
-        toggleToolColumn();
-        return;
+    switch (tag) {
     case kTagBack:
         pressBack();
-        break;
+        return true;
     case kTagPencilLayer:
     case kTagBrushLayer: {
-        const bool pencil = item->getTag() == kTagPencilLayer;
-        stopAutoHide();
+        const bool pencil = tag == kTagPencilLayer;
         switchLayer(pencil ? K_PENCIL_TYPE : K_BRUSH_TYPE);
         pencilToggle->setSelectedIndex(pencil ? 1 : 0);
         brushToggle->setSelectedIndex(pencil ? 0 : 1);
-        boards.openTypeBoard(pencil ? Boards::kPencilTypes : Boards::kBrushTypes);
-        brushTypeBoard->setVisible(!pencil);
-        brushTypeMenu->setEnabled(!pencil);
-        pencilTypeBoard->setVisible(pencil);
-        pencilTypeMenu->setEnabled(pencil);
-        toggleColourBoard(false);
-        break;
+        openTypeBoard(pencil ? kPencilBoard : kBrushBoard);
+        return true;
     }
-    case kTagColour:
-        boards.closeTypeBoards();
-        brushTypeBoard->setVisible(false);
-        brushTypeMenu->setEnabled(false);
-        pencilTypeBoard->setVisible(false);
-        pencilTypeMenu->setEnabled(false);
-        toggleColourBoard(true);
-        break;
     case kTagClear:
         clearPainting();
-        break;
+        return true;
     case kTagUndo:
         undo();
-        break;
+        return true;
     case kTagSave:
         pressSave();
-        break;
+        return true;
     default:
-        return;
+        return false;
     }
-    if (!boards.anyOpen() && toolColumnSlides(screenWidth)) startAutoHide();
 }
 
 void PaintingEditor::clearPainting()
@@ -450,114 +332,20 @@ void PaintingEditor::showMessage(const std::string& key)
     MEMessageBox::create(LanguagePack::getStringForKey(key), this, kMessageZ, 0);
 }
 
-void PaintingEditor::onColourItem(CCObject* sender)
+ccColor3B PaintingEditor::penColour() const { return pencilPad->brushColor; }
+
+void PaintingEditor::setPenColour(ccColor3B colour)
 {
-    CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item) return;
-    const int tag = item->getTag();
-    if (tag == kCustomColourTag) {
-        if (boards.pressCustom()) {
-            colourPicker->setEnabled(true);
-            colourPicker->setVisible(true);
-            customLabel->setString(LanguagePack::getStringForKey("ok").c_str());
-        } else {
-            colourPicker->setEnabled(false);
-            colourPicker->setVisible(false);
-            toggleColourBoard(true);
-        }
-        return;
-    }
-    if (tag < 0 || tag >= int(systemColours.size())) return;
-    pencilPad->setBrushColor(systemColours[tag]);
-    brushPad->setBrushColor(systemColours[tag]);
-    if (colourSwatch) colourSwatch->setColor(systemColours[tag]);
-    toggleColourBoard(true);
+    pencilPad->setBrushColor(colour);
+    brushPad->setBrushColor(colour);
 }
 
-void PaintingEditor::onColourPickerChanged(CCObject*, CCControlEvent)
+PH_StepDraw_Sketchpad* PaintingEditor::padForType(int type)
 {
-    const ccColor3B c = colourPicker->getColor();
-    pencilPad->setBrushColor(c);
-    brushPad->setBrushColor(c);
-    if (colourSwatch) colourSwatch->setColor(pencilPad->brushColor);
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
-    CCLog("CCControlColourPicker value = %s", text);
+    return type >= PaintingData::kBrushTypeBase ? brushPad : pencilPad;
 }
 
-void PaintingEditor::toggleColourBoard(bool show)
+std::vector<CCNode*> PaintingEditor::columnNodes() const
 {
-    if (show && !boards.colourBoardShown()) {
-        stopAutoHide();
-        boards.toggleColourBoard();
-        colourBoard->setVisible(true);
-        colourMenu->setEnabled(true);
-    } else {
-        if (show && toolColumnSlides(screenWidth)) startAutoHide();
-        boards.closeColourBoard();
-        colourBoard->setVisible(false);
-        colourMenu->setEnabled(false);
-        colourPicker->setVisible(false);
-        colourPicker->setEnabled(false);
-        customLabel->setString(LanguagePack::getStringForKey("custom").c_str());
-    }
-    if (!sameColour(boardTint, pencilPad->brushColor)) {
-        boardTint = pencilPad->brushColor;
-        createTypeBoards(boardTint);
-    }
-}
-
-void PaintingEditor::typeBoardCallback(CCObject* sender)
-{
-    CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item) return;
-    const int index = item->getTag();
-    CCLog("PH_StepDraw_NewPainting::typeBoardCallback::index = %d", index);
-    (index >= 100 ? brushPad : pencilPad)->updateBrush(index);
-    hideTypeBoards();
-}
-
-void PaintingEditor::hideTypeBoards()
-{
-    boards.closeTypeBoards();
-    brushTypeBoard->setVisible(false);
-    brushTypeMenu->setEnabled(false);
-    pencilTypeBoard->setVisible(false);
-    pencilTypeMenu->setEnabled(false);
-    startAutoHide();
-}
-
-bool PaintingEditor::ccTouchBegan(CCTouch*, CCEvent*) { return boards.anyOpen(); }
-
-void PaintingEditor::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void PaintingEditor::ccTouchEnded(CCTouch* touch, CCEvent*)
-{
-    if (boards.colourBoardShown() && !sameColour(boardTint, pencilPad->brushColor)) toggleColourBoard(true);
-    if (boards.typeBoardShown() && !brushTypeBoard->boundingBox().containsPoint(touch->getLocation())) hideTypeBoards();
-}
-
-void PaintingEditor::slideColumn(float dx)
-{
-    for (CCNode* node : std::initializer_list<CCNode*>{backItem, pencilToggle, brushToggle, colourItem, colourSwatch,
-                                                       clearItem, undoItem, saveItem}) {
-        if (node) node->runAction(CCMoveBy::create(kColumnSlideSeconds, ccp(dx, 0)));
-    }
-}
-
-void PaintingEditor::toggleToolColumn()
-{
-    if (!toolColumnSlides(screenWidth)) return;
-    if (toolsHidden) {
-        toolsHidden = false;
-        startAutoHide();
-        slideColumn(kColumnSlide);
-        if (hideShowToggle) hideShowToggle->setSelectedIndex(0);
-    } else {
-        toggleColourBoard(false);
-        toolsHidden = true;
-        stopAutoHide();
-        slideColumn(-kColumnSlide);
-        if (hideShowToggle) hideShowToggle->setSelectedIndex(1);
-    }
+    return {backItem, pencilToggle, brushToggle, colourItem, colourSwatch, clearItem, undoItem, saveItem};
 }

@@ -264,6 +264,14 @@ std::string Server::addDrawing(const std::string& userId, const std::string& typ
       {userId, type, shared, data, timestampNow()}));
 }
 
+std::vector<std::string> Server::drawingIds(const std::string& userId, const std::string& type) const {
+  std::vector<std::string> ids;
+  for (auto& row : impl_->storage->query("SELECT id FROM drawings WHERE user_id = ? AND type = ? ORDER BY id",
+                                         {userId, type}))
+    ids.push_back(row["id"]);
+  return ids;
+}
+
 std::string Server::dataDir() const { return impl_->dataDir; }
 std::string Server::contentDir() const { return impl_->contentDir; }
 

@@ -147,6 +147,8 @@ class Server {
   // "coloring"); returns its id.
   std::string addDrawing(const std::string& userId, const std::string& type, const std::string& shared,
                          const std::string& data);
+  // The ids of a user's paintings of a type, in id order.
+  std::vector<std::string> drawingIds(const std::string& userId, const std::string& type) const;
   std::string dataDir() const;
   std::string contentDir() const;
 
