@@ -108,6 +108,11 @@ std::string replyText(const Json::Value& reply, const char* key)
     return cocos2d::jsonText(cocos2d::jsonMember(reply, key));
 }
 
+std::string cappedReplyText(const Json::Value& reply, const char* key)
+{
+    return Utils::capReplyText(replyText(reply, key));
+}
+
 std::string replyId(const Json::Value& reply, const char* key)
 {
     const std::string text = replyText(reply, key);

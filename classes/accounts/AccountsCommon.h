@@ -49,6 +49,9 @@ float barPercentageAfter(float shown, float progress);
 
 // A reply member as text: text as it is, numbers in decimal, else "".
 std::string replyText(const Json::Value& reply, const char* key);
+// replyText cut to the length a reply's text may have on screen or in the
+// database (Utils::capReplyText).
+std::string cappedReplyText(const Json::Value& reply, const char* key);
 // A reply member that names an id (it may become part of a file name or a
 // statement): its decimal text when it is a plain non-negative integer,
 // else "" (with a log line).

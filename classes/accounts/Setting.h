@@ -2,6 +2,9 @@
 // for a guest, the parent's e-mail, names, birth year, login name, password,
 // avatar) with its save request, the class row, the parents' and teachers'
 // web pages, the medal board with the coin balance and the book row.
+// Setting.cpp builds the screen; SettingProfile.cpp saves the profile and the
+// class, SettingBook.cpp downloads the book again; SettingRules.h holds the
+// rules the tests check without a screen.
 #pragma once
 
 #include <memory>
@@ -12,37 +15,11 @@
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
+#include "accounts/SettingRules.h"
+
 class ExerciseImageLoader;
 class MyTextField;
 class Tools_SelectScroll;
-
-namespace settings {
-
-// The message key of the first profile check that fails, "" when all pass.
-// pending holds "nickname", "firstname", "lastname", "loginname", "password".
-std::string profileCheckFailure(const Json::Value& pending, bool guest);
-
-// The save request's text: user id, key, the first row (parent_email for a
-// guest, nickname otherwise), names, year, login name, password and avatar,
-// values percent-encoded, no trailing "&".
-std::string profileRequestText(const Json::Value& pending, bool guest, const std::string& userId,
-                               const std::string& key);
-
-// A reply's "status" as a truth value whatever its JSON type: true, a
-// non-zero number or a text holding a non-zero integer. Missing is false.
-bool replyStatusTrue(const Json::Value& reply);
-
-// The medals a count shows: its hundreds, tens and units, each at most the
-// nine slots of a row; a count that is empty or not a number shows none.
-struct MedalCounts {
-    int gold = 0, silver = 0, copper = 0;
-};
-MedalCounts medalCounts(const std::string& count);
-
-// A reply text cut to at most maxChars characters (never inside a character).
-std::string capText(const std::string& text, int maxChars);
-
-}  // namespace settings
 
 class Setting : public cocos2d::CCLayer {
 public:

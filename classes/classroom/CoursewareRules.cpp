@@ -19,11 +19,6 @@ const Kind kKinds[] = {
     {"collection", "favorites", "task_id", "task_name", false, true, true, PRACTICE_MODE_COLLECTED_COURSEWARE},
 };
 
-std::string cappedText(const Json::Value& object, const char* key)
-{
-    return Utils::capReplyText(accounts::replyText(object, key));
-}
-
 const Json::Value& arrayMember(const Json::Value& object, const char* key)
 {
     if (object.isObject() && object.isMember(key) && object[key].isArray()) return object[key];
@@ -100,8 +95,8 @@ std::string changeStamp(int mode, const std::string& userId, const std::string& 
 std::string requestUrl(int mode, bool teacherEdition, const std::string& userId, const std::string& key,
                        const std::string& stamp, const std::string& bookId)
 {
-    const std::string common = "?user_id=" + urlEncodeValue(userId) + "&key=" + urlEncodeValue(key) +
-                               "&max_updated=" + urlEncodeValue(storedStamp(stamp));
+    const std::string common =
+        "?" + formBody({{"user_id", userId}, {"key", key}, {"max_updated", storedStamp(stamp)}}, ValueEncoding::Query);
     switch (mode) {
     case kStaying:
         return API_BASE_URL + (teacherEdition ? "/update_nowcourseware" : "/get_class_courseware") + common;
@@ -111,7 +106,7 @@ std::string requestUrl(int mode, bool teacherEdition, const std::string& userId,
                                                           {"max_updated", storedStamp(stamp)},
                                                           {"type", "user"}});
     case kCollected: return URL_UPDATEFAVORITE + common;
-    default: return URL_UPDATETASK + common + "&book_id=" + urlEncodeValue(bookId);
+    default: return URL_UPDATETASK + common + "&" + formBody("book_id", bookId, ValueEncoding::Query);
     }
 }
 
@@ -124,12 +119,12 @@ DBService::Row coursewareRow(int mode, const Json::Value& element, const std::st
     DBService::Row row;
     row["user_id"] = userId;
     row["courseware_id"] = accounts::replyId(element, kind.idKey);
-    row["courseware_name"] = cappedText(element, kind.nameKey);
-    row["courseware_target"] = cappedText(element, "target");
-    row["courseware_updated"] = cappedText(element, "updated");
-    row["courseware_icon"] = kind.icon ? cappedText(element, "icon") : std::string();
-    row["courseware_level"] = kind.level ? cappedText(element, "level") : std::string();
-    row["courseware_note"] = kind.note ? cappedText(element, "note") : std::string();
+    row["courseware_name"] = accounts::cappedReplyText(element, kind.nameKey);
+    row["courseware_target"] = accounts::cappedReplyText(element, "target");
+    row["courseware_updated"] = accounts::cappedReplyText(element, "updated");
+    row["courseware_icon"] = kind.icon ? accounts::cappedReplyText(element, "icon") : std::string();
+    row["courseware_level"] = kind.level ? accounts::cappedReplyText(element, "level") : std::string();
+    row["courseware_note"] = kind.note ? accounts::cappedReplyText(element, "note") : std::string();
     row["courseware_type"] = kind.text;
     row["book_id"] = bookId;
     return row;
@@ -139,9 +134,9 @@ DBService::Row practiceRow(const Json::Value& practice)
 {
     DBService::Row row;
     row["practice_id"] = practice.isObject() ? accounts::replyId(practice, "practice_id") : std::string();
-    row["practice_name"] = cappedText(practice, "practice_name");
-    row["practice_icon"] = cappedText(practice, "icon");
-    row["practice_target"] = cappedText(practice, "target");
+    row["practice_name"] = accounts::cappedReplyText(practice, "practice_name");
+    row["practice_icon"] = accounts::cappedReplyText(practice, "icon");
+    row["practice_target"] = accounts::cappedReplyText(practice, "target");
     row["data"] = row["practice_id"].empty() ? std::string() : Json::StyledWriter().write(practice);
     return row;
 }

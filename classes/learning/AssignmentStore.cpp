@@ -47,8 +47,8 @@ std::string requestUrl(const std::string& userId, const std::string& key)
     std::string stamp = DBService::syn_getMaxValue(userId, "assignment_updated", "syn_assignment", "", "");
     for (char& c : stamp)
         if (c == '+') c = ' ';
-    return API_BASE_URL + "/get_assignments?user_id=" + urlEncodeValue(userId) + "&key=" + urlEncodeValue(key) +
-           "&max_updated=" + urlEncodeValue(stamp);
+    return API_BASE_URL + "/get_assignments?" +
+           formBody({{"user_id", userId}, {"key", key}, {"max_updated", stamp}}, ValueEncoding::Query);
 }
 
 std::string linkStatus(const std::string& submitted) { return textToIntClamped(submitted) > 0 ? "1" : "0"; }

@@ -18,13 +18,6 @@ using namespace cocos2d;
 using namespace cocos2d::extension;
 
 namespace {
-const int kLoadingTag = 4444;
-const int kBackMenuTag = 999;
-const int kBookMenuTag = 500;
-const int kFirstItemTag = 333;
-const int kFirstLabelTag = 444;
-const int kProgressBackTag = 556;
-const int kProgressBarTag = 555;
 const int kSlots = 12;
 
 const ccColor3B kNotDownloaded = {192, 192, 192};

@@ -15,6 +15,15 @@ class ExerciseImageLoader;
 
 class BookSelection : public cocos2d::CCLayer {
 public:
+    // Tags of the screen's children.
+    static constexpr int kLoadingTag = 4444;
+    static constexpr int kBackMenuTag = 999;
+    static constexpr int kBookMenuTag = 500;
+    static constexpr int kFirstItemTag = 333;   // + slot, inside the book menu
+    static constexpr int kFirstLabelTag = 444;  // + slot, inside its item
+    static constexpr int kProgressBackTag = 556;
+    static constexpr int kProgressBarTag = 555;
+
     static cocos2d::CCScene* scene(std::string syllabusName, int syllabusId);
     CREATE_FUNC(BookSelection);
     ~BookSelection() override;

@@ -241,7 +241,7 @@ void ChapterScene::buildChapterList(const Json::Value& chapters)
 
 void ChapterScene::buildChapterPage(int page)
 {
-    if (getChildByTag(page + 1)) return;  // already built
+    if (getChildByTag(kTagPageSheetBase + page)) return;  // already built
     const float H = screenHeight;
     CCMenu* menu = CCMenu::create();
     menu->setPosition(ccp(-10, -30));
@@ -274,7 +274,7 @@ void ChapterScene::buildChapterPage(int page)
     sheet->addChild(menu);
     sheet->setAnchorPoint(ccp(0, 0));
     sheet->setPosition(designOffsetX > 171 ? ccp(181, 30) : ccp(designOffsetX + 10, 30));
-    addChild(sheet, 0, page + 1);
+    addChild(sheet, 0, kTagPageSheetBase + page);
 }
 
 void ChapterScene::onPageButton(CCObject* sender)
@@ -294,9 +294,9 @@ void ChapterScene::onPageButton(CCObject* sender)
     CCFiniteTimeAction* turn = CCPageTurn3D::create(0.5f, CCSizeMake(64, 120));
     CCNode* turning = nullptr;
     if (old < q) {
-        turning = getChildByTag(old + 1);
+        turning = getChildByTag(kTagPageSheetBase + old);
     } else {
-        turning = getChildByTag(q + 1);
+        turning = getChildByTag(kTagPageSheetBase + q);
         turn = static_cast<CCFiniteTimeAction*>(static_cast<CCActionInterval*>(turn)->reverse());
     }
     if (turning) {
@@ -313,9 +313,9 @@ void ChapterScene::onPageTurned()
 {
     if (CCMenu* menu = dynamic_cast<CCMenu*>(getChildByTag(kTagFrameMenu))) menu->setEnabled(true);
     for (int page = 1; page <= pageCount; ++page) {
-        if (page != currentPage) removeChildByTag(page + 1, true);
+        if (page != currentPage) removeChildByTag(kTagPageSheetBase + page, true);
     }
-    if (CCNode* shown = getChildByTag(currentPage + 1)) reorderChild(shown, 0);
+    if (CCNode* shown = getChildByTag(kTagPageSheetBase + currentPage)) reorderChild(shown, 0);
 }
 
 void ChapterScene::onChapterItem(CCObject* sender)

@@ -27,6 +27,7 @@ public:
     // Node tags.
     static constexpr int kTagFrameMenu = 100;
     static constexpr int kTagPageButtonBase = 110;  // + page number (111 ..)
+    static constexpr int kTagPageSheetBase = 1;     // + page number: the sheet of chapters (2 ..)
     static constexpr int kTagSettings = 255;
     static constexpr int kTagWaiting = 256;
     static constexpr int kTagBlocker = 257;

@@ -421,11 +421,7 @@ void ChoiceLayer::buildSinglePicture(float x)
 SelectTextLayer* SelectTextLayer::create() { return TemplateScenes::createLayer<SelectTextLayer>(); }
 CCScene* SelectTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectTextLayer>(questionIndex); }
 
-void SelectTextLayer::nextQuestion()
-{
-    ++questionIndex;
-    if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-}
+void SelectTextLayer::nextQuestion() { showNextQuestion(&SelectTextLayer::scene); }
 
 void SelectTextLayer::showImages()
 {
@@ -489,11 +485,7 @@ CCPoint SelectTextLayer::rightMarkPosition(CCNode* node, CCSize)
 SelectImageLayer* SelectImageLayer::create() { return TemplateScenes::createLayer<SelectImageLayer>(); }
 CCScene* SelectImageLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectImageLayer>(questionIndex); }
 
-void SelectImageLayer::nextQuestion()
-{
-    ++questionIndex;
-    if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-}
+void SelectImageLayer::nextQuestion() { showNextQuestion(&SelectImageLayer::scene); }
 
 void SelectImageLayer::showImages() { buildComposedPicture(0.5f * screenWidth); }
 
@@ -554,11 +546,7 @@ CCPoint SelectImageLayer::rightMarkPosition(CCNode* node, CCSize mark)
 SelectVerticalTextLayer* SelectVerticalTextLayer::create() { return TemplateScenes::createLayer<SelectVerticalTextLayer>(); }
 CCScene* SelectVerticalTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectVerticalTextLayer>(questionIndex); }
 
-void SelectVerticalTextLayer::nextQuestion()
-{
-    ++questionIndex;
-    if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-}
+void SelectVerticalTextLayer::nextQuestion() { showNextQuestion(&SelectVerticalTextLayer::scene); }
 
 void SelectVerticalTextLayer::showImages() { buildSinglePicture(0.45f * screenWidth); }
 
@@ -616,11 +604,7 @@ CCScene* SelectVerticalImageLayer::scene(int questionIndex)
     return TemplateScenes::sceneOf<SelectVerticalImageLayer>(questionIndex);
 }
 
-void SelectVerticalImageLayer::nextQuestion()
-{
-    ++questionIndex;
-    if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-}
+void SelectVerticalImageLayer::nextQuestion() { showNextQuestion(&SelectVerticalImageLayer::scene); }
 
 void SelectVerticalImageLayer::showImages() { buildSinglePicture(screenWidth / 4); }
 

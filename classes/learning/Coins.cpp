@@ -1,7 +1,6 @@
 #include "Coins.h"
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "cocos2d.h"
 #include "database/DBService.h"
 #include "network/HttpClient.h"
+#include "network/UrlEncode.h"
 
 using namespace cocos2d;
 
@@ -34,22 +34,6 @@ struct ReportOutcome {
 };
 std::mutex outcomesMutex;
 std::vector<ReportOutcome> outcomes;
-
-std::string encoded(const std::string& value)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // The reply is read only for its status; a longer one is no acknowledgement.
 constexpr size_t kReplyLimit = 4096;
@@ -126,8 +110,8 @@ int addCoinsCapped(int balance, long long amount)
 
 std::string coinReportUrl()
 {
-    return URL_ADDCOINS_HISTORY + "?user_id=" + encoded(currentUserId) + "&key=" + encoded(sessionKey) +
-           "&coins=" + encoded(coinBalance);
+    return URL_ADDCOINS_HISTORY + "?" +
+           formBody({{"user_id", currentUserId}, {"key", sessionKey}, {"coins", coinBalance}}, ValueEncoding::Query);
 }
 
 bool spendCoins(int amount)
@@ -151,19 +135,8 @@ int syncCoinsThread(std::string url)
     CURL* curl = curl_easy_init();
     if (!curl) return 0;
     std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    cocos2d::extension::setOwnThreadTransferOptions(curl, url, &keepReply, &reply);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    // Web addresses only, redirects included: the engine's one rule for transfers.
-    cocos2d::extension::restrictToWebProtocols(curl);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 15L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const CURLcode result = curl_easy_perform(curl);
     long httpStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);

@@ -426,6 +426,13 @@ void DescriptionLayer::continueAfterFeedback()
     }
 }
 
+void DescriptionLayer::showNextQuestion(CCScene* (*sceneOf)(int questionIndex))
+{
+    if (questionIndex >= getQuestionCount()) return;
+    ++questionIndex;
+    changeScene(sceneOf(questionIndex));
+}
+
 void DescriptionLayer::changeScene(CCScene* scene)
 {
     if (!scene) return;

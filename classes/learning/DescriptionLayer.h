@@ -107,6 +107,12 @@ public:
     void buildQuestionPanel();
     void continueAfterFeedback();
     void changeScene(cocos2d::CCScene* scene);
+    // Every template's nextQuestion: when the practice has a question after
+    // this page's, the page's index moves on to it and sceneOf (the
+    // template's own scene function) shows it with the practice's transition.
+    // On the last question nothing changes, so the index never runs past the
+    // practice.
+    void showNextQuestion(cocos2d::CCScene* (*sceneOf)(int questionIndex));
 
     // Feedback, toolbox and widgets.
     // Deliberate: the right answer's words are "question_urright.png", the art's own name.

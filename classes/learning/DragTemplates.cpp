@@ -315,10 +315,7 @@ void DragLayer::markAsCorrection(CCNode* shown)
 DragImageLayer* DragImageLayer::create() { return TemplateScenes::createLayer<DragImageLayer>(); }
 CCScene* DragImageLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<DragImageLayer>(questionIndex); }
 
-void DragImageLayer::nextQuestion()
-{
-    if (questionIndex < getQuestionCount()) changeScene(scene(questionIndex + 1));
-}
+void DragImageLayer::nextQuestion() { showNextQuestion(&DragImageLayer::scene); }
 
 void DragImageLayer::showContent()
 {
@@ -412,10 +409,7 @@ void DragImageLayer::showCorrectOption(int blankIndex, const std::string& option
 DragTextLayer* DragTextLayer::create() { return TemplateScenes::createLayer<DragTextLayer>(); }
 CCScene* DragTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<DragTextLayer>(questionIndex); }
 
-void DragTextLayer::nextQuestion()
-{
-    if (questionIndex < getQuestionCount()) changeScene(scene(questionIndex + 1));
-}
+void DragTextLayer::nextQuestion() { showNextQuestion(&DragTextLayer::scene); }
 
 void DragTextLayer::showContent()
 {

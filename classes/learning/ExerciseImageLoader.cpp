@@ -230,13 +230,13 @@ std::string ExerciseImageLoader::requestDocument(const std::string& text, const 
            "\",\"files\":\"" + jsonEscape(list) + "\"}";
 }
 
-size_t ExerciseImageLoader::onData(void* data, size_t size, size_t count, void* loaderPointer)
+size_t ExerciseImageLoader::onData(char* data, size_t size, size_t count, void* loaderPointer)
 {
     ExerciseImageLoader* loader = static_cast<ExerciseImageLoader*>(loaderPointer);
     const size_t bytes = size * count;
     if (loader->stopRequested) return 0;
     std::lock_guard<std::mutex> lock(loader->bufferMutex);
-    const bool ok = loader->parser.feed(static_cast<const char*>(data), bytes);
+    const bool ok = loader->parser.feed(data, bytes);
     loader->totalCount = loader->parser.totalCount();
     if (loader->parser.endMarkSeen()) loader->incomplete = false;
     if (!ok || loader->stopRequested) return 0;
@@ -285,9 +285,8 @@ void ExerciseImageLoader::downloadThread()
     }
     const std::string url = overrideUrl.empty() ? loadfilesUrl : overrideUrl;
     const std::string wire = formBody("data", document);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    // "images_url" comes from the book reply: web addresses only.
-    extension::restrictToWebProtocols(curl);
+    // "images_url" comes from the book reply: web addresses only (the shared options).
+    extension::setOwnThreadTransferOptions(curl, url, &ExerciseImageLoader::onData, this);
     if (overrideUrl.empty()) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, wire.c_str());
@@ -295,15 +294,6 @@ void ExerciseImageLoader::downloadThread()
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 15L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &ExerciseImageLoader::onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     // Lets stop() end a stalled transfer at once instead of at the time-out.
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &abortWhenStopped);

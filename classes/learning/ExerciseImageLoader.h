@@ -62,7 +62,7 @@ public:
     static std::vector<std::string> scanImageNames(const std::string& text);
 
     // The transfer's write callback: size × count to go on, 0 to abort.
-    static size_t onData(void* data, size_t size, size_t count, void* loader);
+    static size_t onData(char* data, size_t size, size_t count, void* loader);
 
     // Lets the engine's image loading find a stored "1234567.png" as the
     // masked "1234567.bin" (Windows layout). Every loader does this when it

@@ -306,11 +306,7 @@ bool InputTextLayer::init()
     return true;
 }
 
-void InputTextLayer::nextQuestion()
-{
-    ++questionIndex;
-    if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-}
+void InputTextLayer::nextQuestion() { showNextQuestion(&InputTextLayer::scene); }
 
 void InputTextLayer::showQuestion()
 {

@@ -15,11 +15,6 @@ using namespace cocos2d;
 using namespace cocos2d::extension;
 
 namespace {
-const int kLoadingTag = 4444;
-const int kGridTag = 177;
-const int kCurrentDotTag = 119;
-const int kFirstDotTag = 199;
-const int kIconTagBase = 1000;
 const int kPerPage = 6;
 const float kDragThreshold = 20.f;
 
@@ -173,7 +168,7 @@ void SyllabusMenuLayer::buildGrid(const Json::Value& reply)
         float height = 0;
         if (sprite) {
             sprite->setPosition(at);
-            sprite->setTag(id + kIconTagBase);
+            sprite->setTag(id + SyllabusSelection::kIconTagBase);
             addChild(sprite);
             height = sprite->getContentSize().height * sprite->getScaleY();
         }
@@ -191,13 +186,13 @@ void SyllabusMenuLayer::buildGrid(const Json::Value& reply)
         if (!dot) continue;
         const float width = dot->getContentSize().width;
         dot->setPosition(ccp(0.5f * screenWidth + (p - (pageCount - 1) / 2.f) * 3 * width, 0.1f * screenHeight));
-        screen->addChild(dot, 5, kFirstDotTag + p);
+        screen->addChild(dot, 5, SyllabusSelection::kFirstDotTag + p);
     }
     CCSprite* current = CCSprite::create("ph_market_dot_selected.png");
     if (current) {
         const float width = current->getContentSize().width;
         current->setPosition(ccp(0.5f * screenWidth - (pageCount - 1) / 2.f * 3 * width, 0.1f * screenHeight));
-        screen->addChild(current, 1, kCurrentDotTag);
+        screen->addChild(current, 1, SyllabusSelection::kCurrentDotTag);
     }
 }
 
@@ -209,7 +204,7 @@ void SyllabusMenuLayer::ccTouchesBegan(CCSet* touches, CCEvent*)
     touchStartX = at.x;
     CCLog("%f", touchStartX);
     for (size_t i = 0; i < syllabusIds.size(); ++i) {
-        CCNode* icon = getChildByTag(syllabusIds[i] + kIconTagBase);
+        CCNode* icon = getChildByTag(syllabusIds[i] + SyllabusSelection::kIconTagBase);
         if (icon && icon->boundingBox().containsPoint(at)) {
             selectedSyllabusId = syllabusIds[i];
             selectedSyllabusIndex = int(i);
@@ -248,7 +243,7 @@ void SyllabusMenuLayer::moveCurrentPageDot(int pageIndex)
 {
     CCNode* screen = getParent();
     if (!screen) return;
-    CCNode* current = screen->getChildByTag(kCurrentDotTag);
-    CCNode* dot = screen->getChildByTag(kFirstDotTag + pageIndex);
+    CCNode* current = screen->getChildByTag(SyllabusSelection::kCurrentDotTag);
+    CCNode* dot = screen->getChildByTag(SyllabusSelection::kFirstDotTag + pageIndex);
     if (current && dot) current->setPosition(dot->getPosition());
 }

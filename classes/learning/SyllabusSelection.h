@@ -12,6 +12,13 @@
 
 class SyllabusSelection : public cocos2d::CCLayer {
 public:
+    // Tags of the screen's children (the icons are inside the grid).
+    static constexpr int kLoadingTag = 4444;
+    static constexpr int kGridTag = 177;
+    static constexpr int kCurrentDotTag = 119;
+    static constexpr int kFirstDotTag = 199;  // + page index
+    static constexpr int kIconTagBase = 1000; // + syllabus id
+
     static cocos2d::CCScene* scene();
     CREATE_FUNC(SyllabusSelection);
 

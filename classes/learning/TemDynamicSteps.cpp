@@ -166,11 +166,7 @@ bool Tem_Dynamic::judgePage() { return runner().flow->judgePage(); }
 
 void Tem_Dynamic::checkAnswer() { isRight = judgePage(); }
 
-void Tem_Dynamic::nextQuestion()
-{
-    ++questionIndex;
-    if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-}
+void Tem_Dynamic::nextQuestion() { showNextQuestion(&Tem_Dynamic::scene); }
 
 void Tem_Dynamic::addBackButton()
 {

@@ -390,8 +390,10 @@ void CreateDemo::ccTouchEnded(CCTouch* touch, CCEvent*)
 
 std::string CreateDemo::buildSaveBody(const std::string& text) const
 {
-    return "user_id=" + urlEncodeValue(currentUserId) + "&key=" + urlEncodeValue(sessionKey) +
-           "&question_id=" + urlEncodeValue(m_questionId) + "&demo=" + formEncodeValue(text);
+    // The ids as every other request sends them; the document travels nearly as written.
+    return formBody({{"user_id", currentUserId}, {"key", sessionKey}, {"question_id", m_questionId}},
+                    ValueEncoding::Query) +
+           "&" + formBody("demo", text);
 }
 
 void CreateDemo::postSave(const std::string& body)

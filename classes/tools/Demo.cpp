@@ -115,15 +115,14 @@ void Demo::onExit()
 
 std::string Demo::listBody() const
 {
-    return "user_id=" + urlEncodeValue(m_userId) + "&key=" + urlEncodeValue(m_loginKey) +
-           "&question_id=" + urlEncodeValue(m_questionId);
+    return formBody({{"user_id", m_userId}, {"key", m_loginKey}, {"question_id", m_questionId}}, ValueEncoding::Query);
 }
 
 std::string Demo::deleteBody() const
 {
     const std::string id = m_selected >= 0 && m_selected < static_cast<int>(m_demoIds.size()) ? m_demoIds[m_selected]
                                                                                               : std::string("0");
-    return listBody() + "&demo_id=" + urlEncodeValue(id);
+    return listBody() + "&" + formBody("demo_id", id, ValueEncoding::Query);
 }
 
 // ---------------------------------------------------------------- the page

@@ -22,10 +22,13 @@ SimpleAudioEngine* s_engine = nullptr;
 // linked, it and the codec libraries it needs (FluidSynth, JACK, FLAC, ...)
 // would be loaded and relocated at every start of the program, before screens
 // that play no sound.
+// A hand-wrapped list the formatter cannot settle on.
+// clang-format off
 #define NUMIKO_MIXER_FUNCTIONS(X)                                                                                \
     X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(Volume) X(VolumeMusic) X(HaltChannel)     \
     X(HaltMusic) X(FreeChunk) X(FreeMusic) X(LoadWAV) X(LoadMUS) X(PlayMusic) X(PlayChannel) X(Playing) X(Pause) \
     X(Resume) X(PauseMusic) X(ResumeMusic) X(RewindMusic) X(PlayingMusic) X(PausedMusic) X(GetChunk)
+// clang-format on
 
 struct Mixer {
 #define NUMIKO_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;

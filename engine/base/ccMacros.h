@@ -8,6 +8,8 @@
 #define NS_CC_END }
 #define USING_NS_CC using namespace cocos2d
 
+// One line per macro reads better than the formatter's blocks.
+// clang-format off
 #define CC_SAFE_DELETE(p) do { delete (p); (p) = nullptr; } while (0)
 #define CC_SAFE_DELETE_ARRAY(p) do { delete[] (p); (p) = nullptr; } while (0)
 #define CC_SAFE_FREE(p) do { if (p) { free(p); (p) = nullptr; } } while (0)
@@ -15,6 +17,7 @@
 #define CC_SAFE_RELEASE_NULL(p) do { if (p) { (p)->release(); (p) = nullptr; } } while (0)
 #define CC_SAFE_RETAIN(p) do { if (p) { (p)->retain(); } } while (0)
 #define CC_BREAK_IF(cond) if (cond) break
+// clang-format on
 
 #define CCAssert(cond, msg) assert((cond) && (msg))
 #define CC_UNUSED_PARAM(unusedparam) (void)(unusedparam)

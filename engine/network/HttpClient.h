@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,17 @@ namespace cocos2d { namespace extension {
 // and for any redirect it might follow: addresses may come from replies, and
 // "file://" or "gopher://" must never be fetched. Every transfer sets it.
 void restrictToWebProtocols(void* curlHandle);
+
+// What libcurl calls with each piece of a reply's body.
+using TransferWriter = size_t (*)(char* data, size_t size, size_t count, void* writerData);
+
+// The options shared by the transfers the program runs on a thread of its
+// own instead of through CCHttpClient (the coin report, the exercise
+// pictures): the address, web protocols only, no signals (the transfer is
+// not on the main thread), HTTP/1.0, certificates and host names verified,
+// 15 s to connect, abandoned after 15 s below 1 KiB/s, and the body handed
+// to writer. The caller adds the method and anything of its own.
+void setOwnThreadTransferOptions(void* curlHandle, const std::string& url, TransferWriter writer, void* writerData);
 
 // The program's web client. A few worker threads take the queued requests in
 // the order they were sent and perform them at the same time (over libcurl,

@@ -44,9 +44,19 @@ std::string formEncodeValue(const std::string& value)
     return out;
 }
 
-std::string formBody(const std::string& name, const std::string& value)
+std::string formBody(const std::string& name, const std::string& value, ValueEncoding encoding)
 {
-    return name + "=" + formEncodeValue(value);
+    return name + "=" + (encoding == ValueEncoding::Query ? urlEncodeValue(value) : formEncodeValue(value));
+}
+
+std::string formBody(const FormFields& fields, ValueEncoding encoding)
+{
+    std::string body;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) body += '&';
+        body += formBody(fields[i].first, fields[i].second, encoding);
+    }
+    return body;
 }
 
 }} // namespace cocos2d::extension

@@ -47,6 +47,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
   CCSprite* sprite = CCSprite::createWithTexture(m_pTexture);
   if (!sprite) return false;
   setSprite(sprite);
+  m_bCleared = m_bBlank = true;
   return true;
 }
 
@@ -63,7 +64,7 @@ void CCRenderTexture::begin() {
   CCRenderer* renderer = CCRenderer::sharedRenderer();
   renderer->pushRenderTarget(m_pTexture);
   m_bDrawing = true;
-  m_bCleared = false;
+  m_bCleared = m_bBlank = false;
 }
 
 void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -80,11 +81,14 @@ void CCRenderTexture::end() {
 }
 
 void CCRenderTexture::clear(float r, float g, float b, float a) {
+  const bool blank = r == 0 && g == 0 && b == 0 && a == 0;
+  if (blank && m_bBlank && !m_bDrawing) return;
   beginWithClear(r, g, b, a);
   end();
   // Only a clear on its own leaves it empty: after beginWithClear the
   // caller draws before end.
   m_bCleared = a <= 0;
+  m_bBlank = blank;
 }
 
 void CCRenderTexture::visit() {

@@ -59,8 +59,12 @@ class CCRenderTexture : public CCNode {
   CCSprite* m_pSprite = nullptr;
   CCTexture2D* m_pTexture = nullptr;
   bool m_bDrawing = false;
-  // Cleared to transparent, nothing drawn since.
+  // Cleared to transparent, nothing drawn since (a new texture is).
   bool m_bCleared = false;
+  // Every pixel is (0, 0, 0, 0), as made or cleared: clearing it so again
+  // changes nothing and is skipped (it would write every pixel, and on the
+  // software renderer bring back the memory an empty texture does not take).
+  bool m_bBlank = false;
 };
 
 NS_CC_END

@@ -9,6 +9,7 @@
 #include <cstring>
 #include "platform/CCCommon.h"
 #include "render/CCSoftwareRaster.h"
+#include "render/CCTargetPages.h"
 #include "sprites/CCImage.h"
 #include "sprites/CCTexture2D.h"
 
@@ -326,6 +327,8 @@ void CCRenderer::finishInit() {
 }
 
 bool CCRenderer::createSoftware() {
+  // Before SDL makes anything: render targets are watched as they are made.
+  targetpages::install();
   // Otherwise SDL backs the window surface with an OpenGL renderer, which
   // loads Mesa and costs the start-up time the software renderer saves.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -517,14 +520,20 @@ void CCRenderer::clear(const ccColor4F& color) {
   if (!m_pRenderer) return;
   ccColor4B c = fromF(color);
   SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
+  CCTexture2D* target = m_targets.empty() ? nullptr : m_targets.back().texture;
   if (isClipping()) {
     // SDL_RenderClear ignores the clip; fill the clipped area instead.
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
     SDL_Rect r;
     SDL_RenderGetClipRect(m_pRenderer, &r);
     SDL_RenderFillRect(m_pRenderer, &r);
+    noteDrawnInTarget((float)r.x, (float)r.y, (float)(r.x + r.w), (float)(r.y + r.h));
   } else {
     SDL_RenderClear(m_pRenderer);
+    if (target && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0)
+      target->forgetDrawn();
+    else
+      noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
   }
 }
 
@@ -556,6 +565,7 @@ void CCRenderer::pushFrameLayer(CCTexture2D* layer) {
   SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_pRenderer, m_frameClear.r, m_frameClear.g, m_frameClear.b, m_frameClear.a);
   SDL_RenderClear(m_pRenderer);
+  noteDrawnInTarget(0, 0, (float)t.width, (float)t.height);
 }
 
 void CCRenderer::drawFrameLayer(CCTexture2D* layer) {
@@ -566,6 +576,7 @@ void CCRenderer::drawFrameLayer(CCTexture2D* layer) {
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_RenderCopy(m_pRenderer, tex, nullptr, nullptr);
+  noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
   ++m_uDrawCalls;
 }
 
@@ -663,6 +674,16 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
     o.color = toSDL(v[i].colors);
     o.tex_coord.x = v[i].texCoords.u;
     o.tex_coord.y = v[i].texCoords.v;
+  }
+  if (!m_targets.empty()) {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < n; ++i) {
+      minX = std::min(minX, g_vertices[(size_t)i].position.x);
+      maxX = std::max(maxX, g_vertices[(size_t)i].position.x);
+      minY = std::min(minY, g_vertices[(size_t)i].position.y);
+      maxY = std::max(maxY, g_vertices[(size_t)i].position.y);
+    }
+    noteDrawnInTarget(minX, minY, maxX, maxY);
   }
   if (m_bSoftware && tex) {
     // Pictures only: a plain colour is filled within the clip at no extra cost.
@@ -1067,6 +1088,31 @@ bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices
   return true;
 }
 
+SDL_Texture* CCRenderer::createRenderTarget(int width, int height) {
+  sync();
+  if (!m_pRenderer || width <= 0 || height <= 0) return nullptr;
+  targetpages::Block pixels;
+  SDL_Texture* t = nullptr;
+  {
+    targetpages::Watch watch;
+    t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    pixels = watch.largest();
+  }
+  if (!t) return nullptr;
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(m_pRenderer, t);
+  SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+  SDL_RenderClear(m_pRenderer);
+  if (m_bSoftware && pixels.size >= (size_t)width * (size_t)height * 4) {
+    // The clear lands first; then the pages it left empty go back.
+    SDL_RenderFlush(m_pRenderer);
+    targetpages::releaseZeroPages(pixels);
+  }
+  restoreState();
+  return t;
+}
+
 bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy) {
   sync();
   if (!m_pRenderer || !m_bSoftware || !target || !target->isRenderTarget()) return false;
@@ -1103,7 +1149,60 @@ void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertic
   submit(tex, vertices, vertexCount, indices, indexCount, blend);
 }
 
-void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) {
+void CCRenderer::noteDrawnInTarget(float minX, float minY, float maxX, float maxY) {
+  if (m_targets.empty() || !m_targets.back().texture) return;
+  // A pixel or two more on each side: filtering reaches that far.
+  m_targets.back().texture->noteDrawn((int)std::floor(minX) - 2, (int)std::floor(minY) - 2, (int)std::ceil(maxX) + 2,
+                                      (int)std::ceil(maxY) + 2);
+}
+
+bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) const {
+  // Only where transparent pixels add nothing: blended over what lies below.
+  if (blend.dst != GL_ONE_MINUS_SRC_ALPHA || (blend.src != GL_SRC_ALPHA && blend.src != GL_ONE)) return true;
+  const int w = (int)texture->getPixelsWide(), h = (int)texture->getPixelsHigh();
+  int x0, y0, x1, y1;
+  if (!texture->drawnArea(x0, y0, x1, y1)) return false;
+  // Whole blocks of 64 texels: a quad shown at half or a quarter of its
+  // size keeps its texels on whole pixels, sampled as before.
+  const int kBlock = 64;
+  x0 = x0 / kBlock * kBlock;
+  y0 = y0 / kBlock * kBlock;
+  x1 = std::min(w, (x1 + kBlock - 1) / kBlock * kBlock);
+  y1 = std::min(h, (y1 + kBlock - 1) / kBlock * kBlock);
+  if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) return true;
+  // Plain rectangles of the texture only (sprites, flipped or not).
+  const float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
+  if (q.bl.texCoords.u != u0 || q.br.texCoords.u != u1 || q.tr.texCoords.v != v0 || q.br.texCoords.v != v1 ||
+      u0 == u1 || v0 == v1)
+    return true;
+  const float ua = std::max(std::min(u0, u1), (float)x0 / (float)w), ub = std::min(std::max(u0, u1), (float)x1 / (float)w);
+  const float va = std::max(std::min(v0, v1), (float)y0 / (float)h), vb = std::min(std::max(v0, v1), (float)y1 / (float)h);
+  if (ua >= ub || va >= vb) return false;
+  // The corners of the part, where the quad puts those texels.
+  const ccV3F_C4B_T2F_Quad whole = q;
+  auto at = [&](float u, float v, ccV3F_C4B_T2F& out) {
+    const float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
+    out.vertices.x = whole.tl.vertices.x + s * (whole.tr.vertices.x - whole.tl.vertices.x) +
+                     t * (whole.bl.vertices.x - whole.tl.vertices.x);
+    out.vertices.y = whole.tl.vertices.y + s * (whole.tr.vertices.y - whole.tl.vertices.y) +
+                     t * (whole.bl.vertices.y - whole.tl.vertices.y);
+    out.texCoords.u = u;
+    out.texCoords.v = v;
+  };
+  const float left = u0 < u1 ? ua : ub, right = u0 < u1 ? ub : ua;
+  const float top = v0 < v1 ? va : vb, bottom = v0 < v1 ? vb : va;
+  at(left, top, q.tl);
+  at(right, top, q.tr);
+  at(left, bottom, q.bl);
+  at(right, bottom, q.br);
+  return true;
+}
+
+void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) {
+  // A render target shows only the part drawn into; the rest is
+  // transparent, and reading it would cost as much as drawing it.
+  ccV3F_C4B_T2F_Quad q = quad;
+  if (texture && texture->isRenderTarget() && !trimToDrawnArea(texture, q, blend)) return;
   ccV2F_C4B_T2F v[4] = {
       {{q.tl.vertices.x, q.tl.vertices.y}, q.tl.colors, q.tl.texCoords},
       {{q.bl.vertices.x, q.bl.vertices.y}, q.bl.colors, q.bl.texCoords},
@@ -1133,6 +1232,7 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, con
     // make scratch pictures of its size (gigabytes), and even cut into
     // triangles it would cost seconds for the few pixels that show.
     if (texture && refusesFarLarger(maxX - minX, maxY - minY)) return;
+    noteDrawnInTarget(minX, (float)t.height - maxY, maxX, (float)t.height - minY);
   }
   if (texture && m_bSoftware) {
     SDL_Texture* tex = texture->getSDLTexture();
@@ -1180,6 +1280,7 @@ void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const C
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_RenderCopy(m_pRenderer, tex, &src, &dst);
+  noteDrawnInTarget((float)dst.x, (float)dst.y, (float)(dst.x + dst.w), (float)(dst.y + dst.h));
   ++m_uDrawCalls;
   m_uVertices += 4;
 }
@@ -1239,6 +1340,8 @@ void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, c
   static const int idx[6] = {0, 1, 2, 1, 3, 2};
   SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(m_pRenderer, nullptr, v, 4, idx, 6);
+  for (const SDL_Vertex& corner : v)
+    noteDrawnInTarget(corner.position.x, corner.position.y, corner.position.x, corner.position.y);
   ++m_uDrawCalls;
   m_uVertices += 4;
 }
@@ -1262,6 +1365,7 @@ void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color)
   SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(m_pRenderer, &r);
+  noteDrawnInTarget(r.x, r.y, r.x + r.w, r.y + r.h);
   ++m_uDrawCalls;
 }
 

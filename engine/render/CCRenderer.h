@@ -95,6 +95,16 @@ class CCRenderer {
   // same speed for SDL's own copies).
   SDL_Texture* createPictureTexture(SDL_Surface* pixels);
 
+  // Whether the software renderer is there now (never waits for a renderer
+  // still being made).
+  bool isSoftwareReady() const { return !m_bPending && m_pRenderer && m_bSoftware; }
+
+  // A render target of the given size, transparent, drawn with linear
+  // filtering and alpha blending. On the software renderer its pixels take
+  // memory only where something is drawn (render/CCTargetPages.h): a large
+  // canvas costs what is drawn on it, not its size.
+  SDL_Texture* createRenderTarget(int width, int height);
+
   // On the software renderer: a texture holding the render target's
   // current pixels in a form the renderer can read back while it draws
   // (SDL keeps a target's pixels to itself), made or refreshed in `copy`.
@@ -219,6 +229,12 @@ class CCRenderer {
     CCAffineTransform matrix;
   };
   void applyClip();
+  // Notes that the pixels within the bounds (current-target pixels, top-left
+  // origin) may have been drawn, when the current target is a render target.
+  void noteDrawnInTarget(float minX, float minY, float maxX, float maxY);
+  // A sprite quad of a render target limited to the part drawn into (the
+  // rest is transparent); false when nothing of it need be drawn.
+  bool trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) const;
   // True (counted, logged once) when a drawing spanning width x height
   // pixels is far larger than the current target on the software renderer.
   bool refusesFarLarger(float width, float height);

@@ -106,31 +106,37 @@ bool pngHasAlpha(png_structp png, png_infop info) {
   return false;
 }
 
-// The decoded surface, or null when the bytes are no PNG (*isPng false, the
-// stream back where it was) or a broken one. Written without C++ objects whose
-// destructors a longjmp would skip.
-SDL_Surface* decodePng(SDL_RWops* src, bool* isPng, bool* hasAlpha) {
+// Decodes into the pixels `into` hands out once the size is known (rows of
+// width * 4 bytes, `pitch` apart): RGBA bytes, or B, G, R, 0xFF when `into`
+// asks for that order for a picture known to be opaque. False when the bytes
+// are no PNG (*isPng false, the stream back where it was), a broken one, or
+// `into` gave no pixels. Written without C++ objects whose destructors a
+// longjmp would skip.
+bool decodePngInto(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::PixelSink& into) {
   const Sint64 start = SDL_RWtell(src);
   png_byte signature[8];
   *isPng = SDL_RWread(src, signature, 1, sizeof signature) == sizeof signature &&
            png_sig_cmp(signature, 0, sizeof signature) == 0;
   if (!*isPng) {
     SDL_RWseek(src, start, RW_SEEK_SET);
-    return nullptr;
+    return false;
   }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignorePngWarning);
-  if (!png) return nullptr;
+  if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  SDL_Surface* volatile surface = nullptr;
+  volatile bool opened = false;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (surface) SDL_FreeSurface(surface);
-    return nullptr;
+    if (opened) into.abandon();
+    return false;
   }
   png_set_read_fn(png, src, readPngBytes);
   png_set_sig_bytes(png, sizeof signature);
   png_read_info(png, info);
   *hasAlpha = pngHasAlpha(png, info);
+  // Opaque for certain: no alpha channel, no transparency chunk.
+  const bool opaque =
+      !(png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -141,16 +147,41 @@ SDL_Surface* decodePng(SDL_RWops* src, bool* isPng, bool* hasAlpha) {
   const png_uint_32 height = png_get_image_height(png, info);
   if (width > 0x7fffffff || height > 0x7fffffff || png_get_rowbytes(png, info) != (png_size_t)width * 4)
     png_error(png, "unexpected layout");
-  surface = newRGBA((int)width, (int)height);
-  if (!surface) png_error(png, "too large");
-  unsigned char* pixels = static_cast<unsigned char*>(surface->pixels);
+  unsigned char* pixels = nullptr;
+  int pitch = 0;
+  bool bgr = false;
+  if (!into.open((int)width, (int)height, opaque, pixels, pitch, bgr) || !pixels) png_error(png, "no room");
+  opened = true;
+  if (bgr) png_set_bgr(png);
   for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels + (size_t)y * surface->pitch, nullptr);
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels + (size_t)y * pitch, nullptr);
   // What follows the pixels (text, time, the end marker) is not read: a file
   // whose tail is damaged still gives its picture, as it did through SDL_image.
-  SDL_Surface* done = surface;
   png_destroy_read_struct(&png, &info, nullptr);
-  return done;
+  return true;
+}
+
+// The image's own surface as the place to decode into.
+struct SurfaceSink : CCImage::PixelSink {
+  SDL_Surface* surface = nullptr;
+  bool open(int w, int h, bool, unsigned char*& pixels, int& pitch, bool& bgr) override {
+    surface = newRGBA(w, h);
+    if (!surface) return false;
+    pixels = static_cast<unsigned char*>(surface->pixels);
+    pitch = surface->pitch;
+    bgr = false;
+    return true;
+  }
+  void abandon() override {
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+};
+
+SDL_Surface* decodePng(SDL_RWops* src, bool* isPng, bool* hasAlpha) {
+  SurfaceSink sink;
+  if (!decodePngInto(src, isPng, hasAlpha, sink)) return nullptr;
+  return sink.surface;
 }
 }  // namespace
 
@@ -254,6 +285,16 @@ bool CCImage::initWithStream(SDL_RWops* rw) {
   if (!png) return false;
   adopt(png, alpha);
   return true;
+}
+
+bool CCImage::decodePngFile(const char* fullPath, PixelSink& into) {
+  if (!fullPath) return false;
+  SDL_RWops* rw = SDL_RWFromFile(fullPath, "rb");
+  if (!rw) return false;
+  bool isPng = false, alpha = false;
+  const bool ok = decodePngInto(rw, &isPng, &alpha, into);
+  SDL_RWclose(rw);
+  return ok;
 }
 
 bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, int nWidth, int nHeight,

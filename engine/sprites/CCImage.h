@@ -78,6 +78,19 @@ class CCImage : public CCObject {
   // unshares them first). A texture made from the image keeps a reference
   // (SDL's surface refcount) until its first draw uploads it.
   SDL_Surface* getSDLSurface() const { return m_pSurface; }
+  // Not in the 2.x API: where decodePngFile puts a picture's pixels. Once
+  // the size is known, open hands out rows of width * 4 bytes, pitch apart,
+  // and says their byte order: R, G, B, A, or (bgr, for a picture known to
+  // be opaque) B, G, R, 0xFF. abandon is called when decoding fails after.
+  struct PixelSink {
+    virtual ~PixelSink() = default;
+    virtual bool open(int width, int height, bool opaque, unsigned char*& pixels, int& pitch, bool& bgr) = 0;
+    virtual void abandon() = 0;
+  };
+  // Not in the 2.x API: decodes a PNG file straight into the sink's pixels
+  // (as initWithImageFile would decode them), with no buffer of its own.
+  // False when the file is missing, no PNG or broken.
+  static bool decodePngFile(const char* fullPath, PixelSink& into);
   // Not in the 2.x API: the pixel at (x, y), y from the top, as 0xRRGGBBAA.
   unsigned int pixelAt(int x, int y) const;
 

@@ -1,6 +1,7 @@
 #include "sprites/CCTexture2D.h"
 #include <SDL.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -131,25 +132,121 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat fmt, uns
   return ok;
 }
 
+namespace {
+// A streaming texture of the software renderer as the place a PNG is decoded
+// into: kept without alpha, in the frame's layout, when the file says the
+// picture is opaque; with alpha (RGBA bytes) otherwise.
+struct TextureSink : CCImage::PixelSink {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  unsigned char* pixels = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  bool opaque = false;
+  bool open(int w, int h, bool knownOpaque, unsigned char*& out, int& outPitch, bool& bgr) override {
+    opaque = knownOpaque;
+    texture = SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ABGR8888,
+                                SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* locked = nullptr;
+    if (!texture || SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0) {
+      abandon();
+      return false;
+    }
+    pixels = static_cast<unsigned char*>(locked);
+    width = w;
+    height = h;
+    out = pixels;
+    outPitch = pitch;
+    bgr = opaque;
+    return true;
+  }
+  void abandon() override {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    pixels = nullptr;
+  }
+  // The finished texture. A picture with an alpha channel that turns out
+  // opaque everywhere becomes the opaque kind, as it would from a decoded
+  // image (copied and drawn without blending).
+  SDL_Texture* finish() {
+    if (!texture) return nullptr;
+    bool allOpaque = !opaque;
+    for (int y = 0; y < height && allOpaque; ++y) {
+      const unsigned char* row = pixels + (size_t)y * pitch;
+      for (int x = 0; x < width; ++x)
+        if (row[x * 4 + 3] != 0xFF) {
+          allOpaque = false;
+          break;
+        }
+    }
+    if (allOpaque) {
+      SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                             SDL_PIXELFORMAT_ABGR8888);
+      SDL_Texture* copy = view ? CCRenderer::sharedRenderer()->createPictureTexture(view) : nullptr;
+      if (view) SDL_FreeSurface(view);
+      SDL_UnlockTexture(texture);
+      SDL_DestroyTexture(texture);
+      texture = copy;
+      return copy;
+    }
+    SDL_UnlockTexture(texture);
+    return texture;
+  }
+};
+}  // namespace
+
+bool CCTexture2D::initWithPictureFile(const std::string& fullPath) {
+  CCRenderer* r = CCRenderer::sharedRenderer();
+  if (!r->isSoftwareReady()) return false;
+  TextureSink sink;
+  sink.renderer = r->getSDLRenderer();
+  if (!CCImage::decodePngFile(fullPath.c_str(), sink)) return false;
+  SDL_Texture* t = sink.finish();
+  if (!t) return false;
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  adoptSDLTexture(t, (unsigned)sink.width, (unsigned)sink.height);
+  return true;
+}
+
 bool CCTexture2D::initAsRenderTarget(unsigned int w, unsigned int h) {
   CCRenderer* r = CCRenderer::sharedRenderer();
   if (w == 0 || h == 0 || !r->isReady()) return false;
-  SDL_Texture* t = SDL_CreateTexture(r->getSDLRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     (int)w, (int)h);
+  SDL_Texture* t = r->createRenderTarget((int)w, (int)h);
   if (!t) {
     CCLog("cocos2d: cannot create a render target %ux%u: %s", w, h, SDL_GetError());
     return false;
   }
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  // Start transparent.
-  SDL_SetRenderTarget(r->getSDLRenderer(), t);
-  SDL_SetRenderDrawColor(r->getSDLRenderer(), 0, 0, 0, 0);
-  SDL_RenderClear(r->getSDLRenderer());
-  r->restoreState();
   adoptSDLTexture(t, w, h);
   m_bRenderTarget = true;
+  forgetDrawn();
   return true;
+}
+
+void CCTexture2D::noteDrawn(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, (int)m_uPixelsWide);
+  y1 = std::min(y1, (int)m_uPixelsHigh);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (m_drawnX0 >= m_drawnX1 || m_drawnY0 >= m_drawnY1) {
+    m_drawnX0 = x0;
+    m_drawnY0 = y0;
+    m_drawnX1 = x1;
+    m_drawnY1 = y1;
+    return;
+  }
+  m_drawnX0 = std::min(m_drawnX0, x0);
+  m_drawnY0 = std::min(m_drawnY0, y0);
+  m_drawnX1 = std::max(m_drawnX1, x1);
+  m_drawnY1 = std::max(m_drawnY1, y1);
+}
+
+bool CCTexture2D::drawnArea(int& x0, int& y0, int& x1, int& y1) const {
+  x0 = m_drawnX0;
+  y0 = m_drawnY0;
+  x1 = m_drawnX1;
+  y1 = m_drawnY1;
+  return x0 < x1 && y0 < y1;
 }
 
 void CCTexture2D::adoptSDLTexture(SDL_Texture* texture, unsigned int w, unsigned int h) {

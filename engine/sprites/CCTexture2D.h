@@ -39,6 +39,12 @@ class CCTexture2D : public CCObject {
   bool initWithImage(CCImage* uiImage);
   // Not in the 2.x API.
   bool initWithSDLSurface(SDL_Surface* surface);
+  // Not in the 2.x API: a PNG file decoded straight into the texture, when
+  // the software renderer is already there: no decoded copy is made first
+  // (a full-screen picture is 4 MiB of fresh memory less, and one pass over
+  // it). The texture is the one the decoded picture would have given. False,
+  // and nothing changed, otherwise (another renderer, not a PNG, broken).
+  bool initWithPictureFile(const std::string& fullPath);
   // Not in the 2.x API: a render target of the given size (transparent).
   bool initAsRenderTarget(unsigned int pixelsWide, unsigned int pixelsHigh);
 
@@ -69,6 +75,12 @@ class CCTexture2D : public CCObject {
   // The file this texture was loaded from (the cache key), or "".
   const std::string& getFilePath() const { return m_sFilePath; }
   void setFilePath(const std::string& path) { m_sFilePath = path; }
+  // Render targets: the part drawn into since the last clear to
+  // transparent, in pixels from the top-left, [x0, x1) x [y0, y1); empty
+  // when nothing was. The renderer notes every drawing into the target.
+  void noteDrawn(int x0, int y0, int x1, int y1);
+  void forgetDrawn() { m_drawnX0 = m_drawnY0 = m_drawnX1 = m_drawnY1 = 0; }
+  bool drawnArea(int& x0, int& y0, int& x1, int& y1) const;
   // Reads the pixels back (render targets and ordinary textures).
   CCImage* newImage();
   // Takes over an SDL texture of the current renderer (w x h pixels).
@@ -86,6 +98,7 @@ class CCTexture2D : public CCObject {
   CCSize m_tContentSize;
   bool m_bRenderTarget = false;
   mutable unsigned int m_uGeneration = 0;
+  int m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = 0, m_drawnY1 = 0;
   std::string m_sFilePath;
 };
 

@@ -42,16 +42,21 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
   noteAsked(full);
   auto it = m_textures.find(full);
   if (it != m_textures.end()) return it->second;
-  CCImage image;
-  if (!image.initWithImageFile(full.c_str())) {
-    CCLog("cocos2d: CCTextureCache: couldn't add image:%s in CCTextureCache", path);
-    return nullptr;
-  }
   CCTexture2D* tex = new CCTexture2D();
-  if (!tex->initWithImage(&image)) {
-    tex->release();
-    CCLog("cocos2d: CCTextureCache: couldn't create texture for file:%s in CCTextureCache", path);
-    return nullptr;
+  // Straight into the texture where the renderer allows it; otherwise
+  // decoded first and uploaded at the first draw.
+  if (!tex->initWithPictureFile(full)) {
+    CCImage image;
+    if (!image.initWithImageFile(full.c_str())) {
+      tex->release();
+      CCLog("cocos2d: CCTextureCache: couldn't add image:%s in CCTextureCache", path);
+      return nullptr;
+    }
+    if (!tex->initWithImage(&image)) {
+      tex->release();
+      CCLog("cocos2d: CCTextureCache: couldn't create texture for file:%s in CCTextureCache", path);
+      return nullptr;
+    }
   }
   tex->setFilePath(full);
   m_textures[full] = tex;  // the cache's reference

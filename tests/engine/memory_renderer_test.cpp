@@ -1,7 +1,13 @@
 // Keeping memory small: which renderer is made (OpenGL only on a graphics
-// card, unless asked for), and pictures of scenes that were left let go.
+// card, unless asked for), pictures of scenes that were left let go, and the
+// empty pages under render targets given back.
 #include "testing/EngineDriver.h"
 #include "labels/CCFontMap.h"
+#include "render/CCTargetPages.h"
+#include <SDL.h>
+#include <unistd.h>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -337,4 +343,64 @@ TEST(HeapTrim, WaitsForTheScreenToIdle) {
   drv.run(CCScene::create());
   drv.advance(2);
   EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "a scene change trims again once the new screen idles";
+}
+
+// Pages of a block that hold only zeros go back; what the block holds reads
+// the same after, whatever lies where (a page with one byte set, a byte set
+// at either end, pages that only start or end inside the block).
+TEST(TargetPages, OnlyPagesOfZerosGoBackAndTheBytesStayTheSame) {
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  struct Case {
+    const char* name;
+    size_t offset, size;                // the block inside the buffer
+    std::vector<size_t> setAt;          // bytes of the block set to 7
+    size_t expectedPagesGivenBackAtLeast;
+  } cases[] = {
+      {"all zeros, page-aligned", 0, 64 * page, {}, 64},
+      {"all zeros, starting mid-page", 100, 64 * page, {}, 63},
+      {"one byte in the middle", 0, 64 * page, {20 * page + 5}, 63},
+      {"first and last bytes", 100, 64 * page, {0, 64 * page - 1}, 62},
+      {"smaller than a page", 10, page / 2, {}, 0},
+  };
+  for (const Case& c : cases) {
+    void* buffer = nullptr;
+    ASSERT_EQ(posix_memalign(&buffer, page, 70 * page), 0);
+    std::memset(buffer, 0, 70 * page);
+    unsigned char* block = static_cast<unsigned char*>(buffer) + c.offset;
+    for (size_t at : c.setAt) block[at] = 7;
+    std::vector<unsigned char> before(block, block + c.size);
+    const size_t released = targetpages::releaseZeroPages(targetpages::Block{block, c.size});
+    EXPECT_GE(released, c.expectedPagesGivenBackAtLeast * page) << c.name;
+    EXPECT_LE(released, c.size) << c.name;
+    EXPECT_EQ(std::memcmp(before.data(), block, c.size), 0) << c.name << ": the bytes changed";
+    std::free(buffer);
+  }
+  EXPECT_EQ(targetpages::releaseZeroPages(targetpages::Block{}), 0u) << "no block";
+}
+
+// The watch notes the largest block SDL allocates while it lives, forgets
+// one freed meanwhile, and notes nothing outside its life or on another
+// thread.
+TEST(TargetPages, TheWatchNotesTheLargestBlockSdlAllocates) {
+  targetpages::install();
+  targetpages::install();  // once is enough; twice changes nothing
+  void* before = SDL_malloc(1 << 20);
+  targetpages::Block noted;
+  {
+    targetpages::Watch watch;
+    void* small = SDL_malloc(100);
+    void* passing = SDL_malloc(200000);
+    SDL_free(passing);
+    void* large = SDL_calloc(1, 300000);
+    noted = watch.largest();
+    EXPECT_EQ(noted.start, large);
+    EXPECT_EQ(noted.size, 300000u);
+    // The noted block freed: forgotten, never given back by mistake.
+    SDL_free(large);
+    EXPECT_EQ(watch.largest().start, nullptr);
+    SDL_free(small);
+  }
+  SDL_free(before);
+  targetpages::Watch idle;
+  EXPECT_EQ(idle.largest().start, nullptr);
 }

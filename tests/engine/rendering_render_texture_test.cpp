@@ -201,3 +201,64 @@ TEST_P(RenderTextureTest, BadSizesAndNamesAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RenderTextureTest, ::testing::Values("opengl", "software"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// A canvas shows only the part drawn into since it was cleared (the rest is
+// transparent): a large canvas with two marks far apart, shown at its own
+// size, at half size and mirrored, gives the same frame as the whole picture
+// shown; cleared, it shows nothing again.
+TEST_P(RenderTextureTest, ALargeCanvasShowsTheSameAsItsWholePicture) {
+  driver.scene()->addChild(CCLayerColor::create(ccc4(90, 120, 150, 255)), -1);
+  struct Placement {
+    const char* name;
+    CCPoint position;
+    float scaleX, scaleY;
+  } placements[] = {
+      {"own size", CCPoint(1024, 0), 1.f, 1.f},
+      {"half size", CCPoint(683, 384), 0.5f, 0.5f},
+      {"mirrored", CCPoint(683, 384), -1.f, 1.f},
+  };
+  for (const Placement& p : placements) {
+    CCRenderTexture* canvas = CCRenderTexture::create(2048, 1536);
+    ASSERT_NE(canvas, nullptr);
+    canvas->clear(0, 0, 0, 0);
+    CCSprite* red = solidSprite(30, 30, ccc4(255, 0, 0, 255));
+    CCSprite* blue = solidSprite(12, 40, ccc4(0, 0, 255, 128));
+    red->setPosition(CCPoint(900, 1068));
+    blue->setPosition(CCPoint(1000, 900));
+    canvas->begin();
+    red->visit();
+    blue->visit();
+    canvas->end();
+    canvas->setPosition(p.position);
+    canvas->setScaleX(p.scaleX);
+    canvas->setScaleY(p.scaleY);
+    driver.scene()->addChild(canvas);
+    driver.advance();
+    CCImage* shown = driver.captureFrame();
+    // Marked as drawn all over: the whole picture is shown.
+    canvas->getTexture()->noteDrawn(0, 0, 2048, 1536);
+    CCDirector::markDirty();
+    driver.advance();
+    CCImage* whole = driver.captureFrame();
+    ASSERT_TRUE(shown && whole) << p.name;
+    EXPECT_EQ(numiko::testing::EngineDriver::differenceRatio(shown, whole, 0), 0.0) << p.name;
+    int reds = 0;
+    for (int y = 0; y < shown->getHeight(); ++y)
+      for (int x = 0; x < shown->getWidth(); ++x) reds += near(shown->pixelAt(x, y), kRed) ? 1 : 0;
+    EXPECT_GT(reds, 100) << p.name << ": the red mark shows";
+    shown->release();
+    whole->release();
+
+    canvas->clear(0, 0, 0, 0);
+    driver.advance();
+    CCImage* cleared = driver.captureFrame();
+    canvas->setVisible(false);
+    CCDirector::markDirty();
+    driver.advance();
+    CCImage* without = driver.captureFrame();
+    EXPECT_EQ(numiko::testing::EngineDriver::differenceRatio(cleared, without, 0), 0.0) << p.name;
+    cleared->release();
+    without->release();
+    canvas->removeFromParent();
+  }
+}

@@ -297,6 +297,22 @@ TEST(StartupPicture, EveryPngLayoutDecodesToItsExactPixels) {
     CCImage fromFile;
     ASSERT_TRUE(fromFile.initWithImageFile(path.c_str())) << c.name;
     EXPECT_EQ(hexList(pixelsOf(fromFile)), hexList(c.expected)) << c.name;
+
+    // Decoded straight into a texture: the very texture the decoded picture
+    // gives, pixels and kind (opaque pictures are kept without alpha).
+    CCTexture2D* uploaded = new CCTexture2D();
+    ASSERT_TRUE(uploaded->initWithImage(&fromFile)) << c.name;
+    CCTexture2D* direct = new CCTexture2D();
+    ASSERT_TRUE(direct->initWithPictureFile(path)) << c.name;
+    std::unique_ptr<CCImage> viaImage(uploaded->newImage()), viaDirect(direct->newImage());
+    ASSERT_TRUE(viaImage && viaDirect) << c.name;
+    EXPECT_EQ(hexList(pixelsOf(*viaDirect)), hexList(pixelsOf(*viaImage))) << c.name << " (straight into a texture)";
+    Uint32 formatViaImage = 0, formatDirect = 0;
+    SDL_QueryTexture(uploaded->getSDLTexture(), &formatViaImage, nullptr, nullptr, nullptr);
+    SDL_QueryTexture(direct->getSDLTexture(), &formatDirect, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SDL_GetPixelFormatName(formatDirect), SDL_GetPixelFormatName(formatViaImage)) << c.name;
+    uploaded->release();
+    direct->release();
     if (!c.sdlImageAgrees) continue;
     SDL_Surface* sdl = IMG_Load(path.c_str());
     ASSERT_NE(sdl, nullptr) << c.name;
@@ -346,5 +362,11 @@ TEST(StartupPicture, BrokenPngsFailAndADamagedTailIsForgiven) {
     ASSERT_TRUE(CCFileUtils::sharedFileUtils()->writeFileAtomically(path, b.bytes));
     CCImage fromFile;
     EXPECT_FALSE(fromFile.initWithImageFile(path.c_str())) << b.name;
+    // Straight into a texture: refused, and the texture stays empty (the
+    // cache then tries the usual way, which fails the same).
+    CCTexture2D* direct = new CCTexture2D();
+    EXPECT_FALSE(direct->initWithPictureFile(path)) << b.name;
+    EXPECT_EQ(direct->getSDLTexture(), nullptr) << b.name;
+    direct->release();
   }
 }

@@ -35,13 +35,13 @@ protected:
     {
         driver.run(BookSelection::scene(name, syllabus));
         layer = books::runningLayer<BookSelection>(driver);
-        books::stepUntil(driver, [&] { return layer && !layer->getChildByTag(4444); }, 15.f);
+        books::stepUntil(driver, [&] { return layer && !layer->getChildByTag(BookSelection::kLoadingTag); }, 15.f);
         return layer;
     }
     CCMenuItem* item(int slot)
     {
-        CCNode* menu = layer ? layer->getChildByTag(500) : nullptr;
-        return menu ? dynamic_cast<CCMenuItem*>(menu->getChildByTag(333 + slot)) : nullptr;
+        CCNode* menu = layer ? layer->getChildByTag(BookSelection::kBookMenuTag) : nullptr;
+        return menu ? dynamic_cast<CCMenuItem*>(menu->getChildByTag(BookSelection::kFirstItemTag + slot)) : nullptr;
     }
     bool menuEnabled(int tag)
     {
@@ -95,7 +95,7 @@ TEST_F(BookDownload, ListShowsTheSyllabusBooksInSlotsWithTheirColours)
     for (const auto& [slot, title] : shown) {
         ASSERT_NE(item(slot), nullptr) << "slot " << slot;
         EXPECT_TRUE(EngineDriver::isShown(item(slot))) << "slot " << slot;
-        EXPECT_EQ(EngineDriver::labelText(item(slot)->getChildByTag(444 + slot)), title) << "slot " << slot;
+        EXPECT_EQ(EngineDriver::labelText(item(slot)->getChildByTag(BookSelection::kFirstLabelTag + slot)), title) << "slot " << slot;
         EXPECT_TRUE(item(slot)->getPosition().equals(BookSelection::slotPosition(slot))) << "slot " << slot;
     }
     EXPECT_LT(item(0)->getPositionX(), item(1)->getPositionX()) << "two columns, left then right";
@@ -116,13 +116,13 @@ TEST_F(BookDownload, DownloadSavesTheBookAndOpensTheChapterList)
     ASSERT_TRUE(driver.tap(item(0)));
     EXPECT_FALSE(menuEnabled(500));
     EXPECT_FALSE(menuEnabled(999));
-    EXPECT_NE(layer->getChildByTag(555), nullptr) << "no progress bar";
-    EXPECT_NE(layer->getChildByTag(556), nullptr) << "no progress background";
+    EXPECT_NE(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr) << "no progress bar";
+    EXPECT_NE(layer->getChildByTag(BookSelection::kProgressBackTag), nullptr) << "no progress background";
 
     // Wait for the save: the book file appears, the hand-over pause starts.
     const std::string path = "syllabus_1/book_101.json";
     ASSERT_TRUE(books::stepUntil(driver, [&] { return BookDocument::exists(path); }, 15.f)) << "book never saved";
-    CCProgressTimer* bar = dynamic_cast<CCProgressTimer*>(layer->getChildByTag(555));
+    CCProgressTimer* bar = dynamic_cast<CCProgressTimer*>(layer->getChildByTag(BookSelection::kProgressBarTag));
     ASSERT_NE(bar, nullptr) << "the bar must stay during the pause";
     EXPECT_FLOAT_EQ(bar->getPercentage(), 100.f);
 
@@ -217,9 +217,9 @@ TEST_F(BookDownload, EveryFailedDownloadIsShownAndRecorded)
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
         expectFailureRecord(c.what, "syllabus_1/book_101.json");
         EXPECT_FALSE(BookDocument::exists("syllabus_1/book_101.json")) << c.what;
-        EXPECT_EQ(layer->getChildByTag(555), nullptr) << c.what << ": progress bar left";
-        EXPECT_EQ(layer->getChildByTag(556), nullptr) << c.what << ": progress background left";
-        EXPECT_EQ(layer->getChildByTag(4444), nullptr) << c.what << ": waiting indicator left";
+        EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr) << c.what << ": progress bar left";
+        EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBackTag), nullptr) << c.what << ": progress background left";
+        EXPECT_EQ(layer->getChildByTag(BookSelection::kLoadingTag), nullptr) << c.what << ": waiting indicator left";
         EXPECT_TRUE(menuEnabled(500)) << c.what;
         EXPECT_TRUE(menuEnabled(999)) << c.what;
     }
@@ -256,7 +256,7 @@ TEST_F(BookDownload, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
     ASSERT_TRUE(driver.tap(item(0)));
     ASSERT_TRUE(books::stepUntil(driver, [&] { return BookDocument::exists("syllabus_1/book_101.json"); }, 15.f));
     driver.advance(1);
-    EXPECT_EQ(layer->getChildByTag(555), nullptr) << "the bar stayed for the pause after a refusal";
+    EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr) << "the bar stayed for the pause after a refusal";
     EXPECT_TRUE(reachedChapterList());
 }
 
@@ -292,7 +292,7 @@ TEST_F(BookDownload, BadBookListsLeaveOnlyTheBackButton)
         ASSERT_NE(openBooks(), nullptr) << c.what;
         EXPECT_TRUE(books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f))
             << c.what << ": no message \"" << c.text << "\"";
-        EXPECT_EQ(layer->getChildByTag(500), nullptr) << c.what << ": a book menu was built";
+        EXPECT_EQ(layer->getChildByTag(BookSelection::kBookMenuTag), nullptr) << c.what << ": a book menu was built";
         EXPECT_TRUE(menuEnabled(999)) << c.what;
         EXPECT_FALSE(Utils::base_bool_decode("is_download_error_1", false)) << c.what << ": no book was chosen";
     }
@@ -308,7 +308,7 @@ TEST_F(BookDownload, AnEmptyUserListIsReportedInsteadOfHanging)
     ASSERT_TRUE(driver.tap(item(0)));
     EXPECT_TRUE(books::stepUntil(
         driver, [&] { return books::showsText(driver, LanguagePack::getStringForKey("unknown_error")); }, 15.f));
-    EXPECT_EQ(layer->getChildByTag(4444), nullptr) << "waiting indicator left";
+    EXPECT_EQ(layer->getChildByTag(BookSelection::kLoadingTag), nullptr) << "waiting indicator left";
     EXPECT_TRUE(menuEnabled(500));
     EXPECT_TRUE(menuEnabled(999));
 }

@@ -48,7 +48,7 @@ TEST_F(BookScreenshots, SyllabusGrid)
     EXPECT_GT(blue(school), red(school) + 40) << std::hex << school;
     const unsigned user = driver.pixelAt(ccp(0.80f * screenWidth + 70, 0.75f * screenHeight));
     EXPECT_GT(red(user), blue(user) + 60) << std::hex << user;
-    CCNode* dot = books::runningLayer<SyllabusSelection>(driver)->getChildByTag(119);
+    CCNode* dot = books::runningLayer<SyllabusSelection>(driver)->getChildByTag(SyllabusSelection::kCurrentDotTag);
     ASSERT_NE(dot, nullptr);
     const unsigned current = driver.pixelAt(dot->getPosition());
     EXPECT_GT(red(current), 200u) << std::hex << current;
@@ -68,9 +68,9 @@ TEST_F(BookScreenshots, BookListWithADownloadInProgress)
     Utils::base_int_encode("book", 102);
     driver.run(BookSelection::scene("Numbers and counting", 1));
     BookSelection* layer = books::runningLayer<BookSelection>(driver);
-    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getChildByTag(500) != nullptr; }));
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getChildByTag(BookSelection::kBookMenuTag) != nullptr; }));
     driver.advanceSeconds(0.3f);
-    CCNode* slot = layer->getChildByTag(500)->getChildByTag(333);
+    CCNode* slot = layer->getChildByTag(BookSelection::kBookMenuTag)->getChildByTag(BookSelection::kFirstItemTag);
     ASSERT_TRUE(driver.tap(slot));
     ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 4; }, 20.f))
         << "the download did not get going";
@@ -79,7 +79,7 @@ TEST_F(BookScreenshots, BookListWithADownloadInProgress)
     save("books_book_download.png");
 
     // The bar's left end is filled green, its right end still white.
-    CCNode* bar = layer->getChildByTag(555);
+    CCNode* bar = layer->getChildByTag(BookSelection::kProgressBarTag);
     ASSERT_NE(bar, nullptr);
     const CCRect box = bar->boundingBox();
     const unsigned filled = driver.pixelAt(ccp(box.getMinX() + 12, box.getMidY()));
@@ -87,7 +87,7 @@ TEST_F(BookScreenshots, BookListWithADownloadInProgress)
     const unsigned empty = driver.pixelAt(ccp(box.getMaxX() - 12, box.getMidY()));
     EXPECT_GT(blue(empty), 200u) << std::hex << empty;
     // The current book (slot 1) is yellow.
-    CCNode* current = layer->getChildByTag(500)->getChildByTag(334);
+    CCNode* current = layer->getChildByTag(BookSelection::kBookMenuTag)->getChildByTag(BookSelection::kFirstItemTag + 1);
     const unsigned yellow = driver.pixelAt(ccp(current->getPositionX() + 120, current->getPositionY() + 30));
     EXPECT_GT(red(yellow), 200u) << std::hex << yellow;
     EXPECT_LT(blue(yellow), 80u) << std::hex << yellow;

@@ -84,7 +84,7 @@ TEST_F(ChapterTest, SeventhChapterIsAloneOnPageTwoAndOpensItsSections)
         << "the shown page is not marked";
 
     Utils::base_int_encode("section_pos", 250);
-    CCNode* item = EngineDriver::findIf(chapters->getChildByTag(3), [](CCNode* n) {
+    CCNode* item = EngineDriver::findIf(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 2), [](CCNode* n) {
         return dynamic_cast<CCMenuItem*>(n) != nullptr;
     });
     ASSERT_TRUE(driver.tap(item));
@@ -103,12 +103,12 @@ TEST_F(ChapterTest, PageTurnsForwardAndBackward)
 
     // The shown page's button does nothing.
     chapters->onPageButton(pageButton(chapters, 1));
-    EXPECT_EQ(chapters->getChildByTag(2)->numberOfRunningActions(), 0u);
+    EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 1)->numberOfRunningActions(), 0u);
 
     // Forward 1 → 3: page 1 turns away above page 3.
     ASSERT_TRUE(driver.tap(pageButton(chapters, 3)));
-    CCNode* page1 = chapters->getChildByTag(2);
-    CCNode* page3 = chapters->getChildByTag(4);
+    CCNode* page1 = chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 1);
+    CCNode* page3 = chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 3);
     ASSERT_NE(page1, nullptr);
     ASSERT_NE(page3, nullptr);
     EXPECT_EQ(page1->getZOrder(), 100);
@@ -116,20 +116,20 @@ TEST_F(ChapterTest, PageTurnsForwardAndBackward)
     EXPECT_EQ(page3->numberOfRunningActions(), 0u);
     EXPECT_FALSE(static_cast<CCMenu*>(menu)->isEnabled()) << "buttons stay active during the turn";
     driver.advanceSeconds(0.6f);
-    EXPECT_EQ(chapters->getChildByTag(2), nullptr);
-    EXPECT_NE(chapters->getChildByTag(4), nullptr);
+    EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 1), nullptr);
+    EXPECT_NE(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 3), nullptr);
     EXPECT_TRUE(static_cast<CCMenu*>(menu)->isEnabled());
     EXPECT_EQ(lastChapterPage, 3);
 
     // Backward 3 → 1: page 1 is laid down over page 3 with the reversed turn.
     ASSERT_TRUE(driver.tap(pageButton(chapters, 1)));
-    page1 = chapters->getChildByTag(2);
+    page1 = chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 1);
     ASSERT_NE(page1, nullptr);
     EXPECT_EQ(page1->getZOrder(), 100);
     EXPECT_GT(page1->numberOfRunningActions(), 0u);
-    EXPECT_EQ(chapters->getChildByTag(4)->numberOfRunningActions(), 0u);
+    EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 3)->numberOfRunningActions(), 0u);
     driver.advanceSeconds(0.6f);
-    EXPECT_EQ(chapters->getChildByTag(4), nullptr);
+    EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 3), nullptr);
     EXPECT_EQ(lastChapterPage, 1);
     EXPECT_EQ(itemsOnPage(chapters, 1), 6);
 }
@@ -249,7 +249,7 @@ TEST_F(ChapterTest, DownloadedChapterIconsShowAndMissingOnesFallBack)
     writeBook(doc);
     ChapterScene* chapters = open();
     ASSERT_NE(chapters, nullptr);
-    CCNode* sheet = chapters->getChildByTag(2);
+    CCNode* sheet = chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 1);
     ASSERT_TRUE(sheet && sheet->getChildrenCount() > 0);
     CCNode* menu = static_cast<CCNode*>(sheet->getChildren()->objectAtIndex(0));
     const char* expected[] = {"7654321", "chapter_icon_1.png", "chapter_icon_1.png"};

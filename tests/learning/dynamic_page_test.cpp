@@ -75,9 +75,9 @@ TEST_F(DynamicPageTest, TagsAndNameMapsInBuildOrder)
               "__name_tag_map[\"apple\"] = 100003;");
     EXPECT_EQ(page->getImageLines(), "__name_img_map[\"apple\"] = \"1000001.png\";");
     EXPECT_EQ(page->getMaxElementTag(), 100004) << "the nameless text still takes a tag";
-    EXPECT_EQ(driver.labelText(page->getChildByTag(100001)), "1");
-    EXPECT_EQ(driver.labelText(page->getChildByTag(100002)), "2");
-    EXPECT_EQ(page->findElementByName("apple"), page->getChildByTag(100003));
+    EXPECT_EQ(driver.labelText(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 1)), "1");
+    EXPECT_EQ(driver.labelText(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 2)), "2");
+    EXPECT_EQ(page->findElementByName("apple"), page->getChildByTag(Tem_Dynamic::kFirstElementTag + 3));
     EXPECT_EQ(page->findElementByName("nobody"), nullptr);
     EXPECT_EQ(page->getNameTagMap().at("nobody"), 0) << "a name looked up is recorded with tag 0";
     // Every element in build order, then the marker of step 0.
@@ -138,10 +138,10 @@ TEST_F(DynamicPageTest, TextColourFlipAndBackgrounds)
         {"type":"text","value":"h","color":"000000","size":20,"width":"100","flip":"h","rotate":"30","skewX":"10",
          "skewY":"-4"}])");
     ASSERT_NE(page, nullptr);
-    CCLabelTTF* red = static_cast<CCLabelTTF*>(page->getChildByTag(100001));
-    CCLabelTTF* green = static_cast<CCLabelTTF*>(page->getChildByTag(100002));
-    CCLabelTTF* up = static_cast<CCLabelTTF*>(page->getChildByTag(100003));
-    CCNode* plain = page->getChildByTag(100004);
+    CCLabelTTF* red = static_cast<CCLabelTTF*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 1));
+    CCLabelTTF* green = static_cast<CCLabelTTF*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 2));
+    CCLabelTTF* up = static_cast<CCLabelTTF*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 3));
+    CCNode* plain = page->getChildByTag(Tem_Dynamic::kFirstElementTag + 4);
     EXPECT_EQ(red->getColor().r, 255);
     EXPECT_EQ(red->getColor().g, 0);
     EXPECT_EQ(green->getColor().g, 255);
@@ -177,7 +177,7 @@ TEST_F(DynamicPageTest, PicturesScaledOrNineSliced)
         {"type":"image","value":"1000095.png","width":"200","height":"50","flip":"V"},
         {"type":"image","value":"1000095.png","width":"200","height":"50","round":"50"}])");
     ASSERT_NE(page, nullptr);
-    CCScale9Sprite* rounded = dynamic_cast<CCScale9Sprite*>(page->getChildByTag(100001));
+    CCScale9Sprite* rounded = dynamic_cast<CCScale9Sprite*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 1));
     ASSERT_NE(rounded, nullptr) << "round 8 keeps its corners";
     EXPECT_FLOAT_EQ(rounded->getPreferredSize().width, 300);
     EXPECT_FLOAT_EQ(rounded->getPreferredSize().height, 50);
@@ -192,23 +192,23 @@ TEST_F(DynamicPageTest, PicturesScaledOrNineSliced)
     EXPECT_FLOAT_EQ(back->getContentSize().width, 100) << "the background stays the picture's own size";
     EXPECT_FLOAT_EQ(back->getContentSize().height, 100);
 
-    CCSprite* plain = dynamic_cast<CCSprite*>(page->getChildByTag(100002));
+    CCSprite* plain = dynamic_cast<CCSprite*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 2));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(dynamic_cast<CCScale9Sprite*>(page->getChildByTag(100002)), nullptr);
+    EXPECT_EQ(dynamic_cast<CCScale9Sprite*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 2)), nullptr);
     EXPECT_FLOAT_EQ(plain->getScaleX(), 3);
     EXPECT_FLOAT_EQ(plain->getScaleY(), 0.5f);
     EXPECT_EQ(plain->getColor().g, 255) << "a 7-character colour does not tint a picture";
     EXPECT_EQ(plain->getChildByTag(Tem_Dynamic::kTagBackgroundColour), nullptr);
 
-    CCNode* mirrored = page->getChildByTag(100003);
+    CCNode* mirrored = page->getChildByTag(Tem_Dynamic::kFirstElementTag + 3);
     EXPECT_FLOAT_EQ(mirrored->getScaleX(), -2);
     EXPECT_FLOAT_EQ(mirrored->getScaleY(), 0.5f);
     EXPECT_FLOAT_EQ(mirrored->getPositionX(), 171 + 10 + 100) << "pictures stand at whole units";
-    CCNode* upside = page->getChildByTag(100004);
+    CCNode* upside = page->getChildByTag(Tem_Dynamic::kFirstElementTag + 4);
     EXPECT_FLOAT_EQ(upside->getScaleX(), 2);
     EXPECT_FLOAT_EQ(upside->getScaleY(), -0.5f);
     // Corners of half the picture leave nothing to stretch: nothing is built.
-    EXPECT_EQ(page->getChildByTag(100005), nullptr);
+    EXPECT_EQ(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 5), nullptr);
     EXPECT_TRUE(driver.logContains("1000095.png cannot keep corners of 50"));
 }
 
@@ -345,7 +345,7 @@ TEST_F(DynamicPageTest, Backgrounds)
         for (unsigned i = 0; children && i < children->count(); ++i)
             if (static_cast<CCNode*>(children->objectAtIndex(i))->getZOrder() == -1) ++pictures;
         EXPECT_EQ(pictures, c.children) << c.images << " style " << c.style;
-        CCNode* main = page->getChildByTag(100000);
+        CCNode* main = page->getChildByTag(Tem_Dynamic::kFirstElementTag);
         if (*c.texture) {
             ASSERT_NE(main, nullptr) << c.images << " style " << c.style;
             EXPECT_NE(driver.textureFile(main).find(c.texture), std::string::npos)
@@ -358,7 +358,7 @@ TEST_F(DynamicPageTest, Backgrounds)
 
     // A band of 50 of a 200-wide picture repeats across the screen in one batch.
     Tem_Dynamic* page = openPage(dynamicPractice({{"[]", band}}));
-    CCSpriteBatchNode* batch = dynamic_cast<CCSpriteBatchNode*>(page->getChildByTag(100000));
+    CCSpriteBatchNode* batch = dynamic_cast<CCSpriteBatchNode*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag));
     ASSERT_NE(batch, nullptr);
     ASSERT_EQ(batch->getChildren()->count(), 28u) << "ceil(1366 / 50) tiles";
     CCSprite* second = static_cast<CCSprite*>(batch->getChildren()->objectAtIndex(1));
@@ -416,8 +416,8 @@ TEST_F(DynamicPageTest, ElementsOfLaterStepsFadeIn)
     page->setStep(1);
     page->buildTextElement(text);
     page->buildInputElement(box);
-    CCLabelTTF* first = static_cast<CCLabelTTF*>(page->getChildByTag(100001));
-    CCLabelTTF* second = static_cast<CCLabelTTF*>(page->getChildByTag(100002));
+    CCLabelTTF* first = static_cast<CCLabelTTF*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 1));
+    CCLabelTTF* second = static_cast<CCLabelTTF*>(page->getChildByTag(Tem_Dynamic::kFirstElementTag + 2));
     EXPECT_EQ(first->numberOfRunningActions(), 0u);
     EXPECT_EQ(second->numberOfRunningActions(), 1u);
     MyTextField* field = static_cast<MyTextField*>(page->getInputs()->objectAtIndex(0));

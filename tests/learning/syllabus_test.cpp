@@ -34,7 +34,7 @@ TEST_F(SyllabusChoice, SeededSyllabusesStandInTheGrid)
     auto requests = server->requests("/get_syllabus");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "key=k-mia-0001&user_id=1&");
-    EXPECT_EQ(screen()->getChildByTag(4444), nullptr) << "waiting indicator left behind";
+    EXPECT_EQ(screen()->getChildByTag(SyllabusSelection::kLoadingTag), nullptr) << "waiting indicator left behind";
 
     struct Expected {
         int id;
@@ -47,7 +47,7 @@ TEST_F(SyllabusChoice, SeededSyllabusesStandInTheGrid)
         {3, 0.80f, 0.75f, "syllabus_icon_jsb.png"},
     };
     for (const Expected& e : expected) {
-        CCNode* icon = grid->getChildByTag(1000 + e.id);
+        CCNode* icon = grid->getChildByTag(SyllabusSelection::kIconTagBase + e.id);
         ASSERT_NE(icon, nullptr) << "syllabus " << e.id;
         EXPECT_NEAR(icon->getPositionX(), e.x * screenWidth, 0.5f) << "syllabus " << e.id;
         EXPECT_NEAR(icon->getPositionY(), e.y * screenHeight, 0.5f) << "syllabus " << e.id;
@@ -56,10 +56,10 @@ TEST_F(SyllabusChoice, SeededSyllabusesStandInTheGrid)
     }
     EXPECT_TRUE(books::showsText(driver, "Numbers and counting"));
     EXPECT_EQ(grid->getPageCount(), 1);
-    ASSERT_NE(screen()->getChildByTag(199), nullptr);
-    EXPECT_EQ(screen()->getChildByTag(200), nullptr);
-    ASSERT_NE(screen()->getChildByTag(119), nullptr);
-    EXPECT_TRUE(screen()->getChildByTag(119)->getPosition().equals(screen()->getChildByTag(199)->getPosition()));
+    ASSERT_NE(screen()->getChildByTag(SyllabusSelection::kFirstDotTag), nullptr);
+    EXPECT_EQ(screen()->getChildByTag(SyllabusSelection::kFirstDotTag + 1), nullptr);
+    ASSERT_NE(screen()->getChildByTag(SyllabusSelection::kCurrentDotTag), nullptr);
+    EXPECT_TRUE(screen()->getChildByTag(SyllabusSelection::kCurrentDotTag)->getPosition().equals(screen()->getChildByTag(SyllabusSelection::kFirstDotTag)->getPosition()));
 }
 
 TEST_F(SyllabusChoice, IconsThatCannotLoadFallBackToTheirTypeIcon)
@@ -75,7 +75,7 @@ TEST_F(SyllabusChoice, IconsThatCannotLoadFallBackToTheirTypeIcon)
         {4, "syllabus_icon_xxb.png"}, {5, "syllabus_icon_jsb.png"}, {6, "syllabus_icon_xxb.png"},
         {7, "syllabus_icon_jsb.png"}};
     for (const auto& [id, texture] : expected) {
-        CCNode* icon = grid->getChildByTag(1000 + id);
+        CCNode* icon = grid->getChildByTag(SyllabusSelection::kIconTagBase + id);
         ASSERT_NE(icon, nullptr) << "syllabus " << id << " has no icon";
         EXPECT_NE(EngineDriver::textureFile(icon).find(texture), std::string::npos)
             << "syllabus " << id << " shows " << EngineDriver::textureFile(icon);
@@ -88,7 +88,7 @@ TEST_F(SyllabusChoice, SevenSyllabusesPageByDragging)
     SyllabusMenuLayer* grid = openGrid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->getPageCount(), 2);
-    CCNode* seventh = grid->getChildByTag(1007);
+    CCNode* seventh = grid->getChildByTag(SyllabusSelection::kIconTagBase + 7);
     ASSERT_NE(seventh, nullptr);
     EXPECT_NEAR(seventh->getPositionX(), 0.24f * screenWidth + screenWidth, 0.5f);
     EXPECT_NEAR(seventh->getPositionY(), 0.75f * screenHeight, 0.5f);
@@ -99,7 +99,7 @@ TEST_F(SyllabusChoice, SevenSyllabusesPageByDragging)
     driver.advanceSeconds(0.6f);
     EXPECT_EQ(grid->getCurrentPage(), 2);
     EXPECT_NEAR(grid->getPositionX(), -screenWidth, 0.5f);
-    EXPECT_TRUE(screen()->getChildByTag(119)->getPosition().equals(screen()->getChildByTag(200)->getPosition()))
+    EXPECT_TRUE(screen()->getChildByTag(SyllabusSelection::kCurrentDotTag)->getPosition().equals(screen()->getChildByTag(SyllabusSelection::kFirstDotTag + 1)->getPosition()))
         << "the current-page dot did not move to the second dot";
 
     // On the last page a further leftward drag that began on an icon chooses it.
@@ -150,7 +150,7 @@ TEST_F(SyllabusChoice, FailedRepliesExplainThemselves)
         const bool shown = books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f);
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
         EXPECT_EQ(books::runningLayer<SyllabusMenuLayer>(driver), nullptr) << c.what;
-        EXPECT_EQ(screen()->getChildByTag(4444), nullptr) << c.what << ": waiting indicator left behind";
+        EXPECT_EQ(screen()->getChildByTag(SyllabusSelection::kLoadingTag), nullptr) << c.what << ": waiting indicator left behind";
     }
 }
 

@@ -51,11 +51,7 @@ public:
         isRight = nextVerdict;
         answerText = nextVerdict ? "right" : "wrong";
     }
-    void nextQuestion() override
-    {
-        ++questionIndex;
-        if (questionIndex <= getQuestionCount()) changeScene(scene(questionIndex));
-    }
+    void nextQuestion() override { showNextQuestion(&FakeTemplate::scene); }
 };
 bool FakeTemplate::nextVerdict = true;
 int FakeTemplate::judgings = 0;

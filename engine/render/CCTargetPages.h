@@ -1,0 +1,54 @@
+#pragma once
+// The memory under render targets on the software renderer.
+//
+// SDL's software renderer keeps a render target's pixels in a surface of its
+// own, zero-filled when it is made, and hands out no pointer to them: a large
+// target (the scratch pad's 2048 x 1536 canvas, 12 MiB) took all its memory
+// from the start, though nothing was drawn into it yet. While a target is
+// made, a Watch notes the largest block SDL allocates on this thread (the
+// target's pixels); once the target is cleared, the whole pages of that block
+// that hold only zero bytes go back to the system. Private anonymous pages
+// given back read as zeros again and take memory only when written, so the
+// pixels are unchanged; whether a page holds only zeros is read, never
+// assumed, so nothing else SDL keeps in the block can be lost.
+#include <cstddef>
+
+#include "base/ccMacros.h"
+
+NS_CC_BEGIN
+namespace targetpages {
+
+struct Block {
+  void* start = nullptr;
+  size_t size = 0;
+};
+
+// Puts the watch between SDL and its allocator (once; every call goes on to
+// the allocator it replaces). Without it a Watch notes nothing.
+void install();
+
+// Notes the largest block SDL allocates on this thread while it lives (the
+// innermost one, when they nest). A noted block freed meanwhile is forgotten.
+class Watch {
+ public:
+  Watch();
+  ~Watch();
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+  Block largest() const { return m_largest; }
+
+  // Called by the watched allocator.
+  void noteAllocated(void* start, size_t size);
+  void noteFreed(void* start);
+
+ private:
+  Block m_largest;
+  Watch* m_outer;
+};
+
+// Gives back the whole pages inside the block that hold only zero bytes;
+// the number of bytes given back. The caller owns the block for the call.
+size_t releaseZeroPages(const Block& block);
+
+}  // namespace targetpages
+NS_CC_END
