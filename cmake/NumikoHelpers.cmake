@@ -60,6 +60,10 @@ function(numiko_test_dir dir)
   # do not clash with those of other files in the folder.
   if(NOT ARG_NO_UNITY)
     set_target_properties(test-${_name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUMIKO_TEST_UNITY_BATCH})
+    # GCC takes a fixture in a file's anonymous namespace, once that file is
+    # included into the unit, for a type shared between files, and says so
+    # once per test (a thousand lines of noise); within one unit it is not.
+    target_compile_options(test-${_name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   gtest_discover_tests(test-${_name}
     DISCOVERY_TIMEOUT 60
