@@ -23,6 +23,22 @@ Json::Value replyObject(CCHttpResponse* response)
         return Json::Value(Json::objectValue);
     return root;
 }
+
+// Whether the service took a save: the request went through and its reply
+// says so. The reply object is kept either way, for its message.
+bool saveAccepted(CCHttpResponse* response, Json::Value& reply, const char* transportFailureLog)
+{
+    if (!response || !response->isSucceed()) {
+        CCLog("%s", transportFailureLog);
+        return false;
+    }
+    reply = replyObject(response);
+    if (!settings::replyStatusTrue(reply)) {
+        CCLog("save failed");
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 void Setting::addRequestBlocker()
@@ -83,18 +99,8 @@ void Setting::onSaveReply(CCHttpClient*, CCHttpResponse* response)
 {
     CCLog("save data");
     if (!getParent()) return;  // the screen was left meanwhile
-    bool success = true;
     Json::Value reply(Json::objectValue);
-    if (!response || !response->isSucceed()) {
-        CCLog("save failed");
-        success = false;
-    } else {
-        reply = replyObject(response);
-        if (!settings::replyStatusTrue(reply)) {
-            CCLog("save failed");
-            success = false;
-        }
-    }
+    const bool success = saveAccepted(response, reply, "save failed");
     const std::string message = accounts::replyText(reply, "message");
     if (message == "username has been used") accounts::showMessageKey("username_used", this);
     if (message == "email is not format") accounts::showMessageKey("email_error_format", this);
@@ -184,18 +190,8 @@ void Setting::onClassReply(CCHttpClient*, CCHttpResponse* response)
 {
     if (!getParent()) return;
     MyTextField* classField = field(kTagClassField);
-    bool success = true;
     Json::Value reply(Json::objectValue);
-    if (!response || !response->isSucceed()) {
-        CCLog("connect failed");
-        success = false;
-    } else {
-        reply = replyObject(response);
-        if (!settings::replyStatusTrue(reply)) {
-            CCLog("save failed");
-            success = false;
-        }
-    }
+    const bool success = saveAccepted(response, reply, "connect failed");
     if (accounts::replyText(reply, "message") == "uid not exist") accounts::showMessageKey("classuid_erro", this);
     if (success && classField) {
         CCLog("save success");

@@ -675,25 +675,20 @@ void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const i
     o.tex_coord.x = v[i].texCoords.u;
     o.tex_coord.y = v[i].texCoords.v;
   }
-  if (!m_targets.empty()) {
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  const bool intoTarget = !m_targets.empty();
+  const bool softwarePicture = m_bSoftware && tex;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  if (intoTarget || softwarePicture) {
     for (int i = 0; i < n; ++i) {
       minX = std::min(minX, g_vertices[(size_t)i].position.x);
       maxX = std::max(maxX, g_vertices[(size_t)i].position.x);
       minY = std::min(minY, g_vertices[(size_t)i].position.y);
       maxY = std::max(maxY, g_vertices[(size_t)i].position.y);
     }
-    noteDrawnInTarget(minX, minY, maxX, maxY);
   }
-  if (m_bSoftware && tex) {
+  if (intoTarget) noteDrawnInTarget(minX, minY, maxX, maxY);
+  if (softwarePicture) {
     // Pictures only: a plain colour is filled within the clip at no extra cost.
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (int i = 0; i < n; ++i) {
-      minX = std::min(minX, g_vertices[(size_t)i].position.x);
-      maxX = std::max(maxX, g_vertices[(size_t)i].position.x);
-      minY = std::min(minY, g_vertices[(size_t)i].position.y);
-      maxY = std::max(maxY, g_vertices[(size_t)i].position.y);
-    }
     if (refusesFarLarger(maxX - minX, maxY - minY)) return;
   }
   SDL_BlendMode mode = (SDL_BlendMode)sdlBlendFor(blend);
