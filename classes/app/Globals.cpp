@@ -39,10 +39,10 @@ ScriptSceneRef currentScriptScene;
 
 ScriptSceneRef& ScriptSceneRef::operator=(CCNode* node)
 {
-    if (node == m_node) return *this;
+    if (node == node_) return *this;
     if (node) node->retain();
-    CCNode* old = m_node;
-    m_node = node;
+    CCNode* old = node_;
+    node_ = node;
     if (old) old->release();
     return *this;
 }
@@ -54,8 +54,8 @@ CCNode* ScriptSceneRef::get() const
     // anything besides this reference holds it: the director, a transition,
     // the scene stack or the autorelease pool of the frame it was made in.
     // Held by this reference alone, it is gone: scripts get null.
-    if (!m_node) return nullptr;
-    if (m_node->isRunning() || m_node->retainCount() > 1) return m_node;
+    if (!node_) return nullptr;
+    if (node_->isRunning() || node_->retainCount() > 1) return node_;
     return nullptr;
 }
 

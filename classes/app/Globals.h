@@ -53,10 +53,10 @@ public:
     operator cocos2d::CCNode*() const { return get(); }
     cocos2d::CCNode* operator->() const { return get(); }
     // The node as named, whether or not it is still on screen.
-    cocos2d::CCNode* held() const { return m_node; }
+    cocos2d::CCNode* held() const { return node_; }
 
 private:
-    cocos2d::CCNode* m_node = nullptr;
+    cocos2d::CCNode* node_ = nullptr;
 };
 extern ScriptSceneRef currentScriptScene;
 

@@ -52,44 +52,44 @@ bool undoAllowed(int lineCount, int brushBaked, int pencilBaked)
 
 void Boards::openTypeBoard(TypeBoard board)
 {
-    m_type = board;
+    type_ = board;
     closeColourBoard();
 }
 
 bool Boards::toggleColourBoard()
 {
-    m_type = kNoTypeBoard;
-    if (m_colour) {
+    type_ = kNoTypeBoard;
+    if (colour_) {
         closeColourBoard();
         return false;
     }
-    m_colour = true;
+    colour_ = true;
     return true;
 }
 
 void Boards::closeColourBoard()
 {
-    m_colour = false;
-    m_picker = false;
+    colour_ = false;
+    picker_ = false;
 }
 
 bool Boards::pressCustom()
 {
-    if (!m_colour) return false;
-    if (m_picker) {
+    if (!colour_) return false;
+    if (picker_) {
         // The board itself closes through the colour board's own toggle.
-        m_picker = false;
+        picker_ = false;
         return false;
     }
-    m_picker = true;
+    picker_ = true;
     return true;
 }
 
-void Boards::closeTypeBoards() { m_type = kNoTypeBoard; }
+void Boards::closeTypeBoards() { type_ = kNoTypeBoard; }
 
 void Boards::touchEnded(bool penDiffersFromTint, bool outsideBoards)
 {
-    if (m_colour && penDiffersFromTint) closeColourBoard();
+    if (colour_ && penDiffersFromTint) closeColourBoard();
     if (typeBoardShown() && outsideBoards) closeTypeBoards();
 }
 

@@ -58,11 +58,11 @@ class Boards {
 public:
     enum TypeBoard { kNoTypeBoard, kPencilTypes, kBrushTypes };
 
-    bool typeBoardShown() const { return m_type != kNoTypeBoard; }
-    TypeBoard typeBoard() const { return m_type; }
-    bool colourBoardShown() const { return m_colour; }
-    bool pickerShown() const { return m_picker; }
-    bool anyOpen() const { return typeBoardShown() || m_colour; }
+    bool typeBoardShown() const { return type_ != kNoTypeBoard; }
+    TypeBoard typeBoard() const { return type_; }
+    bool colourBoardShown() const { return colour_; }
+    bool pickerShown() const { return picker_; }
+    bool anyOpen() const { return typeBoardShown() || colour_; }
 
     // A layer toggle opens that layer's type board and closes the colour board.
     void openTypeBoard(TypeBoard board);
@@ -82,9 +82,9 @@ public:
     void touchEnded(bool penDiffersFromTint, bool outsideBoards);
 
 private:
-    TypeBoard m_type = kNoTypeBoard;
-    bool m_colour = false;
-    bool m_picker = false;
+    TypeBoard type_ = kNoTypeBoard;
+    bool colour_ = false;
+    bool picker_ = false;
 };
 
 }  // namespace editor_rules

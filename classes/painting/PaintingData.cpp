@@ -82,10 +82,10 @@ PaintingData::PaintingData(bool readOnly) : readOnly(readOnly) {}
 
 PaintingData::PaintingData(const std::string& json, bool readOnly) : readOnly(readOnly)
 {
-    if (parseJsonText(json, m_document)) rebuildDense(true);
+    if (parseJsonText(json, document_)) rebuildDense(true);
 }
 
-PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : m_document(doc), readOnly(readOnly)
+PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : document_(doc), readOnly(readOnly)
 {
     rebuildDense(true);
 }
@@ -101,20 +101,20 @@ Json::Value& PaintingData::documentObject()
 {
     // Text that parsed to an array or a number holds no painting; writing
     // into it starts one instead of making jsoncpp throw.
-    if (!m_document.isObject()) m_document = Json::Value(Json::objectValue);
-    return m_document;
+    if (!document_.isObject()) document_ = Json::Value(Json::objectValue);
+    return document_;
 }
 
-int PaintingData::getWidth() const { return intOf(memberOf(m_document, "width")); }
-int PaintingData::getHeight() const { return intOf(memberOf(m_document, "height")); }
-int PaintingData::getLineCount() const { return countOf(linesOf(m_document)); }
+int PaintingData::getWidth() const { return intOf(memberOf(document_, "width")); }
+int PaintingData::getHeight() const { return intOf(memberOf(document_, "height")); }
+int PaintingData::getLineCount() const { return countOf(linesOf(document_)); }
 
-int PaintingData::getLineType(int i) const { return intOf(memberOf(elementOf(linesOf(m_document), i), "type")); }
-int PaintingData::getLineSize(int i) const { return intOf(memberOf(elementOf(linesOf(m_document), i), "size")); }
+int PaintingData::getLineType(int i) const { return intOf(memberOf(elementOf(linesOf(document_), i), "type")); }
+int PaintingData::getLineSize(int i) const { return intOf(memberOf(elementOf(linesOf(document_), i), "size")); }
 
 ccColor3B PaintingData::getLineColor(int i) const
 {
-    const Json::Value& line = elementOf(linesOf(m_document), i);
+    const Json::Value& line = elementOf(linesOf(document_), i);
     auto channel = [&line](const char* name) {
         const int v = intOf(memberOf(line, name)) % 256;
         return static_cast<GLubyte>(v < 0 ? v + 256 : v);
@@ -122,15 +122,15 @@ ccColor3B PaintingData::getLineColor(int i) const
     return ccc3(channel("R"), channel("G"), channel("B"));
 }
 
-int PaintingData::getPointCount(int i) const { return pointCountOf(elementOf(linesOf(m_document), i)); }
-int PaintingData::getPointX(int i, int k) const { return coordinateOf(elementOf(linesOf(m_document), i), k, 0); }
-int PaintingData::getPointY(int i, int k) const { return coordinateOf(elementOf(linesOf(m_document), i), k, 1); }
+int PaintingData::getPointCount(int i) const { return pointCountOf(elementOf(linesOf(document_), i)); }
+int PaintingData::getPointX(int i, int k) const { return coordinateOf(elementOf(linesOf(document_), i), k, 0); }
+int PaintingData::getPointY(int i, int k) const { return coordinateOf(elementOf(linesOf(document_), i), k, 1); }
 CCPoint PaintingData::getPoint(int i, int k) const { return CCPoint(getPointX(i, k), getPointY(i, k)); }
 
 const PaintingData::DenseLine* PaintingData::denseLine(int i) const
 {
-    if (i < 0 || i >= static_cast<int>(m_dense.size())) return nullptr;
-    return &m_dense[static_cast<size_t>(i)];
+    if (i < 0 || i >= static_cast<int>(dense_.size())) return nullptr;
+    return &dense_[static_cast<size_t>(i)];
 }
 
 int PaintingData::getDensePointCount(int i) const
@@ -163,8 +163,8 @@ std::vector<CCPoint> PaintingData::getDensePoints(int i) const
 
 CCPoint PaintingData::getDensePoint(int i, int k) const { return CCPoint(getDensePointX(i, k), getDensePointY(i, k)); }
 
-std::string PaintingData::toString() const { return compactText(m_document); }
-std::string PaintingData::toStyledString() const { return m_document.toStyledString(); }
+std::string PaintingData::toString() const { return compactText(document_); }
+std::string PaintingData::toStyledString() const { return document_.toStyledString(); }
 namespace {
 // The dense copy in the document's shape: {"drawlines":[{"points":[x,y,...]},...]}.
 template <class Lines> Json::Value denseDocument(const Lines& lines)
@@ -182,8 +182,8 @@ template <class Lines> Json::Value denseDocument(const Lines& lines)
 }
 }  // namespace
 
-std::string PaintingData::denseToString() const { return compactText(denseDocument(m_dense)); }
-std::string PaintingData::denseToStyledString() const { return denseDocument(m_dense).toStyledString(); }
+std::string PaintingData::denseToString() const { return compactText(denseDocument(dense_)); }
+std::string PaintingData::denseToStyledString() const { return denseDocument(dense_).toStyledString(); }
 
 bool PaintingData::setWidth(int width)
 {
@@ -213,8 +213,8 @@ bool PaintingData::newLine(int type, int r, int g, int b, int size)
     lines.append(line);
     // The dense copy keeps one entry per line, so a line added after a
     // damaged document still gets its dense points at its own index.
-    m_dense.resize(lines.size() - 1);
-    m_dense.emplace_back();
+    dense_.resize(lines.size() - 1);
+    dense_.emplace_back();
     return true;
 }
 
@@ -223,7 +223,7 @@ bool PaintingData::newLine(int type, ccColor3B color, int size) { return newLine
 bool PaintingData::addPoint(int line, int x, int y)
 {
     if (refused()) return false;
-    Json::Value* target = writableLine(m_document, line);
+    Json::Value* target = writableLine(document_, line);
     if (!target) return false;
     appendPair(*target, x, y);
     return true;
@@ -234,16 +234,16 @@ bool PaintingData::addPoint(int x, int y) { return addPoint(getLineCount() - 1, 
 bool PaintingData::addDensePoint(int line, int x, int y)
 {
     if (refused()) return false;
-    if (line < 0 || line >= static_cast<int>(m_dense.size())) return false;
-    m_dense[static_cast<size_t>(line)].push_back({x, y});
+    if (line < 0 || line >= static_cast<int>(dense_.size())) return false;
+    dense_[static_cast<size_t>(line)].push_back({x, y});
     return true;
 }
 
-bool PaintingData::addDensePoint(int x, int y) { return addDensePoint(static_cast<int>(m_dense.size()) - 1, x, y); }
+bool PaintingData::addDensePoint(int x, int y) { return addDensePoint(static_cast<int>(dense_.size()) - 1, x, y); }
 
 template <class Keep> void PaintingData::keepLines(Keep keep)
 {
-    const Json::Value& lines = linesOf(m_document);
+    const Json::Value& lines = linesOf(document_);
     // Fresh lists, null until something passes: a document left with no
     // line writes "drawlines":null, which every reader takes as empty.
     Json::Value keptLines;
@@ -251,11 +251,11 @@ template <class Keep> void PaintingData::keepLines(Keep keep)
     for (int i = 0; i < countOf(lines); ++i) {
         if (!keep(i, elementOf(lines, i))) continue;
         keptLines.append(elementOf(lines, i));
-        if (i < static_cast<int>(m_dense.size())) keptDense.push_back(std::move(m_dense[static_cast<size_t>(i)]));
+        if (i < static_cast<int>(dense_.size())) keptDense.push_back(std::move(dense_[static_cast<size_t>(i)]));
     }
-    removeLinesMember(m_document);
-    m_dense = std::move(keptDense);
-    if (m_document.isObject() || m_document.isNull()) m_document["drawlines"] = keptLines;
+    removeLinesMember(document_);
+    dense_ = std::move(keptDense);
+    if (document_.isObject() || document_.isNull()) document_["drawlines"] = keptLines;
 }
 
 bool PaintingData::removeLine(int i)
@@ -270,14 +270,14 @@ bool PaintingData::removeLastLine() { return removeLine(getLineCount() - 1); }
 bool PaintingData::rebuildDense(bool force)
 {
     if (!force && refused()) return false;
-    m_dense.clear();
-    const Json::Value& lines = linesOf(m_document);
+    dense_.clear();
+    const Json::Value& lines = linesOf(document_);
     const int lineCount = countOf(lines);
     if (lineCount == 0) return true;
-    m_dense.resize(static_cast<size_t>(lineCount));
+    dense_.resize(static_cast<size_t>(lineCount));
     long budget = kMostDensePoints;
     for (int i = 0; i < lineCount; ++i) {
-        DenseLine& entry = m_dense[static_cast<size_t>(i)];
+        DenseLine& entry = dense_[static_cast<size_t>(i)];
         const Json::Value& points = memberOf(elementOf(lines, i), "points");
         // Only whole pairs count: a stray last value has no partner.
         const int n = countOf(points) / 2 * 2;
@@ -308,8 +308,8 @@ bool PaintingData::rebuildDense(bool force)
 
 bool PaintingData::clearLines()
 {
-    removeLinesMember(m_document);
-    m_dense.clear();
+    removeLinesMember(document_);
+    dense_.clear();
     return true;
 }
 
@@ -323,16 +323,16 @@ bool PaintingData::loadFromString(const std::string& json)
 {
     // The old dense copy goes too: a failed load must not leave the last
     // painting's strokes to be drawn over an empty document.
-    m_document = Json::Value();
-    m_dense.clear();
-    if (parseJsonText(json, m_document)) rebuildDense(true);
+    document_ = Json::Value();
+    dense_.clear();
+    if (parseJsonText(json, document_)) rebuildDense(true);
     return true;
 }
 
 bool PaintingData::loadFromValue(const Json::Value& doc)
 {
-    m_dense.clear();
-    m_document = doc;
+    dense_.clear();
+    document_ = doc;
     rebuildDense(true);
     return true;
 }

@@ -73,7 +73,7 @@ public:
     bool loadFromString(const std::string& json);
     bool loadFromValue(const Json::Value& doc);
 
-    const Json::Value& document() const { return m_document; }
+    const Json::Value& document() const { return document_; }
 
     // A dense copy never holds more points than this, and one segment
     // gives at most kLongestSegment + 1: a real stroke stays far below both,
@@ -93,10 +93,10 @@ private:
     using DenseLine = std::vector<DensePoint>;
     const DenseLine* denseLine(int i) const;
 
-    Json::Value m_document;
+    Json::Value document_;
     // The dense copy is plain memory, not JSON: it holds hundreds of points a
     // line, is never written out, and every drawing and replay reads it.
-    std::vector<DenseLine> m_dense;
+    std::vector<DenseLine> dense_;
 
 public:
     const bool readOnly;

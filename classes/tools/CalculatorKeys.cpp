@@ -18,7 +18,7 @@ std::string CalculatorKeys::format(double v)
 
 bool CalculatorKeys::press(int key)
 {
-    if (m_error && key != KEY_ALL_CLEAR && key != KEY_MEMORY_CLEAR) return false;
+    if (error && key != KEY_ALL_CLEAR && key != KEY_MEMORY_CLEAR) return false;
     if (key >= 1 && key <= 9) {
         onDigit(static_cast<char>('0' + key));
         return true;
@@ -33,9 +33,9 @@ bool CalculatorKeys::press(int key)
     case KEY_SIGN: onSign(); return true;
     case KEY_EQUALS: onEquals(); return true;
     case KEY_ALL_CLEAR: onAllClear(); return true;
-    case KEY_MEMORY_CLEAR: m_memory = 0; return true;
-    case KEY_MEMORY_ADD: m_memory += std::atof(m_display.c_str()); return true;
-    case KEY_MEMORY_SUBTRACT: m_memory -= std::atof(m_display.c_str()); return true;
+    case KEY_MEMORY_CLEAR: memory_ = 0; return true;
+    case KEY_MEMORY_ADD: memory_ += std::atof(display_.c_str()); return true;
+    case KEY_MEMORY_SUBTRACT: memory_ -= std::atof(display_.c_str()); return true;
     case KEY_MEMORY_RECALL: onMemoryRecall(); return true;
     default: return false;
     }
@@ -43,53 +43,53 @@ bool CalculatorKeys::press(int key)
 
 void CalculatorKeys::onDigit(char digit)
 {
-    if (static_cast<int>(m_entry.size()) < kEntryLimit) m_entry += digit;
-    m_display = m_entry;
+    if (static_cast<int>(entry_.size()) < kEntryLimit) entry_ += digit;
+    display_ = entry_;
 }
 
 void CalculatorKeys::onZero()
 {
-    if (static_cast<int>(m_entry.size()) < kEntryLimit && m_entry != "0") {
-        m_entry += '0';
-        m_display = m_entry;
+    if (static_cast<int>(entry_.size()) < kEntryLimit && entry_ != "0") {
+        entry_ += '0';
+        display_ = entry_;
     }
 }
 
 void CalculatorKeys::onPoint()
 {
-    if (m_entry.find('.') != std::string::npos) return;
-    if (m_entry.empty()) m_entry = "0";
-    m_entry += '.';
-    m_display = m_entry;
+    if (entry_.find('.') != std::string::npos) return;
+    if (entry_.empty()) entry_ = "0";
+    entry_ += '.';
+    display_ = entry_;
 }
 
 void CalculatorKeys::onOperator(int op)
 {
-    if (!m_entry.empty()) {
-        if (m_pending == 0)
-            m_value = std::atof(m_entry.c_str());
+    if (!entry_.empty()) {
+        if (pending == 0)
+            value_ = std::atof(entry_.c_str());
         else
             onEquals();  // chains left to right: 2 + 3 × shows 5 first
     }
-    m_pending = op;
-    m_operatorSign = kSigns[op];
-    m_entry.clear();
+    pending = op;
+    operatorSign_ = kSigns[op];
+    entry_.clear();
 }
 
 void CalculatorKeys::onEquals()
 {
-    if (m_pending == 0) return;
-    if (!m_entry.empty()) {
-        m_operand = std::atof(m_entry.c_str());
-        m_entry.clear();
+    if (pending == 0) return;
+    if (!entry_.empty()) {
+        operand_ = std::atof(entry_.c_str());
+        entry_.clear();
     }
-    m_value = compute();
-    if (m_error) {
-        m_display = "ERROR";
+    value_ = compute();
+    if (error) {
+        display_ = "ERROR";
         return;
     }
-    const std::string text = format(m_value);
-    m_display = text;
+    const std::string text = format(value_);
+    display_ = text;
     const std::string::size_type odd = text.find_last_not_of(kPlainCharacters);
     say("result::::" + text + ":::::" + std::to_string(odd == std::string::npos ? -1 : static_cast<int>(odd)));
     checkPlainNumber(text);
@@ -97,53 +97,53 @@ void CalculatorKeys::onEquals()
 
 double CalculatorKeys::compute()
 {
-    switch (m_pending) {
-    case 1: return m_value + m_operand;
-    case 2: return m_value - m_operand;
-    case 3: return m_value * m_operand;
+    switch (pending) {
+    case 1: return value_ + operand_;
+    case 2: return value_ - operand_;
+    case 3: return value_ * operand_;
     case 4:
-        if (m_operand == 0) {
-            m_error = true;
+        if (operand_ == 0) {
+            error = true;
             return 0;
         }
-        return m_value / m_operand;
-    default: return m_value;
+        return value_ / operand_;
+    default: return value_;
     }
 }
 
 void CalculatorKeys::onSign()
 {
-    if (m_entry.empty()) {
+    if (entry_.empty()) {
         // The shown result becomes a number being typed.
-        m_entry = m_display;
-        m_pending = 0;
-        m_operatorSign.clear();
+        entry_ = display_;
+        pending = 0;
+        operatorSign_.clear();
     }
-    if (m_entry.find('-') == std::string::npos)
-        m_entry.insert(m_entry.begin(), '-');
+    if (entry_.find('-') == std::string::npos)
+        entry_.insert(entry_.begin(), '-');
     else
-        m_entry.erase(0, 1);
-    m_display = m_entry;
+        entry_.erase(0, 1);
+    display_ = entry_;
 }
 
 void CalculatorKeys::onAllClear()
 {
-    m_value = 0;
-    m_operand = 0;
-    m_pending = 0;
-    m_operatorSign.clear();
-    m_entry.clear();
-    m_display.clear();
-    m_error = false;
+    value_ = 0;
+    operand_ = 0;
+    pending = 0;
+    operatorSign_.clear();
+    entry_.clear();
+    display_.clear();
+    error = false;
 }
 
 void CalculatorKeys::onMemoryRecall()
 {
-    m_value = std::atof(m_display.c_str()) + m_memory;
-    m_display = format(m_value);
-    checkPlainNumber(m_display);
-    m_pending = 0;
-    m_operatorSign.clear();
+    value_ = std::atof(display_.c_str()) + memory_;
+    display_ = format(value_);
+    checkPlainNumber(display_);
+    pending = 0;
+    operatorSign_.clear();
 }
 
 void CalculatorKeys::checkPlainNumber(const std::string& text)
@@ -151,7 +151,7 @@ void CalculatorKeys::checkPlainNumber(const std::string& text)
     if (text.find_first_not_of(kPlainCharacters) == std::string::npos) return;
     say(text);
     say("ERROR!");
-    m_error = true;
+    error = true;
 }
 
 void CalculatorKeys::say(const std::string& line)

@@ -31,14 +31,14 @@ public:
     // key is the panel's business and is never handled here.
     bool press(int key);
 
-    const std::string& display() const { return m_display; }
-    const std::string& operatorSign() const { return m_operatorSign; }
-    const std::string& entry() const { return m_entry; }
-    double value() const { return m_value; }
-    double operand() const { return m_operand; }
-    double memory() const { return m_memory; }
-    int pendingOperator() const { return m_pending; }
-    bool isLocked() const { return m_error; }
+    const std::string& display() const { return display_; }
+    const std::string& operatorSign() const { return operatorSign_; }
+    const std::string& entry() const { return entry_; }
+    double value() const { return value_; }
+    double operand() const { return operand_; }
+    double memory() const { return memory_; }
+    int pendingOperator() const { return pending; }
+    bool isLocked() const { return error; }
 
     // Receives the diagnostic lines (results and the lock).
     std::function<void(const std::string&)> log;
@@ -60,12 +60,12 @@ private:
     void checkPlainNumber(const std::string& text);
     void say(const std::string& line);
 
-    std::string m_display;
-    std::string m_operatorSign;
-    std::string m_entry;
-    double m_value = 0;
-    double m_operand = 0;
-    double m_memory = 0;
-    int m_pending = 0;  // 0 none, 1 add, 2 subtract, 3 multiply, 4 divide
-    bool m_error = false;
+    std::string display_;
+    std::string operatorSign_;
+    std::string entry_;
+    double value_ = 0;
+    double operand_ = 0;
+    double memory_ = 0;
+    int pending = 0;  // 0 none, 1 add, 2 subtract, 3 multiply, 4 divide
+    bool error = false;
 };

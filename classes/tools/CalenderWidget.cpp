@@ -52,11 +52,11 @@ bool CalenderWidget::init()
 {
     if (!CCLayer::init()) return false;
     buildCalendar();
-    if (!m_background) return false;
-    setContentSize(m_background->getContentSize());
-    m_background->setAnchorPoint(ccp(0, 0));
-    m_background->setPosition(CCPointZero);
-    addChild(m_background);
+    if (!background) return false;
+    setContentSize(background->getContentSize());
+    background->setAnchorPoint(ccp(0, 0));
+    background->setPosition(CCPointZero);
+    addChild(background);
     // Registered while on stage only: a calendar claims every touch, so it
     // must never outlive its page.
     setTouchMode(kCCTouchesOneByOne);
@@ -67,12 +67,12 @@ bool CalenderWidget::init()
 
 void CalenderWidget::buildCalendar()
 {
-    m_background = CCSprite::create("calender.png");
-    if (!m_background) return;
+    background = CCSprite::create("calender.png");
+    if (!background) return;
     CCLabelTTF* title = CCLabelTTF::create("", "Arial", 32);
     title->setColor(kInk);
     title->setPosition(ccp(350, 450));
-    m_background->addChild(title, 0, kTagTitle);
+    background->addChild(title, 0, kTagTitle);
     for (int tag : {kTagWeekdayMarker, kTagDayMarker}) {
         CCSprite* marker = CCSprite::create("calender_sel.png");
         if (!marker) continue;
@@ -81,14 +81,14 @@ void CalenderWidget::buildCalendar()
         // Off the sheet is not off the page once the sheet is placed, so an
         // unplaced marker is hidden as well.
         marker->setVisible(false);
-        m_background->addChild(marker, tag == kTagWeekdayMarker ? 0 : 3, tag);
+        background->addChild(marker, tag == kTagWeekdayMarker ? 0 : 3, tag);
     }
     for (int i = 0; i < 7; ++i) {
         CCLabelTTF* header = CCLabelTTF::create(kWeekdayNames[i], "Arial", 20);
         header->setColor(kInk);
         header->setAnchorPoint(ccp(0, 0));
         header->setPosition(ccp(100.f + 77.f * i, 350));
-        m_background->addChild(header, 1, kTagHeaderBase + i);
+        background->addChild(header, 1, kTagHeaderBase + i);
     }
 }
 
@@ -97,21 +97,21 @@ void CalenderWidget::setMonth(int mode, int month, int weekday, int day)
     const CalendarRules::Month* m = CalendarRules::month2012(month);
     if (!m) {
         CCLog("CalenderWidget: month %d is not a month; nothing to show", month);
-        m_mode = 0;
+        mode_ = 0;
         return;
     }
-    m_mode = mode;
-    m_selectedWeekday = weekday == 0 ? 7 : weekday;
-    m_selectedDay = day;
-    static_cast<CCLabelTTF*>(m_background->getChildByTag(kTagTitle))->setString(m->name);
+    mode_ = mode;
+    selectedWeekday_ = weekday == 0 ? 7 : weekday;
+    selectedDay_ = day;
+    static_cast<CCLabelTTF*>(background->getChildByTag(kTagTitle))->setString(m->name);
     if (mode == 1 && weekday >= 0 && weekday <= 7) {
-        CCNode* header = m_background->getChildByTag(kTagHeaderBase + weekday % 7);
+        CCNode* header = background->getChildByTag(kTagHeaderBase + weekday % 7);
         placeMarker(kTagWeekdayMarker, header);
     }
     layoutDays(m->firstWeekday, m->days);
-    m_days = m->days;
-    if (mode == 2 && day >= 1 && day <= m_days) {
-        CCNode* label = m_background->getChildByTag(kTagDayBase + day);
+    days_ = m->days;
+    if (mode == 2 && day >= 1 && day <= days_) {
+        CCNode* label = background->getChildByTag(kTagDayBase + day);
         placeMarker(kTagDayMarker, label);
     }
 }
@@ -119,7 +119,7 @@ void CalenderWidget::setMonth(int mode, int month, int weekday, int day)
 void CalenderWidget::layoutDays(int firstWeekday, int days)
 {
     for (int d = 1; d <= 31; ++d)
-        if (CCNode* old = m_background->getChildByTag(kTagDayBase + d)) old->removeFromParent();
+        if (CCNode* old = background->getChildByTag(kTagDayBase + d)) old->removeFromParent();
     for (int d = 1; d <= days; ++d) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", d);
@@ -127,13 +127,13 @@ void CalenderWidget::layoutDays(int firstWeekday, int days)
         label->setColor(kInk);
         label->setAnchorPoint(ccp(0, 0));
         label->setPosition(CalendarRules::dayPosition(firstWeekday, d));
-        m_background->addChild(label, 3, kTagDayBase + d);
+        background->addChild(label, 3, kTagDayBase + d);
     }
 }
 
 void CalenderWidget::placeMarker(int markerTag, CCNode* cell)
 {
-    CCNode* marker = m_background->getChildByTag(markerTag);
+    CCNode* marker = background->getChildByTag(markerTag);
     if (!marker || !cell) return;
     marker->setPosition(cell->getPosition());
     marker->setVisible(true);
@@ -141,8 +141,8 @@ void CalenderWidget::placeMarker(int markerTag, CCNode* cell)
 
 bool CalenderWidget::isRightAnswer(int value) const
 {
-    if (m_mode == 1) return value == m_selectedWeekday;
-    if (m_mode == 2) return value == m_selectedDay;
+    if (mode_ == 1) return value == selectedWeekday_;
+    if (mode_ == 2) return value == selectedDay_;
     return false;
 }
 
@@ -150,62 +150,62 @@ bool CalenderWidget::showAnswer(int value)
 {
     CCNode* cell = nullptr;
     int marker = 0;
-    if (m_mode == 1 && value >= 1 && value <= 7) {
-        cell = m_background->getChildByTag(kTagHeaderBase + value % 7);
+    if (mode_ == 1 && value >= 1 && value <= 7) {
+        cell = background->getChildByTag(kTagHeaderBase + value % 7);
         marker = kTagWeekdayMarker;
-    } else if (m_mode == 2 && value >= 1 && value <= m_days) {
-        cell = m_background->getChildByTag(kTagDayBase + value);
+    } else if (mode_ == 2 && value >= 1 && value <= days_) {
+        cell = background->getChildByTag(kTagDayBase + value);
         marker = kTagDayMarker;
     }
     if (!cell) return false;
     placeMarker(marker, cell);
-    m_background->removeChildByTag(kTagAnswerMark, true);
+    background->removeChildByTag(kTagAnswerMark, true);
     if (CCSprite* tick = CCSprite::create("right-answer.png")) {
         // Above the cell, so that it covers neither the cell nor its row.
         const CCSize size = cell->getContentSize();
         tick->setScale(0.6f);
         tick->setPosition(ccp(cell->getPositionX() + size.width / 2, cell->getPositionY() + size.height + 18));
-        m_background->addChild(tick, 4, kTagAnswerMark);
+        background->addChild(tick, 4, kTagAnswerMark);
     }
     return true;
 }
 
 bool CalenderWidget::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
-    m_moved = false;
-    m_selected = nullptr;
-    const CCPoint p = m_background->convertTouchToNodeSpace(touch);
+    moved = false;
+    selected = nullptr;
+    const CCPoint p = background->convertTouchToNodeSpace(touch);
     int first = 0, last = -1;
-    if (m_mode == 1) {
+    if (mode_ == 1) {
         first = kTagHeaderBase;
         last = kTagHeaderBase + 6;
-    } else if (m_mode == 2) {
+    } else if (mode_ == 2) {
         first = kTagDayBase + 1;
-        last = kTagDayBase + m_days;
+        last = kTagDayBase + days_;
     }
     for (int tag = first; tag <= last; ++tag) {
-        CCNode* node = m_background->getChildByTag(tag);
+        CCNode* node = background->getChildByTag(tag);
         if (node && node->boundingBox().containsPoint(p)) {
-            m_selected = node;
+            selected = node;
             break;
         }
     }
     return true;
 }
 
-void CalenderWidget::ccTouchMoved(CCTouch*, CCEvent*) { m_moved = true; }
+void CalenderWidget::ccTouchMoved(CCTouch*, CCEvent*) { moved = true; }
 
 void CalenderWidget::ccTouchEnded(CCTouch*, CCEvent*)
 {
-    if (m_moved || !m_selected) return;
-    if (m_mode == 1) {
-        placeMarker(kTagWeekdayMarker, m_selected);
-        const int weekday = m_selected->getTag() - kTagHeaderBase;
-        m_selectedWeekday = weekday == 0 ? 7 : weekday;
-        CCLog("%d------------week", m_selectedWeekday);
-    } else if (m_mode == 2) {
-        placeMarker(kTagDayMarker, m_selected);
-        m_selectedDay = m_selected->getTag() - kTagDayBase;
-        CCLog("%d------------day", m_selectedDay);
+    if (moved || !selected) return;
+    if (mode_ == 1) {
+        placeMarker(kTagWeekdayMarker, selected);
+        const int weekday = selected->getTag() - kTagHeaderBase;
+        selectedWeekday_ = weekday == 0 ? 7 : weekday;
+        CCLog("%d------------week", selectedWeekday_);
+    } else if (mode_ == 2) {
+        placeMarker(kTagDayMarker, selected);
+        selectedDay_ = selected->getTag() - kTagDayBase;
+        CCLog("%d------------day", selectedDay_);
     }
 }

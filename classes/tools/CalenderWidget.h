@@ -63,19 +63,19 @@ public:
     // Deliberate: logs "%d------------week" / "%d------------day", the program's own log lines.
     void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
-    cocos2d::CCSprite* sheet() const { return m_background; }
-    int mode() const { return m_mode; }
-    int days() const { return m_days; }
-    int selectedDay() const { return m_selectedDay; }
-    int selectedWeekday() const { return m_selectedWeekday; }
+    cocos2d::CCSprite* sheet() const { return background; }
+    int mode() const { return mode_; }
+    int days() const { return days_; }
+    int selectedDay() const { return selectedDay_; }
+    int selectedWeekday() const { return selectedWeekday_; }
 
 private:
     void placeMarker(int markerTag, cocos2d::CCNode* cell);
-    cocos2d::CCSprite* m_background = nullptr;
-    cocos2d::CCNode* m_selected = nullptr;
-    bool m_moved = false;
-    int m_days = 0;
-    int m_mode = 0;
-    int m_selectedDay = 0;
-    int m_selectedWeekday = 0;
+    cocos2d::CCSprite* background = nullptr;
+    cocos2d::CCNode* selected = nullptr;
+    bool moved = false;
+    int days_ = 0;
+    int mode_ = 0;
+    int selectedDay_ = 0;
+    int selectedWeekday_ = 0;
 };

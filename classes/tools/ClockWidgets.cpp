@@ -179,7 +179,7 @@ CCSprite* Widget_AnalogClock::makeFace(int hour, int minute, int second)
 {
     CCSprite* dial = CCSprite::create(kDial);
     if (!dial) return nullptr;
-    addHands(dial, m_hourHand, m_minuteHand, 30.f * hour + 0.5f * minute, 6.f * minute + 0.1f * second);
+    addHands(dial, hourHand_, minuteHand_, 30.f * hour + 0.5f * minute, 6.f * minute + 0.1f * second);
     return dial;
 }
 
@@ -188,13 +188,13 @@ CCSprite* Widget_AnalogClock::makeFace(int hour, int minute, int second)
 bool WidgetContent_AnalogClock::init()
 {
     if (!CCLayer::init()) return false;
-    m_dial = buildFace();
-    if (!m_dial) return false;
-    m_dragging = false;
-    setContentSize(m_dial->getContentSize());
-    m_dial->setAnchorPoint(ccp(0, 0));
-    m_dial->setPosition(CCPointZero);
-    addChild(m_dial);
+    dial_ = buildFace();
+    if (!dial_) return false;
+    dragging = false;
+    setContentSize(dial_->getContentSize());
+    dial_->setAnchorPoint(ccp(0, 0));
+    dial_->setPosition(CCPointZero);
+    addChild(dial_);
     // Registered on entering and dropped on leaving the stage (the layer's
     // own rule), so the clock takes drags again after a pushed tool scene
     // pops, and leaves nothing behind when its page goes.
@@ -208,19 +208,19 @@ CCSprite* WidgetContent_AnalogClock::buildFace()
 {
     CCSprite* dial = CCSprite::create(kDial);
     if (!dial) return nullptr;
-    addHands(dial, m_hourHand, m_minuteHand, 0.f, 0.f);
-    m_cap = CCSprite::create(kCap);
-    if (m_cap) {
+    addHands(dial, hourHand_, minuteHand_, 0.f, 0.f);
+    cap = CCSprite::create(kCap);
+    if (cap) {
         const CCSize size = dial->getContentSize();
-        m_cap->setPosition(ccp(size.width / 2, kPivotHeight * size.height));
-        dial->addChild(m_cap, 3);
+        cap->setPosition(ccp(size.width / 2, kPivotHeight * size.height));
+        dial->addChild(cap, 3);
     }
     return dial;
 }
 
 CCPoint WidgetContent_AnalogClock::pivot() const
 {
-    const CCSize size = m_dial->getContentSize();
+    const CCSize size = dial_->getContentSize();
     return ccp(size.width / 2, kPivotHeight * size.height);
 }
 
@@ -231,36 +231,36 @@ void WidgetContent_AnalogClock::startClock()
 
 void WidgetContent_AnalogClock::tick(float)
 {
-    if (m_minuteHand) m_minuteHand->setRotation(m_minuteHand->getRotation() + 0.1f);
-    if (++m_ticks % 60 == 0 && m_hourHand) m_hourHand->setRotation(m_hourHand->getRotation() + 0.5f);
+    if (minuteHand_) minuteHand_->setRotation(minuteHand_->getRotation() + 0.1f);
+    if (++ticks % 60 == 0 && hourHand_) hourHand_->setRotation(hourHand_->getRotation() + 0.5f);
 }
 
 bool WidgetContent_AnalogClock::checkTime(const std::vector<std::string>& answer) const
 {
-    if (!m_hourHand || !m_minuteHand) return false;
-    return ClockRules::checkTime(m_hourHand->getRotation(), m_minuteHand->getRotation(), answer);
+    if (!hourHand_ || !minuteHand_) return false;
+    return ClockRules::checkTime(hourHand_->getRotation(), minuteHand_->getRotation(), answer);
 }
 
 bool WidgetContent_AnalogClock::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
-    if (!m_hourHand || !m_minuteHand) return false;
-    const CCPoint p = m_dial->convertTouchToNodeSpace(touch);
+    if (!hourHand_ || !minuteHand_) return false;
+    const CCPoint p = dial_->convertTouchToNodeSpace(touch);
     const float a = ClockRules::touchAngle(p, pivot());
-    switch (ClockRules::pickHand(m_hourHand->getRotation(), m_minuteHand->getRotation(), a)) {
-    case ClockRules::Hand::Hour: m_dragged = m_hourHand; break;
-    case ClockRules::Hand::Minute: m_dragged = m_minuteHand; break;
-    case ClockRules::Hand::None: m_dragging = false; return false;
+    switch (ClockRules::pickHand(hourHand_->getRotation(), minuteHand_->getRotation(), a)) {
+    case ClockRules::Hand::Hour: dragged_ = hourHand_; break;
+    case ClockRules::Hand::Minute: dragged_ = minuteHand_; break;
+    case ClockRules::Hand::None: dragging = false; return false;
     }
-    m_dragging = true;
+    dragging = true;
     return true;
 }
 
 void WidgetContent_AnalogClock::ccTouchMoved(CCTouch* touch, CCEvent*)
 {
-    if (!m_dragging || !m_dragged) return;
+    if (!dragging || !dragged_) return;
     // Measured about the hands' own pivot, so the hand follows the finger.
-    const CCPoint p = m_dial->convertTouchToNodeSpace(touch);
-    m_dragged->setRotation(ClockRules::dragAngle(p, pivot()));
+    const CCPoint p = dial_->convertTouchToNodeSpace(touch);
+    dragged_->setRotation(ClockRules::dragAngle(p, pivot()));
 }
 
 void WidgetContent_AnalogClock::ccTouchEnded(CCTouch*, CCEvent*) {}

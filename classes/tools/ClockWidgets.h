@@ -68,8 +68,8 @@ public:
     cocos2d::CCSprite* makeFace(int hour, int minute, int second);
 
 private:
-    cocos2d::CCSprite* m_hourHand = nullptr;
-    cocos2d::CCSprite* m_minuteHand = nullptr;
+    cocos2d::CCSprite* hourHand_ = nullptr;
+    cocos2d::CCSprite* minuteHand_ = nullptr;
 };
 
 class WidgetContent_AnalogClock : public cocos2d::CCLayer {
@@ -86,19 +86,19 @@ public:
     void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
     void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
-    cocos2d::CCSprite* dial() const { return m_dial; }
-    cocos2d::CCSprite* hourHand() const { return m_hourHand; }
-    cocos2d::CCSprite* minuteHand() const { return m_minuteHand; }
-    cocos2d::CCSprite* draggedHand() const { return m_dragging ? m_dragged : nullptr; }
+    cocos2d::CCSprite* dial() const { return dial_; }
+    cocos2d::CCSprite* hourHand() const { return hourHand_; }
+    cocos2d::CCSprite* minuteHand() const { return minuteHand_; }
+    cocos2d::CCSprite* draggedHand() const { return dragging ? dragged_ : nullptr; }
     // The point the hands turn about, in the dial's space.
     cocos2d::CCPoint pivot() const;
 
 private:
-    cocos2d::CCSprite* m_dial = nullptr;
-    cocos2d::CCSprite* m_hourHand = nullptr;
-    cocos2d::CCSprite* m_minuteHand = nullptr;
-    cocos2d::CCSprite* m_cap = nullptr;
-    cocos2d::CCSprite* m_dragged = nullptr;
-    bool m_dragging = false;
-    int m_ticks = 0;
+    cocos2d::CCSprite* dial_ = nullptr;
+    cocos2d::CCSprite* hourHand_ = nullptr;
+    cocos2d::CCSprite* minuteHand_ = nullptr;
+    cocos2d::CCSprite* cap = nullptr;
+    cocos2d::CCSprite* dragged_ = nullptr;
+    bool dragging = false;
+    int ticks = 0;
 };

@@ -48,9 +48,9 @@ CCScene* CreateDemo::scene(std::string snapshotPath, std::string questionId, std
     CCScene* scene = CCScene::create();
     CreateDemo* layer = CreateDemo::create();
     if (!scene || !layer) return scene;
-    layer->m_snapshotPath = snapshotPath;
-    layer->m_questionId = questionId;
-    layer->m_userId = userId;
+    layer->snapshotPath_ = snapshotPath;
+    layer->questionId_ = questionId;
+    layer->userId_ = userId;
     layer->buildUi(snapshotPath);
     scene->addChild(layer, 0);
     return scene;
@@ -70,11 +70,11 @@ CreateDemo* CreateDemo::create()
 bool CreateDemo::init()
 {
     if (!CCLayer::init()) return false;
-    m_moveMode = false;
-    m_toolbarHidden = false;
-    m_sliderDragging = false;
-    m_atEdge = false;
-    m_saving = false;
+    moveMode = false;
+    toolbarHidden = false;
+    sliderDragging = false;
+    atEdge = false;
+    saving = false;
     return true;
 }
 
@@ -102,16 +102,16 @@ void CreateDemo::buildUi(const std::string& snapshotPath)
     CCLog("DBG:->%s", snapshotPath.c_str());
 
     CCTextureCache::sharedTextureCache()->removeTextureForKey(existingPicturePath(snapshotPath).c_str());
-    m_snapshot = snapshotPath.empty() ? nullptr : CCSprite::create(existingPicturePath(snapshotPath).c_str());
-    if (m_snapshot) {
-        m_snapshot->setPosition(ccp(W / 2, H / 2));
-        m_snapshot->setOpacity(50);
-        addChild(m_snapshot, -1);
+    snapshot = snapshotPath.empty() ? nullptr : CCSprite::create(existingPicturePath(snapshotPath).c_str());
+    if (snapshot) {
+        snapshot->setPosition(ccp(W / 2, H / 2));
+        snapshot->setOpacity(50);
+        addChild(snapshot, -1);
     } else {
         // The pupil still draws on the plain board.
         CCLog("CreateDemo: no picture of the question at %s", snapshotPath.c_str());
     }
-    m_opacity = 50;
+    opacity = 50;
 
     if (CCLayerColor* background = CCLayerColor::create(ccc4(33, 51, 50, 255), 1366, 768)) {
         background->setPosition(CCPointZero);
@@ -135,49 +135,49 @@ void CreateDemo::buildUi(const std::string& snapshotPath)
         addChild(handle, 0, h.tag);
     }
 
-    m_menu = CCMenu::create();
-    m_menu->setPosition(CCPointZero);
-    addChild(m_menu, 0);
+    menu = CCMenu::create();
+    menu->setPosition(CCPointZero);
+    addChild(menu, 0);
     const SEL_MenuHandler onItem = menu_selector(CreateDemo::onMenu);
     if (CCMenuItemImage* clear =
             CCMenuItemImage::create("demo_Recording_del.png", "demo_Recording_del-focus.png", this, onItem)) {
         clear->setPosition(ccp(490, 56));
-        m_menu->addChild(clear, 0, TAG_CLEAR);
+        menu->addChild(clear, 0, TAG_CLEAR);
     }
     if (CCMenuItemImage* upload =
             CCMenuItemImage::create("demo_Recording_save.png", "demo_Recording_save-focus.png", this, onItem)) {
         upload->setPosition(ccp(290, 56));
-        m_menu->addChild(upload, 0, TAG_UPLOAD);
+        menu->addChild(upload, 0, TAG_UPLOAD);
     }
     if (CCMenuItemToggle* move = toggleOf(this, onItem, "demo_Recording_move.png", "demo_Recording_move-focus.png",
                                           "demo_Recording_move-focus.png", "demo_Recording_move.png")) {
         move->setPosition(ccp(390, 56));
-        m_menu->addChild(move, 0, TAG_MOVE);
+        menu->addChild(move, 0, TAG_MOVE);
     }
     if (CCMenuItemImage* back = CCMenuItemImage::create("back.png", "back-act.png", this, onItem)) {
         back->setAnchorPoint(ccp(0, 1));
         back->setPosition(ccp(0, 768));
-        m_menu->addChild(back, 0, TAG_BACK);
+        menu->addChild(back, 0, TAG_BACK);
     }
     if (CCMenuItemToggle* hide = toggleOf(this, onItem, "demo_Recording_hide.png", "demo_Recording_hide-act.png",
                                           "demo_Recording_show.png", "demo_Recording_show-act.png")) {
         hide->setAnchorPoint(ccp(0, 1));
         hide->setPosition(ccp(0, 92.16f));
-        m_menu->addChild(hide, 0, TAG_HIDE);
+        menu->addChild(hide, 0, TAG_HIDE);
     }
 
-    m_surface = Recording::create(this, 1024, 768, 0, 0);
-    if (m_surface) addChild(m_surface, -2);
+    surface = Recording::create(this, 1024, 768, 0, 0);
+    if (surface) addChild(surface, -2);
 
-    m_sliderLine = CCSprite::create("demo_Recording_opacity-line.png");
-    if (m_sliderLine) {
-        m_sliderLine->setPosition(ccp(680, kSliderY));
-        addChild(m_sliderLine, 0);
+    sliderLine = CCSprite::create("demo_Recording_opacity-line.png");
+    if (sliderLine) {
+        sliderLine->setPosition(ccp(680, kSliderY));
+        addChild(sliderLine, 0);
     }
-    m_sliderHandle = CCSprite::create("demo_Recording_opacity.png");
-    if (m_sliderHandle) {
-        m_sliderHandle->setPosition(ccp(695, kSliderY));
-        addChild(m_sliderHandle, 0);
+    sliderHandle = CCSprite::create("demo_Recording_opacity.png");
+    if (sliderHandle) {
+        sliderHandle->setPosition(ccp(695, kSliderY));
+        addChild(sliderHandle, 0);
     }
     buildColourButtons();
 }
@@ -189,8 +189,8 @@ void CreateDemo::buildColourButtons()
                                             "Draft_eraser_focus.png", "Draft_eraser.png")) {
         eraser->setAnchorPoint(ccp(0, 1));
         eraser->setPosition(ccp(0, 652.8f));
-        eraser->setSelectedIndex(m_currentType == 0 ? 1 : 0);
-        m_menu->addChild(eraser, 0, TAG_ERASER);
+        eraser->setSelectedIndex(currentType == 0 ? 1 : 0);
+        menu->addChild(eraser, 0, TAG_ERASER);
     }
     for (int i = 1; i <= 6; ++i) {
         char rest[32], pressed[32];
@@ -204,15 +204,15 @@ void CreateDemo::buildColourButtons()
         const float h = pen->getContentSize().height;
         pen->setAnchorPoint(ccp(0, 0.5f));
         pen->setPosition(ccp(0, 138.24f + (i - 1) * 1.4f * h));
-        pen->setSelectedIndex(i == m_currentType ? 1 : 0);
-        m_menu->addChild(pen, 0, TAG_ERASER + i);
+        pen->setSelectedIndex(i == currentType ? 1 : 0);
+        menu->addChild(pen, 0, TAG_ERASER + i);
     }
 }
 
 void CreateDemo::setToggle(int tag, unsigned index)
 {
-    if (!m_menu) return;
-    if (CCMenuItemToggle* item = dynamic_cast<CCMenuItemToggle*>(m_menu->getChildByTag(tag)))
+    if (!menu) return;
+    if (CCMenuItemToggle* item = dynamic_cast<CCMenuItemToggle*>(menu->getChildByTag(tag)))
         item->setSelectedIndex(index);
 }
 
@@ -220,44 +220,44 @@ void CreateDemo::onPen(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
-    m_moveMode = false;
-    m_currentType = item->getTag() - TAG_ERASER;
-    for (int tag = TAG_ERASER; tag <= TAG_ERASER + 6; ++tag) setToggle(tag, tag - TAG_ERASER == m_currentType ? 1 : 0);
-    if (m_surface) m_surface->setType(m_currentType);
+    moveMode = false;
+    currentType = item->getTag() - TAG_ERASER;
+    for (int tag = TAG_ERASER; tag <= TAG_ERASER + 6; ++tag) setToggle(tag, tag - TAG_ERASER == currentType ? 1 : 0);
+    if (surface) surface->setType(currentType);
 }
 
 void CreateDemo::onMenu(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item || m_leaving) return;
+    if (!item || leaving) return;
     switch (item->getTag()) {
     case TAG_CLEAR:
-        if (m_surface) {
-            m_surface->getDocument()->clearLines();
-            m_surface->clearCanvas();
+        if (surface) {
+            surface->getDocument()->clearLines();
+            surface->clearCanvas();
         }
         flashText(LanguagePack::getStringForKey("clear"));
         break;
     case TAG_UPLOAD:
-        if (m_surface) postSave(buildSaveBody(m_surface->getDocument()->toCompactString()));
+        if (surface) postSave(buildSaveBody(surface->getDocument()->toCompactString()));
         break;
     case TAG_MOVE:
-        if (m_moveMode) {
-            m_moveMode = false;
+        if (moveMode) {
+            moveMode = false;
             setToggle(TAG_MOVE, 0);
             flashText(LanguagePack::getStringForKey("write"));
         } else {
-            m_moveMode = true;
+            moveMode = true;
             setToggle(TAG_MOVE, 1);
             flashText(LanguagePack::getStringForKey("move"));
         }
         break;
     case TAG_BACK:
-        m_leaving = true;
+        leaving = true;
         CCDirector::sharedDirector()->popScene();
         break;
     case TAG_HIDE:
-        if (m_toolbarHidden)
+        if (toolbarHidden)
             showToolbar();
         else
             hideToolbar();
@@ -286,33 +286,33 @@ void CreateDemo::removeFlash(CCNode* label)
 
 void CreateDemo::hideToolbar()
 {
-    m_toolbarHidden = true;
+    toolbarHidden = true;
     for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
         if (CCNode* handle = getChildByTag(tag)) handle->setVisible(true);
     const CCPoint down = ccp(0, -100), aside = ccp(-100, 0);
     for (int tag : {TAG_UPLOAD, TAG_MOVE, TAG_CLEAR})
-        if (CCNode* n = m_menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, down));
-    if (m_sliderLine) m_sliderLine->runAction(CCMoveBy::create(kSlideSeconds, down));
-    if (m_sliderHandle) m_sliderHandle->runAction(CCMoveBy::create(kSlideSeconds, down));
+        if (CCNode* n = menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, down));
+    if (sliderLine) sliderLine->runAction(CCMoveBy::create(kSlideSeconds, down));
+    if (sliderHandle) sliderHandle->runAction(CCMoveBy::create(kSlideSeconds, down));
     for (int tag = TAG_ERASER; tag <= TAG_ERASER + 6; ++tag)
-        if (CCNode* n = m_menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, aside));
-    if (CCNode* back = m_menu->getChildByTag(TAG_BACK)) back->runAction(CCMoveBy::create(kSlideSeconds, aside));
+        if (CCNode* n = menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, aside));
+    if (CCNode* back = menu->getChildByTag(TAG_BACK)) back->runAction(CCMoveBy::create(kSlideSeconds, aside));
     setToggle(TAG_HIDE, 1);
 }
 
 void CreateDemo::showToolbar()
 {
-    m_toolbarHidden = false;
+    toolbarHidden = false;
     for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
         if (CCNode* handle = getChildByTag(tag)) handle->setVisible(false);
     const CCPoint up = ccp(0, 100), back = ccp(100, 0);
     for (int tag : {TAG_UPLOAD, TAG_MOVE, TAG_CLEAR})
-        if (CCNode* n = m_menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, up));
-    if (m_sliderLine) m_sliderLine->runAction(CCMoveBy::create(kSlideSeconds, up));
-    if (m_sliderHandle) m_sliderHandle->runAction(CCMoveBy::create(kSlideSeconds, up));
+        if (CCNode* n = menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, up));
+    if (sliderLine) sliderLine->runAction(CCMoveBy::create(kSlideSeconds, up));
+    if (sliderHandle) sliderHandle->runAction(CCMoveBy::create(kSlideSeconds, up));
     for (int tag = TAG_ERASER; tag <= TAG_ERASER + 6; ++tag)
-        if (CCNode* n = m_menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, back));
-    if (CCNode* b = m_menu->getChildByTag(TAG_BACK)) b->runAction(CCMoveBy::create(kSlideSeconds, back));
+        if (CCNode* n = menu->getChildByTag(tag)) n->runAction(CCMoveBy::create(kSlideSeconds, back));
+    if (CCNode* b = menu->getChildByTag(TAG_BACK)) b->runAction(CCMoveBy::create(kSlideSeconds, back));
     setToggle(TAG_HIDE, 0);
 }
 
@@ -321,8 +321,8 @@ void CreateDemo::showToolbar()
 bool CreateDemo::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
     const CCPoint at = touch->getLocation();
-    m_touchStart = at;
-    m_canvasStart = (m_surface && m_surface->getCanvas()) ? m_surface->getCanvas()->getPosition() : CCPointZero;
+    touchStart = at;
+    canvasStart = (surface && surface->getCanvas()) ? surface->getCanvas()->getPosition() : CCPointZero;
     int edge = 0;
     if (at.x < kEdge)
         edge = TAG_HANDLE_LEFT;
@@ -332,40 +332,40 @@ bool CreateDemo::ccTouchBegan(CCTouch* touch, CCEvent*)
         edge = TAG_HANDLE_BOTTOM;
     else if (at.y > 768 - kEdge)
         edge = TAG_HANDLE_TOP;
-    m_atEdge = edge != 0;
+    atEdge = edge != 0;
     if (edge)
         if (CCSprite* handle = dynamic_cast<CCSprite*>(getChildByTag(edge))) handle->setColor(kHandleTouched);
-    if (m_sliderLine && m_sliderLine->boundingBox().containsPoint(at)) {
-        m_sliderDragging = true;
-        if (m_sliderHandle)
+    if (sliderLine && sliderLine->boundingBox().containsPoint(at)) {
+        sliderDragging = true;
+        if (sliderHandle)
             if (CCTexture2D* t = CCTextureCache::sharedTextureCache()->addImage("demo_Recording_opacity.png"))
-                m_sliderHandle->setTexture(t);
+                sliderHandle->setTexture(t);
         return true;
     }
-    return m_moveMode || m_atEdge;
+    return moveMode || atEdge;
 }
 
 void CreateDemo::slide(const CCPoint& location)
 {
     const int x = static_cast<int>(std::max(kHandleMinX, std::min(kHandleMaxX, static_cast<float>(static_cast<int>(location.x)))));
-    m_opacity = opacityForHandle(static_cast<float>(x));
-    if (m_snapshot) m_snapshot->setOpacity(static_cast<GLubyte>(m_opacity));
-    if (m_sliderHandle) m_sliderHandle->setPosition(ccp(x, m_sliderHandle->getPositionY()));
+    opacity = opacityForHandle(static_cast<float>(x));
+    if (snapshot) snapshot->setOpacity(static_cast<GLubyte>(opacity));
+    if (sliderHandle) sliderHandle->setPosition(ccp(x, sliderHandle->getPositionY()));
 }
 
 void CreateDemo::pan(const CCPoint& location)
 {
-    if (!m_surface || !m_surface->getCanvas()) return;
-    CCPoint p = ccpAdd(ccpSub(location, m_touchStart), m_canvasStart);
+    if (!surface || !surface->getCanvas()) return;
+    CCPoint p = ccpAdd(ccpSub(location, touchStart), canvasStart);
     p.x = std::max(screenWidth - 1024, std::min(1024.f, p.x));
     p.y = std::max(0.f, std::min(768.f, p.y));
-    m_surface->getCanvas()->setPosition(p);
-    m_surface->setOffset(1024 - static_cast<int>(p.x), static_cast<int>(p.y));
+    surface->getCanvas()->setPosition(p);
+    surface->setOffset(1024 - static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 void CreateDemo::ccTouchMoved(CCTouch* touch, CCEvent*)
 {
-    if (m_sliderDragging)
+    if (sliderDragging)
         slide(touch->getLocation());
     else
         pan(touch->getLocation());
@@ -373,12 +373,12 @@ void CreateDemo::ccTouchMoved(CCTouch* touch, CCEvent*)
 
 void CreateDemo::ccTouchEnded(CCTouch* touch, CCEvent*)
 {
-    if (m_sliderDragging) {
+    if (sliderDragging) {
         slide(touch->getLocation());
-        if (m_sliderHandle)
+        if (sliderHandle)
             if (CCTexture2D* t = CCTextureCache::sharedTextureCache()->addImage("demo_Recording_opacity-focus.png"))
-                m_sliderHandle->setTexture(t);
-        m_sliderDragging = false;
+                sliderHandle->setTexture(t);
+        sliderDragging = false;
         return;
     }
     pan(touch->getLocation());
@@ -391,19 +391,19 @@ void CreateDemo::ccTouchEnded(CCTouch* touch, CCEvent*)
 std::string CreateDemo::buildSaveBody(const std::string& text) const
 {
     // The ids as every other request sends them; the document travels nearly as written.
-    return formBody({{"user_id", currentUserId}, {"key", sessionKey}, {"question_id", m_questionId}},
+    return formBody({{"user_id", currentUserId}, {"key", sessionKey}, {"question_id", questionId_}},
                     ValueEncoding::Query) +
            "&" + formBody("demo", text);
 }
 
 void CreateDemo::postSave(const std::string& body)
 {
-    if (m_saving || m_leaving) return;
-    if (!m_surface || m_surface->getDocument()->getLineCount() == 0) {
+    if (saving || leaving) return;
+    if (!surface || surface->getDocument()->getLineCount() == 0) {
         MEMessageBox::create(LanguagePack::getStringForKey("no_data"), this, 257, 0);
         return;
     }
-    m_saving = true;
+    saving = true;
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(URL_SAVE_DEMOS.c_str());
     request->setRequestType(CCHttpRequest::kHttpPost);
@@ -418,12 +418,12 @@ void CreateDemo::postSave(const std::string& body)
     }
 }
 
-bool CreateDemo::gone() { return m_leaving || !isRunning(); }
+bool CreateDemo::gone() { return leaving || !isRunning(); }
 
 void CreateDemo::onSaveReply(CCHttpClient*, CCHttpResponse* response)
 {
     removeChildByTag(TAG_SAVING, true);
-    m_saving = false;
+    saving = false;
     CCLog("The Response Code : %d .", response ? response->getResponseCode() : 0);
     if (gone()) {
         // The pupil went back meanwhile: the page below must stay.
@@ -454,8 +454,8 @@ void CreateDemo::onSaveReply(CCHttpClient*, CCHttpResponse* response)
         MEMessageBox::create(LanguagePack::getStringForKey("save_failed"), this, 257, 0);
         return;
     }
-    m_leaving = true;
+    leaving = true;
     // A fresh list in the recorder's place lists what the server now keeps.
     CCDirector::sharedDirector()->replaceScene(
-        Demo::scene(m_snapshotPath, "", "", m_questionId, "", m_userId, sessionKey));
+        Demo::scene(snapshotPath_, "", "", questionId_, "", userId_, sessionKey));
 }

@@ -50,15 +50,15 @@ public:
         TAG_FLASH = 9,
     };
 
-    Recording* getSurface() { return m_surface; }
-    cocos2d::CCMenu* getMenu() { return m_menu; }
-    cocos2d::CCSprite* getSnapshot() { return m_snapshot; }
-    cocos2d::CCSprite* getSliderHandle() { return m_sliderHandle; }
-    int getCurrentType() const { return m_currentType; }
-    bool isMoveMode() const { return m_moveMode; }
-    bool isToolbarHidden() const { return m_toolbarHidden; }
-    bool isSaving() const { return m_saving; }
-    int getOpacity() const { return m_opacity; }
+    Recording* getSurface() { return surface; }
+    cocos2d::CCMenu* getMenu() { return menu; }
+    cocos2d::CCSprite* getSnapshot() { return snapshot; }
+    cocos2d::CCSprite* getSliderHandle() { return sliderHandle; }
+    int getCurrentType() const { return currentType; }
+    bool isMoveMode() const { return moveMode; }
+    bool isToolbarHidden() const { return toolbarHidden; }
+    bool isSaving() const { return saving; }
+    int getOpacity() const { return opacity; }
 
 private:
     void buildUi(const std::string& snapshotPath);
@@ -72,19 +72,19 @@ private:
     void slide(const cocos2d::CCPoint& location);
     bool gone();
 
-    std::string m_questionId, m_userId, m_snapshotPath;
-    Recording* m_surface = nullptr;
-    cocos2d::CCMenu* m_menu = nullptr;
-    cocos2d::CCSprite* m_snapshot = nullptr;
-    cocos2d::CCSprite* m_sliderLine = nullptr;
-    cocos2d::CCSprite* m_sliderHandle = nullptr;
-    int m_currentType = -1;
-    bool m_moveMode = false;
-    bool m_toolbarHidden = false;
-    bool m_sliderDragging = false;
-    bool m_atEdge = false;
-    int m_opacity = 50;
-    cocos2d::CCPoint m_touchStart, m_canvasStart;
-    bool m_saving = false;
-    bool m_leaving = false;
+    std::string questionId_, userId_, snapshotPath_;
+    Recording* surface = nullptr;
+    cocos2d::CCMenu* menu = nullptr;
+    cocos2d::CCSprite* snapshot = nullptr;
+    cocos2d::CCSprite* sliderLine = nullptr;
+    cocos2d::CCSprite* sliderHandle = nullptr;
+    int currentType = -1;
+    bool moveMode = false;
+    bool toolbarHidden = false;
+    bool sliderDragging = false;
+    bool atEdge = false;
+    int opacity = 50;
+    cocos2d::CCPoint touchStart, canvasStart;
+    bool saving = false;
+    bool leaving = false;
 };

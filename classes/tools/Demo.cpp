@@ -62,24 +62,24 @@ CCScene* Demo::scene(std::string snapshotPath, std::string practiceId, std::stri
     CCScene* scene = CCScene::create();
     Demo* layer = Demo::create();
     if (!scene || !layer) return scene;
-    layer->m_snapshotPath = snapshotPath;
-    layer->m_practiceId = practiceId;
-    layer->m_practiceDemo = practiceDemo;
-    layer->m_questionId = questionId;
-    layer->m_questionDemo = questionDemo;
-    layer->m_userId = userId;
-    layer->m_loginKey = loginKey;
-    layer->m_selected = 0;
+    layer->snapshotPath_ = snapshotPath;
+    layer->practiceId_ = practiceId;
+    layer->practiceDemo_ = practiceDemo;
+    layer->questionId_ = questionId;
+    layer->questionDemo_ = questionDemo;
+    layer->userId_ = userId;
+    layer->loginKey_ = loginKey;
+    layer->selected = 0;
     if (!questionDemo.empty()) {
-        layer->m_demoTexts.push_back(questionDemo);
-        layer->m_demoNames.push_back(LanguagePack::getStringForKey("question_demo"));
-        layer->m_demoIds.push_back("0");
+        layer->demoTexts.push_back(questionDemo);
+        layer->demoNames.push_back(LanguagePack::getStringForKey("question_demo"));
+        layer->demoIds.push_back("0");
         CCLog("questionDemo:%s", questionDemo.c_str());
     }
     if (!practiceDemo.empty()) {
-        layer->m_demoTexts.push_back(practiceDemo);
-        layer->m_demoNames.push_back(LanguagePack::getStringForKey("type_demo"));
-        layer->m_demoIds.push_back("0");
+        layer->demoTexts.push_back(practiceDemo);
+        layer->demoNames.push_back(LanguagePack::getStringForKey("type_demo"));
+        layer->demoIds.push_back("0");
         CCLog("practiceDemo:%s", practiceDemo.c_str());
     }
     layer->requestDemos(layer->listBody());
@@ -115,12 +115,12 @@ void Demo::onExit()
 
 std::string Demo::listBody() const
 {
-    return formBody({{"user_id", m_userId}, {"key", m_loginKey}, {"question_id", m_questionId}}, ValueEncoding::Query);
+    return formBody({{"user_id", userId_}, {"key", loginKey_}, {"question_id", questionId_}}, ValueEncoding::Query);
 }
 
 std::string Demo::deleteBody() const
 {
-    const std::string id = m_selected >= 0 && m_selected < static_cast<int>(m_demoIds.size()) ? m_demoIds[m_selected]
+    const std::string id = selected >= 0 && selected < static_cast<int>(demoIds.size()) ? demoIds[selected]
                                                                                               : std::string("0");
     return listBody() + "&" + formBody("demo_id", id, ValueEncoding::Query);
 }
@@ -145,62 +145,62 @@ void Demo::setupPlayerPage(const std::string& demoText)
         back->setPosition(ccp(0, 768));
         top->addChild(back, 0, TAG_BACK);
     }
-    m_replayButton = CCMenuItemImage::create("demo_player_replay.png", "demo_player_replay-act.png", this, onItem);
-    if (m_replayButton) {
-        m_replayButton->setPosition(ccp(W / 2, H / 2));
-        m_replayButton->setVisible(false);
-        m_replayButton->setEnabled(false);
-        top->addChild(m_replayButton, 0, TAG_REPLAY);
+    replayButton = CCMenuItemImage::create("demo_player_replay.png", "demo_player_replay-act.png", this, onItem);
+    if (replayButton) {
+        replayButton->setPosition(ccp(W / 2, H / 2));
+        replayButton->setVisible(false);
+        replayButton->setEnabled(false);
+        top->addChild(replayButton, 0, TAG_REPLAY);
     }
     addChild(top, 2);
 
-    m_listBar = CCSprite::create("demo_RightBar.png");
-    if (m_listBar) {
-        m_listBarSize = m_listBar->getContentSize();
-        m_listBar->setAnchorPoint(ccp(1, 0));
-        m_listBar->setPosition(ccp(W + m_listBarSize.width, 0));
-        addChild(m_listBar, 2);
+    listBar = CCSprite::create("demo_RightBar.png");
+    if (listBar) {
+        listBarSize = listBar->getContentSize();
+        listBar->setAnchorPoint(ccp(1, 0));
+        listBar->setPosition(ccp(W + listBarSize.width, 0));
+        addChild(listBar, 2);
         buildList();
     }
 
-    m_bottomBar = CCSprite::create("demo_player_bottonBar.png");
-    if (m_bottomBar) {
-        m_bottomBarSize = m_bottomBar->getContentSize();
-        const float w = m_bottomBarSize.width, h = m_bottomBarSize.height;
-        m_bottomBar->setAnchorPoint(ccp(0.5f, 0));
-        m_bottomBar->setPosition(ccp(W / 2, 0));
-        addChild(m_bottomBar, 0);
+    bottomBar = CCSprite::create("demo_player_bottonBar.png");
+    if (bottomBar) {
+        bottomBarSize = bottomBar->getContentSize();
+        const float w = bottomBarSize.width, h = bottomBarSize.height;
+        bottomBar->setAnchorPoint(ccp(0.5f, 0));
+        bottomBar->setPosition(ccp(W / 2, 0));
+        addChild(bottomBar, 0);
         CCMenu* controls = CCMenu::create();
         controls->setPosition(CCPointZero);
-        m_bottomBar->addChild(controls);
+        bottomBar->addChild(controls);
         if (CCMenuItemImage* hide = CCMenuItemImage::create("demo_player_hide.png", "demo_player_hide-act.png", this,
                                                             onItem)) {
             hide->setPosition(ccp(0.1f * w, h / 2));
             controls->addChild(hide, 0, TAG_HIDE);
         }
-        m_slowToggle = toggleOf(this, onItem, "demo_player_slow.png", "demo_player_slow-act.png",
+        slowToggle = toggleOf(this, onItem, "demo_player_slow.png", "demo_player_slow-act.png",
                                 "demo_player_slow-act.png", "demo_player_slow.png");
-        if (m_slowToggle) {
-            m_slowToggle->setPosition(ccp(0.3f * w, h / 2));
-            controls->addChild(m_slowToggle, 0, TAG_SLOW);
+        if (slowToggle) {
+            slowToggle->setPosition(ccp(0.3f * w, h / 2));
+            controls->addChild(slowToggle, 0, TAG_SLOW);
         }
-        m_pauseToggle = toggleOf(this, onItem, "demo_player_pause.png", "demo_player_pause-act.png",
+        pauseToggle = toggleOf(this, onItem, "demo_player_pause.png", "demo_player_pause-act.png",
                                  "demo_player_run.png", "demo_player_run-act.png");
-        if (m_pauseToggle) {
-            m_pauseToggle->setPosition(ccp(0.5f * w, h / 2));
-            controls->addChild(m_pauseToggle, 0, TAG_PAUSE);
+        if (pauseToggle) {
+            pauseToggle->setPosition(ccp(0.5f * w, h / 2));
+            controls->addChild(pauseToggle, 0, TAG_PAUSE);
         }
-        m_quickToggle = toggleOf(this, onItem, "demo_player_quick.png", "demo_player_quick-act.png",
+        quickToggle = toggleOf(this, onItem, "demo_player_quick.png", "demo_player_quick-act.png",
                                  "demo_player_quick-act.png", "demo_player_quick.png");
-        if (m_quickToggle) {
-            m_quickToggle->setPosition(ccp(0.7f * w, h / 2));
-            controls->addChild(m_quickToggle, 0, TAG_QUICK);
+        if (quickToggle) {
+            quickToggle->setPosition(ccp(0.7f * w, h / 2));
+            controls->addChild(quickToggle, 0, TAG_QUICK);
         }
-        m_deleteButton = CCMenuItemImage::create("demo_player_delete.png", "demo_player_delete-act.png",
+        deleteButton = CCMenuItemImage::create("demo_player_delete.png", "demo_player_delete-act.png",
                                                  "demo_player_delete-not.png", this, onItem);
-        if (m_deleteButton) {
-            m_deleteButton->setPosition(ccp(0.9f * w, h / 2));
-            controls->addChild(m_deleteButton, 0, TAG_DELETE);
+        if (deleteButton) {
+            deleteButton->setPosition(ccp(0.9f * w, h / 2));
+            controls->addChild(deleteButton, 0, TAG_DELETE);
         }
     }
 
@@ -222,8 +222,8 @@ void Demo::setupPlayerPage(const std::string& demoText)
         addChild(caption, 1, TAG_CAPTION);
     }
 
-    m_player = Player::layer(this, static_cast<int>(W), static_cast<int>(H), 0, 0, demoText);
-    if (m_player) addChild(m_player, 1);
+    player_ = Player::layer(this, static_cast<int>(W), static_cast<int>(H), 0, 0, demoText);
+    if (player_) addChild(player_, 1);
 }
 
 void Demo::showText(const std::string& text)
@@ -239,9 +239,9 @@ std::string Demo::getCaption()
 
 void Demo::buildList()
 {
-    if (!m_listBar) return;
-    m_listBar->removeAllChildrenWithCleanup(true);
-    const float bw = m_listBarSize.width, bh = m_listBarSize.height;
+    if (!listBar) return;
+    listBar->removeAllChildrenWithCleanup(true);
+    const float bw = listBarSize.width, bh = listBarSize.height;
     const SEL_MenuHandler onItem = menu_selector(Demo::onMenu);
 
     float headerHeight = 0;
@@ -250,7 +250,7 @@ void Demo::buildList()
         headerHeight = size.height;
         header->setAnchorPoint(ccp(0.5f, 1));
         header->setPosition(ccp(bw / 2, bh));
-        m_listBar->addChild(header, 1);
+        listBar->addChild(header, 1);
         if (CCLabelTTF* title = CCLabelTTF::create(LanguagePack::getStringForKey("demo_list").c_str(), "Arial", 32)) {
             title->setPosition(ccp(0.3f * size.width, size.height / 2));
             header->addChild(title);
@@ -259,7 +259,7 @@ void Demo::buildList()
 
     CCMenu* menu = CCMenu::create();
     menu->setPosition(CCPointZero);
-    m_listBar->addChild(menu, 3);
+    listBar->addChild(menu, 3);
     const CCPoint newAt = ccp(0.8f * bw, bh - headerHeight / 2);
     if (CCMenuItemImage* create =
             CCMenuItemImage::create("demo_player_list_new.png", "demo_player_list_new-focus.png", this, onItem)) {
@@ -268,14 +268,14 @@ void Demo::buildList()
     }
     if (CCLabelTTF* label = CCLabelTTF::create(LanguagePack::getStringForKey("new").c_str(), "Arial", 28)) {
         label->setPosition(newAt);
-        m_listBar->addChild(label, 4);
+        listBar->addChild(label, 4);
     }
 
-    for (size_t i = 0; i < m_demoTexts.size(); ++i) {
+    for (size_t i = 0; i < demoTexts.size(); ++i) {
         const bool even = i % 2 == 0;
         const char* plain = even ? "demo_RightBar_1.png" : "demo_RightBar_2.png";
         const char* focus = even ? "demo_RightBar_1-focus.png" : "demo_RightBar_2-focus.png";
-        const bool chosen = static_cast<int>(i) == m_selected;
+        const bool chosen = static_cast<int>(i) == selected;
         CCMenuItemImage* entry = CCMenuItemImage::create(chosen ? focus : plain, chosen ? plain : focus, this,
                                                          menu_selector(Demo::onListItem));
         if (!entry) continue;
@@ -283,7 +283,7 @@ void Demo::buildList()
         entry->setAnchorPoint(ccp(0, 1));
         entry->setPosition(ccp(0, bh - headerHeight - i * entryHeight));
         menu->addChild(entry, 0, TAG_FIRST_ENTRY + static_cast<int>(i));
-        if (CCLabelTTF* caption = CCLabelTTF::create(m_demoNames[i].c_str(), "Arial", 32)) {
+        if (CCLabelTTF* caption = CCLabelTTF::create(demoNames[i].c_str(), "Arial", 32)) {
             const CCSize size = entry->getContentSize();
             caption->setPosition(ccp(size.width / 2, size.height / 2));
             // A long name (a date from the server) shrinks to fit its entry.
@@ -293,72 +293,72 @@ void Demo::buildList()
         }
     }
 
-    m_listToggle = toggleOf(this, onItem, "demo_player_list_out.png", "demo_player_list_out-focus.png",
+    listToggle = toggleOf(this, onItem, "demo_player_list_out.png", "demo_player_list_out-focus.png",
                             "demo_player_list_in.png", "demo_player_list_in-focus.png");
-    if (m_listToggle) {
-        m_listToggle->setAnchorPoint(ccp(1, 0));
-        m_listToggle->setPosition(CCPointZero);
-        m_listToggle->setSelectedIndex(listInSight() ? 1 : 0);
-        menu->addChild(m_listToggle, 0, TAG_LIST_TOGGLE);
+    if (listToggle) {
+        listToggle->setAnchorPoint(ccp(1, 0));
+        listToggle->setPosition(CCPointZero);
+        listToggle->setSelectedIndex(listInSight() ? 1 : 0);
+        menu->addChild(listToggle, 0, TAG_LIST_TOGGLE);
     }
 }
 
 bool Demo::listInSight() const
 {
-    return m_listBar && m_listBar->getPositionX() < screenWidth + 1;
+    return listBar && listBar->getPositionX() < screenWidth + 1;
 }
 
 void Demo::slideList()
 {
-    if (!m_listBar) return;
-    const float W = screenWidth, bw = m_listBarSize.width, w = m_bottomBarSize.width;
+    if (!listBar) return;
+    const float W = screenWidth, bw = listBarSize.width, w = bottomBarSize.width;
     const float shift = W / 2 - bw - 80 - w / 2;
-    if (m_listBar->getPositionX() > W + bw - 1) {
-        m_listBar->runAction(CCMoveTo::create(kSlideSeconds, ccp(W, 0)));
-        if (m_listToggle) m_listToggle->setSelectedIndex(1);
-        if (m_bottomBar) m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(shift, 0)));
-    } else if (m_listBar->getPositionX() < W + 1) {
-        m_listBar->runAction(CCMoveTo::create(kSlideSeconds, ccp(W + bw, 0)));
-        if (m_listToggle) m_listToggle->setSelectedIndex(0);
-        if (m_bottomBar) m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(-shift, 0)));
+    if (listBar->getPositionX() > W + bw - 1) {
+        listBar->runAction(CCMoveTo::create(kSlideSeconds, ccp(W, 0)));
+        if (listToggle) listToggle->setSelectedIndex(1);
+        if (bottomBar) bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(shift, 0)));
+    } else if (listBar->getPositionX() < W + 1) {
+        listBar->runAction(CCMoveTo::create(kSlideSeconds, ccp(W + bw, 0)));
+        if (listToggle) listToggle->setSelectedIndex(0);
+        if (bottomBar) bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(-shift, 0)));
     }
 }
 
 void Demo::openDemo(const std::string& demoText)
 {
-    if (m_deleteButton) {
-        const bool builtIn = m_selected < 0 || m_selected >= static_cast<int>(m_demoIds.size()) ||
-                             m_demoIds[m_selected] == "0";
-        m_deleteButton->setEnabled(!builtIn);
+    if (deleteButton) {
+        const bool builtIn = selected < 0 || selected >= static_cast<int>(demoIds.size()) ||
+                             demoIds[selected] == "0";
+        deleteButton->setEnabled(!builtIn);
     }
-    if (m_player && m_player->getParent() == this) {
-        removeChild(m_player, true);
-        if (m_replayButton) {
-            m_replayButton->setVisible(false);
-            m_replayButton->setEnabled(false);
+    if (player_ && player_->getParent() == this) {
+        removeChild(player_, true);
+        if (replayButton) {
+            replayButton->setVisible(false);
+            replayButton->setEnabled(false);
         }
     }
-    m_player = Player::layer(this, static_cast<int>(screenWidth), static_cast<int>(screenHeight), 0, 0, demoText);
-    if (m_player) addChild(m_player, 1);
+    player_ = Player::layer(this, static_cast<int>(screenWidth), static_cast<int>(screenHeight), 0, 0, demoText);
+    if (player_) addChild(player_, 1);
 }
 
 // ---------------------------------------------------------------- controls
 
-bool Demo::gone() { return m_leaving || !isRunning(); }
+bool Demo::gone() { return leaving || !isRunning(); }
 
 void Demo::leave()
 {
-    if (m_leaving) return;
-    m_leaving = true;
+    if (leaving) return;
+    leaving = true;
     CCDirector::sharedDirector()->popScene();
 }
 
 void Demo::openRecorder()
 {
-    if (m_leaving) return;
-    m_leaving = true;
+    if (leaving) return;
+    leaving = true;
     // The recorder takes the list's place: the question page stays below.
-    CCDirector::sharedDirector()->replaceScene(CreateDemo::scene(m_snapshotPath, m_questionId, m_userId));
+    CCDirector::sharedDirector()->replaceScene(CreateDemo::scene(snapshotPath_, questionId_, userId_));
 }
 
 void Demo::onLeftButtonClicked() { leave(); }
@@ -368,53 +368,53 @@ void Demo::onRightButtonClicked() { openRecorder(); }
 void Demo::onMenu(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item || m_leaving) return;
+    if (!item || leaving) return;
     switch (item->getTag()) {
     case TAG_BACK: leave(); break;
     case TAG_REPLAY:
-        if (m_player) {
-            m_player->replay();
-            m_player->setPaused(false);
+        if (player_) {
+            player_->replay();
+            player_->setPaused(false);
         }
-        if (m_replayButton) {
-            m_replayButton->setVisible(false);
-            m_replayButton->setEnabled(false);
+        if (replayButton) {
+            replayButton->setVisible(false);
+            replayButton->setEnabled(false);
         }
-        if (m_pauseToggle) m_pauseToggle->setSelectedIndex(0);
+        if (pauseToggle) pauseToggle->setSelectedIndex(0);
         break;
     case TAG_HIDE:
-        if (m_bottomBar && m_bottomBar->getPositionY() > -1)
-            m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -100)));
+        if (bottomBar && bottomBar->getPositionY() > -1)
+            bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -100)));
         break;
     case TAG_SLOW:
-        if (m_slowToggle && m_slowToggle->getSelectedIndex() == 1) {
-            if (m_player) m_player->setSpeed(-1);
-            if (m_quickToggle) m_quickToggle->setSelectedIndex(0);
-        } else if (m_player) {
-            m_player->setSpeed(0);
+        if (slowToggle && slowToggle->getSelectedIndex() == 1) {
+            if (player_) player_->setSpeed(-1);
+            if (quickToggle) quickToggle->setSelectedIndex(0);
+        } else if (player_) {
+            player_->setSpeed(0);
         }
         break;
     case TAG_PAUSE: {
-        const bool pause = m_pauseToggle && m_pauseToggle->getSelectedIndex() == 1;
-        if (m_player) m_player->setPaused(pause);
-        if (m_replayButton) {
-            m_replayButton->setVisible(pause);
-            m_replayButton->setEnabled(pause);
+        const bool pause = pauseToggle && pauseToggle->getSelectedIndex() == 1;
+        if (player_) player_->setPaused(pause);
+        if (replayButton) {
+            replayButton->setVisible(pause);
+            replayButton->setEnabled(pause);
         }
         break;
     }
     case TAG_QUICK:
-        if (m_quickToggle && m_quickToggle->getSelectedIndex() == 1) {
-            if (m_player) m_player->setSpeed(1);
-            if (m_slowToggle) m_slowToggle->setSelectedIndex(0);
-        } else if (m_player) {
-            m_player->setSpeed(0);
+        if (quickToggle && quickToggle->getSelectedIndex() == 1) {
+            if (player_) player_->setSpeed(1);
+            if (slowToggle) slowToggle->setSelectedIndex(0);
+        } else if (player_) {
+            player_->setSpeed(0);
         }
         break;
     case TAG_DELETE:
         // One delete at a time: a second press while the first runs would
         // only be refused by the server.
-        if (!m_deleting) requestDelete(deleteBody());
+        if (!deleting) requestDelete(deleteBody());
         break;
     case TAG_NEW: openRecorder(); break;
     case TAG_LIST_TOGGLE: slideList(); break;
@@ -425,12 +425,12 @@ void Demo::onMenu(CCObject* sender)
 void Demo::onListItem(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
-    if (!item || m_leaving) return;
+    if (!item || leaving) return;
     const int index = item->getTag() - TAG_FIRST_ENTRY;
-    if (index < 0 || index >= static_cast<int>(m_demoTexts.size())) return;
+    if (index < 0 || index >= static_cast<int>(demoTexts.size())) return;
     showText(LanguagePack::getStringForKey("lookDemo"));
-    m_selected = index;
-    openDemo(m_demoTexts[index]);
+    selected = index;
+    openDemo(demoTexts[index]);
     buildList();
     if (listInSight()) slideList();
 }
@@ -438,8 +438,8 @@ void Demo::onListItem(CCObject* sender)
 bool Demo::ccTouchBegan(CCTouch*, CCEvent*)
 {
     // Any tap brings a hidden control bar back.
-    if (m_bottomBar && m_bottomBar->getPositionY() < -95)
-        m_bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, 100)));
+    if (bottomBar && bottomBar->getPositionY() < -95)
+        bottomBar->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, 100)));
     return true;
 }
 
@@ -472,7 +472,7 @@ void Demo::requestDemos(const std::string& body)
 
 void Demo::requestDelete(const std::string& body)
 {
-    m_deleting = true;
+    deleting = true;
     post(URL_DELETE_DEMO, body, httpresponse_selector(Demo::onDeleteReply), TAG_DELETE_LOADING);
 }
 
@@ -492,28 +492,28 @@ void Demo::onDemosReply(CCHttpClient*, CCHttpResponse* response)
                 const Json::Value& d = demos[static_cast<Json::ArrayIndex>(i)];
                 const std::string text = textMember(d, "demo");
                 if (text.empty() || text.size() > kLongestDemo) continue;
-                m_demoTexts.push_back(text);
-                m_demoNames.push_back(LanguagePack::getStringForKey("user_demo") +
+                demoTexts.push_back(text);
+                demoNames.push_back(LanguagePack::getStringForKey("user_demo") +
                                       Utils::capReplyText(textMember(d, "created"), kLongestName));
-                m_demoIds.push_back(textMember(d, "id").substr(0, kLongestId));
+                demoIds.push_back(textMember(d, "id").substr(0, kLongestId));
                 ++added;
             }
         }
     }
-    if (m_demoTexts.empty()) {
+    if (demoTexts.empty()) {
         showPromptBox(LanguagePack::getStringForKey("no_demo"), LanguagePack::getStringForKey("back"),
                       LanguagePack::getStringForKey("record"));
         return;
     }
-    m_selected = 0;
+    selected = 0;
     buildList();
-    openDemo(m_demoTexts[0]);
+    openDemo(demoTexts[0]);
 }
 
 void Demo::onDeleteReply(CCHttpClient*, CCHttpResponse* response)
 {
     removeChildByTag(TAG_DELETE_LOADING, true);
-    m_deleting = false;
+    deleting = false;
     if (gone()) {
         CCLog("Demo: the delete reply came after the page was left; dropped");
         return;
@@ -521,10 +521,10 @@ void Demo::onDeleteReply(CCHttpClient*, CCHttpResponse* response)
     Json::Value reply;
     if (!usableReply(response, reply)) return;
     if (statusIsOne(reply)) {
-        m_leaving = true;
+        leaving = true;
         // A fresh list in this one's place fetches the list again.
-        CCDirector::sharedDirector()->replaceScene(Demo::scene(m_snapshotPath, m_practiceId, m_practiceDemo,
-                                                               m_questionId, m_questionDemo, m_userId, m_loginKey));
+        CCDirector::sharedDirector()->replaceScene(Demo::scene(snapshotPath_, practiceId_, practiceDemo_,
+                                                               questionId_, questionDemo_, userId_, loginKey_));
         return;
     }
     MEMessageBox::create(LanguagePack::getStringForKey("delete_failed"), this, 257, 0);

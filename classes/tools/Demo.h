@@ -70,19 +70,19 @@ public:
     std::string listBody() const;
     std::string deleteBody() const;
 
-    const std::vector<std::string>& getDemoTexts() const { return m_demoTexts; }
-    const std::vector<std::string>& getDemoNames() const { return m_demoNames; }
-    const std::vector<std::string>& getDemoIds() const { return m_demoIds; }
-    int getSelected() const { return m_selected; }
-    Player* getPlayer() { return m_player; }
-    cocos2d::CCMenuItem* getReplayButton() { return m_replayButton; }
-    cocos2d::CCMenuItem* getDeleteButton() { return m_deleteButton; }
-    cocos2d::CCMenuItemToggle* getSlowToggle() { return m_slowToggle; }
-    cocos2d::CCMenuItemToggle* getPauseToggle() { return m_pauseToggle; }
-    cocos2d::CCMenuItemToggle* getQuickToggle() { return m_quickToggle; }
-    cocos2d::CCMenuItemToggle* getListToggle() { return m_listToggle; }
-    cocos2d::CCSprite* getListBar() { return m_listBar; }
-    cocos2d::CCSprite* getBottomBar() { return m_bottomBar; }
+    const std::vector<std::string>& getDemoTexts() const { return demoTexts; }
+    const std::vector<std::string>& getDemoNames() const { return demoNames; }
+    const std::vector<std::string>& getDemoIds() const { return demoIds; }
+    int getSelected() const { return selected; }
+    Player* getPlayer() { return player_; }
+    cocos2d::CCMenuItem* getReplayButton() { return replayButton; }
+    cocos2d::CCMenuItem* getDeleteButton() { return deleteButton; }
+    cocos2d::CCMenuItemToggle* getSlowToggle() { return slowToggle; }
+    cocos2d::CCMenuItemToggle* getPauseToggle() { return pauseToggle; }
+    cocos2d::CCMenuItemToggle* getQuickToggle() { return quickToggle; }
+    cocos2d::CCMenuItemToggle* getListToggle() { return listToggle; }
+    cocos2d::CCSprite* getListBar() { return listBar; }
+    cocos2d::CCSprite* getBottomBar() { return bottomBar; }
     std::string getCaption();
 
 private:
@@ -101,19 +101,19 @@ private:
     void leave();
     void openRecorder();
 
-    std::string m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId, m_questionDemo, m_userId, m_loginKey;
-    std::vector<std::string> m_demoTexts, m_demoNames, m_demoIds;
-    int m_selected = 0;
-    Player* m_player = nullptr;
-    cocos2d::CCMenuItem* m_replayButton = nullptr;
-    cocos2d::CCMenuItemToggle* m_slowToggle = nullptr;
-    cocos2d::CCMenuItemToggle* m_pauseToggle = nullptr;
-    cocos2d::CCMenuItemToggle* m_quickToggle = nullptr;
-    cocos2d::CCMenuItem* m_deleteButton = nullptr;
-    cocos2d::CCMenuItemToggle* m_listToggle = nullptr;
-    cocos2d::CCSprite* m_listBar = nullptr;
-    cocos2d::CCSprite* m_bottomBar = nullptr;
-    cocos2d::CCSize m_listBarSize, m_bottomBarSize;
-    bool m_leaving = false;
-    bool m_deleting = false;
+    std::string snapshotPath_, practiceId_, practiceDemo_, questionId_, questionDemo_, userId_, loginKey_;
+    std::vector<std::string> demoTexts, demoNames, demoIds;
+    int selected = 0;
+    Player* player_ = nullptr;
+    cocos2d::CCMenuItem* replayButton = nullptr;
+    cocos2d::CCMenuItemToggle* slowToggle = nullptr;
+    cocos2d::CCMenuItemToggle* pauseToggle = nullptr;
+    cocos2d::CCMenuItemToggle* quickToggle = nullptr;
+    cocos2d::CCMenuItem* deleteButton = nullptr;
+    cocos2d::CCMenuItemToggle* listToggle = nullptr;
+    cocos2d::CCSprite* listBar = nullptr;
+    cocos2d::CCSprite* bottomBar = nullptr;
+    cocos2d::CCSize listBarSize, bottomBarSize;
+    bool leaving = false;
+    bool deleting = false;
 };

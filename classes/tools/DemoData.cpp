@@ -47,24 +47,24 @@ const int kFarthestCoordinate = 100000;
 int nearCanvas(int v) { return std::max(-kFarthestCoordinate, std::min(kFarthestCoordinate, v)); }
 }  // namespace
 
-DemoData::DemoData(bool readOnly) : m_readOnly(readOnly) {}
+DemoData::DemoData(bool readOnly) : readOnly_(readOnly) {}
 
 DemoData::DemoData(const std::string& text, bool readOnly)
 {
     Json::Value value;
     if (parseJsonText(text, value)) load(value);
-    m_readOnly = readOnly;
+    readOnly_ = readOnly;
 }
 
 DemoData::DemoData(const Json::Value& value, bool readOnly)
 {
     load(value);
-    m_readOnly = readOnly;
+    readOnly_ = readOnly;
 }
 
 void DemoData::load(const Json::Value& value)
 {
-    m_document = value;
+    document_ = value;
     recompute();
     rebuildDisplayCopy();
 }
@@ -86,29 +86,29 @@ bool DemoData::setJson(const Json::Value& value)
 
 bool DemoData::clearDocument()
 {
-    m_document = Json::Value();
+    document_ = Json::Value();
     return true;
 }
 
 std::string DemoData::toCompactString() const
 {
     Json::FastWriter writer;
-    return writer.write(m_document);
+    return writer.write(document_);
 }
 
-std::string DemoData::toStyledString() const { return m_document.toStyledString(); }
+std::string DemoData::toStyledString() const { return document_.toStyledString(); }
 
 bool DemoData::refused() const
 {
-    if (!m_readOnly) return false;
+    if (!readOnly_) return false;
     CCLog("The data can only to read !");
     return true;
 }
 
 Json::Value& DemoData::documentObject()
 {
-    if (!m_document.isObject()) m_document = Json::Value(Json::objectValue);
-    return m_document;
+    if (!document_.isObject()) document_ = Json::Value(Json::objectValue);
+    return document_;
 }
 
 Json::Value& DemoData::lineObject(Json::Value& lines, int i)
@@ -120,50 +120,50 @@ Json::Value& DemoData::lineObject(Json::Value& lines, int i)
 
 // ---------------------------------------------------------------- queries
 
-int DemoData::getWidth() const { return intOf(jsonMember(m_document, "width")); }
-int DemoData::getHeight() const { return intOf(jsonMember(m_document, "height")); }
-int DemoData::getMaxOffsetX() const { return intOf(jsonMember(m_document, "maxOffsetX")); }
-int DemoData::getMaxOffsetY() const { return intOf(jsonMember(m_document, "maxOffsetY")); }
-int DemoData::getCountSteps() const { return intOf(jsonMember(m_document, "countSteps")); }
+int DemoData::getWidth() const { return intOf(jsonMember(document_, "width")); }
+int DemoData::getHeight() const { return intOf(jsonMember(document_, "height")); }
+int DemoData::getMaxOffsetX() const { return intOf(jsonMember(document_, "maxOffsetX")); }
+int DemoData::getMaxOffsetY() const { return intOf(jsonMember(document_, "maxOffsetY")); }
+int DemoData::getCountSteps() const { return intOf(jsonMember(document_, "countSteps")); }
 int DemoData::getTotalWidth() const { return getWidth() + getMaxOffsetX(); }
 int DemoData::getTotalHeight() const { return getHeight() + getMaxOffsetY(); }
 
 int DemoData::getLineCount() const
 {
-    const Json::Value& lines = jsonMember(m_document, "drawlines");
+    const Json::Value& lines = jsonMember(document_, "drawlines");
     return lines.isArray() ? static_cast<int>(lines.size()) : 0;
 }
 
-int DemoData::getLineType(int i) const { return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "type")); }
-int DemoData::getLineStep(int i) const { return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "step")); }
+int DemoData::getLineType(int i) const { return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "type")); }
+int DemoData::getLineStep(int i) const { return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "step")); }
 int DemoData::getLineOffsetX(int i) const
 {
-    return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "offsetX"));
+    return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "offsetX"));
 }
 int DemoData::getLineOffsetY(int i) const
 {
-    return intOf(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "offsetY"));
+    return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "offsetY"));
 }
 std::string DemoData::getLineText(int i) const
 {
-    return jsonStringText(jsonMember(jsonElement(jsonMember(m_document, "drawlines"), i), "text"));
+    return jsonStringText(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "text"));
 }
 
-int DemoData::getPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(m_document, "drawlines"), i)); }
-int DemoData::getPointX(int i, int k) const { return coordinateOf(jsonElement(jsonMember(m_document, "drawlines"), i), 2 * k); }
+int DemoData::getPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(document_, "drawlines"), i)); }
+int DemoData::getPointX(int i, int k) const { return coordinateOf(jsonElement(jsonMember(document_, "drawlines"), i), 2 * k); }
 int DemoData::getPointY(int i, int k) const
 {
-    return coordinateOf(jsonElement(jsonMember(m_document, "drawlines"), i), 2 * k + 1);
+    return coordinateOf(jsonElement(jsonMember(document_, "drawlines"), i), 2 * k + 1);
 }
 
-int DemoData::getDisplayPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(m_display, "drawlines"), i)); }
+int DemoData::getDisplayPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(display_, "drawlines"), i)); }
 int DemoData::getDisplayPointX(int i, int k) const
 {
-    return coordinateOf(jsonElement(jsonMember(m_display, "drawlines"), i), 2 * k);
+    return coordinateOf(jsonElement(jsonMember(display_, "drawlines"), i), 2 * k);
 }
 int DemoData::getDisplayPointY(int i, int k) const
 {
-    return coordinateOf(jsonElement(jsonMember(m_display, "drawlines"), i), 2 * k + 1);
+    return coordinateOf(jsonElement(jsonMember(display_, "drawlines"), i), 2 * k + 1);
 }
 
 // ---------------------------------------------------------------- mutations
@@ -194,8 +194,8 @@ bool DemoData::addLine(int type, const std::string& text, int offsetX, int offse
     Json::Value& lines = documentObject()["drawlines"];
     if (!lines.isArray()) lines = Json::Value(Json::arrayValue);
     // The display copy's entries stay at the same index as their lines.
-    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
-    Json::Value& shown = m_display["drawlines"];
+    if (!display_.isObject()) display_ = Json::Value(Json::objectValue);
+    Json::Value& shown = display_["drawlines"];
     if (!shown.isArray()) shown = Json::Value(Json::arrayValue);
     shown[lines.size()] = line;
     lines.append(line);
@@ -206,7 +206,7 @@ bool DemoData::setLineText(int i, const std::string& text)
 {
     if (refused()) return false;
     if (i < 0 || i >= getLineCount()) return false;
-    lineObject(m_document["drawlines"], i)["text"] = text;
+    lineObject(document_["drawlines"], i)["text"] = text;
     return true;
 }
 
@@ -214,7 +214,7 @@ bool DemoData::setLineStep(int i, int step)
 {
     if (refused()) return false;
     if (i < 0 || i >= getLineCount()) return false;
-    lineObject(m_document["drawlines"], i)["step"] = step;
+    lineObject(document_["drawlines"], i)["step"] = step;
     return true;
 }
 
@@ -236,8 +236,8 @@ bool DemoData::removeLine(int i)
     if (refused()) return false;
     Json::Value& document = documentObject();
     document["drawlines"] = withoutElement(jsonMember(document, "drawlines"), i);
-    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
-    m_display["drawlines"] = withoutElement(jsonMember(m_display, "drawlines"), i);
+    if (!display_.isObject()) display_ = Json::Value(Json::objectValue);
+    display_["drawlines"] = withoutElement(jsonMember(display_, "drawlines"), i);
     return recompute();
 }
 
@@ -247,7 +247,7 @@ bool DemoData::addPoint(int i, int x, int y)
 {
     if (refused()) return false;
     if (i < 0 || i >= getLineCount()) return false;
-    Json::Value& points = lineObject(m_document["drawlines"], i)["points"];
+    Json::Value& points = lineObject(document_["drawlines"], i)["points"];
     if (!points.isArray()) points = Json::Value(Json::arrayValue);
     points.append(x);
     points.append(y);
@@ -267,8 +267,8 @@ bool DemoData::addDisplayPoint(int i, int x, int y)
 {
     if (refused()) return false;
     if (i < 0) return false;
-    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
-    Json::Value& lines = m_display["drawlines"];
+    if (!display_.isObject()) display_ = Json::Value(Json::objectValue);
+    Json::Value& lines = display_["drawlines"];
     if (!lines.isArray()) lines = Json::Value(Json::arrayValue);
     Json::Value& points = lineObject(lines, i)["points"];
     if (!points.isArray()) points = Json::Value(Json::arrayValue);
@@ -291,8 +291,8 @@ bool DemoData::recompute()
     if (refused()) return false;
     // Only an object can hold the computed members; anything else is left
     // as it came and reads as an empty demonstration.
-    if (!m_document.isObject()) return true;
-    Json::Value& lines = m_document["drawlines"];
+    if (!document_.isObject()) return true;
+    Json::Value& lines = document_["drawlines"];
     const int count = lines.isArray() ? static_cast<int>(lines.size()) : 0;
 
     int maxX = 0, maxY = 0;
@@ -301,8 +301,8 @@ bool DemoData::recompute()
         if (x > maxX) maxX = x;
         if (y > maxY) maxY = y;
     }
-    m_document["maxOffsetX"] = maxX;
-    m_document["maxOffsetY"] = maxY;
+    document_["maxOffsetX"] = maxX;
+    document_["maxOffsetY"] = maxY;
 
     // A text line opens a new step; the first line is step 0 whatever it is.
     int step = 0;
@@ -310,16 +310,16 @@ bool DemoData::recompute()
         if (i > 0 && getLineType(i) == 7) ++step;
         if (lines[static_cast<Json::ArrayIndex>(i)].isObject()) lines[static_cast<Json::ArrayIndex>(i)]["step"] = step;
     }
-    m_document["countSteps"] = count > 0 ? step + 1 : 0;
+    document_["countSteps"] = count > 0 ? step + 1 : 0;
     return true;
 }
 
 bool DemoData::rebuildDisplayCopy()
 {
-    if (m_readOnly) return false;
-    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
-    m_display.removeMember("drawlines");
-    const Json::Value& lines = jsonMember(m_document, "drawlines");
+    if (readOnly_) return false;
+    if (!display_.isObject()) display_ = Json::Value(Json::objectValue);
+    display_.removeMember("drawlines");
+    const Json::Value& lines = jsonMember(document_, "drawlines");
     const int count = getLineCount();
     long made = 0;
     for (int i = 0; i < count && made < kMostDisplayPoints; ++i) {
@@ -353,8 +353,8 @@ bool DemoData::rebuildDisplayCopy()
 bool DemoData::clearLines()
 {
     documentObject()["drawlines"] = Json::Value();
-    if (!m_display.isObject()) m_display = Json::Value(Json::objectValue);
-    m_display["drawlines"] = Json::Value();
+    if (!display_.isObject()) display_ = Json::Value(Json::objectValue);
+    display_["drawlines"] = Json::Value();
     recompute();
     return true;
 }

@@ -60,8 +60,8 @@ public:
     bool rebuildDisplayCopy();
     bool clearLines();
 
-    bool isReadOnly() const { return m_readOnly; }
-    const Json::Value& document() const { return m_document; }
+    bool isReadOnly() const { return readOnly_; }
+    const Json::Value& document() const { return document_; }
 
 private:
     // Deliberate: logs "The data can only to read !", the program's own log line.
@@ -72,7 +72,7 @@ private:
     Json::Value& documentObject();
     Json::Value& lineObject(Json::Value& lines, int i);
 
-    Json::Value m_document;
-    Json::Value m_display;
-    bool m_readOnly = false;
+    Json::Value document_;
+    Json::Value display_;
+    bool readOnly_ = false;
 };

@@ -11,40 +11,40 @@ const ccColor3B DemoStamper::kColours[7] = {
 DemoStamper::DemoStamper()
 {
     // Both brushes stay outside the scene graph, kept alive here.
-    m_pen = CCSprite::create("demo_pen.png");
-    if (m_pen) {
-        m_pen->setColor(ccWHITE);
-        m_pen->retain();
+    pen_ = CCSprite::create("demo_pen.png");
+    if (pen_) {
+        pen_->setColor(ccWHITE);
+        pen_->retain();
     }
-    m_eraser = CCSprite::create("demo_eraser.png");
-    if (m_eraser) {
+    eraser_ = CCSprite::create("demo_eraser.png");
+    if (eraser_) {
         // Stamping it takes away the canvas's alpha under the picture.
-        m_eraser->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
-        m_eraser->retain();
+        eraser_->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+        eraser_->retain();
     }
 }
 
 DemoStamper::~DemoStamper()
 {
-    CC_SAFE_RELEASE(m_pen);
-    CC_SAFE_RELEASE(m_eraser);
+    CC_SAFE_RELEASE(pen_);
+    CC_SAFE_RELEASE(eraser_);
 }
 
 void DemoStamper::stamp(int x, int y, int type)
 {
     if (type < 0 || type > 6) type = 6;
-    m_pending.push_back(Pending{x, y, type});
-    ++m_stamps;
+    pending.push_back(Pending{x, y, type});
+    ++stamps_;
     CCDirector::markDirty();
 }
 
 
 void DemoStamper::flush(CCRenderTexture* canvas)
 {
-    if (m_pending.empty()) return;
+    if (pending.empty()) return;
     std::vector<BrushStamp> stamps;
-    stamps.reserve(m_pending.size());
-    for (const Pending& p : m_pending) stamps.push_back(BrushStamp{p.x, p.y, p.type == 0, kColours[p.type]});
-    drawBrushStamps(canvas, m_pen, m_eraser, stamps);
-    m_pending.clear();
+    stamps.reserve(pending.size());
+    for (const Pending& p : pending) stamps.push_back(BrushStamp{p.x, p.y, p.type == 0, kColours[p.type]});
+    drawBrushStamps(canvas, pen_, eraser_, stamps);
+    pending.clear();
 }

@@ -20,8 +20,8 @@ public:
     void stamp(int x, int y, int type);
     // Draws every gathered stamp into the canvas (canvas pixels) and forgets them.
     void flush(cocos2d::CCRenderTexture* canvas);
-    void discard() { m_pending.clear(); }
-    unsigned stampCount() const { return m_stamps; }
+    void discard() { pending.clear(); }
+    unsigned stampCount() const { return stamps_; }
 
     // Index = line type; entry 0 (the eraser) has no colour of its own.
     static const cocos2d::ccColor3B kColours[7];
@@ -30,8 +30,8 @@ private:
     struct Pending {
         int x, y, type;
     };
-    std::vector<Pending> m_pending;
-    cocos2d::CCSprite* m_pen = nullptr;
-    cocos2d::CCSprite* m_eraser = nullptr;
-    unsigned m_stamps = 0;
+    std::vector<Pending> pending;
+    cocos2d::CCSprite* pen_ = nullptr;
+    cocos2d::CCSprite* eraser_ = nullptr;
+    unsigned stamps_ = 0;
 };

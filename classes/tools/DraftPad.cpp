@@ -29,15 +29,15 @@ DraftPad* DraftPad::createWithRect(const CCRect& rect)
 {
     DraftPad* pad = create();
     if (!pad) return nullptr;
-    pad->m_clipRect = rect;
+    pad->clipRect = rect;
     pad->buildCanvas();
     return pad;
 }
 
 DraftPad::~DraftPad()
 {
-    CC_SAFE_RELEASE(m_penBrush);
-    CC_SAFE_RELEASE(m_eraserBrush);
+    CC_SAFE_RELEASE(penBrush);
+    CC_SAFE_RELEASE(eraserBrush);
 }
 
 bool DraftPad::init()
@@ -50,27 +50,27 @@ bool DraftPad::init()
 void DraftPad::setupBrushes()
 {
     setTouchEnabled(true);
-    m_brush = 6;
-    m_inside = false;
+    brush_ = 6;
+    inside = false;
 }
 
 void DraftPad::buildCanvas()
 {
-    CCLog("DraftPad-->  Point:(%f:%f)  Size:(%f:%f) ", m_clipRect.origin.x, m_clipRect.origin.y, m_clipRect.size.width,
-          m_clipRect.size.height);
-    m_canvas = CCRenderTexture::create(kCanvasWidth, kCanvasHeight);
-    if (m_canvas) {
-        m_canvas->clear(0, 0, 0, 0);
-        m_canvas->setPosition(ccp(kCanvasWidth / 2, m_clipRect.getMinY()));
-        addChild(m_canvas, 0);
+    CCLog("DraftPad-->  Point:(%f:%f)  Size:(%f:%f) ", clipRect.origin.x, clipRect.origin.y, clipRect.size.width,
+          clipRect.size.height);
+    canvas_ = CCRenderTexture::create(kCanvasWidth, kCanvasHeight);
+    if (canvas_) {
+        canvas_->clear(0, 0, 0, 0);
+        canvas_->setPosition(ccp(kCanvasWidth / 2, clipRect.getMinY()));
+        addChild(canvas_, 0);
     }
-    m_penBrush = CCSprite::create("demo_pen.png");
-    CC_SAFE_RETAIN(m_penBrush);
-    m_eraserBrush = CCSprite::create("demo_eraser.png");
-    if (m_eraserBrush) {
+    penBrush = CCSprite::create("demo_pen.png");
+    CC_SAFE_RETAIN(penBrush);
+    eraserBrush = CCSprite::create("demo_eraser.png");
+    if (eraserBrush) {
         // Stamping it takes away what lies under it, down to transparent.
-        m_eraserBrush->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
-        m_eraserBrush->retain();
+        eraserBrush->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+        eraserBrush->retain();
     }
     applyBrush();
 }
@@ -78,24 +78,24 @@ void DraftPad::buildCanvas()
 void DraftPad::setBrush(int index)
 {
     if (index < 0 || index > 6) return;
-    m_brush = index;
+    brush_ = index;
     applyBrush();
 }
 
 void DraftPad::applyBrush()
 {
-    if (m_brush >= 1 && m_penBrush) m_penBrush->setColor(kColours[m_brush]);
+    if (brush_ >= 1 && penBrush) penBrush->setColor(kColours[brush_]);
 }
 
 bool DraftPad::isInside(float x, float y) const
 {
-    return x >= 0 && x <= 2 * m_clipRect.size.width && y >= 0 && y <= 2 * m_clipRect.size.height;
+    return x >= 0 && x <= 2 * clipRect.size.width && y >= 0 && y <= 2 * clipRect.size.height;
 }
 
 CCPoint DraftPad::canvasPoint(const CCPoint& location)
 {
-    if (!m_canvas) return location;
-    return ccpAdd(m_canvas->convertToNodeSpace(location), ccp(kCanvasWidth / 2, kCanvasHeight / 2));
+    if (!canvas_) return location;
+    return ccpAdd(canvas_->convertToNodeSpace(location), ccp(kCanvasWidth / 2, kCanvasHeight / 2));
 }
 
 std::vector<DraftPad::Stamp> DraftPad::segmentStamps(int px, int py, int x, int y)
@@ -112,41 +112,41 @@ std::vector<DraftPad::Stamp> DraftPad::segmentStamps(int px, int py, int x, int 
 
 void DraftPad::queueStamp(int x, int y)
 {
-    m_pending.push_back(PendingStamp{x, y, m_brush});
-    ++m_stamps;
+    pending.push_back(PendingStamp{x, y, brush_});
+    ++stamps_;
 }
 
 void DraftPad::drawStroke(const CCPoint& p, bool start)
 {
-    if (ccpDistance(p, m_lastAccepted) < kMinimumStep) return;
-    m_lastAccepted = p;
+    if (ccpDistance(p, lastAccepted) < kMinimumStep) return;
+    lastAccepted = p;
     const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
     if (start) {
         queueStamp(x, y);
     } else {
-        for (const Stamp& s : segmentStamps(m_previousX, m_previousY, x, y)) queueStamp(s.x, s.y);
+        for (const Stamp& s : segmentStamps(previousX, previousY, x, y)) queueStamp(s.x, s.y);
     }
-    m_previousX = x;
-    m_previousY = y;
+    previousX = x;
+    previousY = y;
     CCDirector::markDirty();
 }
 
 CCRenderTexture* DraftPad::getCanvas()
 {
     flushStamps();
-    return m_canvas;
+    return canvas_;
 }
 
 
 void DraftPad::flushStamps()
 {
-    if (m_pending.empty()) return;
+    if (pending.empty()) return;
     std::vector<BrushStamp> stamps;
-    stamps.reserve(m_pending.size());
-    for (const PendingStamp& p : m_pending)
+    stamps.reserve(pending.size());
+    for (const PendingStamp& p : pending)
         stamps.push_back(BrushStamp{p.x, p.y, p.brush == 0, p.brush == 0 ? ccWHITE : kColours[p.brush]});
-    drawBrushStamps(m_canvas, m_penBrush, m_eraserBrush, stamps);
-    m_pending.clear();
+    drawBrushStamps(canvas_, penBrush, eraserBrush, stamps);
+    pending.clear();
 }
 
 void DraftPad::handleTouch(CCSet* touches, bool began)
@@ -154,11 +154,11 @@ void DraftPad::handleTouch(CCSet* touches, bool began)
     CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
     if (!touch) return;
     const CCPoint p = canvasPoint(touch->getLocation());
-    const bool wasInside = m_inside;
-    m_inside = isInside(p.x, p.y);
+    const bool wasInside = inside;
+    inside = isInside(p.x, p.y);
     // Coming back into the area begins a new stroke instead of joining the
     // point where the finger left.
-    if (m_inside) drawStroke(p, began || !wasInside);
+    if (inside) drawStroke(p, began || !wasInside);
 }
 
 void DraftPad::ccTouchesBegan(CCSet* touches, CCEvent*) { handleTouch(touches, true); }
@@ -170,15 +170,15 @@ void DraftPad::ccTouchesEnded(CCSet* touches, CCEvent*)
     CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
     if (!touch) return;
     const CCPoint p = canvasPoint(touch->getLocation());
-    m_inside = isInside(p.x, p.y);
-    if (m_inside) drawStroke(p, false);
+    inside = isInside(p.x, p.y);
+    if (inside) drawStroke(p, false);
 }
 
 void DraftPad::visit()
 {
     flushStamps();
     CCRenderer* renderer = CCRenderer::sharedRenderer();
-    renderer->pushClipRectInPoints(m_clipRect);
+    renderer->pushClipRectInPoints(clipRect);
     CCLayer::visit();
     renderer->popClipRect();
 }

@@ -22,7 +22,7 @@ public:
     void buildCanvas();
     // 0 selects the eraser, 1..6 a pen colour.
     void setBrush(int index);
-    int getBrush() const { return m_brush; }
+    int getBrush() const { return brush_; }
     // Whether a point in canvas pixels lies in the area the pad draws in.
     bool isInside(float x, float y) const;
     // Stamps the brush at p (canvas pixels): once when a stroke starts,
@@ -36,7 +36,7 @@ public:
     // to the canvas and back for every touch event costs far more than the
     // stamps themselves.
     void flushStamps();
-    const cocos2d::CCRect& getClipRect() const { return m_clipRect; }
+    const cocos2d::CCRect& getClipRect() const { return clipRect; }
     // A touch location (design points) in canvas pixels.
     cocos2d::CCPoint canvasPoint(const cocos2d::CCPoint& location);
 
@@ -48,7 +48,7 @@ public:
     // (x, y): one per whole unit of its length, the start excluded.
     static std::vector<Stamp> segmentStamps(int px, int py, int x, int y);
     // Number of brush stamps drawn since the pad was made.
-    unsigned stampCount() const { return m_stamps; }
+    unsigned stampCount() const { return stamps_; }
 
     static constexpr int kCanvasWidth = 2048;
     static constexpr int kCanvasHeight = 1536;
@@ -63,19 +63,19 @@ private:
     struct PendingStamp {
         int x, y, brush;
     };
-    std::vector<PendingStamp> m_pending;
+    std::vector<PendingStamp> pending;
 
-    cocos2d::CCRect m_clipRect;
-    cocos2d::CCRenderTexture* m_canvas = nullptr;
-    cocos2d::CCSprite* m_penBrush = nullptr;
-    cocos2d::CCSprite* m_eraserBrush = nullptr;
-    int m_brush = 6;
-    bool m_inside = false;
+    cocos2d::CCRect clipRect;
+    cocos2d::CCRenderTexture* canvas_ = nullptr;
+    cocos2d::CCSprite* penBrush = nullptr;
+    cocos2d::CCSprite* eraserBrush = nullptr;
+    int brush_ = 6;
+    bool inside = false;
     // Where the last stamp went and the last point that was not dropped as
     // too close to the one before.
-    int m_previousX = 0, m_previousY = 0;
-    cocos2d::CCPoint m_lastAccepted = cocos2d::CCPointZero;
-    unsigned m_stamps = 0;
+    int previousX = 0, previousY = 0;
+    cocos2d::CCPoint lastAccepted = cocos2d::CCPointZero;
+    unsigned stamps_ = 0;
 
 public:
     ~DraftPad() override;

@@ -41,13 +41,13 @@ CCScene* DraftTool::scene(std::string snapshotPath, std::string practiceId, std:
     CCScene* scene = CCScene::create();
     DraftTool* layer = DraftTool::create();
     if (!scene || !layer) return scene;
-    layer->m_snapshotPath = snapshotPath;
-    layer->m_practiceId = practiceId;
-    layer->m_practiceDemo = practiceDemo;
-    layer->m_questionId = questionId;
-    layer->m_questionDemo = questionDemo;
-    layer->m_userId = userId;
-    layer->m_loginKey = loginKey;
+    layer->snapshotPath_ = snapshotPath;
+    layer->practiceId_ = practiceId;
+    layer->practiceDemo_ = practiceDemo;
+    layer->questionId_ = questionId;
+    layer->questionDemo_ = questionDemo;
+    layer->userId_ = userId;
+    layer->loginKey_ = loginKey;
     layer->buildUI();
     scene->addChild(layer);
     return scene;
@@ -75,11 +75,11 @@ void DraftTool::prepareFolder()
 {
     if (!isFileInWritablePath("DraftTool/"))
         Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + "DraftTool/");
-    m_barHidden = false;
-    m_moveMode = false;
-    m_zoomedOut = false;
-    m_onSlider = false;
-    m_awayFromEdges = false;
+    barHidden = false;
+    moveMode = false;
+    zoomedOut = false;
+    onSlider = false;
+    awayFromEdges = false;
 }
 
 std::string DraftTool::drawingFile(const std::string& questionId)
@@ -110,7 +110,7 @@ void DraftTool::onExit()
 
 CCRenderTexture* DraftTool::canvas()
 {
-    return m_pad ? m_pad->getCanvas() : nullptr;
+    return pad_ ? pad_->getCanvas() : nullptr;
 }
 
 namespace {
@@ -130,13 +130,13 @@ void DraftTool::buildUI()
 {
     const float W = screenWidth, H = screenHeight;
 
-    m_snapshot = CCSprite::create(existingPicturePath(m_snapshotPath).c_str());
-    if (m_snapshot) {
-        m_snapshot->setPosition(ccp(W / 2, H / 2));
-        m_snapshot->setOpacity(100);
-        addChild(m_snapshot, -1);
+    snapshot = CCSprite::create(existingPicturePath(snapshotPath_).c_str());
+    if (snapshot) {
+        snapshot->setPosition(ccp(W / 2, H / 2));
+        snapshot->setOpacity(100);
+        addChild(snapshot, -1);
     } else {
-        CCLog("DraftTool: no picture of the question at %s", m_snapshotPath.c_str());
+        CCLog("DraftTool: no picture of the question at %s", snapshotPath_.c_str());
     }
 
     CCSprite* background = CCSprite::create("Draft_bg.png");
@@ -164,16 +164,16 @@ void DraftTool::buildUI()
         addChild(handle, 0, h.tag);
     }
 
-    m_menu = CCMenu::create();
-    m_menu->setPosition(CCPointZero);
-    addChild(m_menu, 0, TAG_MENU);
+    menu = CCMenu::create();
+    menu->setPosition(CCPointZero);
+    addChild(menu, 0, TAG_MENU);
     const SEL_MenuHandler onItem = menu_selector(DraftTool::onMenuItem);
 
     CCMenuItemImage* close = CCMenuItemImage::create("Draft_close.png", "Draft_close_focus.png", this, onItem);
     if (close) {
         close->setAnchorPoint(ccp(0, 1));
         close->setPosition(ccp(0, 768));
-        m_menu->addChild(close, 0, TAG_CLOSE);
+        menu->addChild(close, 0, TAG_CLOSE);
     }
     CCMenuItemToggle* bar =
         toggle(this, onItem, imageItem("demo_Recording_hide.png", "demo_Recording_hide-act.png"),
@@ -181,45 +181,45 @@ void DraftTool::buildUI()
     if (bar) {
         bar->setAnchorPoint(ccp(0, 0));
         bar->setPosition(ccp(0, 0));
-        m_menu->addChild(bar, 0, TAG_BAR);
+        menu->addChild(bar, 0, TAG_BAR);
     }
     CCMenuItemImage* clear = CCMenuItemImage::create("Draft_clear.png", "Draft_clear_focus.png", this, onItem);
     if (clear) {
         clear->setPosition(ccp(W - 680, 730));
-        m_menu->addChild(clear, 0, TAG_CLEAR);
+        menu->addChild(clear, 0, TAG_CLEAR);
     }
     CCMenuItemToggle* move = toggle(this, onItem, imageItem("Draft_drag.png", "Draft_drag_focus.png"),
                                     imageItem("Draft_draging.png", "Draft_draging_focus.png"));
     if (move) {
         move->setPosition(ccp(W - 590, 730));
-        m_menu->addChild(move, 0, TAG_MOVE);
+        menu->addChild(move, 0, TAG_MOVE);
     }
     CCMenuItemToggle* zoom = toggle(this, onItem, imageItem("Draft_scale_off_focus.png", "Draft_scale_off_focus.png"),
                                     imageItem("Draft_scale_on.png", "Draft_scale_on_focus.png"));
     if (zoom) {
         zoom->setPosition(ccp(W - 500, 730));
-        m_menu->addChild(zoom, 0, TAG_ZOOM);
+        menu->addChild(zoom, 0, TAG_ZOOM);
     }
     CCMenuItemImage* calculator =
         CCMenuItemImage::create("tool_bt_calculator_N.png", "tool_bt_calculator_S.png", this, onItem);
     if (calculator) {
         calculator->setPosition(ccp(W - 410, 730));
-        m_menu->addChild(calculator, 0, TAG_CALCULATOR);
+        menu->addChild(calculator, 0, TAG_CALCULATOR);
     }
     CCMenuItemImage* demos = CCMenuItemImage::create("tool_bt_demo_N.png", "tool_bt_demo_S.png", this, onItem);
     if (demos) {
         demos->setPosition(ccp(W - 320, 730));
-        m_menu->addChild(demos, 0, TAG_DEMOS);
+        menu->addChild(demos, 0, TAG_DEMOS);
     }
 
-    m_sliderLine = CCSprite::create("demo_Recording_opacity-line.png");
-    if (m_sliderLine) {
-        m_sliderLine->setPosition(ccp(W - 130, 730));
-        addChild(m_sliderLine, 0, TAG_SLIDER);
-        m_sliderKnob = CCSprite::create("demo_Recording_opacity.png");
-        if (m_sliderKnob) {
-            m_sliderKnob->setPosition(ccp(140, 40));
-            m_sliderLine->addChild(m_sliderKnob);
+    sliderLine = CCSprite::create("demo_Recording_opacity-line.png");
+    if (sliderLine) {
+        sliderLine->setPosition(ccp(W - 130, 730));
+        addChild(sliderLine, 0, TAG_SLIDER);
+        sliderKnob = CCSprite::create("demo_Recording_opacity.png");
+        if (sliderKnob) {
+            sliderKnob->setPosition(ccp(140, 40));
+            sliderLine->addChild(sliderKnob);
         }
     }
 
@@ -228,10 +228,10 @@ void DraftTool::buildUI()
     // The drawing lies over the question's picture, at the picture's level
     // but added after it: strokes keep their full colour whatever the
     // slider says, and the picture fades in and out underneath them.
-    m_pad = DraftPad::createWithRect(CCRect(0, 0, W, H));
-    if (m_pad) {
-        m_currentPen = m_pad->getBrush();
-        addChild(m_pad, -1);
+    pad_ = DraftPad::createWithRect(CCRect(0, 0, W, H));
+    if (pad_) {
+        currentPen = pad_->getBrush();
+        addChild(pad_, -1);
     }
     buildPens();
     reloadDrawing();
@@ -246,8 +246,8 @@ void DraftTool::buildPens()
     if (eraser) {
         eraser->setAnchorPoint(ccp(0, 1));
         eraser->setPosition(ccp(0, 652.8f));
-        eraser->setSelectedIndex(m_currentPen == 0 ? 1 : 0);
-        m_menu->addChild(eraser, 0, TAG_ERASER);
+        eraser->setSelectedIndex(currentPen == 0 ? 1 : 0);
+        menu->addChild(eraser, 0, TAG_ERASER);
     }
     for (int i = 1; i <= 6; ++i) {
         char rest[32], active[32];
@@ -258,16 +258,16 @@ void DraftTool::buildPens()
         const float h = pen->getContentSize().height;
         pen->setAnchorPoint(ccp(0, 0.5f));
         pen->setPosition(ccp(0, 138.24f + 1.4f * h * (i - 1)));
-        pen->setSelectedIndex(i == m_currentPen ? 1 : 0);
-        m_menu->addChild(pen, 0, TAG_ERASER + i);
+        pen->setSelectedIndex(i == currentPen ? 1 : 0);
+        menu->addChild(pen, 0, TAG_ERASER + i);
     }
 }
 
 void DraftTool::reloadDrawing()
 {
-    const std::string file = drawingFile(m_questionId);
+    const std::string file = drawingFile(questionId_);
     if (file.empty()) {
-        CCLog("DraftTool: question id \"%s\" names no drawing", m_questionId.c_str());
+        CCLog("DraftTool: question id \"%s\" names no drawing", questionId_.c_str());
         return;
     }
     if (!isFileInWritablePath(file) || !canvas()) return;
@@ -290,39 +290,39 @@ void DraftTool::reloadDrawing()
 
 void DraftTool::hideBar()
 {
-    m_barHidden = true;
+    barHidden = true;
     for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
         if (CCNode* handle = getChildByTag(tag)) handle->setVisible(true);
     for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag)
-        if (CCNode* pen = m_menu->getChildByTag(tag)) pen->runAction(CCMoveBy::create(kSlideSeconds, ccp(-kBarSlide, 0)));
-    if (CCNode* close = m_menu->getChildByTag(TAG_CLOSE))
+        if (CCNode* pen = menu->getChildByTag(tag)) pen->runAction(CCMoveBy::create(kSlideSeconds, ccp(-kBarSlide, 0)));
+    if (CCNode* close = menu->getChildByTag(TAG_CLOSE))
         close->runAction(CCMoveBy::create(kSlideSeconds, ccp(-kBarSlide, 0)));
     for (int tag = TAG_CLEAR; tag <= TAG_DEMOS; ++tag)
-        if (CCNode* button = m_menu->getChildByTag(tag))
+        if (CCNode* button = menu->getChildByTag(tag))
             button->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, kBarSlide)));
-    if (m_sliderLine) m_sliderLine->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, kBarSlide)));
+    if (sliderLine) sliderLine->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, kBarSlide)));
     setToggle(TAG_BAR, 1);
 }
 
 void DraftTool::showBar()
 {
-    m_barHidden = false;
+    barHidden = false;
     for (int tag = TAG_HANDLE_TOP; tag <= TAG_HANDLE_LEFT; ++tag)
         if (CCNode* handle = getChildByTag(tag)) handle->setVisible(false);
     for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag)
-        if (CCNode* pen = m_menu->getChildByTag(tag)) pen->runAction(CCMoveBy::create(kSlideSeconds, ccp(kBarSlide, 0)));
-    if (CCNode* close = m_menu->getChildByTag(TAG_CLOSE))
+        if (CCNode* pen = menu->getChildByTag(tag)) pen->runAction(CCMoveBy::create(kSlideSeconds, ccp(kBarSlide, 0)));
+    if (CCNode* close = menu->getChildByTag(TAG_CLOSE))
         close->runAction(CCMoveBy::create(kSlideSeconds, ccp(kBarSlide, 0)));
     for (int tag = TAG_CLEAR; tag <= TAG_DEMOS; ++tag)
-        if (CCNode* button = m_menu->getChildByTag(tag))
+        if (CCNode* button = menu->getChildByTag(tag))
             button->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -kBarSlide)));
-    if (m_sliderLine) m_sliderLine->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -kBarSlide)));
+    if (sliderLine) sliderLine->runAction(CCMoveBy::create(kSlideSeconds, ccp(0, -kBarSlide)));
     setToggle(TAG_BAR, 0);
 }
 
 void DraftTool::setToggle(int tag, unsigned index)
 {
-    if (CCMenuItemToggle* item = dynamic_cast<CCMenuItemToggle*>(m_menu->getChildByTag(tag)))
+    if (CCMenuItemToggle* item = dynamic_cast<CCMenuItemToggle*>(menu->getChildByTag(tag)))
         item->setSelectedIndex(index);
 }
 
@@ -330,9 +330,9 @@ void DraftTool::returnToFullSize()
 {
     if (CCRenderTexture* c = canvas()) {
         c->setScale(1);
-        c->setPosition(m_savedCanvasPosition);
+        c->setPosition(savedCanvasPosition);
     }
-    m_zoomedOut = false;
+    zoomedOut = false;
     setToggle(TAG_ZOOM, 0);
 }
 
@@ -343,7 +343,7 @@ void DraftTool::onMenuItem(CCObject* sender)
     switch (item->getTag()) {
     case TAG_CLOSE: closeAndSave(); break;
     case TAG_BAR:
-        if (m_barHidden)
+        if (barHidden)
             showBar();
         else
             hideBar();
@@ -353,32 +353,32 @@ void DraftTool::onMenuItem(CCObject* sender)
         showToast("clear");
         break;
     case TAG_MOVE:
-        if (m_moveMode) {
-            m_moveMode = false;
+        if (moveMode) {
+            moveMode = false;
             setToggle(TAG_MOVE, 0);
             showToast("write");
         } else {
-            if (m_zoomedOut) returnToFullSize();
-            m_moveMode = true;
+            if (zoomedOut) returnToFullSize();
+            moveMode = true;
             setToggle(TAG_MOVE, 1);
             showToast("move");
         }
         break;
     case TAG_ZOOM:
-        if (m_zoomedOut) {
+        if (zoomedOut) {
             returnToFullSize();
             showToast("enlarge");
         } else {
-            if (m_moveMode) {
-                m_moveMode = false;
+            if (moveMode) {
+                moveMode = false;
                 setToggle(TAG_MOVE, 0);
             }
             if (CCRenderTexture* c = canvas()) {
-                m_savedCanvasPosition = c->getPosition();
+                savedCanvasPosition = c->getPosition();
                 c->setScale(0.5f);
                 c->setPosition(ccp(screenWidth / 2, screenHeight / 2));
             }
-            m_zoomedOut = true;
+            zoomedOut = true;
             setToggle(TAG_ZOOM, 1);
             showToast("narrow");
         }
@@ -391,8 +391,8 @@ void DraftTool::onMenuItem(CCObject* sender)
         }
         break;
     case TAG_DEMOS:
-        CCDirector::sharedDirector()->pushScene(Demo::scene(m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId,
-                                                            m_questionDemo, m_userId, m_loginKey));
+        CCDirector::sharedDirector()->pushScene(Demo::scene(snapshotPath_, practiceId_, practiceDemo_, questionId_,
+                                                            questionDemo_, userId_, loginKey_));
         break;
     default: break;
     }
@@ -400,7 +400,7 @@ void DraftTool::onMenuItem(CCObject* sender)
 
 void DraftTool::closeAndSave()
 {
-    const std::string file = drawingFile(m_questionId);
+    const std::string file = drawingFile(questionId_);
     CCRenderTexture* c = canvas();
     if (!file.empty() && c) {
         CCRenderTexture* picture = CCRenderTexture::create(1024, 768);
@@ -418,7 +418,7 @@ void DraftTool::closeAndSave()
             c->setPosition(position);
             // Written beside the old drawing first, so a failed write never
             // leaves the question with half a picture.
-            const std::string partial = "DraftTool/" + m_questionId + ".part.png";
+            const std::string partial = "DraftTool/" + questionId_ + ".part.png";
             const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
             if (!picture->saveToFile(partial.c_str(), kCCImageFormatPNG) ||
                 std::rename((folder + partial).c_str(), (folder + file).c_str()) != 0) {
@@ -453,19 +453,19 @@ void DraftTool::onPenSelected(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
-    if (m_moveMode) {
-        m_moveMode = false;
+    if (moveMode) {
+        moveMode = false;
         setToggle(TAG_MOVE, 0);
     }
-    m_currentPen = item->getTag() - TAG_ERASER;
-    for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag) setToggle(tag, tag - TAG_ERASER == m_currentPen ? 1 : 0);
-    if (m_pad) m_pad->setBrush(m_currentPen);
+    currentPen = item->getTag() - TAG_ERASER;
+    for (int tag = TAG_ERASER; tag <= TAG_PEN_LAST; ++tag) setToggle(tag, tag - TAG_ERASER == currentPen ? 1 : 0);
+    if (pad_) pad_->setBrush(currentPen);
 }
 
 void DraftTool::setKnobPicture(const char* picture)
 {
-    if (!m_sliderKnob) return;
-    if (CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(picture)) m_sliderKnob->setTexture(texture);
+    if (!sliderKnob) return;
+    if (CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(picture)) sliderKnob->setTexture(texture);
 }
 
 void DraftTool::checkEdge(const CCPoint& at)
@@ -480,7 +480,7 @@ void DraftTool::checkEdge(const CCPoint& at)
         handle = TAG_HANDLE_BOTTOM;
     else if (at.y > H - kEdge)
         handle = TAG_HANDLE_TOP;
-    m_awayFromEdges = handle == 0;
+    awayFromEdges = handle == 0;
     if (handle)
         if (CCSprite* sprite = dynamic_cast<CCSprite*>(getChildByTag(handle))) sprite->setColor(kHandleTouched);
 }
@@ -488,24 +488,24 @@ void DraftTool::checkEdge(const CCPoint& at)
 bool DraftTool::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
     const CCPoint at = touch->getLocation();
-    m_touchStart = at;
-    m_canvasStart = canvas() ? canvas()->getPosition() : CCPointZero;
+    touchStart = at;
+    canvasStart = canvas() ? canvas()->getPosition() : CCPointZero;
     checkEdge(at);
-    m_onSlider = m_sliderLine && m_sliderLine->boundingBox().containsPoint(convertToNodeSpace(at));
-    if (m_onSlider) setKnobPicture("demo_Recording_opacity.png");
-    return m_moveMode || !m_awayFromEdges || m_onSlider;
+    onSlider = sliderLine && sliderLine->boundingBox().containsPoint(convertToNodeSpace(at));
+    if (onSlider) setKnobPicture("demo_Recording_opacity.png");
+    return moveMode || !awayFromEdges || onSlider;
 }
 
 void DraftTool::followTouch(const CCPoint& at)
 {
-    if (m_onSlider) {
-        const float x = std::max(kKnobMinX, std::min(kKnobMaxX, m_sliderLine->convertToNodeSpace(at).x));
-        if (m_snapshot) m_snapshot->setOpacity(static_cast<GLubyte>(opacityForKnob(x)));
-        if (m_sliderKnob) m_sliderKnob->setPosition(ccp(x, 40));
+    if (onSlider) {
+        const float x = std::max(kKnobMinX, std::min(kKnobMaxX, sliderLine->convertToNodeSpace(at).x));
+        if (snapshot) snapshot->setOpacity(static_cast<GLubyte>(opacityForKnob(x)));
+        if (sliderKnob) sliderKnob->setPosition(ccp(x, 40));
         return;
     }
-    if (m_zoomedOut || (m_awayFromEdges && !m_moveMode) || !canvas()) return;
-    const CCPoint moved = ccpAdd(m_canvasStart, ccpSub(at, m_touchStart));
+    if (zoomedOut || (awayFromEdges && !moveMode) || !canvas()) return;
+    const CCPoint moved = ccpAdd(canvasStart, ccpSub(at, touchStart));
     const float W = screenWidth, H = screenHeight;
     canvas()->setPosition(ccp(std::max(W - 1024, std::min(1024.f, moved.x)), std::max(0.f, std::min(H, moved.y))));
 }
@@ -518,5 +518,5 @@ void DraftTool::ccTouchEnded(CCTouch* touch, CCEvent*)
         if (CCSprite* handle = dynamic_cast<CCSprite*>(getChildByTag(tag))) handle->setColor(kHandleColour);
     setKnobPicture("demo_Recording_opacity-focus.png");
     followTouch(touch->getLocation());
-    m_onSlider = false;
+    onSlider = false;
 }

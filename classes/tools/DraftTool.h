@@ -62,13 +62,13 @@ public:
     // Opacity of the question picture for a knob at x on the slider line.
     static int opacityForKnob(float x);
 
-    DraftPad* getPad() { return m_pad; }
-    cocos2d::CCSprite* getSnapshot() { return m_snapshot; }
-    cocos2d::CCMenu* getMenu() { return m_menu; }
-    int getCurrentPen() const { return m_currentPen; }
-    bool isBarHidden() const { return m_barHidden; }
-    bool isMoveMode() const { return m_moveMode; }
-    bool isZoomedOut() const { return m_zoomedOut; }
+    DraftPad* getPad() { return pad_; }
+    cocos2d::CCSprite* getSnapshot() { return snapshot; }
+    cocos2d::CCMenu* getMenu() { return menu; }
+    int getCurrentPen() const { return currentPen; }
+    bool isBarHidden() const { return barHidden; }
+    bool isMoveMode() const { return moveMode; }
+    bool isZoomedOut() const { return zoomedOut; }
 
 private:
     void prepareFolder();
@@ -84,17 +84,17 @@ private:
     void setKnobPicture(const char* picture);
     cocos2d::CCRenderTexture* canvas();
 
-    std::string m_snapshotPath, m_practiceId, m_practiceDemo, m_questionId, m_questionDemo, m_userId, m_loginKey;
-    cocos2d::CCSprite* m_snapshot = nullptr;
-    DraftPad* m_pad = nullptr;
-    cocos2d::CCMenu* m_menu = nullptr;
-    cocos2d::CCSprite* m_sliderLine = nullptr;
-    cocos2d::CCSprite* m_sliderKnob = nullptr;
-    int m_currentPen = -1;
-    bool m_barHidden = false;
-    bool m_moveMode = false;
-    bool m_zoomedOut = false;
-    bool m_onSlider = false;
-    bool m_awayFromEdges = false;
-    cocos2d::CCPoint m_touchStart, m_canvasStart, m_savedCanvasPosition;
+    std::string snapshotPath_, practiceId_, practiceDemo_, questionId_, questionDemo_, userId_, loginKey_;
+    cocos2d::CCSprite* snapshot = nullptr;
+    DraftPad* pad_ = nullptr;
+    cocos2d::CCMenu* menu = nullptr;
+    cocos2d::CCSprite* sliderLine = nullptr;
+    cocos2d::CCSprite* sliderKnob = nullptr;
+    int currentPen = -1;
+    bool barHidden = false;
+    bool moveMode = false;
+    bool zoomedOut = false;
+    bool onSlider = false;
+    bool awayFromEdges = false;
+    cocos2d::CCPoint touchStart, canvasStart, savedCanvasPosition;
 };

@@ -250,17 +250,17 @@ void FractionDiagram::setParameters(std::string text)
 {
     const size_t bar = text.find('|');
     if (bar == std::string::npos) {
-        m_shapeText = text;
-        m_type = 100;
+        shapeText_ = text;
+        type_ = 100;
     } else {
-        m_shapeText = text.substr(0, bar);
-        m_type = textToIntClamped(text.substr(bar + 1));
+        shapeText_ = text.substr(0, bar);
+        type_ = textToIntClamped(text.substr(bar + 1));
     }
-    m_plan = plan(m_shapeText, m_type, CCDirector::sharedDirector()->getWinSize());
+    plan_ = plan(shapeText_, type_, CCDirector::sharedDirector()->getWinSize());
     // The labels never change, so they are made once here rather than on
     // every frame.
     removeAllChildren();
-    for (const FractionLabel& l : m_plan.labels) {
+    for (const FractionLabel& l : plan_.labels) {
         CCLabelTTF* label = CCLabelTTF::create(l.text.c_str(), "Arial", 32);
         if (!label) continue;
         label->setColor(ccc3(0, 0, 0));
@@ -277,7 +277,7 @@ void FractionDiagram::draw()
     if (!program) return;
     const GLint colourLocation = program->getUniformLocationForName(kCCUniformColor_s);
     program->use();
-    for (const FractionDrawCommand& c : m_plan.commands) {
+    for (const FractionDrawCommand& c : plan_.commands) {
         if (c.vertices.empty()) continue;
         program->setUniformLocationWith4f(colourLocation, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
         ccGLLineWidth(c.lineWidth);

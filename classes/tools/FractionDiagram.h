@@ -50,12 +50,12 @@ public:
     // there is no positive largest value.
     static float fitScale(const std::vector<std::string>& values);
 
-    const FractionPlan& currentPlan() const { return m_plan; }
-    const std::string& shapeText() const { return m_shapeText; }
-    int type() const { return m_type; }
+    const FractionPlan& currentPlan() const { return plan_; }
+    const std::string& shapeText() const { return shapeText_; }
+    int type() const { return type_; }
 
 private:
-    std::string m_shapeText;
-    int m_type = 100;
-    FractionPlan m_plan;
+    std::string shapeText_;
+    int type_ = 100;
+    FractionPlan plan_;
 };

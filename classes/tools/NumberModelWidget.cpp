@@ -26,7 +26,7 @@ CCPoint NumberModelWidget::onePosition(int hundreds, int tens, int l, float ones
 
 void NumberModelWidget::setNumber(int number, int style)
 {
-    m_number = number;
+    number_ = number;
     removeAllChildren();
     if (number < 0) {
         CCLog("%s: nothing to show for %d", kWidget, number);

@@ -12,7 +12,7 @@ public:
     // ("widget_numModel_hundred_<style>.png" and its tens and ones).
     void setNumber(int number, int style);
 
-    int getNumber() const { return m_number; }
+    int getNumber() const { return number_; }
 
     // Where the pictures stand (their centres; drawn at half size).
     static cocos2d::CCPoint hundredPosition(int j);
@@ -20,5 +20,5 @@ public:
     static cocos2d::CCPoint onePosition(int hundreds, int tens, int l, float onesHeight);
 
 private:
-    int m_number = 0;
+    int number_ = 0;
 };

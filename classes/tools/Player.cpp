@@ -31,13 +31,13 @@ Player* Player::layer(Demo* parent, int clipRight, int clipTop, int clipLeft, in
 {
     Player* player = create();
     if (!player) return nullptr;
-    player->m_parent = parent;
-    player->m_clipRight = clipRight;
-    player->m_clipTop = clipTop;
-    player->m_clipLeft = clipLeft;
-    player->m_clipBottom = clipBottom;
+    player->parent_ = parent;
+    player->clipRight_ = clipRight;
+    player->clipTop_ = clipTop;
+    player->clipLeft_ = clipLeft;
+    player->clipBottom_ = clipBottom;
     CCLog("DBG->Player::layer->demoData : %s", demoText.c_str());
-    player->m_document.reset(new DemoData(demoText, true));
+    player->document_.reset(new DemoData(demoText, true));
     player->initCanvas();
     return player;
 }
@@ -45,36 +45,36 @@ Player* Player::layer(Demo* parent, int clipRight, int clipTop, int clipLeft, in
 bool Player::init()
 {
     if (!CCLayer::init()) return false;
-    m_offsetX = 0;
-    m_offsetY = 0;
+    offsetX = 0;
+    offsetY = 0;
     initColours();
     return true;
 }
 
 void Player::initColours()
 {
-    m_stamper.reset(new DemoStamper());
-    m_currentLine = 0;
-    m_speed = 0;
-    m_ready = true;
-    m_paused = false;
+    stamper.reset(new DemoStamper());
+    currentLine = 0;
+    speed_ = 0;
+    ready = true;
+    paused_ = false;
 }
 
 void Player::initCanvas()
 {
-    m_documentWidth = static_cast<float>(m_document->getWidth());
-    m_documentHeight = static_cast<float>(m_document->getHeight());
-    m_screenWidth = screenWidth;
-    m_screenHeight = screenHeight;
+    documentWidth = static_cast<float>(document_->getWidth());
+    documentHeight = static_cast<float>(document_->getHeight());
+    screenWidth_ = screenWidth;
+    screenHeight_ = screenHeight;
     // A document without a width (empty or damaged) is shown unscaled.
-    m_scale = m_documentWidth > 0 ? m_screenWidth / m_documentWidth : 1;
-    m_canvas = CCRenderTexture::create(static_cast<int>(m_canvasWidth), static_cast<int>(m_canvasHeight));
-    if (m_canvas) {
+    scale = documentWidth > 0 ? screenWidth_ / documentWidth : 1;
+    canvas_ = CCRenderTexture::create(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight));
+    if (canvas_) {
         // The recorded screen width is made to fit; the canvas never grows.
-        if (m_scale < 1) m_canvas->setScale(m_scale);
-        m_canvas->setPosition(ccp(m_clipRight, m_clipBottom));
-        m_canvas->clear(0, 0, 0, 0);
-        addChild(m_canvas, 0);
+        if (scale < 1) canvas_->setScale(scale);
+        canvas_->setPosition(ccp(clipRight_, clipBottom_));
+        canvas_->clear(0, 0, 0, 0);
+        addChild(canvas_, 0);
     }
     schedule(schedule_selector(Player::driveReplay));
 }
@@ -89,11 +89,11 @@ void Player::onExit()
 
 void Player::visit()
 {
-    if (m_stamper) m_stamper->flush(m_canvas);
+    if (stamper) stamper->flush(canvas_);
     // The clip is given for a 1024-wide design; k turns it into frame pixels.
     const float k = CCEGLView::sharedOpenGLView()->getFrameSize().width / 1024.f;
-    ClipRect clip(static_cast<int>(m_clipLeft * k), static_cast<int>(m_clipBottom * k),
-                  static_cast<int>((m_clipRight - m_clipLeft) * k), static_cast<int>((m_clipTop - m_clipBottom) * k));
+    ClipRect clip(static_cast<int>(clipLeft_ * k), static_cast<int>(clipBottom_ * k),
+                  static_cast<int>((clipRight_ - clipLeft_) * k), static_cast<int>((clipTop_ - clipBottom_) * k));
     CCLayer::visit();
 }
 
@@ -104,92 +104,92 @@ float Player::intervalForSpeed(int speed)
     return 0.003f;
 }
 
-void Player::setSpeed(int speed) { m_speed = speed; }
+void Player::setSpeed(int speed) { speed_ = speed; }
 
-void Player::setPaused(bool paused) { m_paused = paused; }
+void Player::setPaused(bool paused) { paused_ = paused; }
 
 void Player::replay()
 {
     // A line still running (a paused replay) would otherwise finish after
     // the restart and skip the first line: stop it.
     stopAllActions();
-    if (m_canvas) m_canvas->stopAllActions();
-    if (m_stamper) m_stamper->discard();
-    if (m_canvas) m_canvas->clear(0, 0, 0, 0);
-    if (m_parent) m_parent->showText(LanguagePack::getStringForKey("lookDemo"));
-    m_currentLine = 0;
-    m_ready = true;
-    m_placed = false;
+    if (canvas_) canvas_->stopAllActions();
+    if (stamper) stamper->discard();
+    if (canvas_) canvas_->clear(0, 0, 0, 0);
+    if (parent_) parent_->showText(LanguagePack::getStringForKey("lookDemo"));
+    currentLine = 0;
+    ready = true;
+    placed = false;
     CCDirector::markDirty();
 }
 
 void Player::driveReplay(float)
 {
-    const int count = m_document ? m_document->getLineCount() : 0;
-    if (m_currentLine >= count && m_parent && !m_parent->getDemoTexts().empty()) {
-        if (CCMenuItem* button = m_parent->getReplayButton()) {
+    const int count = document_ ? document_->getLineCount() : 0;
+    if (currentLine >= count && parent_ && !parent_->getDemoTexts().empty()) {
+        if (CCMenuItem* button = parent_->getReplayButton()) {
             if (!button->isVisible() || !button->isEnabled()) {
                 button->setEnabled(true);
                 button->setVisible(true);
             }
         }
     }
-    if (!m_ready || m_paused) return;
-    if (m_currentLine < count) playLine(m_currentLine, intervalForSpeed(m_speed));
+    if (!ready || paused_) return;
+    if (currentLine < count) playLine(currentLine, intervalForSpeed(speed_));
 }
 
 void Player::playLine(int i, float interval)
 {
-    m_ready = false;
+    ready = false;
     CCFiniteTimeAction* next = CCCallFunc::create(this, callfunc_selector(Player::nextLine));
-    if (m_document->getLineType(i) == kTextLine) {
-        if (m_parent) m_parent->showText(m_document->getLineText(i));
+    if (document_->getLineType(i) == kTextLine) {
+        if (parent_) parent_->showText(document_->getLineText(i));
         runAction(CCSequence::create(CCDelayTime::create(interval * kTitleIntervals), next, NULL));
         return;
     }
-    const int points = m_document->getDisplayPointCount(i);
-    const int offX = m_document->getLineOffsetX(i), offY = m_document->getLineOffsetY(i);
+    const int points = document_->getDisplayPointCount(i);
+    const int offX = document_->getLineOffsetX(i), offY = document_->getLineOffsetY(i);
     // The canvas starts out of place: the first drawn line always slides it
     // in, also when step titles come before it.
-    if (m_placed && offX == m_offsetX && offY == m_offsetY) {
+    if (placed && offX == offsetX && offY == offsetY) {
         runAction(CCSequence::create(CCActionCustom::create(interval, points), next, NULL));
         return;
     }
-    m_offsetX = offX;
-    m_offsetY = offY;
-    m_placed = true;
+    offsetX = offX;
+    offsetY = offY;
+    placed = true;
     const float pan = interval * kPanIntervals;
-    if (m_canvas) m_canvas->runAction(CCMoveTo::create(pan, ccp(canvasX(i), canvasY(i))));
+    if (canvas_) canvas_->runAction(CCMoveTo::create(pan, ccp(canvasX(i), canvasY(i))));
     runAction(CCSequence::create(CCDelayTime::create(pan), CCActionCustom::create(interval, points), next, NULL));
 }
 
 void Player::update(float t)
 {
     const int k = static_cast<int>(t);
-    drawDab(m_document->getDisplayPointX(m_currentLine, k), m_document->getDisplayPointY(m_currentLine, k));
+    drawDab(document_->getDisplayPointX(currentLine, k), document_->getDisplayPointY(currentLine, k));
 }
 
 void Player::drawDab(int x, int y)
 {
-    if (!m_stamper) return;
-    m_stamper->stamp(x, y, m_document->getLineType(m_currentLine));
+    if (!stamper) return;
+    stamper->stamp(x, y, document_->getLineType(currentLine));
 }
 
 void Player::nextLine()
 {
-    ++m_currentLine;
-    m_ready = true;
+    ++currentLine;
+    ready = true;
 }
 
 float Player::canvasX(int i)
 {
-    const float offX = static_cast<float>(m_document->getLineOffsetX(i));
+    const float offX = static_cast<float>(document_->getLineOffsetX(i));
     float x;
-    if (m_documentWidth <= m_screenWidth) {
-        x = 1024 - offX + m_screenWidth / 2 - m_documentWidth / 2;
+    if (documentWidth <= screenWidth_) {
+        x = 1024 - offX + screenWidth_ / 2 - documentWidth / 2;
         CCLog("1X:%f", x);
     } else {
-        x = (1024 - offX) * m_scale;
+        x = (1024 - offX) * scale;
         CCLog("2X:%f", x);
     }
     return x;
@@ -197,13 +197,13 @@ float Player::canvasX(int i)
 
 float Player::canvasY(int i)
 {
-    const float offY = static_cast<float>(m_document->getLineOffsetY(i));
+    const float offY = static_cast<float>(document_->getLineOffsetY(i));
     float y;
-    if (m_documentWidth <= m_screenWidth) {
+    if (documentWidth <= screenWidth_) {
         y = offY;
         CCLog("1Y:%f", y);
     } else {
-        y = offY * m_scale + (m_screenHeight - m_documentHeight * m_scale) / 2;
+        y = offY * scale + (screenHeight_ - documentHeight * scale) / 2;
         CCLog("2Y:%f", y);
     }
     return y;

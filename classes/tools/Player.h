@@ -45,34 +45,34 @@ public:
     // Seconds per display point at a speed.
     static float intervalForSpeed(int speed);
 
-    const DemoData* getDocument() const { return m_document.get(); }
-    cocos2d::CCRenderTexture* getCanvas() { return m_canvas; }
-    int getCurrentLine() const { return m_currentLine; }
-    int getSpeed() const { return m_speed; }
-    bool isReady() const { return m_ready; }
-    bool isPaused() const { return m_paused; }
-    bool isFinished() const { return m_currentLine >= (m_document ? m_document->getLineCount() : 0); }
-    float getScaleFactor() const { return m_scale; }
-    unsigned dabCount() const { return m_stamper ? m_stamper->stampCount() : 0; }
+    const DemoData* getDocument() const { return document_.get(); }
+    cocos2d::CCRenderTexture* getCanvas() { return canvas_; }
+    int getCurrentLine() const { return currentLine; }
+    int getSpeed() const { return speed_; }
+    bool isReady() const { return ready; }
+    bool isPaused() const { return paused_; }
+    bool isFinished() const { return currentLine >= (document_ ? document_->getLineCount() : 0); }
+    float getScaleFactor() const { return scale; }
+    unsigned dabCount() const { return stamper ? stamper->stampCount() : 0; }
 
 private:
     void initCanvas();
     void initColours();
 
-    std::unique_ptr<DemoData> m_document;
-    std::unique_ptr<DemoStamper> m_stamper;
-    Demo* m_parent = nullptr;
-    int m_clipRight = 0, m_clipTop = 0, m_clipLeft = 0, m_clipBottom = 0;
-    float m_canvasWidth = 2048, m_canvasHeight = 1536;
-    float m_documentWidth = 0, m_documentHeight = 0;
-    float m_screenWidth = 0, m_screenHeight = 0;
-    float m_scale = 1;
-    int m_offsetX = 0, m_offsetY = 0;
-    cocos2d::CCRenderTexture* m_canvas = nullptr;
-    int m_currentLine = 0;
-    int m_speed = 0;
-    bool m_ready = true;
-    bool m_paused = false;
+    std::unique_ptr<DemoData> document_;
+    std::unique_ptr<DemoStamper> stamper;
+    Demo* parent_ = nullptr;
+    int clipRight_ = 0, clipTop_ = 0, clipLeft_ = 0, clipBottom_ = 0;
+    float canvasWidth = 2048, canvasHeight = 1536;
+    float documentWidth = 0, documentHeight = 0;
+    float screenWidth_ = 0, screenHeight_ = 0;
+    float scale = 1;
+    int offsetX = 0, offsetY = 0;
+    cocos2d::CCRenderTexture* canvas_ = nullptr;
+    int currentLine = 0;
+    int speed_ = 0;
+    bool ready = true;
+    bool paused_ = false;
     // Whether a drawn line has slid the canvas into place yet.
-    bool m_placed = false;
+    bool placed = false;
 };

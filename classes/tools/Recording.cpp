@@ -30,11 +30,11 @@ Recording* Recording::create(CreateDemo* owner, int halfWidth, int halfHeight, i
         return nullptr;
     }
     surface->autorelease();
-    surface->m_owner = owner;
-    surface->m_halfWidth = halfWidth;
-    surface->m_halfHeight = halfHeight;
-    surface->m_marginX = marginX;
-    surface->m_marginY = marginY;
+    surface->owner_ = owner;
+    surface->halfWidth_ = halfWidth;
+    surface->halfHeight_ = halfHeight;
+    surface->marginX_ = marginX;
+    surface->marginY_ = marginY;
     surface->initCanvas();
     return surface;
 }
@@ -42,29 +42,29 @@ Recording* Recording::create(CreateDemo* owner, int halfWidth, int halfHeight, i
 bool Recording::init()
 {
     if (!CCLayer::init()) return false;
-    m_offsetX = 0;
-    m_offsetY = 0;
+    offsetX = 0;
+    offsetY = 0;
     setTouchEnabled(true);
-    m_type = 6;
-    m_inside = false;
+    type_ = 6;
+    inside = false;
     // The first stroke starts its line when it touches down; a pending line
     // here would add a stray one-point line to every recording.
-    m_newLinePending = false;
-    m_stamper.reset(new DemoStamper());
+    newLinePending = false;
+    stamper.reset(new DemoStamper());
     return true;
 }
 
 void Recording::initCanvas()
 {
-    m_canvas = CCRenderTexture::create(2048, 1536);
-    if (m_canvas) {
-        m_canvas->setPosition(ccp(1024, 0));
-        m_canvas->clear(0, 0, 0, 0);
-        addChild(m_canvas, 0);
+    canvas_ = CCRenderTexture::create(2048, 1536);
+    if (canvas_) {
+        canvas_->setPosition(ccp(1024, 0));
+        canvas_->clear(0, 0, 0, 0);
+        addChild(canvas_, 0);
     }
-    m_document.reset(new DemoData(false));
-    m_document->setHeight(static_cast<int>(screenHeight));
-    m_document->setWidth(static_cast<int>(screenWidth));
+    document_.reset(new DemoData(false));
+    document_->setHeight(static_cast<int>(screenHeight));
+    document_->setWidth(static_cast<int>(screenWidth));
 }
 
 void Recording::onEnter() { CCLayer::onEnter(); }
@@ -73,37 +73,37 @@ void Recording::onExit() { CCLayer::onExit(); }
 
 void Recording::visit()
 {
-    if (m_stamper) m_stamper->flush(m_canvas);
+    if (stamper) stamper->flush(canvas_);
     CCLayer::visit();
 }
 
 void Recording::setType(int type)
 {
     if (type < 0 || type > 6) return;
-    m_type = type;
+    type_ = type;
 }
 
 CCPoint Recording::canvasPoint(const CCPoint& location)
 {
-    if (!m_canvas) return location;
-    return ccpAdd(m_canvas->convertToNodeSpace(location), ccp(m_halfWidth - m_marginX, m_halfHeight - m_marginY));
+    if (!canvas_) return location;
+    return ccpAdd(canvas_->convertToNodeSpace(location), ccp(halfWidth_ - marginX_, halfHeight_ - marginY_));
 }
 
 bool Recording::isInside(const CCPoint& p) const
 {
-    return p.x >= 0 && p.x <= 2 * (m_halfWidth - m_marginX) && p.y >= 0 && p.y <= 2 * (m_halfHeight - m_marginY);
+    return p.x >= 0 && p.x <= 2 * (halfWidth_ - marginX_) && p.y >= 0 && p.y <= 2 * (halfHeight_ - marginY_);
 }
 
 void Recording::clearCanvas()
 {
-    if (m_stamper) m_stamper->discard();
-    if (m_canvas) m_canvas->clear(0, 0, 0, 0);
+    if (stamper) stamper->discard();
+    if (canvas_) canvas_->clear(0, 0, 0, 0);
     CCDirector::markDirty();
 }
 
 void Recording::startLine(const CCPoint& p)
 {
-    m_document->addLine(m_type, "", m_offsetX, m_offsetY);
+    document_->addLine(type_, "", offsetX, offsetY);
     addPoint(p, true);
 }
 
@@ -113,8 +113,8 @@ void Recording::addPoint(const CCPoint& p, bool first)
     g_lastAccepted = p;
     const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
     if (first) {
-        m_document->addDisplayPointToLastLine(x, y);
-        m_stamper->stamp(x, y, m_type);
+        document_->addDisplayPointToLastLine(x, y);
+        stamper->stamp(x, y, type_);
     } else {
         const int lx = g_lastStampedX, ly = g_lastStampedY;
         const int d = static_cast<int>(std::sqrt(double(x - lx) * (x - lx) + double(y - ly) * (y - ly)));
@@ -122,14 +122,14 @@ void Recording::addPoint(const CCPoint& p, bool first)
         const double sx = std::sin(theta), sy = std::cos(theta);
         for (int i = 0; i <= d; ++i) {
             const int px = static_cast<int>(lx + sx * i), py = static_cast<int>(ly + sy * i);
-            m_document->addDisplayPointToLastLine(px, py);
-            m_stamper->stamp(px, py, m_type);
+            document_->addDisplayPointToLastLine(px, py);
+            stamper->stamp(px, py, type_);
         }
     }
     g_lastStampedX = x;
     g_lastStampedY = y;
     // The stored line keeps only the accepted points.
-    m_document->addPointToLastLine(x, y);
+    document_->addPointToLastLine(x, y);
 }
 
 void Recording::ccTouchesBegan(CCSet* touches, CCEvent*)
@@ -138,8 +138,8 @@ void Recording::ccTouchesBegan(CCSet* touches, CCEvent*)
     if (!touch) return;
     const CCPoint p = canvasPoint(touch->getLocation());
     CCLog("%f:%f", p.x, p.y);
-    m_inside = isInside(p);
-    if (m_inside) startLine(p);
+    inside = isInside(p);
+    if (inside) startLine(p);
 }
 
 void Recording::ccTouchesMoved(CCSet* touches, CCEvent*)
@@ -147,29 +147,29 @@ void Recording::ccTouchesMoved(CCSet* touches, CCEvent*)
     CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
     if (!touch) return;
     const CCPoint p = canvasPoint(touch->getLocation());
-    if (m_newLinePending) {
-        if (m_inside) startLine(p);
-        m_newLinePending = false;
-    } else if (m_inside) {
+    if (newLinePending) {
+        if (inside) startLine(p);
+        newLinePending = false;
+    } else if (inside) {
         // A point off the canvas ends the line.
-        m_inside = isInside(p);
-        if (m_inside) addPoint(p, false);
+        inside = isInside(p);
+        if (inside) addPoint(p, false);
     } else {
         // Coming back onto the canvas starts a new line.
-        m_inside = isInside(p);
-        if (m_inside) startLine(p);
+        inside = isInside(p);
+        if (inside) startLine(p);
     }
 }
 
 void Recording::ccTouchesEnded(CCSet* touches, CCEvent*)
 {
-    if (m_newLinePending) {
-        m_newLinePending = false;
+    if (newLinePending) {
+        newLinePending = false;
         return;
     }
     CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
     if (!touch) return;
     const CCPoint p = canvasPoint(touch->getLocation());
-    m_inside = isInside(p);
-    if (m_inside) addPoint(p, false);
+    inside = isInside(p);
+    if (inside) addPoint(p, false);
 }

@@ -26,14 +26,14 @@ public:
 
     // 0 the eraser, 1 to 6 a pen colour.
     void setType(int type);
-    int getType() const { return m_type; }
+    int getType() const { return type_; }
     void setOffset(int x, int y)
     {
-        m_offsetX = x;
-        m_offsetY = y;
+        offsetX = x;
+        offsetY = y;
     }
-    int getOffsetX() const { return m_offsetX; }
-    int getOffsetY() const { return m_offsetY; }
+    int getOffsetX() const { return offsetX; }
+    int getOffsetY() const { return offsetY; }
 
     // A touch location (design points) on the canvas, in canvas units.
     cocos2d::CCPoint canvasPoint(const cocos2d::CCPoint& location);
@@ -42,9 +42,9 @@ public:
     // Empties the canvas (the document is cleared by the screen).
     void clearCanvas();
 
-    DemoData* getDocument() { return m_document.get(); }
-    cocos2d::CCRenderTexture* getCanvas() { return m_canvas; }
-    unsigned dabCount() const { return m_stamper ? m_stamper->stampCount() : 0; }
+    DemoData* getDocument() { return document_.get(); }
+    cocos2d::CCRenderTexture* getCanvas() { return canvas_; }
+    unsigned dabCount() const { return stamper ? stamper->stampCount() : 0; }
 
     // The point filter is shared by every surface for the whole run; tests
     // start from a known state with this.
@@ -54,13 +54,13 @@ private:
     void initCanvas();
     void startLine(const cocos2d::CCPoint& p);
 
-    std::unique_ptr<DemoData> m_document;
-    std::unique_ptr<DemoStamper> m_stamper;
-    cocos2d::CCRenderTexture* m_canvas = nullptr;
-    CreateDemo* m_owner = nullptr;
-    int m_offsetX = 0, m_offsetY = 0;
-    int m_halfWidth = 1024, m_halfHeight = 768, m_marginX = 0, m_marginY = 0;
-    int m_type = 6;
-    bool m_inside = false;
-    bool m_newLinePending = false;
+    std::unique_ptr<DemoData> document_;
+    std::unique_ptr<DemoStamper> stamper;
+    cocos2d::CCRenderTexture* canvas_ = nullptr;
+    CreateDemo* owner_ = nullptr;
+    int offsetX = 0, offsetY = 0;
+    int halfWidth_ = 1024, halfHeight_ = 768, marginX_ = 0, marginY_ = 0;
+    int type_ = 6;
+    bool inside = false;
+    bool newLinePending = false;
 };

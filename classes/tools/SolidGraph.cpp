@@ -11,13 +11,13 @@ const char* const kWidget = "SolidGraph";
 bool SolidGraph::hasCube(int layer, int row, int column) const
 {
     if (layer < 0 || layer > 2 || row < 0 || row > 2 || column < 0 || column > 2) return false;
-    return m_cells[layer][row][column] != 0;
+    return cells[layer][row][column] != 0;
 }
 
 CCPoint SolidGraph::cubePosition(int layer, int row, int column) const
 {
-    return ccp(static_cast<int>(m_solidX - m_depthStep * row) + m_cubeStep * column,
-               420 + m_cubeStep * layer - m_depthStep * row);
+    return ccp(static_cast<int>(solidX - depthStep * row) + cubeStep * column,
+               420 + cubeStep * layer - depthStep * row);
 }
 
 CCPoint SolidGraph::viewOrigin(int view) { return ccp(600 + 160 * (view % 2), 600 - 160 * (view / 2)); }
@@ -25,36 +25,36 @@ CCPoint SolidGraph::viewOrigin(int view) { return ccp(600 + 160 * (view % 2), 60
 void SolidGraph::setParameters(std::string text)
 {
     removeAllChildren();
-    m_solidText.clear();
-    m_views.clear();
+    solidText_.clear();
+    views_.clear();
     parseSolid("");
     if (text.empty()) return;
     if (text.size() > WidgetSupport::kMaxTextLength) {
         CCLog("%s: the text is too long (%zu characters), nothing is drawn", kWidget, text.size());
         return;
     }
-    m_cubeStep = 64;
-    m_depthStep = 16;
-    m_viewCell = 30;
+    cubeStep = 64;
+    depthStep = 16;
+    viewCell = 30;
     const std::size_t eq = text.find('=');
     if (eq != std::string::npos) {
-        m_solidX = 280.f;
-        m_views = text.substr(eq + 1);
-        m_solidText = text.substr(0, eq);
-        parseSolid(m_solidText);
+        solidX = 280.f;
+        views_ = text.substr(eq + 1);
+        solidText_ = text.substr(0, eq);
+        parseSolid(solidText_);
         drawSolid();
         drawViews();
     } else {
-        m_solidX = 380.f;
-        m_solidText = text;
-        parseSolid(m_solidText);
+        solidX = 380.f;
+        solidText_ = text;
+        parseSolid(solidText_);
         drawSolid();
     }
 }
 
 void SolidGraph::parseSolid(const std::string& solidText)
 {
-    for (auto& layer : m_cells)
+    for (auto& layer : cells)
         for (auto& row : layer)
             for (int& cell : row) cell = 0;
     if (solidText.empty()) return;
@@ -75,7 +75,7 @@ void SolidGraph::parseSolid(const std::string& solidText)
                 if (layer > 2 || row > 2 || d > 3)
                     ignored = true;
                 else
-                    m_cells[layer][row][d - 1] = 1;
+                    cells[layer][row][d - 1] = 1;
             }
             if (rowEnd == std::string::npos) break;
             rowStart = rowEnd + 1;
@@ -89,7 +89,7 @@ void SolidGraph::parseSolid(const std::string& solidText)
 void SolidGraph::drawSolid()
 {
     bool any = false;
-    for (auto& layer : m_cells)
+    for (auto& layer : cells)
         for (auto& row : layer)
             for (int cell : row) any = any || cell;
     if (!any) return;
@@ -100,7 +100,7 @@ void SolidGraph::drawSolid()
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k)
-                if (m_cells[i][j][k]) {
+                if (cells[i][j][k]) {
                     const CCPoint p = cubePosition(i, j, k);
                     WidgetSupport::addPicture(this, cube, p.x, p.y, 0.5f, 0.5f);
                 }
@@ -108,28 +108,28 @@ void SolidGraph::drawSolid()
 
 void SolidGraph::drawViews()
 {
-    if (static_cast<int>(m_views.size()) > kMostViews) {
-        CCLog("%s: only the first %d of %zu views fit on the page", kWidget, kMostViews, m_views.size());
-        m_views.resize(kMostViews);
+    if (static_cast<int>(views_.size()) > kMostViews) {
+        CCLog("%s: only the first %d of %zu views fit on the page", kWidget, kMostViews, views_.size());
+        views_.resize(kMostViews);
     }
     int top[3][3] = {}, side[3][3] = {}, front[3][3] = {};
     for (int l = 0; l < 3; ++l)
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
-                top[r][c] += m_cells[l][r][c];
-                side[l][r] += m_cells[l][r][c];
-                front[l][c] += m_cells[l][r][c];
+                top[r][c] += cells[l][r][c];
+                side[l][r] += cells[l][r][c];
+                front[l][c] += cells[l][r][c];
             }
-    CCTexture2D* cell = m_views.empty() ? nullptr : WidgetSupport::loadPicture("widget_graph_unit2D.png", kWidget);
+    CCTexture2D* cell = views_.empty() ? nullptr : WidgetSupport::loadPicture("widget_graph_unit2D.png", kWidget);
 
-    for (int v = 0; !m_views.empty(); ++v, m_views.erase(0, 1)) {
+    for (int v = 0; !views_.empty(); ++v, views_.erase(0, 1)) {
         const CCPoint origin = viewOrigin(v);
         CCLabelTTF* caption = CCLabelTTF::create(std::to_string(v + 1).c_str(), "Arial", 30);
         caption->setColor(ccc3(255, 0, 0));
         caption->setPosition(ccp(origin.x - 40, origin.y - 30));
         addChild(caption);
 
-        const char c = m_views[0];
+        const char c = views_[0];
         const int g = c >= '0' && c <= '9' ? c - '0' : 0;
         if (g < 1 || g > 6 || !cell) continue;
         for (int n = 0; n < 3; ++n)
@@ -144,7 +144,7 @@ void SolidGraph::drawViews()
                 case 6: value = front[2 - n][m]; break;
                 }
                 if (value > 0)
-                    WidgetSupport::addPicture(this, cell, origin.x + m_viewCell * m, origin.y - m_viewCell * n, 0.5f,
+                    WidgetSupport::addPicture(this, cell, origin.x + viewCell * m, origin.y - viewCell * n, 0.5f,
                                               0.5f);
             }
     }

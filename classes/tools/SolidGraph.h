@@ -18,8 +18,8 @@ public:
     void setParameters(std::string text);
 
     bool hasCube(int layer, int row, int column) const;
-    const std::string& getSolidText() const { return m_solidText; }
-    float getSolidX() const { return m_solidX; }
+    const std::string& getSolidText() const { return solidText_; }
+    float getSolidX() const { return solidX; }
 
     // Where a cube's picture and a view's cell stand.
     cocos2d::CCPoint cubePosition(int layer, int row, int column) const;
@@ -34,11 +34,11 @@ protected:
     void drawViews();
 
 private:
-    std::string m_solidText;
-    std::string m_views;
-    float m_solidX = 380.f;
-    int m_cubeStep = 64;
-    int m_depthStep = 16;
-    int m_viewCell = 30;
-    int m_cells[3][3][3] = {};
+    std::string solidText_;
+    std::string views_;
+    float solidX = 380.f;
+    int cubeStep = 64;
+    int depthStep = 16;
+    int viewCell = 30;
+    int cells[3][3][3] = {};
 };

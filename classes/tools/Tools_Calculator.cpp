@@ -83,8 +83,8 @@ bool Tools_Calculator::init()
 {
     if (!CCLayer::init()) return false;
     buildPanel();
-    if (!m_panel) return false;
-    const CCSize size = m_panel->getContentSize();
+    if (!panel_) return false;
+    const CCSize size = panel_->getContentSize();
     const float w = size.width, h = size.height;
 
     CCSprite* keyOne = CCSprite::create(keyPicture(1, "N").c_str());
@@ -108,37 +108,37 @@ bool Tools_Calculator::init()
         close->setPosition(ccp(0.98f * w, 0.98f * h));
         menu->addChild(close, 2, kCloseTag);
     }
-    m_panel->addChild(menu);
+    panel_->addChild(menu);
 
     CCSprite* screen = CCSprite::create("tools_calculator_screen.png");
     if (screen) {
         screen->setScale(s);
         screen->setPosition(keyPosition(w, h, 2.5f, 7.5f));
-        m_panel->addChild(screen);
+        panel_->addChild(screen);
     }
     const CCPoint labelAt = ccpAdd(keyPosition(w, h, 2.5f, 7), ccp(0, 5));
-    m_displayLabel->setPosition(labelAt);
-    m_operatorLabel->setPosition(labelAt);
-    m_panel->addChild(m_displayLabel);
-    m_panel->addChild(m_operatorLabel);
+    displayLabel->setPosition(labelAt);
+    operatorLabel->setPosition(labelAt);
+    panel_->addChild(displayLabel);
+    panel_->addChild(operatorLabel);
 
-    m_keys.log = [](const std::string& line) { CCLog("%s", line.c_str()); };
-    addChild(m_panel);
+    keys_.log = [](const std::string& line) { CCLog("%s", line.c_str()); };
+    addChild(panel_);
     return true;
 }
 
 void Tools_Calculator::buildPanel()
 {
-    m_panel = CCSprite::create(kPanelPicture);
-    if (!m_panel) return;
-    const CCSize size = m_panel->getContentSize();
+    panel_ = CCSprite::create(kPanelPicture);
+    if (!panel_) return;
+    const CCSize size = panel_->getContentSize();
     const CCSize box(size.width * 3 / 4, kLabelHeight);
-    m_displayLabel = CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentRight, kCCVerticalTextAlignmentBottom);
-    m_operatorLabel = CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom);
-    m_displayLabel->setColor(ccBLACK);
-    m_operatorLabel->setColor(ccBLACK);
-    m_top = m_bottom = size.height / 2;
-    m_left = m_right = size.width / 2;
+    displayLabel = CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentRight, kCCVerticalTextAlignmentBottom);
+    operatorLabel = CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom);
+    displayLabel->setColor(ccBLACK);
+    operatorLabel->setColor(ccBLACK);
+    top = bottom = size.height / 2;
+    left = right = size.width / 2;
 }
 
 void Tools_Calculator::onEnter()
@@ -155,64 +155,64 @@ void Tools_Calculator::onExit()
 
 void Tools_Calculator::setPanelHeight(float height)
 {
-    if (!m_panel) return;
-    const float unscaled = m_panel->getContentSize().height;
+    if (!panel_) return;
+    const float unscaled = panel_->getContentSize().height;
     if (unscaled <= 0) return;
-    m_panel->setScale(std::min(screenHeight, height) / unscaled);
+    panel_->setScale(std::min(screenHeight, height) / unscaled);
     updateMargins();
 }
 
 void Tools_Calculator::updateMargins()
 {
-    const CCPoint anchor = m_panel->getAnchorPoint();
-    const CCSize size = m_panel->getContentSize();
-    const float scale = m_panel->getScale();
-    m_top = (1 - anchor.y) * size.height * scale;
-    m_bottom = anchor.y * size.height * scale;
-    m_right = (1 - anchor.x) * size.width * scale;
-    m_left = anchor.x * size.width * scale;
+    const CCPoint anchor = panel_->getAnchorPoint();
+    const CCSize size = panel_->getContentSize();
+    const float scale = panel_->getScale();
+    top = (1 - anchor.y) * size.height * scale;
+    bottom = anchor.y * size.height * scale;
+    right = (1 - anchor.x) * size.width * scale;
+    left = anchor.x * size.width * scale;
 }
 
 bool Tools_Calculator::setPanelPosition(const CCPoint& position)
 {
-    if (!m_panel) return false;
+    if (!panel_) return false;
     float x = position.x, y = position.y;
-    if (x + m_right > screenWidth) x = screenWidth - m_right;
-    if (x - m_left < 0) x = m_left;
-    if (y + m_top > screenHeight) y = screenHeight - m_top;
-    if (y - m_bottom < 0) y = m_bottom;
-    m_panel->setPosition(ccp(x, y));
+    if (x + right > screenWidth) x = screenWidth - right;
+    if (x - left < 0) x = left;
+    if (y + top > screenHeight) y = screenHeight - top;
+    if (y - bottom < 0) y = bottom;
+    panel_->setPosition(ccp(x, y));
     return true;
 }
 
 bool Tools_Calculator::setPanelAnchorPoint(const CCPoint& anchor)
 {
-    if (!m_panel || anchor.x < 0 || anchor.x > 1 || anchor.y < 0 || anchor.y > 1) return false;
-    m_panel->setAnchorPoint(anchor);
+    if (!panel_ || anchor.x < 0 || anchor.x > 1 || anchor.y < 0 || anchor.y > 1) return false;
+    panel_->setAnchorPoint(anchor);
     updateMargins();
     return true;
 }
 
 std::string Tools_Calculator::getDisplayText()
 {
-    return m_displayLabel ? m_displayLabel->getString() : std::string();
+    return displayLabel ? displayLabel->getString() : std::string();
 }
 
 bool Tools_Calculator::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
-    if (!m_panel || !isVisible()) return false;
+    if (!panel_ || !isVisible()) return false;
     const CCPoint at = convertTouchToNodeSpace(touch);
-    if (!m_panel->boundingBox().containsPoint(at)) return false;
-    const CCPoint position = m_panel->getPosition();
-    m_dragOffsetX = position.x - at.x;
-    m_dragOffsetY = position.y - at.y;
+    if (!panel_->boundingBox().containsPoint(at)) return false;
+    const CCPoint position = panel_->getPosition();
+    dragOffsetX = position.x - at.x;
+    dragOffsetY = position.y - at.y;
     return true;
 }
 
 void Tools_Calculator::ccTouchMoved(CCTouch* touch, CCEvent*)
 {
     const CCPoint at = convertTouchToNodeSpace(touch);
-    setPanelPosition(ccp(at.x + m_dragOffsetX, at.y + m_dragOffsetY));
+    setPanelPosition(ccp(at.x + dragOffsetX, at.y + dragOffsetY));
 }
 
 void Tools_Calculator::ccTouchEnded(CCTouch*, CCEvent*) {}
@@ -229,11 +229,11 @@ void Tools_Calculator::onKey(CCObject* sender)
         autorelease();
         return;
     }
-    if (m_keys.press(key->getTag())) showTexts();
+    if (keys_.press(key->getTag())) showTexts();
 }
 
 void Tools_Calculator::showTexts()
 {
-    m_displayLabel->setString(m_keys.display().c_str());
-    m_operatorLabel->setString(m_keys.operatorSign().c_str());
+    displayLabel->setString(keys_.display().c_str());
+    operatorLabel->setString(keys_.operatorSign().c_str());
 }

@@ -34,8 +34,8 @@ public:
     std::string getDisplayText();
     void onKey(cocos2d::CCObject* sender);
 
-    cocos2d::CCSprite* getPanel() { return m_panel; }
-    const CalculatorKeys& keys() const { return m_keys; }
+    cocos2d::CCSprite* getPanel() { return panel_; }
+    const CalculatorKeys& keys() const { return keys_; }
 
     // Layout rules of the panel, in the panel's unscaled size w x h.
     static cocos2d::CCPoint keyPosition(float w, float h, float column, float row);
@@ -49,10 +49,10 @@ private:
     void updateMargins();
     void showTexts();
 
-    cocos2d::CCSprite* m_panel = nullptr;
-    cocos2d::CCLabelTTF* m_displayLabel = nullptr;
-    cocos2d::CCLabelTTF* m_operatorLabel = nullptr;
-    CalculatorKeys m_keys;
-    float m_dragOffsetX = 0, m_dragOffsetY = 0;
-    float m_top = 0, m_bottom = 0, m_right = 0, m_left = 0;
+    cocos2d::CCSprite* panel_ = nullptr;
+    cocos2d::CCLabelTTF* displayLabel = nullptr;
+    cocos2d::CCLabelTTF* operatorLabel = nullptr;
+    CalculatorKeys keys_;
+    float dragOffsetX = 0, dragOffsetY = 0;
+    float top = 0, bottom = 0, right = 0, left = 0;
 };

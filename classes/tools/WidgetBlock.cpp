@@ -13,8 +13,8 @@ const char* const kWidget = "WidgetBlock";
 void WidgetBlock::setParameters(std::string text)
 {
     removeAllChildren();
-    m_width = 0.f;
-    m_height = 0.f;
+    width_ = 0.f;
+    height_ = 0.f;
     if (text.size() > WidgetSupport::kMaxTextLength) {
         CCLog("%s: the text is too long (%zu characters), nothing is drawn", kWidget, text.size());
         text.clear();
@@ -32,11 +32,11 @@ void WidgetBlock::setParameters(std::string text)
     } else {
         drawNumber(first, 0.f);
     }
-    m_height = twoOperands ? 400.f : 200.f;
+    height_ = twoOperands ? 400.f : 200.f;
 
-    setContentSize(CCSize(m_width, m_height));
+    setContentSize(CCSize(width_, height_));
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScale(WidgetSupport::fitRatio(m_width, 0.67f * win.width) * WidgetSupport::fitRatio(m_height, 0.6f * win.height));
+    setScale(WidgetSupport::fitRatio(width_, 0.67f * win.width) * WidgetSupport::fitRatio(height_, 0.6f * win.height));
 }
 
 void WidgetBlock::drawNumber(int n, float y)
@@ -74,5 +74,5 @@ void WidgetBlock::drawNumber(int n, float y)
     // The row ends at the right edge of its last column of units (or of its
     // last ten when there are no units).
     const int unitColumns = (units + 4) / 5;
-    m_width = std::max(m_width, x + 25.f * unitColumns + 25.f);
+    width_ = std::max(width_, x + 25.f * unitColumns + 25.f);
 }

@@ -17,14 +17,14 @@ public:
     // Operands from 0 to this are drawn; larger or negative ones draw nothing.
     static constexpr int kLargestOperand = 9999;
 
-    float getLayoutWidth() const { return m_width; }
-    float getLayoutHeight() const { return m_height; }
+    float getLayoutWidth() const { return width_; }
+    float getLayoutHeight() const { return height_; }
 
 protected:
     // One operand's blocks, left-aligned at x 0, their bottom at y.
     void drawNumber(int n, float y);
 
 private:
-    float m_width = 0.f;
-    float m_height = 0.f;
+    float width_ = 0.f;
+    float height_ = 0.f;
 };

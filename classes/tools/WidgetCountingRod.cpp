@@ -14,8 +14,8 @@ const char* const kWidget = "WidgetCountingRod";
 void WidgetCountingRod::setParameters(std::string text)
 {
     removeAllChildren();
-    m_width = 0.f;
-    m_height = 0.f;
+    width_ = 0.f;
+    height_ = 0.f;
     setContentSize(CCSizeZero);
     if (text.size() > WidgetSupport::kMaxTextLength) {
         CCLog("%s: the text is too long (%zu characters), nothing is drawn", kWidget, text.size());
@@ -30,15 +30,15 @@ void WidgetCountingRod::setParameters(std::string text)
     const int n = WidgetSupport::toInt(text.substr(0, first));
     buildRods(n, text.substr(first + 1, second - first - 1), text.substr(second + 1));
 
-    setContentSize(CCSize(m_width, m_height));
+    setContentSize(CCSize(width_, height_));
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
     const float widthLimit = 0.67f * win.width, heightLimit = 0.5f * win.height;
-    const float widthScale = WidgetSupport::fitRatio(m_width, widthLimit);
-    const float heightScale = WidgetSupport::fitRatio(m_height, heightLimit);
+    const float widthScale = WidgetSupport::fitRatio(width_, widthLimit);
+    const float heightScale = WidgetSupport::fitRatio(height_, heightLimit);
     setScale(std::min(widthScale, heightScale));
     CCLog("content_width = %f\ncontent_height = %f\nwidth_size = %f\nheight_size = %f\nwidth_scale = %f\n"
           "height_scale = %f",
-          m_width, m_height, widthLimit, heightLimit, widthScale, heightScale);
+          width_, height_, widthLimit, heightLimit, widthScale, heightScale);
 }
 
 void WidgetCountingRod::buildRods(int n, const std::string& tenImage, const std::string& unitImage)
@@ -69,15 +69,15 @@ void WidgetCountingRod::buildRods(int n, const std::string& tenImage, const std:
         const int per = itemsPerRow(w, h);
         for (int i = 0; i < tens; ++i) WidgetSupport::addPicture(this, ten, (i % per) * w, (i / per) * h, 0.f, 0.f);
         xOff = w * std::min(tens, per);
-        m_height = std::ceil(static_cast<float>(tens) / per) * h;
+        height_ = std::ceil(static_cast<float>(tens) / per) * h;
     }
-    m_width = xOff;
+    width_ = xOff;
     if (unit) {
         const float w2 = unit->getContentSize().width, h2 = unit->getContentSize().height;
         const int per2 = itemsPerRow(w2, h2);
         for (int j = 0; j < units; ++j)
             WidgetSupport::addPicture(this, unit, xOff + (j % per2) * w2, (j / per2) * h2, 0.f, 0.f);
-        m_width = xOff + w2 * std::min(units, per2);
-        m_height = std::max(m_height, std::ceil(static_cast<float>(units) / per2) * h2);
+        width_ = xOff + w2 * std::min(units, per2);
+        height_ = std::max(height_, std::ceil(static_cast<float>(units) / per2) * h2);
     }
 }

@@ -21,13 +21,13 @@ public:
     // bundle, nine standing rods, otherwise five.
     static int itemsPerRow(float width, float height) { return WidgetSupport::itemsPerRow(width, height); }
 
-    float getLayoutWidth() const { return m_width; }
-    float getLayoutHeight() const { return m_height; }
+    float getLayoutWidth() const { return width_; }
+    float getLayoutHeight() const { return height_; }
 
 protected:
     void buildRods(int n, const std::string& tenImage, const std::string& unitImage);
 
 private:
-    float m_width = 0.f;
-    float m_height = 0.f;
+    float width_ = 0.f;
+    float height_ = 0.f;
 };

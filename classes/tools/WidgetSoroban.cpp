@@ -55,8 +55,8 @@ WidgetSoroban::Digits WidgetSoroban::readDigits(const std::string& text)
 void WidgetSoroban::setParameters(std::string text)
 {
     removeAllChildren();
-    m_width = 0.f;
-    m_height = 0.f;
+    width_ = 0.f;
+    height_ = 0.f;
     setContentSize(CCSizeZero);
     if (text.size() > WidgetSupport::kMaxTextLength) {
         CCLog("%s: the text is too long (%zu characters), nothing is drawn", kWidget, text.size());
@@ -68,11 +68,11 @@ void WidgetSoroban::setParameters(std::string text)
         return;
     }
     buildBoard(d.digits, d.integerCount);
-    m_width = kRodWidth * d.digits.size();
-    m_height = kHeight;
-    setContentSize(CCSize(m_width, m_height));
+    width_ = kRodWidth * d.digits.size();
+    height_ = kHeight;
+    setContentSize(CCSize(width_, height_));
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScale(WidgetSupport::fitRatio(m_width, 0.67f * win.width) * WidgetSupport::fitRatio(m_height, 0.6f * win.height));
+    setScale(WidgetSupport::fitRatio(width_, 0.67f * win.width) * WidgetSupport::fitRatio(height_, 0.6f * win.height));
 }
 
 void WidgetSoroban::buildBoard(const std::vector<int>& digits, int integerCount)

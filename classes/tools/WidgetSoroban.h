@@ -30,13 +30,13 @@ public:
     static constexpr float kRodWidth = 66.f;
     static constexpr float kHeight = 344.f;
 
-    float getLayoutWidth() const { return m_width; }
-    float getLayoutHeight() const { return m_height; }
+    float getLayoutWidth() const { return width_; }
+    float getLayoutHeight() const { return height_; }
 
 protected:
     void buildBoard(const std::vector<int>& digits, int integerCount);
 
 private:
-    float m_width = 0.f;
-    float m_height = 0.f;
+    float width_ = 0.f;
+    float height_ = 0.f;
 };

@@ -13,8 +13,8 @@ const char* const kWidget = "WidgetTidyPicture";
 void WidgetTidyPicture::setParameters(std::string text)
 {
     removeAllChildren();
-    m_width = 0.f;
-    m_height = 0.f;
+    width_ = 0.f;
+    height_ = 0.f;
     setContentSize(CCSizeZero);
     if (text.size() > WidgetSupport::kMaxTextLength) {
         CCLog("%s: the text is too long (%zu characters), nothing is drawn", kWidget, text.size());
@@ -57,9 +57,9 @@ void WidgetTidyPicture::setParameters(std::string text)
     else
         layoutGroups(counts, texture);
 
-    setContentSize(CCSize(m_width, m_height));
+    setContentSize(CCSize(width_, height_));
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScale(WidgetSupport::fitRatio(m_width, 0.67f * win.width) * WidgetSupport::fitRatio(m_height, 0.5f * win.height));
+    setScale(WidgetSupport::fitRatio(width_, 0.67f * win.width) * WidgetSupport::fitRatio(height_, 0.5f * win.height));
 }
 
 void WidgetTidyPicture::layoutRows(const std::vector<int>& counts, CCTexture2D* image)
@@ -70,8 +70,8 @@ void WidgetTidyPicture::layoutRows(const std::vector<int>& counts, CCTexture2D* 
         for (int c = 0; c < counts[r]; ++c) WidgetSupport::addPicture(this, image, c * w, 1.3f * r * h, 0.f, 0.f);
         longest = std::max(longest, counts[r]);
     }
-    m_width = longest * w;
-    m_height = counts.size() * h;
+    width_ = longest * w;
+    height_ = counts.size() * h;
 }
 
 void WidgetTidyPicture::layoutGroups(const std::vector<int>& counts, CCTexture2D* image)
@@ -83,9 +83,9 @@ void WidgetTidyPicture::layoutGroups(const std::vector<int>& counts, CCTexture2D
         for (int c = 0; c < count; ++c) {
             const float y = (c / per) * h;
             WidgetSupport::addPicture(this, image, (c % per) * w + xOff, y, 0.f, 0.f);
-            m_height = std::max(m_height, y + h);
+            height_ = std::max(height_, y + h);
         }
         xOff += std::min(per, count) * w + 0.5f * w;
     }
-    m_width = std::max(0.f, xOff - 0.5f * w);
+    width_ = std::max(0.f, xOff - 0.5f * w);
 }

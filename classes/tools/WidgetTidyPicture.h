@@ -25,14 +25,14 @@ public:
     // picture, nine standing ones, otherwise five.
     static int itemsPerRow(float width, float height) { return WidgetSupport::itemsPerRow(width, height); }
 
-    float getLayoutWidth() const { return m_width; }
-    float getLayoutHeight() const { return m_height; }
+    float getLayoutWidth() const { return width_; }
+    float getLayoutHeight() const { return height_; }
 
 protected:
     void layoutRows(const std::vector<int>& counts, cocos2d::CCTexture2D* image);
     void layoutGroups(const std::vector<int>& counts, cocos2d::CCTexture2D* image);
 
 private:
-    float m_width = 0.f;
-    float m_height = 0.f;
+    float width_ = 0.f;
+    float height_ = 0.f;
 };

@@ -85,7 +85,7 @@ Scores score(const std::vector<CCPoint>& templ, const std::vector<CCPoint>& writ
 
 }  // namespace WritingRules
 
-WriteNumbersWidgetContect::~WriteNumbersWidgetContect() { CC_SAFE_RELEASE(m_brush); }
+WriteNumbersWidgetContect::~WriteNumbersWidgetContect() { CC_SAFE_RELEASE(brush_); }
 
 bool WriteNumbersWidgetContect::clearPending() { return s_clearPending; }
 void WriteNumbersWidgetContect::resetClearPending() { s_clearPending = false; }
@@ -93,14 +93,14 @@ void WriteNumbersWidgetContect::resetClearPending() { s_clearPending = false; }
 void WriteNumbersWidgetContect::setParameters(std::string text, CCLayer*)
 {
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    m_canvas = CCRenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height * 3 / 5));
-    if (m_canvas) {
-        m_canvas->clear(0, 0, 0, 0);
-        m_canvas->setPosition(ccp(win.width / 2, win.height / 2));
-        addChild(m_canvas);
+    canvas_ = CCRenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height * 3 / 5));
+    if (canvas_) {
+        canvas_->clear(0, 0, 0, 0);
+        canvas_->setPosition(ccp(win.width / 2, win.height / 2));
+        addChild(canvas_);
     }
-    m_written.clear();
-    m_template.clear();
+    written_.clear();
+    template_.clear();
 
     const std::vector<int> values = WritingRules::parseValues(text);
     const float y = win.height / 2;
@@ -121,7 +121,7 @@ void WriteNumbersWidgetContect::setParameters(std::string text, CCLayer*)
                 templ->setPosition(ccp(x, y));
                 addChild(templ, 10, kTagTemplate);
             }
-            m_digit = -v == 10 ? 0 : -v;
+            digit_ = -v == 10 ? 0 : -v;
             ox = static_cast<int>(x - 135);
             oy = static_cast<int>(y - 129);
         } else {
@@ -134,7 +134,7 @@ void WriteNumbersWidgetContect::setParameters(std::string text, CCLayer*)
             addChild(label);
         }
     }
-    if (m_digit >= 0) m_template = WritingRules::templatePoints(m_digit, ox, oy, win.height);
+    if (digit_ >= 0) template_ = WritingRules::templatePoints(digit_, ox, oy, win.height);
 }
 
 void WriteNumbersWidgetContect::onEnter()
@@ -145,9 +145,9 @@ void WriteNumbersWidgetContect::onEnter()
 
 void WriteNumbersWidgetContect::clearCanvas()
 {
-    if (m_canvas) m_canvas->clear(0, 0, 0, 0);
+    if (canvas_) canvas_->clear(0, 0, 0, 0);
     // What was wiped off no longer counts as written.
-    m_written.clear();
+    written_.clear();
     CCDirector::markDirty();
 }
 
@@ -180,31 +180,31 @@ void WriteNumbersWidgetContect::ccTouchesEnded(CCSet*, CCEvent*) {}
 
 void WriteNumbersWidgetContect::drawSegment(const CCPoint& from, const CCPoint& to)
 {
-    if (!m_canvas) return;
+    if (!canvas_) return;
     const float d = ccpDistance(from, to);
     if (d <= 1) return;
-    if (!m_brush) {
-        m_brush = CCSprite::create("widget_writenum_bruch.png");
-        if (!m_brush) return;
-        m_brush->retain();
-        m_brush->setOpacity(200);
+    if (!brush_) {
+        brush_ = CCSprite::create("widget_writenum_bruch.png");
+        if (!brush_) return;
+        brush_->retain();
+        brush_->setOpacity(200);
     }
     const float band = CCDirector::sharedDirector()->getWinSize().height / 5;
-    m_canvas->begin();
+    canvas_->begin();
     for (int i = 0; i < d; ++i) {
         const float t = i / d;
         const CCPoint point = ccp(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y) - band);
-        m_brush->setPosition(point);
-        m_brush->visit();
-        m_written.push_back(point);
+        brush_->setPosition(point);
+        brush_->visit();
+        written_.push_back(point);
     }
-    m_canvas->end();
+    canvas_->end();
     CCDirector::markDirty();
 }
 
 bool WriteNumbersWidgetContect::checkWriting()
 {
-    const WritingRules::Scores s = WritingRules::score(m_template, m_written);
+    const WritingRules::Scores s = WritingRules::score(template_, written_);
     CCLog("score = %f  ,(score1 = %f  ,   score2 = %f)", (s.score1 + s.score2) / 2, s.score1, s.score2);
     return s.right;
 }

@@ -57,17 +57,17 @@ public:
     // Empties the canvas and forgets what was written on it.
     void clearCanvas();
 
-    const std::vector<cocos2d::CCPoint>& writtenPoints() const { return m_written; }
-    const std::vector<cocos2d::CCPoint>& templatePoints() const { return m_template; }
-    int templateDigit() const { return m_digit; }
-    cocos2d::CCRenderTexture* canvas() const { return m_canvas; }
+    const std::vector<cocos2d::CCPoint>& writtenPoints() const { return written_; }
+    const std::vector<cocos2d::CCPoint>& templatePoints() const { return template_; }
+    int templateDigit() const { return digit_; }
+    cocos2d::CCRenderTexture* canvas() const { return canvas_; }
     static bool clearPending();
     static void resetClearPending();
 
 private:
-    std::vector<cocos2d::CCPoint> m_written;
-    std::vector<cocos2d::CCPoint> m_template;
-    cocos2d::CCRenderTexture* m_canvas = nullptr;
-    cocos2d::CCSprite* m_brush = nullptr;
-    int m_digit = -1;
+    std::vector<cocos2d::CCPoint> written_;
+    std::vector<cocos2d::CCPoint> template_;
+    cocos2d::CCRenderTexture* canvas_ = nullptr;
+    cocos2d::CCSprite* brush_ = nullptr;
+    int digit_ = -1;
 };
