@@ -26,8 +26,8 @@ std::string sampleStream()
         std::string bytes(3000, '\0');
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131 + f) & 0xff);
         const std::string name = std::to_string(1000000 + f) + ".png";
-        stream += "File:" + name + "\nPath:/exerciseImgs/" + name + "\nContent-Length: " +
-                  std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+        stream += "File:" + name + "\nPath:/exerciseImgs/" + name +
+                  "\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
     }
     return stream + ":-)/r/n/r/n(-:";
 }

@@ -153,8 +153,11 @@ BENCHMARK(BM_ClassPupilParseHandleStartAndDiscover)->Arg(0)->Arg(1);
 static void BM_ClassParse(benchmark::State& state)
 {
     const std::string datagrams[] = {
-        ClassModeMessage::discover(804715, 7),  ClassModeMessage::join(1042, "pupil name"), ClassModeMessage::joined(),
-        ClassModeMessage::startPractice(804715, 7, 2, 1, 3), ClassModeMessage::answer(1042, 3, 1),
+        ClassModeMessage::discover(804715, 7),
+        ClassModeMessage::join(1042, "pupil name"),
+        ClassModeMessage::joined(),
+        ClassModeMessage::startPractice(804715, 7, 2, 1, 3),
+        ClassModeMessage::answer(1042, 3, 1),
         ClassModeMessage::answerAck(3),
     };
     std::size_t i = 0;
@@ -189,7 +192,8 @@ static void BM_ClassTeacherTakesAFullClass(benchmark::State& state)
         udp::endpoint from;
         const double cpuBefore = threadCpuNanoseconds(tid);
         for (int p = 1; p <= kPupils; ++p) {
-            pupils.send_to(boost::asio::buffer(ClassModeMessage::join(1000 + p, "pupil " + std::to_string(p))), teacher);
+            pupils.send_to(boost::asio::buffer(ClassModeMessage::join(1000 + p, "pupil " + std::to_string(p))),
+                           teacher);
             pupils.receive_from(boost::asio::buffer(reply), from);
         }
         for (const std::string& answer : answers) {

@@ -39,7 +39,8 @@ std::string demonstration(int lines)
         if (i % 5 == 0) out += "{\"type\":7,\"offsetX\":0,\"offsetY\":0,\"text\":\"Step\"},";
         out += "{\"type\":" + std::to_string(1 + i % 6) + ",\"offsetX\":" + std::to_string(i % 3 * 100) +
                ",\"offsetY\":0,\"text\":\"\",\"points\":[";
-        for (int k = 0; k < 40; ++k) out += (k ? "," : "") + std::to_string(200 + 5 * k) + "," + std::to_string(800 + 7 * i % 600);
+        for (int k = 0; k < 40; ++k)
+            out += (k ? "," : "") + std::to_string(200 + 5 * k) + "," + std::to_string(800 + 7 * i % 600);
         out += "]}";
     }
     return out + "]}";

@@ -53,8 +53,8 @@ void BM_GameSheetAnimationBalloonPop(benchmark::State& state)
 {
     EngineDriver driver;
     for (auto _ : state) {
-        CCSprite* pop = SheetAnimation::createSprite(19, "game_ballon_ballon1_plist.plist",
-                                                     SheetAnimation::Play::Once, 0.13f);
+        CCSprite* pop =
+            SheetAnimation::createSprite(19, "game_ballon_ballon1_plist.plist", SheetAnimation::Play::Once, 0.13f);
         benchmark::DoNotOptimize(pop);
     }
 }

@@ -19,12 +19,11 @@ using namespace cocos2d::extension;
 namespace {
 
 class BenchReceiver : public CCObject {
- public:
+public:
     void onReply(CCHttpClient*, CCHttpResponse* response)
     {
         ++received;
-        if (!response->isSucceed())
-            ++failed;
+        if (!response->isSucceed()) ++failed;
         auto now = std::chrono::steady_clock::now();
         int index = std::atoi(response->getHttpRequest()->getTag());
         latencies.push_back(std::chrono::duration<double, std::micro>(now - sentAt[index]).count());
@@ -71,8 +70,7 @@ void report(benchmark::State& state, std::vector<double>& latencies, int failed)
 {
     std::sort(latencies.begin(), latencies.end());
     double sum = 0;
-    for (double v : latencies)
-        sum += v;
+    for (double v : latencies) sum += v;
     if (!latencies.empty()) {
         state.counters["mean_us"] = sum / latencies.size();
         state.counters["p50_us"] = latencies[latencies.size() / 2];
@@ -95,8 +93,7 @@ void BM_HttpRoundTrip500Sequential(benchmark::State& state)
         receiver->sentAt.resize(500);
         for (int i = 0; i < 500; ++i) {
             sendOne(receiver, s.url, i);
-            while (receiver->received <= i)
-                scheduler->update(0.02f);
+            while (receiver->received <= i) scheduler->update(0.02f);
         }
         all.insert(all.end(), receiver->latencies.begin(), receiver->latencies.end());
         failed += receiver->failed;
@@ -118,10 +115,8 @@ void BM_HttpRoundTrip500Queued(benchmark::State& state)
     for (auto _ : state) {
         auto* receiver = new BenchReceiver();
         receiver->sentAt.resize(500);
-        for (int i = 0; i < 500; ++i)
-            sendOne(receiver, s.url, i);
-        while (receiver->received < 500)
-            scheduler->update(0.02f);
+        for (int i = 0; i < 500; ++i) sendOne(receiver, s.url, i);
+        while (receiver->received < 500) scheduler->update(0.02f);
         all.insert(all.end(), receiver->latencies.begin(), receiver->latencies.end());
         failed += receiver->failed;
         receiver->release();

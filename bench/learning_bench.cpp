@@ -90,8 +90,8 @@ void BM_LearningOpenSectionList(benchmark::State& state)
         state.PauseTiming();
         driver.advanceSeconds(0.4f);  // the transition ends
         const bool opened = EngineDriver::findIf(driver.scene(), [](CCNode* n) {
-            return dynamic_cast<SectionScene*>(n) != nullptr;
-        }) != nullptr;
+                                return dynamic_cast<SectionScene*>(n) != nullptr;
+                            }) != nullptr;
         state.ResumeTiming();
         if (!opened) {
             state.SkipWithError("the section list did not open");
@@ -118,9 +118,13 @@ void BM_LearningBuildSectionList(benchmark::State& state)
     currentChapter = 1;
     for (int s = 1; s <= 2; ++s)
         for (int p = 1; p <= 10; ++p)
-            DBService::practice_info_insert({{"account_id", "1"}, {"book_id", "101"}, {"chapter_id", "1"},
-                                             {"section_id", std::to_string(s)}, {"practice_id", std::to_string(p)},
-                                             {"star", "3"}, {"time", "07"}});
+            DBService::practice_info_insert({{"account_id", "1"},
+                                             {"book_id", "101"},
+                                             {"chapter_id", "1"},
+                                             {"section_id", std::to_string(s)},
+                                             {"practice_id", std::to_string(p)},
+                                             {"star", "3"},
+                                             {"time", "07"}});
     chapterDocument = benchBook()["chapters"][0];
     for (auto _ : state) {
         CCScene* scene = SectionScene::scene(chapterDocument);

@@ -15,7 +15,7 @@ using numiko::testing::EngineDriver;
 
 namespace {
 
-const char* const kGoods[] = {"ph_thing_cup.png",  "ph_thing_apple.png", "ph_market_cake.png", "ph_thing_ball.png",
+const char* const kGoods[] = {"ph_thing_cup.png",  "ph_thing_apple.png", "ph_market_cake.png",  "ph_thing_ball.png",
                               "ph_thing_duck.png", "ph_market_soap.png", "ph_market_banana.png"};
 
 PH_Supermarket* marketWith35Goods(EngineDriver& driver, int page)
@@ -60,7 +60,7 @@ void BM_MarketFrameSoftware(benchmark::State& state)
     int tap = 0;
     for (auto _ : state) {
         market->showDetail(++tap % 2);  // a tap on another goods cell
-        driver.advance(1);               // the world steps, the page is drawn and shown
+        driver.advance(1);              // the world steps, the page is drawn and shown
     }
 }
 BENCHMARK(BM_MarketFrameSoftware)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -91,7 +91,12 @@ void BM_PaintingThumbnailWritten(benchmark::State& state)
     for (auto _ : state) written = PH_StepDraw_Sketchpad::saveThumbnail(260, 195, data, "StepDraw/42.png") && written;
     if (!written) state.SkipWithError("the thumbnail was not written");
 }
-BENCHMARK(BM_PaintingThumbnailWritten)->Arg(0)->Arg(12)->ArgName("lines")->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PaintingThumbnailWritten)
+    ->Arg(0)
+    ->Arg(12)
+    ->ArgName("lines")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void BM_PaintingGallery60ToFirstFrame(benchmark::State& state)
 {
@@ -124,7 +129,8 @@ void BM_PaintingGallery60ToFirstFrame(benchmark::State& state)
         // The first page drawn whole, then leaving for an empty screen.
         driver.stepUntil(
             [&] {
-                auto* last = dynamic_cast<ShowArce*>(gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstPictureTag + 5));
+                auto* last = dynamic_cast<ShowArce*>(
+                    gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstPictureTag + 5));
                 return last && last->getState() == ShowArce::kReplayFinished;
             },
             10.f);

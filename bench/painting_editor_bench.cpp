@@ -33,10 +33,7 @@ PaintingEditor* openEditor(EngineDriver& driver)
 }
 
 // The finger's place at step k of a wavy stroke across the sheet.
-CCPoint fingerAt(int k)
-{
-    return ccp(300 + k * 4.0f, 384 + 150 * std::sin(k * 0.08f));
-}
+CCPoint fingerAt(int k) { return ccp(300 + k * 4.0f, 384 + 150 * std::sin(k * 0.08f)); }
 
 void BM_PaintingBrushStrokeFrame(benchmark::State& state)
 {

@@ -18,9 +18,8 @@ using numiko::testing::EngineDriver;
 
 namespace {
 
-const char* const kPictures[] = {"ph_thing_teddy.png", "ph_thing_ball.png", "ph_thing_apple.png",
-                                 "ph_thing_cup.png",   "ph_thing_books.png", "ph_thing_plant.png",
-                                 "ph_thing_duck.png",  "ph_thing_box.png"};
+const char* const kPictures[] = {"ph_thing_teddy.png", "ph_thing_ball.png",  "ph_thing_apple.png", "ph_thing_cup.png",
+                                 "ph_thing_books.png", "ph_thing_plant.png", "ph_thing_duck.png",  "ph_thing_box.png"};
 
 Json::Value roomWith80Things()
 {
@@ -113,14 +112,14 @@ void BM_PlayHouseBusiestRoomFrameSoftware(benchmark::State& state)
         driver.tap(p);
         driver.advance(2);
     };
-    tap(ccp(840 - sideMarginX, 250));       // the lamp
+    tap(ccp(840 - sideMarginX, 250));                                          // the lamp
     driver.drag(ccp(700 - sideMarginX, 600), ccp(640 - sideMarginX, 600), 4);  // a curtain: the weather
     driver.advance(2);
-    driver.drag(ccp(925 - sideMarginX, 225), ccp(900 - sideMarginX, 80), 6);   // the apple to the cat
+    driver.drag(ccp(925 - sideMarginX, 225), ccp(900 - sideMarginX, 80), 6);  // the apple to the cat
     int frames = 0;
     for (auto _ : state) {
-        if (frames % 50 == 0) tap(ccp(420 - sideMarginX, 560));     // the fish tank: the fish dart
-        if (frames % 50 == 25) tap(ccp(250 - sideMarginX, 300));    // the cupboard door swings
+        if (frames % 50 == 0) tap(ccp(420 - sideMarginX, 560));   // the fish tank: the fish dart
+        if (frames % 50 == 25) tap(ccp(250 - sideMarginX, 300));  // the cupboard door swings
         ++frames;
         driver.advance(1);
     }

@@ -243,8 +243,8 @@ void BM_ScratchPadResidentGrowth(benchmark::State& state)
     for (auto _ : state) {
         driver.advance(5);
         onPage = residentMiB();
-        CCDirector::sharedDirector()->pushScene(DraftTool::scene(
-            driver.dataDir() + "DraftTool/TemporaryDemo.png", "1", "", "7", "", "1", "key"));
+        CCDirector::sharedDirector()->pushScene(
+            DraftTool::scene(driver.dataDir() + "DraftTool/TemporaryDemo.png", "1", "", "7", "", "1", "key"));
         driver.advanceSeconds(1.1f);
         DraftTool* tool = driver.findRunning<DraftTool>();
         if (!tool) {

@@ -164,7 +164,12 @@ void startToFirstFrame(benchmark::State& state, Pupil pupil)
 void BM_StartupFirstFrameHelpPages(benchmark::State& state) { startToFirstFrame(state, Pupil::New); }
 void BM_StartupFirstFrameMainMenu(benchmark::State& state) { startToFirstFrame(state, Pupil::HelpRead); }
 void BM_StartupFirstFrameRegisteredPupil(benchmark::State& state) { startToFirstFrame(state, Pupil::Registered); }
-BENCHMARK(BM_StartupFirstFrameHelpPages)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupFirstFrameHelpPages)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK(BM_StartupFirstFrameMainMenu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartupFirstFrameRegisteredPupil)
     ->Arg(0)

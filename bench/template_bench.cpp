@@ -133,7 +133,10 @@ void BM_TemplateBuildInputPage(benchmark::State& state)
 {
     numiko::testing::EngineDriver driver;
     prepare(driver);
-    const char* contents[] = {"3|+|4|=|__|&15|+|__|=|19", "\xc3\xb7" "17!5|__|__", "23!+45=|__"};
+    const char* contents[] = {"3|+|4|=|__|&15|+|__|=|19",
+                              "\xc3\xb7"
+                              "17!5|__|__",
+                              "23!+45=|__"};
     const char* answers[] = {"7|4", "3|2", "68"};
     practiceDocument = onePractice(1, contents[state.range(0)], answers[state.range(0)], "");
     for (auto _ : state) {

@@ -43,8 +43,8 @@ void prepare(EngineDriver& driver)
 
 DraftTool* openPad(EngineDriver& driver, const char* questionId)
 {
-    CCDirector::sharedDirector()->pushScene(DraftTool::scene(driver.dataDir() + "DraftTool/TemporaryDemo.png", "1", "",
-                                                             questionId, "", "1", "key"));
+    CCDirector::sharedDirector()->pushScene(
+        DraftTool::scene(driver.dataDir() + "DraftTool/TemporaryDemo.png", "1", "", questionId, "", "1", "key"));
     driver.advanceSeconds(1.1f);
     return driver.findRunning<DraftTool>();
 }

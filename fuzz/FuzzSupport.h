@@ -19,14 +19,14 @@ bool isUtf8(const std::string& text);
 
 // Stops the run with a message when an expectation about the code under test
 // fails (libFuzzer keeps the input that caused it).
-#define FUZZ_CHECK(cond, ...)                                           \
-  do {                                                                  \
-    if (!(cond)) {                                                      \
-      std::fprintf(stderr, "check failed: %s: ", #cond);                \
-      std::fprintf(stderr, __VA_ARGS__);                                \
-      std::fprintf(stderr, "\n");                                       \
-      std::abort();                                                     \
-    }                                                                   \
-  } while (0)
+#define FUZZ_CHECK(cond, ...)                                  \
+    do {                                                       \
+        if (!(cond)) {                                         \
+            std::fprintf(stderr, "check failed: %s: ", #cond); \
+            std::fprintf(stderr, __VA_ARGS__);                 \
+            std::fprintf(stderr, "\n");                        \
+            std::abort();                                      \
+        }                                                      \
+    } while (0)
 
 }  // namespace fuzz

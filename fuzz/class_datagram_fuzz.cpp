@@ -14,13 +14,18 @@ namespace {
 std::string rebuild(const ClassModeMessage& m)
 {
     switch (m.code) {
-    case kClassModeDiscover: return ClassModeMessage::discover(m.classCode, m.bookId);
-    case kClassModeJoin: return ClassModeMessage::join(m.userId, m.username);
-    case kClassModeJoined: return ClassModeMessage::joined();
+    case kClassModeDiscover:
+        return ClassModeMessage::discover(m.classCode, m.bookId);
+    case kClassModeJoin:
+        return ClassModeMessage::join(m.userId, m.username);
+    case kClassModeJoined:
+        return ClassModeMessage::joined();
     case kClassModeStartPractice:
         return ClassModeMessage::startPractice(m.classCode, m.bookId, m.chapter, m.section, m.practice);
-    case kClassModeAnswer: return ClassModeMessage::answer(m.userId, m.question, m.result);
-    case kClassModeAnswerAck: return ClassModeMessage::answerAck(m.question);
+    case kClassModeAnswer:
+        return ClassModeMessage::answer(m.userId, m.question, m.result);
+    case kClassModeAnswerAck:
+        return ClassModeMessage::answerAck(m.question);
     }
     return "";
 }
@@ -75,12 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         std::lock_guard<std::mutex> lock(sides->teacher->mutex);
-        FUZZ_CHECK(sides->teacher->pupils.size() <= classmode::kMaxPupils, "%zu pupils",
-                   sides->teacher->pupils.size());
+        FUZZ_CHECK(sides->teacher->pupils.size() <= classmode::kMaxPupils, "%zu pupils", sides->teacher->pupils.size());
         FUZZ_CHECK(sides->teacher->pupils.size() == sides->teacher->answers.size(), "pupils and answers differ");
         for (const auto& pupil : sides->teacher->pupils)
-            FUZZ_CHECK(pupil.second.size() == 1 && sides->teacher->answers.count(pupil.first),
-                       "pupil %d has %zu names", pupil.first, pupil.second.size());
+            FUZZ_CHECK(pupil.second.size() == 1 && sides->teacher->answers.count(pupil.first), "pupil %d has %zu names",
+                       pupil.first, pupil.second.size());
     }
 
     const boost::asio::ip::udp::endpoint sender(boost::asio::ip::make_address_v4("10.0.0.1"), 5630);

@@ -9,31 +9,33 @@
 
 namespace {
 // Reads every member the way the screens do (text, number, count, nested).
-void walk(const Json::Value& v, int depth) {
-  (void)jsonText(v);
-  (void)jsonInt(v);
-  (void)jsonCount(v);
-  (void)jsonMember(v, "status");
-  (void)jsonElement(v, 0);
-  if (depth > 64) return;
-  if (v.isObject()) {
-    for (const std::string& name : v.getMemberNames()) walk(jsonMember(v, name.c_str()), depth + 1);
-  } else if (v.isArray()) {
-    for (int i = 0; i < jsonCount(v); ++i) walk(jsonElement(v, i), depth + 1);
-  }
+void walk(const Json::Value& v, int depth)
+{
+    (void)jsonText(v);
+    (void)jsonInt(v);
+    (void)jsonCount(v);
+    (void)jsonMember(v, "status");
+    (void)jsonElement(v, 0);
+    if (depth > 64) return;
+    if (v.isObject()) {
+        for (const std::string& name : v.getMemberNames()) walk(jsonMember(v, name.c_str()), depth + 1);
+    } else if (v.isArray()) {
+        for (int i = 0; i < jsonCount(v); ++i) walk(jsonElement(v, i), depth + 1);
+    }
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::workFolder();
-  std::string body(reinterpret_cast<const char*>(data), size);
-  Json::Value value;
-  bool parsed = cocos2d::parseJsonText(body, value);
-  FUZZ_CHECK(parsed || value.isNull(), "a failed parse must leave null");
-  bool valid = Utils::isJsonValid(body);
-  int status = Utils::getReplyStatus(body);
-  if (!parsed) FUZZ_CHECK(status == 0, "status %d of a body that does not parse", status);
-  (void)valid;
-  if (parsed) walk(value, 0);
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::workFolder();
+    std::string body(reinterpret_cast<const char*>(data), size);
+    Json::Value value;
+    bool parsed = cocos2d::parseJsonText(body, value);
+    FUZZ_CHECK(parsed || value.isNull(), "a failed parse must leave null");
+    bool valid = Utils::isJsonValid(body);
+    int status = Utils::getReplyStatus(body);
+    if (!parsed) FUZZ_CHECK(status == 0, "status %d of a body that does not parse", status);
+    (void)valid;
+    if (parsed) walk(value, 0);
+    return 0;
 }

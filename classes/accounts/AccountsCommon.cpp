@@ -27,8 +27,8 @@ Json::Value placeholderUserEntry()
     entry["first_name"] = "";
     entry["last_name"] = "";
     entry["image_id"] = 1;
-    for (const char* key : {"e-mail", "nick_name", "class_uid", "birth_year", "bronze_counts", "coins_counts",
-                            "class_name"})
+    for (const char* key :
+         {"e-mail", "nick_name", "class_uid", "birth_year", "bronze_counts", "coins_counts", "class_name"})
         entry[key] = "";
     return entry;
 }
@@ -122,10 +122,7 @@ std::string replyId(const Json::Value& reply, const char* key)
     return "";
 }
 
-int textToInt(const std::string& text)
-{
-    return cocos2d::textToIntClamped(text);
-}
+int textToInt(const std::string& text) { return cocos2d::textToIntClamped(text); }
 
 int entryInt(const Json::Value& entry, const char* key, int fallback)
 {

@@ -20,7 +20,7 @@ Json::Value placeholderUserEntry();
 struct AvatarPlace {
     int listIndex = 0;  // 0-based place in the avatar list
     float x = 0, y = 0;
-    int tag = 0;        // 1000 + slot
+    int tag = 0;  // 1000 + slot
     int z = 3;
     float scale = 1.f;
     bool selectedPicture = false;  // shows "main_image%d_select.png"

@@ -181,41 +181,40 @@ void CheckUpdate::autoLoginOnFinished(CCHttpClient*, CCHttpResponse* response)
 void CheckUpdate::checkAppVersion()
 {
     switch (appVersionVerdict(textToIntClamped(appVersionCode), serverAppVersion, minAppVersion)) {
-    case AppVersionVerdict::Overdue: showVersionOverdueDialog(); return;
-    case AppVersionVerdict::NewVersion: showNewVersionDialog(); return;
-    case AppVersionVerdict::Current: break;
+    case AppVersionVerdict::Overdue:
+        showVersionOverdueDialog();
+        return;
+    case AppVersionVerdict::NewVersion:
+        showNewVersionDialog();
+        return;
+    case AppVersionVerdict::Current:
+        break;
     }
     checkAssignedBook();
 }
 
-void CheckUpdate::showNewVersionDialog()
-{
-    showVersionDialog("new_version", 0.f, "update");
-}
+void CheckUpdate::showNewVersionDialog() { showVersionDialog("new_version", 0.f, "update"); }
 
-void CheckUpdate::showVersionOverdueDialog()
-{
-    showVersionDialog("version_overdue", 500.f, "install_url");
-}
+void CheckUpdate::showVersionOverdueDialog() { showVersionDialog("version_overdue", 500.f, "install_url"); }
 
 void CheckUpdate::showVersionDialog(const char* textKey, float wrapWidth, const char* downloadKey)
 {
     const float w = screenWidth, h = screenHeight;
     CCLayerColor* layer = openDialog("MEMessageBox_bg.png", 0, kTagVersionDialog);
     const std::string text = LanguagePack::getStringForKey(textKey);
-    CCLabelTTF* label = wrapWidth > 0.f ? CCLabelTTF::create(text.c_str(), "Arial", 32, CCSize(wrapWidth, 0),
-                                                             kCCTextAlignmentCenter)
-                                        : CCLabelTTF::create(text.c_str(), "Arial", 32);
+    CCLabelTTF* label =
+        wrapWidth > 0.f ? CCLabelTTF::create(text.c_str(), "Arial", 32, CCSize(wrapWidth, 0), kCCTextAlignmentCenter)
+                        : CCLabelTTF::create(text.c_str(), "Arial", 32);
     label->setColor(ccc3(0, 0, 0));
     label->setPosition(ccp(w / 2, h / 2 + 60));
     layer->addChild(label);
     CCMenu* menu = CCMenu::create();
     menu->setPosition(ccp(0, 0));
     menu->setHandlerPriority(kTouchPriority);
-    addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 - 120, h / 2 - 60),
-              downloadKey, 25, menu_selector(CheckUpdate::openDownloadPage));
-    addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 + 120, h / 2 - 60), "back",
-              25, menu_selector(CheckUpdate::backToMain));
+    addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 - 120, h / 2 - 60), downloadKey,
+              25, menu_selector(CheckUpdate::openDownloadPage));
+    addButton(menu, "MEMessageBox_Button.png", "MEMessageBox_Button-act.png", ccp(w / 2 + 120, h / 2 - 60), "back", 25,
+              menu_selector(CheckUpdate::backToMain));
     layer->addChild(menu);
 }
 

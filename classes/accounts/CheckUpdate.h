@@ -72,8 +72,7 @@ public:
     void checkBookVersion();
     void onUpdateBook(cocos2d::CCObject* sender);
     void downloadBook(cocos2d::CCObject* sender);
-    void downloadBookOnFinished(cocos2d::extension::CCHttpClient* client,
-                                cocos2d::extension::CCHttpResponse* response);
+    void downloadBookOnFinished(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void updateBookDownload(float dt);
     void saveFile();
 
@@ -138,7 +137,7 @@ private:
     ExerciseImageLoader* imageLoader = nullptr;
     std::string assignmentsReply;
 
-    cocos2d::CCLayerColor* dialog = nullptr;  // child while shown
+    cocos2d::CCLayerColor* dialog = nullptr;          // child while shown
     cocos2d::CCProgressTimer* progressBar = nullptr;  // inside the dialog while a download runs
     bool barrierRegistered = false;
     bool assignmentsRequested = false;

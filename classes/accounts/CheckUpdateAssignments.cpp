@@ -3,7 +3,6 @@
 // reminder of open work.
 #include "accounts/CheckUpdate.h"
 
-
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
@@ -66,8 +65,7 @@ void CheckUpdate::parseAssignments()
 
 void CheckUpdate::removeOverdueAssignments(const std::string& timenow)
 {
-    for (int removed = AssignmentStore::removeEnded(currentUserId, timenow); removed > 0; --removed)
-        CCLog("aaaaaaaa");
+    for (int removed = AssignmentStore::removeEnded(currentUserId, timenow); removed > 0; --removed) CCLog("aaaaaaaa");
 }
 
 void CheckUpdate::remindAssignments()

@@ -63,10 +63,10 @@ void CheckUpdate::checkAssignedBook()
     CCMenu* menu = CCMenu::create();
     menu->setPosition(ccp(0, 0));
     menu->setHandlerPriority(kTouchPriority);
-    addButton(menu, "Check_current_book_bt.png", "Check_current_book_bt_sel.png", ccp(w / 2 - 130, h / 2 - 70),
-              nullptr, 0, menu_selector(CheckUpdate::keepCurrentBook));
-    addButton(menu, "Check_assign_book_bt.png", "Check_assign_book_bt_sel.png", ccp(w / 2 + 130, h / 2 - 70),
-              nullptr, 0, menu_selector(CheckUpdate::downloadBook));
+    addButton(menu, "Check_current_book_bt.png", "Check_current_book_bt_sel.png", ccp(w / 2 - 130, h / 2 - 70), nullptr,
+              0, menu_selector(CheckUpdate::keepCurrentBook));
+    addButton(menu, "Check_assign_book_bt.png", "Check_assign_book_bt_sel.png", ccp(w / 2 + 130, h / 2 - 70), nullptr,
+              0, menu_selector(CheckUpdate::downloadBook));
     layer->addChild(menu);
 }
 
@@ -119,8 +119,8 @@ void CheckUpdate::checkBookVersion()
     updatingBook = true;
     const float w = screenWidth, h = screenHeight;
     CCLayerColor* layer = openDialog("Check_dialog_bg.png", 0, kTagBookUpdateDialog);
-    CCLabelTTF* text = CCLabelTTF::create(LanguagePack::getStringForKey("update_syllabus_remind").c_str(), "Arial",
-                                          30, CCSize(520, 0), kCCTextAlignmentCenter);
+    CCLabelTTF* text = CCLabelTTF::create(LanguagePack::getStringForKey("update_syllabus_remind").c_str(), "Arial", 30,
+                                          CCSize(520, 0), kCCTextAlignmentCenter);
     text->setColor(ccc3(0, 0, 0));
     text->setPosition(ccp(w / 2, h / 2 + 50));
     layer->addChild(text, 0, kTagBookUpdateMessage);

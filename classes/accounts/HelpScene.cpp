@@ -6,7 +6,6 @@
 #include "app/Utils.h"
 #include "learning/PracticeTargets.h"
 
-
 using namespace cocos2d;
 using namespace cocos2d::extension;
 
@@ -21,7 +20,8 @@ CCScene* teacherLoginScene() { return PracticeTargets::teacherLoginScene(); }
 
 CCMenu* goOnMenu(CCObject* target, SEL_MenuHandler handler)
 {
-    CCMenuItemImage* goOn = CCMenuItemImage::create("helpscene_bt_goon.png", "helpscene_bt_goon_sel.png", target, handler);
+    CCMenuItemImage* goOn =
+        CCMenuItemImage::create("helpscene_bt_goon.png", "helpscene_bt_goon_sel.png", target, handler);
     goOn->setPosition(ccp(screenWidth * 0.9f + sideMarginX, 75));
     CCMenu* menu = CCMenu::create(goOn, nullptr);
     menu->setPosition(ccp(0, 0));
@@ -56,10 +56,7 @@ HelpScene* HelpScene::create()
     return layer;
 }
 
-bool HelpScene::init()
-{
-    return CCLayer::init();
-}
+bool HelpScene::init() { return CCLayer::init(); }
 
 void HelpScene::showHelpPages()
 {
@@ -172,10 +169,7 @@ void HelpScene::turnPage(bool forward)
         selectedDot->setPosition(dotPositions[currentPage - 1]);
 }
 
-std::string HelpScene::pageFile(int page) const
-{
-    return pagePrefix + std::to_string(page) + ".png";
-}
+std::string HelpScene::pageFile(int page) const { return pagePrefix + std::to_string(page) + ".png"; }
 
 void HelpScene::loadPage(int page)
 {

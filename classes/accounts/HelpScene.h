@@ -10,7 +10,7 @@
 
 class HelpScene : public cocos2d::CCLayer {
 public:
-    static constexpr int kTagDotBase = 99;     // + dot index
+    static constexpr int kTagDotBase = 99;  // + dot index
     static constexpr int kTagNextMenu = 111;
 
     ~HelpScene() override;
@@ -36,8 +36,7 @@ public:
     // Gives page `page` (from 1) its picture if it has none yet.
     void loadPage(int page);
     void loadPagesNearView(float dt);
-    void onTeacherLoginFinished(cocos2d::extension::CCHttpClient* client,
-                                cocos2d::extension::CCHttpResponse* response);
+    void onTeacherLoginFinished(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
 
     int getCurrentPage() const { return currentPage; }
     int getPageCount() const { return pageCount; }

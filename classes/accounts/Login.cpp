@@ -33,10 +33,7 @@ Login* Login::create()
     return panel;
 }
 
-void Login::onEnter()
-{
-    CCLayer::onEnter();
-}
+void Login::onEnter() { CCLayer::onEnter(); }
 
 void Login::onExit()
 {
@@ -73,8 +70,8 @@ void Login::setupPanel()
         addChild(panel);
         panelWidth = panel->getContentSize().width;
         const CCSize size = panel->getContentSize();
-        closeItem = CCMenuItemImage::create("login_close.png", "login_close.png", this,
-                                            menu_selector(Login::onCloseButton));
+        closeItem =
+            CCMenuItemImage::create("login_close.png", "login_close.png", this, menu_selector(Login::onCloseButton));
         closeItem->setPosition(ccp(W / 2 + 0.45f * size.width, H / 2 + 0.36f * size.height));
     }
 
@@ -93,8 +90,8 @@ void Login::setupPanel()
 
     const bool windows = deviceType == "windows";
     const CCSize fieldSize(0.7f * panelWidth, 60);
-    usernameField = MyTextField::create("login_textfield.png", fieldSize,
-                                        windows ? "" : LanguagePack::getStringForKey("Username"));
+    usernameField =
+        MyTextField::create("login_textfield.png", fieldSize, windows ? "" : LanguagePack::getStringForKey("Username"));
     usernameField->setPosition(ccp(W / 2, 0.6f * H));
     addChild(usernameField, 0, kTagUsernameField);
     passwordField = MyTextField::create("login_textfield.png", fieldSize,
@@ -115,9 +112,8 @@ void Login::setupPanel()
 
 bool Login::ccTouchBegan(CCTouch*, CCEvent*)
 {
-    const std::pair<int, MyTextField*> captions[] = {{kTagUsernameCaption, usernameField},
-                                                     {kTagPasswordCaption, passwordField},
-                                                     {emailLabelTag, parentEmailField}};
+    const std::pair<int, MyTextField*> captions[] = {
+        {kTagUsernameCaption, usernameField}, {kTagPasswordCaption, passwordField}, {emailLabelTag, parentEmailField}};
     for (const auto& [tag, field] : captions) {
         if (tag == 0 || !field) continue;
         CCNode* caption = getChildByTag(tag);
@@ -217,11 +213,14 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
 void Login::applyLoginReply(const Json::Value& reply)
 {
     using accounts::replyText;
-    const std::pair<const char*, const char*> defaults[] = {
-        {"parent_firstname", "parent_firstname"}, {"parent_lastname", "parent_lastname"},
-        {"parent_password", "parent_password"},   {"parent_id", "parent_user_id"},
-        {"parent_email", "e-mail"},               {"uid", "my_uid"},
-        {"class_name", "class_name"},             {"class_uid", "class_uid"}};
+    const std::pair<const char*, const char*> defaults[] = {{"parent_firstname", "parent_firstname"},
+                                                            {"parent_lastname", "parent_lastname"},
+                                                            {"parent_password", "parent_password"},
+                                                            {"parent_id", "parent_user_id"},
+                                                            {"parent_email", "e-mail"},
+                                                            {"uid", "my_uid"},
+                                                            {"class_name", "class_name"},
+                                                            {"class_uid", "class_uid"}};
     for (const auto& [from, to] : defaults) Utils::base_string_encode(to, replyText(reply, from));
     CCUserDefault::sharedUserDefault()->flush();
 

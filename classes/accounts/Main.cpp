@@ -27,10 +27,7 @@ const int kTagDialog = 222;
 const int kTagBarBackground = 335;
 const int kTagBar = 336;
 
-std::string avatarFile(int imageId)
-{
-    return CCString::createWithFormat("registe_image%d.png", imageId)->getCString();
-}
+std::string avatarFile(int imageId) { return CCString::createWithFormat("registe_image%d.png", imageId)->getCString(); }
 
 std::string selectedAvatarFile(int imageId)
 {
@@ -50,10 +47,7 @@ void storeText(const char* key, const std::string& value)
     if (Utils::base_string_decode(key) != value) Utils::base_string_encode(key, value);
 }
 
-int spriteUserId(CCNode* node)
-{
-    return node ? static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData())) : -1;
-}
+int spriteUserId(CCNode* node) { return node ? static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData())) : -1; }
 
 }  // namespace
 
@@ -86,10 +80,7 @@ Main* Main::create()
     return layer;
 }
 
-void Main::onEnter()
-{
-    CCLayer::onEnter();
-}
+void Main::onEnter() { CCLayer::onEnter(); }
 
 bool Main::init()
 {
@@ -156,20 +147,11 @@ void givePicture(CCSprite* sprite, const char* file)
 
 }  // namespace
 
-void Main::showBackground()
-{
-    givePicture(background, "main_book_bg.png");
-}
+void Main::showBackground() { givePicture(background, "main_book_bg.png"); }
 
-void Main::showCover()
-{
-    givePicture(cover, "main_book_cover.png");
-}
+void Main::showCover() { givePicture(cover, "main_book_cover.png"); }
 
-void Main::showBackgroundLater(float)
-{
-    showBackground();
-}
+void Main::showBackgroundLater(float) { showBackground(); }
 
 bool Main::checkAppVersion()
 {
@@ -243,12 +225,12 @@ void Main::loadUsers()
 
         if (currentUserIndex > 0) {
             showCover();  // its width places the button
-            CCMenuItemImage* start = CCMenuItemImage::create("main_bt_start_normal.png", "main_bt_start_sel.png",
-                                                             this, menu_selector(Main::onStartButton));
+            CCMenuItemImage* start = CCMenuItemImage::create("main_bt_start_normal.png", "main_bt_start_sel.png", this,
+                                                             menu_selector(Main::onStartButton));
             const float coverX = cover->getPositionX();
             const float coverWidth = cover->getContentSize().width;
-            start->setPosition(ccp(coverX + coverWidth / 2 - 0.6f * start->getContentSize().width,
-                                   0.13f * screenHeight));
+            start->setPosition(
+                ccp(coverX + coverWidth / 2 - 0.6f * start->getContentSize().width, 0.13f * screenHeight));
             getChildByTag(kTagButtonMenu)->addChild(start);
             selectUser(currentUserIndex);
             setTouchEnabled(true);
@@ -416,10 +398,7 @@ void Main::onStartHintGoOn(CCObject*)
     showBackground();
 }
 
-void Main::onLoginButton(CCObject*)
-{
-    openRegistration();
-}
+void Main::onLoginButton(CCObject*) { openRegistration(); }
 
 Register* Main::openRegistration()
 {
@@ -446,7 +425,8 @@ void Main::onStartButton(CCObject*)
         const std::string path = "syllabus_" + std::to_string(Utils::base_int_decode("syllabus", 0)) + "/book_" +
                                  std::to_string(Utils::base_int_decode("book", 0)) + ".json";
         if (isFileInWritablePath(path)) {
-            CCDirector::sharedDirector()->replaceScene(CCTransitionPageTurn::create(0.5f, ChapterScene::scene(1), false));
+            CCDirector::sharedDirector()->replaceScene(
+                CCTransitionPageTurn::create(0.5f, ChapterScene::scene(1), false));
             return;
         }
         // The book file went missing: forget which images were fetched so
@@ -472,8 +452,8 @@ void Main::startBookRedownload()
     title->setColor(ccc3(0, 0, 0));
     title->setPosition(ccp(0.5f * size.width, 0.8f * size.height));
     box->addChild(title);
-    CCLabelTTF* name =
-        CCLabelTTF::create(Utils::base_string_decode(("download_error_book_name_id_" + uid).c_str()).c_str(), "Arial", 25);
+    CCLabelTTF* name = CCLabelTTF::create(
+        Utils::base_string_decode(("download_error_book_name_id_" + uid).c_str()).c_str(), "Arial", 25);
     name->setColor(ccc3(0, 0, 0));
     name->setPosition(ccp(0.5f * size.width, 0.5f * size.height));
     box->addChild(name);

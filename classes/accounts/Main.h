@@ -20,10 +20,10 @@ extern bool startHintPending;
 class Main : public cocos2d::CCLayer {
 public:
     // Node tags.
-    static constexpr int kTagLayer = 101;        // the menu layer in its scene
+    static constexpr int kTagLayer = 101;  // the menu layer in its scene
     static constexpr int kTagButtonMenu = 333;
     static constexpr int kTagBookCover = 334;
-    static constexpr int kTagMask = 555;         // version block, start hint, download dialog
+    static constexpr int kTagMask = 555;  // version block, start hint, download dialog
     static constexpr int kTagHintPicture = 666;
     static constexpr int kTagAvatarBase = 1000;  // + slot 0, 1, 2
 
@@ -63,8 +63,7 @@ public:
     // Repair of a book download that failed earlier: fetches the book again,
     // then its images under a progress bar, and opens the chapter list.
     void startBookRedownload();
-    void onBookRedownloadReply(cocos2d::extension::CCHttpClient* client,
-                               cocos2d::extension::CCHttpResponse* response);
+    void onBookRedownloadReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void pollBookRedownload(float dt);
     void finishBookRedownload();
     void closeRedownloadDialog();

@@ -27,10 +27,7 @@ Register* Register::create()
     return panel;
 }
 
-void Register::onEnter()
-{
-    CCLayer::onEnter();
-}
+void Register::onEnter() { CCLayer::onEnter(); }
 
 void Register::onExit()
 {
@@ -67,8 +64,8 @@ void Register::buildPanel()
         addChild(panel);
         panelWidth = panel->getContentSize().width;
         panelHeight = panel->getContentSize().height;
-        CCMenuItemImage* guest = CCMenuItemImage::create("Button_Guest_N.png", "Button_Guest_S.png", this,
-                                                         menu_selector(Register::onGuest));
+        CCMenuItemImage* guest =
+            CCMenuItemImage::create("Button_Guest_N.png", "Button_Guest_S.png", this, menu_selector(Register::onGuest));
         guest->setPosition(ccp(W / 2 + 0.3f * panelWidth, 0.2f * H));
         menu = CCMenu::create(guest, nullptr);
         menu->setPosition(ccp(0, 0));
@@ -81,7 +78,8 @@ void Register::buildPanel()
         addChild(panel);
         panelWidth = panel->getContentSize().width;
         panelHeight = panel->getContentSize().height;
-        closeItem = CCMenuItemImage::create("login_close.png", "login_close.png", this, menu_selector(Register::onClose));
+        closeItem =
+            CCMenuItemImage::create("login_close.png", "login_close.png", this, menu_selector(Register::onClose));
         closeItem->setPosition(ccp(W / 2 + 0.47f * panelWidth, H / 2 + 0.38f * panelHeight));
     }
     const float P = panelWidth;
@@ -341,10 +339,7 @@ void Register::onRegisterReply(CCHttpClient*, CCHttpResponse* response)
     CCDirector::sharedDirector()->replaceScene(SyllabusSelection::scene());
 }
 
-void Register::onClose(CCObject*)
-{
-    removeFromParentAndCleanup(true);
-}
+void Register::onClose(CCObject*) { removeFromParentAndCleanup(true); }
 
 void Register::onLoginButton(CCObject*)
 {

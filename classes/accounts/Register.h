@@ -38,8 +38,7 @@ public:
     void onAvatarArrow(cocos2d::CCObject* sender);
 
     void sendRegisterRequest();
-    void onRegisterReply(cocos2d::extension::CCHttpClient* client,
-                         cocos2d::extension::CCHttpResponse* response);
+    void onRegisterReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void endWaiting(int tag);
 
     static cocos2d::CCTexture2D* avatarTexture(int n);

@@ -1,6 +1,5 @@
 #include "accounts/Setting.h"
 
-
 #include "accounts/AccountsCommon.h"
 #include "app/ForbidTouchLayer.h"
 #include "app/Globals.h"
@@ -38,10 +37,7 @@ Setting* Setting::create()
     return layer;
 }
 
-bool Setting::isGuest() const
-{
-    return parentEmail.empty();
-}
+bool Setting::isGuest() const { return parentEmail.empty(); }
 
 bool Setting::init()
 {
@@ -96,10 +92,7 @@ void Setting::onExit()
     if (imageLoader) imageLoader->stop();
 }
 
-bool Setting::ccTouchBegan(CCTouch*, CCEvent*)
-{
-    return true;
-}
+bool Setting::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
 
 CCLabelTTF* Setting::addCaption(const std::string& text, const CCPoint& position)
 {
@@ -124,8 +117,7 @@ MyTextField* Setting::addTextField(int tag, const CCPoint& position, float width
 void Setting::buildHeader()
 {
     const float W = screenWidth, H = screenHeight, P = panelWidth;
-    CCMenuItemImage* back =
-        imageItem("setting_back.png", "setting_back_sel.png", this, menu_selector(Setting::onBack));
+    CCMenuItemImage* back = imageItem("setting_back.png", "setting_back_sel.png", this, menu_selector(Setting::onBack));
     back->setPosition(ccp(W / 2 - 0.4f * P, 0.95f * H));
     CCMenuItemImage* save = CCMenuItemImage::create("parent_saveN.png", "parent_saveS.png", "parent_saveUnable.png",
                                                     this, menu_selector(Setting::onSave));
@@ -193,8 +185,7 @@ void Setting::buildProfilePage()
     toggle->setPosition(ccp(x1 + 300 + 5, classY));
     toggle->setTag(kTagClassToggle);
     menu->addChild(toggle);
-    CCMenuItemImage* uid =
-        imageItem("Button_MyUid_N.png", "Button_MyUid_S.png", this, menu_selector(Setting::onMyUid));
+    CCMenuItemImage* uid = imageItem("Button_MyUid_N.png", "Button_MyUid_S.png", this, menu_selector(Setting::onMyUid));
     uid->setAnchorPoint(ccp(0, 0.5f));
     uid->setPosition(ccp(toggle->getPositionX() + toggle->getContentSize().width + 5, classY));
     uid->setTag(kTagMyUid);
@@ -205,10 +196,9 @@ void Setting::buildProfilePage()
     parents->setPosition(ccp(uid->getPositionX() + uid->getContentSize().width + 5, classY));
     parents->setTag(kTagParentPage);
     menu->addChild(parents);
-    CCMenuItemImage* teachers = imageItem("setting_bt_teacher_account.png", "setting_bt_teacher_account_sel.png",
-                                          this, menu_selector(Setting::onWebPageButton));
-    teachers->setPosition(
-        ccp(parents->getPositionX() + 1.5f * parents->getContentSize().width + 5, classY));
+    CCMenuItemImage* teachers = imageItem("setting_bt_teacher_account.png", "setting_bt_teacher_account_sel.png", this,
+                                          menu_selector(Setting::onWebPageButton));
+    teachers->setPosition(ccp(parents->getPositionX() + 1.5f * parents->getContentSize().width + 5, classY));
     teachers->setTag(kTagTeacherPage);
     menu->addChild(teachers);
 
@@ -230,8 +220,8 @@ void Setting::buildProfilePage()
     const float room = 300 - 16;
     if (book->getContentSize().width > room) book->setScale(room / book->getContentSize().width);
     addChild(book);
-    CCMenuItemImage* change = imageItem("setting_chage_book.png", "setting_chage_book_focus.png", this,
-                                        menu_selector(Setting::onChangeBook));
+    CCMenuItemImage* change =
+        imageItem("setting_chage_book.png", "setting_chage_book_focus.png", this, menu_selector(Setting::onChangeBook));
     change->setAnchorPoint(ccp(0, 0.5f));
     change->setPosition(ccp(x1 + 300 + 5, bookY));
     menu->addChild(change);
@@ -244,8 +234,7 @@ void Setting::buildProfilePage()
     CCMenuItemImage* classMode = imageItem("setting_btn_classmode_N.png", "setting_btn_classmode_S.png", this,
                                            menu_selector(Setting::onClassMode));
     classMode->setAnchorPoint(ccp(0, 0.5f));
-    classMode->setPosition(
-        ccp(updateBook->getPositionX() + updateBook->getContentSize().width + 5, bookY));
+    classMode->setPosition(ccp(updateBook->getPositionX() + updateBook->getContentSize().width + 5, bookY));
     menu->addChild(classMode, 0, kTagClassMode);
 }
 
@@ -260,7 +249,8 @@ void Setting::buildMedalBoard()
         int count;
         float y;
         const char* image;
-    } rows[] = {{m.gold, 150, "Setting_golden.png"}, {m.silver, 90, "Setting_silver.png"},
+    } rows[] = {{m.gold, 150, "Setting_golden.png"},
+                {m.silver, 90, "Setting_silver.png"},
                 {m.copper, 30, "Setting_copper.png"}};
     for (const auto& row : rows) {
         for (int i = 0; i < 9; ++i) {
@@ -277,30 +267,15 @@ void Setting::buildMedalBoard()
     addChild(label, 1, kTagCoinLabel);
 }
 
-MyTextField* Setting::field(int tag)
-{
-    return dynamic_cast<MyTextField*>(getChildByTag(tag));
-}
+MyTextField* Setting::field(int tag) { return dynamic_cast<MyTextField*>(getChildByTag(tag)); }
 
-Tools_SelectScroll* Setting::yearPicker()
-{
-    return dynamic_cast<Tools_SelectScroll*>(getChildByTag(kTagYearPicker));
-}
+Tools_SelectScroll* Setting::yearPicker() { return dynamic_cast<Tools_SelectScroll*>(getChildByTag(kTagYearPicker)); }
 
-CCMenuItem* Setting::menuItem(int tag)
-{
-    return menu ? dynamic_cast<CCMenuItem*>(menu->getChildByTag(tag)) : nullptr;
-}
+CCMenuItem* Setting::menuItem(int tag) { return menu ? dynamic_cast<CCMenuItem*>(menu->getChildByTag(tag)) : nullptr; }
 
-CCMenuItem* Setting::saveButton()
-{
-    return menuItem(kTagSave);
-}
+CCMenuItem* Setting::saveButton() { return menuItem(kTagSave); }
 
-CCMenuItemToggle* Setting::classToggle()
-{
-    return dynamic_cast<CCMenuItemToggle*>(menuItem(kTagClassToggle));
-}
+CCMenuItemToggle* Setting::classToggle() { return dynamic_cast<CCMenuItemToggle*>(menuItem(kTagClassToggle)); }
 
 void Setting::update(float)
 {
@@ -374,10 +349,7 @@ void Setting::onAvatarArrow(CCObject* sender)
     showAvatar();
 }
 
-void Setting::onBack(CCObject*)
-{
-    CCDirector::sharedDirector()->replaceScene(ChapterScene::scene(currentChapterPage));
-}
+void Setting::onBack(CCObject*) { CCDirector::sharedDirector()->replaceScene(ChapterScene::scene(currentChapterPage)); }
 
 void Setting::onMyUid(CCObject*)
 {
@@ -390,8 +362,8 @@ CCSprite* Setting::createWebPagePopup(int kind)
     const CCSize size = popup->getContentSize();
     const float w = size.width, h = size.height;
     const std::string text = LanguagePack::getStringForKey(kind == 2 ? "setting_url_teacher" : "setting_url_parent");
-    CCLabelTTF* label = CCLabelTTF::create(text.c_str(), "Arial", 27, CCSize(0.8f * w, 0.8f * h),
-                                           kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
+    CCLabelTTF* label = CCLabelTTF::create(text.c_str(), "Arial", 27, CCSize(0.8f * w, 0.8f * h), kCCTextAlignmentLeft,
+                                           kCCVerticalTextAlignmentTop);
     label->setColor(ccc3(0, 0, 0));
     label->setPosition(ccp(w / 2, h / 2));
     popup->addChild(label);
@@ -399,11 +371,10 @@ CCSprite* Setting::createWebPagePopup(int kind)
                                         menu_selector(Setting::onWebPageButton));
     cancel->setPosition(ccp(w / 2 - 100, 50));
     cancel->setTag(kTagPopupCancel);
-    CCMenuItemImage* go =
-        kind == 2 ? imageItem("setting_bt_teacher_url.png", "setting_bt_teacher_url_sel.png", this,
-                              menu_selector(Setting::onWebPageButton))
-                  : imageItem("setting_bt_parent_url.png", "setting_bt_parent_url_sel.png", this,
-                              menu_selector(Setting::onWebPageButton));
+    CCMenuItemImage* go = kind == 2 ? imageItem("setting_bt_teacher_url.png", "setting_bt_teacher_url_sel.png", this,
+                                                menu_selector(Setting::onWebPageButton))
+                                    : imageItem("setting_bt_parent_url.png", "setting_bt_parent_url_sel.png", this,
+                                                menu_selector(Setting::onWebPageButton));
     go->setPosition(ccp(w / 2 + 100, 50));
     go->setTag(kind == 2 ? kTagTeacherGo : kTagParentGo);
     CCMenu* buttons = CCMenu::create(cancel, go, nullptr);

@@ -91,8 +91,8 @@ bool Setting::saveBookFile(const std::string& text)
         CCLog("Setting: no book file for syllabus %s book %s", currentSyllabusId.c_str(), currentBookId.c_str());
         return false;
     }
-    const std::string folder =
-        CCFileUtils::sharedFileUtils()->getWritablePath() + "syllabus_" + currentSyllabusId + "/";
+    const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "syllabus_" + currentSyllabusId +
+                               "/";
     const std::string path = folder + "book_" + currentBookId + ".json";
     // Renamed over the old file once whole, so a failed write never leaves half a book.
     if (!CCFileUtils::sharedFileUtils()->writeFileAtomically(path, text)) return false;

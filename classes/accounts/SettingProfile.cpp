@@ -173,8 +173,9 @@ void Setting::onClassButton(CCObject*)
         classField->attachWithIME();
         return;
     }
-    const std::string text = formBody(
-        {{"user_id", currentUserId}, {"key", sessionKey}, {"class_uid", classField->getString()}}, ValueEncoding::Query);
+    const std::string text =
+        formBody({{"user_id", currentUserId}, {"key", sessionKey}, {"class_uid", classField->getString()}},
+                 ValueEncoding::Query);
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(URL_UPDATE_CLASS.c_str());
     request->setRequestType(CCHttpRequest::kHttpPost);

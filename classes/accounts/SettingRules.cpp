@@ -12,15 +12,9 @@ using cocos2d::jsonStringText;
 namespace settings {
 
 namespace {
-bool hasBlank(const std::string& text)
-{
-    return text.find_first_of(" \t") != std::string::npos;
-}
+bool hasBlank(const std::string& text) { return text.find_first_of(" \t") != std::string::npos; }
 
-std::string member(const Json::Value& object, const char* key)
-{
-    return jsonStringText(jsonMember(object, key));
-}
+std::string member(const Json::Value& object, const char* key) { return jsonStringText(jsonMember(object, key)); }
 }  // namespace
 
 std::string profileCheckFailure(const Json::Value& pending, bool guest)

@@ -45,10 +45,7 @@ ForbidTouchLayer* ForbidTouchLayer::create()
     return layer;
 }
 
-bool ForbidTouchLayer::init()
-{
-    return initWithOpacity(10);
-}
+bool ForbidTouchLayer::init() { return initWithOpacity(10); }
 
 ForbidMaskLayer* ForbidMaskLayer::create()
 {
@@ -61,7 +58,4 @@ ForbidMaskLayer* ForbidMaskLayer::create()
     return layer;
 }
 
-bool ForbidMaskLayer::init()
-{
-    return initWithOpacity(100);
-}
+bool ForbidMaskLayer::init() { return initWithOpacity(100); }

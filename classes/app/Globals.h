@@ -10,8 +10,8 @@
 // Version and device.
 extern const std::string appVersionCode;            // "120"
 extern const std::string minCompatibleVersionCode;  // "1"
-extern std::string deviceType;      // "iphone", "ipad", "android", "windows" or "other"
-extern std::string deviceLanguage;  // "english", "chinese" or "other"
+extern std::string deviceType;                      // "iphone", "ipad", "android", "windows" or "other"
+extern std::string deviceLanguage;                  // "english", "chinese" or "other"
 extern std::string pushToken;
 
 // Signed-in user: empty until a login reply fills them.
@@ -33,8 +33,8 @@ extern std::string currentBookId;
 extern std::string currentSyllabusId;
 extern std::string currentCoursewareId;
 
-extern int currentUserIndex;   // 1-based place in the "setting" user list; -1 none
-extern int currentAvatarId;    // 1 at start
+extern int currentUserIndex;  // 1-based place in the "setting" user list; -1 none
+extern int currentAvatarId;   // 1 at start
 extern bool isTeacherEdition;
 extern bool checkUpdatePending;
 

@@ -52,10 +52,7 @@ void LanguagePack::reset()
     languagePackInstance = nullptr;
 }
 
-std::string LanguagePack::getStringForKey(std::string key)
-{
-    return lookUp(key, true);
-}
+std::string LanguagePack::getStringForKey(std::string key) { return lookUp(key, true); }
 
 std::string LanguagePack::lookUp(const std::string& key, bool allowFallback)
 {

@@ -137,10 +137,7 @@ bool MEMessageBox::ccTouchBegan(CCTouch* touch, CCEvent*)
     return true;
 }
 
-void MEMessageBox::ccTouchMoved(CCTouch* touch, CCEvent*)
-{
-    showPressed(touch);
-}
+void MEMessageBox::ccTouchMoved(CCTouch* touch, CCEvent*) { showPressed(touch); }
 
 void MEMessageBox::ccTouchEnded(CCTouch* touch, CCEvent*)
 {
@@ -233,10 +230,7 @@ void PromptBox::onExit()
     CCLayerColor::onExit();
 }
 
-CCPoint PromptBox::touchInBackground(CCTouch* touch)
-{
-    return background->convertTouchToNodeSpace(touch);
-}
+CCPoint PromptBox::touchInBackground(CCTouch* touch) { return background->convertTouchToNodeSpace(touch); }
 
 void PromptBox::showPressed(CCTouch* touch)
 {
@@ -251,10 +245,7 @@ bool PromptBox::ccTouchBegan(CCTouch* touch, CCEvent*)
     return true;
 }
 
-void PromptBox::ccTouchMoved(CCTouch* touch, CCEvent*)
-{
-    showPressed(touch);
-}
+void PromptBox::ccTouchMoved(CCTouch* touch, CCEvent*) { showPressed(touch); }
 
 void PromptBox::ccTouchEnded(CCTouch* touch, CCEvent*)
 {

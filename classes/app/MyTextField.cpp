@@ -17,19 +17,16 @@ struct KeypadKey {
 
 // Indexed by key number (the menu item's tag).
 const KeypadKey kKeys[18] = {
-    {1, 55, 230, "1"},   {2, 131, 230, "2"},  {3, 207, 230, "3"},  {4, 55, 170, "4"},    {5, 131, 170, "5"},
-    {6, 207, 170, "6"},  {7, 55, 110, "7"},   {8, 131, 110, "8"},  {9, 207, 110, "9"},   {12, 283, 230, "+"},
-    {13, 359, 230, "-"}, {14, 283, 170, "×"}, {15, 359, 170, "÷"}, {26, 283, 110, "0"},  {11, 359, 110, "."},
+    {1, 55, 230, "1"},     {2, 131, 230, "2"},     {3, 207, 230, "3"},     {4, 55, 170, "4"},   {5, 131, 170, "5"},
+    {6, 207, 170, "6"},    {7, 55, 110, "7"},      {8, 131, 110, "8"},     {9, 207, 110, "9"},  {12, 283, 230, "+"},
+    {13, 359, 230, "-"},   {14, 283, 170, "×"},    {15, 359, 170, "÷"},    {26, 283, 110, "0"}, {11, 359, 110, "."},
     {23, 55, 50, nullptr}, {24, 131, 50, nullptr}, {25, 245, 50, nullptr},
 };
 const int kKeyDelete = 15;
 const int kKeyClear = 16;
 const int kKeyClose = 17;
 
-bool isContinuationByte(unsigned char c)
-{
-    return c >= 0x80 && c <= 0xBF;
-}
+bool isContinuationByte(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
 void removeNodeFromParent(CCNode* node)
 {
@@ -207,10 +204,12 @@ void MyTextFieldTTF::showKeypad()
     CCMenu* menu = CCMenu::create();
     menu->setPosition(CCPointZero);
     for (int key = 0; key < 18; ++key) {
-        const std::string normal = CCString::createWithFormat("tools_calculator_keyboard_%d_N.png", kKeys[key].image)->getCString();
-        const std::string selected = CCString::createWithFormat("tools_calculator_keyboard_%d_S.png", kKeys[key].image)->getCString();
-        CCMenuItemImage* item = CCMenuItemImage::create(normal.c_str(), selected.c_str(), this,
-                                                        menu_selector(MyTextFieldTTF::onKeypadKey));
+        const std::string normal =
+            CCString::createWithFormat("tools_calculator_keyboard_%d_N.png", kKeys[key].image)->getCString();
+        const std::string selected =
+            CCString::createWithFormat("tools_calculator_keyboard_%d_S.png", kKeys[key].image)->getCString();
+        CCMenuItemImage* item =
+            CCMenuItemImage::create(normal.c_str(), selected.c_str(), this, menu_selector(MyTextFieldTTF::onKeypadKey));
         if (!item) continue;
         item->setTag(key);
         item->setPosition(ccp(kKeys[key].x, kKeys[key].y));
@@ -297,20 +296,14 @@ void MyTextFieldTTF::keyboardWillShow(CCIMEKeyboardNotificationInfo& info)
     moveUpFor(info.end.origin.y + info.end.size.height, info.duration, true);
 }
 
-void MyTextFieldTTF::keyboardWillHide(CCIMEKeyboardNotificationInfo& info)
-{
-    moveDown(info.duration, true);
-}
+void MyTextFieldTTF::keyboardWillHide(CCIMEKeyboardNotificationInfo& info) { moveDown(info.duration, true); }
 
 void MyTextFieldTTF::moveUpForKeyboard()
 {
     moveUpFor(CCDirector::sharedDirector()->getWinSize().height * 0.58f, 0.25f, false);
 }
 
-void MyTextFieldTTF::moveDownForKeyboard()
-{
-    moveDown(moveDuration, false);
-}
+void MyTextFieldTTF::moveDownForKeyboard() { moveDown(moveDuration, false); }
 
 // ---------------------------------------------------------------- MyTextField
 
@@ -410,10 +403,7 @@ void MyTextField::setString(std::string value)
     label->showEnteredText();
 }
 
-std::string MyTextField::getString()
-{
-    return label->text;
-}
+std::string MyTextField::getString() { return label->text; }
 
 void MyTextField::setPlaceHolder(std::string value)
 {
@@ -421,20 +411,11 @@ void MyTextField::setPlaceHolder(std::string value)
     label->setPlaceHolder(value.c_str());
 }
 
-bool MyTextField::isEditing()
-{
-    return label->editing;
-}
+bool MyTextField::isEditing() { return label->editing; }
 
-void MyTextField::attachWithIME()
-{
-    label->attachWithIME();
-}
+void MyTextField::attachWithIME() { label->attachWithIME(); }
 
-void MyTextField::detachWithIME()
-{
-    label->detachWithIME();
-}
+void MyTextField::detachWithIME() { label->detachWithIME(); }
 
 void MyTextField::onEnter()
 {

@@ -15,10 +15,7 @@ void openUrl(const char* url)
     SDL_OpenURL(url);
 }
 
-std::string getPushToken()
-{
-    return "";
-}
+std::string getPushToken() { return ""; }
 
 void saveImageToPhotoAlbum(const char*) {}
 

@@ -43,15 +43,9 @@ void playBackgroundMusicHelper(std::string name, bool loop)
     SimpleAudioEngine::sharedEngine()->playBackgroundMusic(file.c_str(), loop);
 }
 
-void stopEffectHelper(unsigned int effectId)
-{
-    SimpleAudioEngine::sharedEngine()->stopEffect(effectId);
-}
+void stopEffectHelper(unsigned int effectId) { SimpleAudioEngine::sharedEngine()->stopEffect(effectId); }
 
-void stopAllEffectsHelper()
-{
-    SimpleAudioEngine::sharedEngine()->stopAllEffects();
-}
+void stopAllEffectsHelper() { SimpleAudioEngine::sharedEngine()->stopAllEffects(); }
 
 void stopBackgroundMusicHelper(bool releaseData)
 {

@@ -45,10 +45,7 @@ std::string base64Encode(const unsigned char* bytes, unsigned length)
 
 namespace {
 
-bool isBase64Char(unsigned char c)
-{
-    return std::isalnum(c) || c == '+' || c == '/';
-}
+bool isBase64Char(unsigned char c) { return std::isalnum(c) || c == '+' || c == '/'; }
 
 }  // namespace
 
@@ -129,10 +126,7 @@ bool parseJson(const std::string& text, Json::Value& out) { return cocos2d::pars
 
 }  // namespace
 
-void Utils::base_bool_encode(const char* key, bool value)
-{
-    storeText(key, value ? "true" : "false");
-}
+void Utils::base_bool_encode(const char* key, bool value) { storeText(key, value ? "true" : "false"); }
 
 bool Utils::base_bool_decode(const char* key, bool defaultValue)
 {
@@ -141,10 +135,7 @@ bool Utils::base_bool_decode(const char* key, bool defaultValue)
     return base64Decode(stored) == "true";
 }
 
-void Utils::base_int_encode(const char* key, int value)
-{
-    storeText(key, formatInt(value));
-}
+void Utils::base_int_encode(const char* key, int value) { storeText(key, formatInt(value)); }
 
 int Utils::base_int_decode(const char* key, int defaultValue)
 {
@@ -159,15 +150,9 @@ int Utils::base_int_decode(const char* key, int defaultValue)
     return result;
 }
 
-void Utils::base_string_encode(const char* key, std::string value)
-{
-    storeText(key, value);
-}
+void Utils::base_string_encode(const char* key, std::string value) { storeText(key, value); }
 
-std::string Utils::base_string_decode(const char* key)
-{
-    return storedText(key);
-}
+std::string Utils::base_string_decode(const char* key) { return storedText(key); }
 
 void Utils::base_json_encode(Json::Value value, std::string key)
 {
@@ -232,10 +217,7 @@ int Utils::getReplyStatus(std::string body)
     return cocos2d::jsonNumberToInt(status, 0);
 }
 
-CCSprite* Utils::createLoadingSprite()
-{
-    return createLoadingSpriteWithOpacity(0);
-}
+CCSprite* Utils::createLoadingSprite() { return createLoadingSpriteWithOpacity(0); }
 
 CCSprite* Utils::createLoadingSpriteWithOpacity(float opacity)
 {
@@ -254,10 +236,7 @@ CCSprite* Utils::createLoadingSpriteWithOpacity(float opacity)
     return background;
 }
 
-void Utils::makeDirectory(std::string path)
-{
-    mkdir(path.c_str(), 0755);
-}
+void Utils::makeDirectory(std::string path) { mkdir(path.c_str(), 0755); }
 
 bool Utils::isSafeRelativePath(const std::string& relativePath)
 {
@@ -332,8 +311,7 @@ std::string Utils::maskSecrets(const std::string& text)
             // A form pair: the value runs to "&", a blank, a quote or the end.
             out += '=';
             size_t v = i + 1;
-            while (v < n && text[v] != '&' && text[v] != '"' && !std::isspace(static_cast<unsigned char>(text[v])))
-                ++v;
+            while (v < n && text[v] != '&' && text[v] != '"' && !std::isspace(static_cast<unsigned char>(text[v]))) ++v;
             if (v > i + 1) out += "***";
             i = v;
         } else if (i < n && text[i] == '"' && start > 0 && text[start - 1] == '"') {

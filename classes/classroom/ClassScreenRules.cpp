@@ -102,10 +102,7 @@ std::string clockText(int seconds)
     return text;
 }
 
-float resultsTableHeight(int pupils, float H)
-{
-    return pupils < 14 ? (pupils + 1) * 0.89f * H / 15 : 0.89f * H;
-}
+float resultsTableHeight(int pupils, float H) { return pupils < 14 ? (pupils + 1) * 0.89f * H / 15 : 0.89f * H; }
 
 int resultsQuestionCount(const Json::Value& practice)
 {

@@ -101,19 +101,19 @@ std::string requestUrl(int mode, bool teacherEdition, const std::string& userId,
     case kStaying:
         return API_BASE_URL + (teacherEdition ? "/update_nowcourseware" : "/get_class_courseware") + common;
     case kOwn:
-        return Utils::buildGetUrl(URL_UPDATETEACHERTASK, {{"user_id", userId},
-                                                          {"key", key},
-                                                          {"max_updated", storedStamp(stamp)},
-                                                          {"type", "user"}});
-    case kCollected: return URL_UPDATEFAVORITE + common;
-    default: return URL_UPDATETASK + common + "&" + formBody("book_id", bookId, ValueEncoding::Query);
+        return Utils::buildGetUrl(
+            URL_UPDATETEACHERTASK,
+            {{"user_id", userId}, {"key", key}, {"max_updated", storedStamp(stamp)}, {"type", "user"}});
+    case kCollected:
+        return URL_UPDATEFAVORITE + common;
+    default:
+        return URL_UPDATETASK + common + "&" + formBody("book_id", bookId, ValueEncoding::Query);
     }
 }
 
 bool replySucceeded(const std::string& body) { return Utils::getReplyStatus(body) == 1; }
 
-DBService::Row coursewareRow(int mode, const Json::Value& element, const std::string& userId,
-                             const std::string& bookId)
+DBService::Row coursewareRow(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
 {
     const Kind& kind = kindOf(mode);
     DBService::Row row;

@@ -17,12 +17,12 @@ enum Mode { kClassroom = 0, kStaying = 1, kOwn = 2, kCollected = 3 };
 
 // How a list kind is named and shaped in the service's replies.
 struct Kind {
-    const char* text;       // syn_courseware.courseware_type and syn_courseware_practice.type
-    const char* array;      // the reply member holding the changed coursewares
-    const char* idKey;      // the element member holding the courseware id
-    const char* nameKey;    // the element member holding its name
-    bool icon, level, note; // the optional columns this kind fills
-    int practiceMode;       // PracticeMode while practices of this list run
+    const char* text;        // syn_courseware.courseware_type and syn_courseware_practice.type
+    const char* array;       // the reply member holding the changed coursewares
+    const char* idKey;       // the element member holding the courseware id
+    const char* nameKey;     // the element member holding its name
+    bool icon, level, note;  // the optional columns this kind fills
+    int practiceMode;        // PracticeMode while practices of this list run
 };
 
 // The kind of a mode (modes outside 0..3 read as the classroom).

@@ -139,7 +139,8 @@ void StudentsInfoLayer::buildRows()
         if (!samePrefix) clearMarks(row);
         for (size_t k = row.results.size(); k < results.size(); ++k) {
             const bool right = results[k] != 0;
-            CCSprite* back = CCSprite::create(right ? "teacher_resolving_rightbg.png" : "teacher_resolving_wrongbg.png");
+            CCSprite* back =
+                CCSprite::create(right ? "teacher_resolving_rightbg.png" : "teacher_resolving_wrongbg.png");
             back->setScaleX((cellWidth - 2) / back->getContentSize().width);
             back->setScaleY((rowHeight - 2) / back->getContentSize().height);
             CCSprite* mark = CCSprite::create(right ? "teacher_resolving_right.png" : "teacher_resolving_wrong.png");
@@ -179,8 +180,8 @@ void StudentsInfoLayer::setRowShown(Row& row, bool shown)
 {
     if (row.shown == shown) return;
     row.shown = shown;
-    for (CCNode* node : {static_cast<CCNode*>(row.name), static_cast<CCNode*>(row.rate),
-                         static_cast<CCNode*>(row.time)})
+    for (CCNode* node :
+         {static_cast<CCNode*>(row.name), static_cast<CCNode*>(row.rate), static_cast<CCNode*>(row.time)})
         node->setVisible(shown);
     for (CCNode* mark : row.marks) mark->setVisible(shown);
 }

@@ -46,10 +46,10 @@ public:
         cocos2d::CCLabelTTF* rate = nullptr;
         cocos2d::CCLabelTTF* time = nullptr;
         cocos2d::CCSprite* separator = nullptr;
-        std::vector<int> results;               // the results drawn, in question order
-        std::vector<cocos2d::CCNode*> marks;    // background, mark, background, mark ...
-        float centreY = 0;                      // in the layer
-        bool shown = true;                      // inside the view
+        std::vector<int> results;             // the results drawn, in question order
+        std::vector<cocos2d::CCNode*> marks;  // background, mark, background, mark ...
+        float centreY = 0;                    // in the layer
+        bool shown = true;                    // inside the view
     };
     const Row* rowOf(int userId) const;
     int rowCount() const { return static_cast<int>(rows.size()); }

@@ -42,7 +42,8 @@ void SelecteClassBG::onClose(CCObject*)
     CCNode* scene = getParent();
     CCNode* home = scene ? scene->getChildByTag(TeacherMain::kTagLayer) : nullptr;
     CCNode* menu = home ? home->getChildByTag(TeacherMain::kTagMenu) : nullptr;
-    if (auto* toggle = dynamic_cast<CCMenuItemToggle*>(menu ? menu->getChildByTag(TeacherMain::kTagClassToggle) : nullptr))
+    if (auto* toggle =
+            dynamic_cast<CCMenuItemToggle*>(menu ? menu->getChildByTag(TeacherMain::kTagClassToggle) : nullptr))
         toggle->setSelectedIndex(0);
     removeFromParentAndCleanup(true);
 }

@@ -95,7 +95,8 @@ void SelecteClassLayer::ccTouchMoved(CCTouch* touch, CCEvent*)
         pressedRow->setTexture(CCTextureCache::sharedTextureCache()->addImage("teacher_bt_selectclass_N.png"));
         pressedRow = nullptr;
     }
-    if (content) content->setPositionY(content->getPositionY() + touch->getLocation().y - touch->getPreviousLocation().y);
+    if (content)
+        content->setPositionY(content->getPositionY() + touch->getLocation().y - touch->getPreviousLocation().y);
 }
 
 void SelecteClassLayer::ccTouchEnded(CCTouch*, CCEvent*)

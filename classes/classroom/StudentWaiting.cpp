@@ -128,9 +128,8 @@ void StudentWaiting::launchPractice()
         launchGame(gameId);
         return;
     }
-    CCScene* page = target.kind == classscreens::LaunchTarget::Template
-                        ? PracticeTargets::templateScene(target.id, 1)
-                        : nullptr;
+    CCScene* page = target.kind == classscreens::LaunchTarget::Template ? PracticeTargets::templateScene(target.id, 1)
+                                                                        : nullptr;
     if (!page) {
         CCLog("StudentWaiting: practice %d/%d/%d has no template to open (template id \"%s\")", currentChapter,
               currentSection, currentPractice, jsonText(jsonMember(practiceDocument, "template_id")).c_str());

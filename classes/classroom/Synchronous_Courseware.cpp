@@ -27,7 +27,10 @@ namespace {
 // Right of the back item (10 points in, 96 wide).
 const float kSyllabusLeft = 116;
 
-void showNotice(const char* key, CCNode* parent) { MEMessageBox::create(LanguagePack::getStringForKey(key), parent, 257, 0); }
+void showNotice(const char* key, CCNode* parent)
+{
+    MEMessageBox::create(LanguagePack::getStringForKey(key), parent, 257, 0);
+}
 
 CCLabelTTF* label(const std::string& text, const char* font, float size, const ccColor3B& colour)
 {
@@ -331,8 +334,8 @@ void Synchronous_Courseware::buildClassroomCards()
         CCSprite* card = CCSprite::create("syn_classroom_bg_icon.png");
         if (!card) continue;
         const CCSize size = card->getContentSize();
-        card->setPosition(ccp(screenWidth / 2 + size.width * (centredCardIndex - static_cast<int>(i)) * 1.1f,
-                              screenHeight / 2));
+        card->setPosition(
+            ccp(screenWidth / 2 + size.width * (centredCardIndex - static_cast<int>(i)) * 1.1f, screenHeight / 2));
         container->addChild(card, 2, textToIntClamped(row["courseware_id"]));
         const std::string& icon = row["courseware_icon"];
         if (!icon.empty() && Utils::isSafeRelativePath(icon))

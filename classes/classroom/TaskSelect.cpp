@@ -90,8 +90,8 @@ bool TaskSelect::init()
     bottom->setPosition(ccp(W * 0.5f + 1, 0));
     addChild(bottom, 3);
 
-    CCMenuItemImage* close = CCMenuItemImage::create("login_close.png", "login_close.png", this,
-                                                     menu_selector(TaskSelect::onClose));
+    CCMenuItemImage* close =
+        CCMenuItemImage::create("login_close.png", "login_close.png", this, menu_selector(TaskSelect::onClose));
     const CCSize titleSize = title->getContentSize();
     close->setAnchorPoint(ccp(0.6f, 0.5f));
     close->setPosition(ccp(title->getPositionX() + titleSize.width / 2, title->getPositionY() - titleSize.height / 2));
@@ -342,14 +342,16 @@ void TaskSelect::addAssignmentRow(bool done, const DBService::Row& row, CCMenu* 
     float y = s;
     content->addChild(rowLabel(valueOf(row, "assignment_name"), 32, x, y));
     y -= 35;
-    content->addChild(rowLabel(LanguagePack::getStringForKey("EndTime") + valueOf(row, "assignment_end_time"), 20, x, y));
+    content->addChild(
+        rowLabel(LanguagePack::getStringForKey("EndTime") + valueOf(row, "assignment_end_time"), 20, x, y));
     if (test) {
         y -= 25;
         content->addChild(
             rowLabel(LanguagePack::getStringForKey("TestTime") + valueOf(row, "assignment_timelimit"), 20, x, y));
     }
     y -= 25;
-    content->addChild(rowLabel(LanguagePack::getStringForKey("TaskTopic") + valueOf(row, "assignment_target"), 20, x, y));
+    content->addChild(
+        rowLabel(LanguagePack::getStringForKey("TaskTopic") + valueOf(row, "assignment_target"), 20, x, y));
     y -= 25;
     content->addChild(rowLabel(LanguagePack::getStringForKey("CreatedBy"), 20, x, y));
     y -= 42;

@@ -81,7 +81,7 @@ private:
     struct ListedRow {
         size_t index;  // into rows
         bool done;
-        float top;     // the row's first line, in the row layer
+        float top;  // the row's first line, in the row layer
         bool built;
     };
 

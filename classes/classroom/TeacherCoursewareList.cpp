@@ -222,7 +222,8 @@ void TeacherCoursewareList::openPractice()
     if (selectedIndex < 0 || selectedIndex >= static_cast<int>(rows.size())) return;
     const auto data = rows[selectedIndex].find("data");
     practiceDocument = Json::Value();
-    if (data != rows[selectedIndex].end() && !parseJsonText(data->second, practiceDocument)) practiceDocument = Json::Value();
+    if (data != rows[selectedIndex].end() && !parseJsonText(data->second, practiceDocument))
+        practiceDocument = Json::Value();
     Utils::base_int_encode("global_task_id", coursewareId);
     CCUserDefault::sharedUserDefault()->flush();
     highlight->setVisible(false);
@@ -244,9 +245,9 @@ void TeacherCoursewareList::openPractice()
 
 void TeacherCoursewareList::launchGame(int gameId)
 {
-    const Json::Value& questions =
-        practiceDocument.isObject() && practiceDocument.isMember("questions") ? practiceDocument["questions"]
-                                                                             : practiceDocument;
+    const Json::Value& questions = practiceDocument.isObject() && practiceDocument.isMember("questions")
+                                       ? practiceDocument["questions"]
+                                       : practiceDocument;
     // Every mini-game the table knows opens here, the puzzle and the memory
     // cards included; an id without a game leaves the list as it is.
     if (CCScene* next = PracticeTargets::gameScene(gameId, questions)) {
@@ -255,7 +256,4 @@ void TeacherCoursewareList::launchGame(int gameId)
     }
 }
 
-void TeacherCoursewareList::onBack(CCObject*)
-{
-    CCDirector::sharedDirector()->replaceScene(backScene(PracticeMode));
-}
+void TeacherCoursewareList::onBack(CCObject*) { CCDirector::sharedDirector()->replaceScene(backScene(PracticeMode)); }

@@ -87,8 +87,8 @@ std::string TeacherLogin::registerPageUrl()
 }
 
 std::vector<std::pair<std::string, std::string>> TeacherLogin::rememberedSignIn(const Json::Value& reply,
-                                                                               const std::string& username,
-                                                                               const std::string& password)
+                                                                                const std::string& username,
+                                                                                const std::string& password)
 {
     return {{"teacher_autologin", "1"},
             {"teacher_user_id", accounts::replyId(reply, "id")},
@@ -158,8 +158,8 @@ bool TeacherLogin::init()
         passwordField->setPlaceHolder("");
     }
 
-    CCMenuItemImage* login = CCMenuItemImage::create("login_login.png", "login_login_focus.png", this,
-                                                     menu_selector(TeacherLogin::onLogin));
+    CCMenuItemImage* login =
+        CCMenuItemImage::create("login_login.png", "login_login_focus.png", this, menu_selector(TeacherLogin::onLogin));
     login->setPosition(tablet ? ccp(W / 2, H * 0.33f) : ccp(W / 2 - bgW * 0.2f, H * 0.33f));
     CCMenu* menu = CCMenu::create(login, nullptr);
     if (!tablet) {

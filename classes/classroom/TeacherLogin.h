@@ -57,8 +57,8 @@ public:
     // The user defaults a successful sign-in stores, in the order it stores
     // them: key and value ("teacher_autologin" is the integer 1).
     static std::vector<std::pair<std::string, std::string>> rememberedSignIn(const Json::Value& reply,
-                                                                              const std::string& username,
-                                                                              const std::string& password);
+                                                                             const std::string& username,
+                                                                             const std::string& password);
     // The text shown for a refused recovery request's "message".
     static std::string recoveryRefusalText(const std::string& message);
 

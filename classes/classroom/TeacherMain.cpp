@@ -84,8 +84,8 @@ bool TeacherMain::init()
 
     const SEL_MenuHandler onBook = menu_selector(TeacherMain::onBookMenu);
     CCMenuItemImage* book = item("teacher_bt_syllabusbook.png", "teacher_bt_syllabusbook.png", kTagBook, this, onBook);
-    CCMenuItemImage* staying = item("teacher_bt_stayingcourseware.png", "teacher_bt_stayingcourseware.png",
-                                    kTagStaying, this, onBook);
+    CCMenuItemImage* staying =
+        item("teacher_bt_stayingcourseware.png", "teacher_bt_stayingcourseware.png", kTagStaying, this, onBook);
     CCMenuItemImage* own = item("teacher_bt_mycourseware.png", "teacher_bt_mycourseware.png", kTagOwn, this, onBook);
     CCMenuItemImage* collected =
         item("teacher_bt_collection.png", "teacher_bt_collection.png", kTagCollected, this, onBook);
@@ -167,11 +167,20 @@ void TeacherMain::onBookMenu(CCObject* sender)
             director->replaceScene(CCTransitionMoveInT::create(0.5f, SyllabusSelection::scene()));
         break;
     }
-    case kTagStaying: openCoursewareList(this, 1); break;
-    case kTagOwn: openCoursewareList(this, 2); break;
-    case kTagCollected: openCoursewareList(this, 3); break;
-    case kTagClassroom: openCoursewareList(this, 0); break;
-    default: break;
+    case kTagStaying:
+        openCoursewareList(this, 1);
+        break;
+    case kTagOwn:
+        openCoursewareList(this, 2);
+        break;
+    case kTagCollected:
+        openCoursewareList(this, 3);
+        break;
+    case kTagClassroom:
+        openCoursewareList(this, 0);
+        break;
+    default:
+        break;
     }
 }
 

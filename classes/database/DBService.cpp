@@ -18,13 +18,22 @@ const char kCodecSettings[] = "PRAGMA kdf_iter = 1;";
 const char kFileName[] = "sys.db";
 
 struct TableSchema {
-  const char* name;
-  const char* createSql;
-  const char* indexSql;
+    const char* name;
+    const char* createSql;
+    const char* indexSql;
 };
 
-enum TableId { DRAWING, NETWORK_CACHE, SYN_PRACTICE, SYN_COURSEWARE, SYN_COURSEWARE_PRACTICE, SYN_ASSIGNMENT,
-               PRACTICE_INFO, COIN_GRANT, TABLE_COUNT };
+enum TableId {
+    DRAWING,
+    NETWORK_CACHE,
+    SYN_PRACTICE,
+    SYN_COURSEWARE,
+    SYN_COURSEWARE_PRACTICE,
+    SYN_ASSIGNMENT,
+    PRACTICE_INFO,
+    COIN_GRANT,
+    TABLE_COUNT
+};
 
 const TableSchema kTables[TABLE_COUNT] = {
     {"drawing",
@@ -81,22 +90,24 @@ bool gTableChecked[TABLE_COUNT] = {};
 
 }  // namespace
 
-DBService::DBService() {
-  path_ = toUtf8((db::writableFolder() + kFileName).c_str());
-  key_.assign(kDatabaseKey, kDatabaseKeyLength);
+DBService::DBService()
+{
+    path_ = toUtf8((db::writableFolder() + kFileName).c_str());
+    key_.assign(kDatabaseKey, kDatabaseKeyLength);
 }
 
 DBService::~DBService() = default;
 
-bool DBService::open() {
-  // A connection whose open failed has no file to key; its statements fail
-  // and are reported like any other.
-  if (db::Database::open(path_)) {
-    sqlite3* handle = getHandle();
-    sqlite3_key(handle, key_.data(), static_cast<int>(key_.size()));
-    sqlite3_exec(handle, kCodecSettings, nullptr, nullptr, nullptr);
-  }
-  return true;
+bool DBService::open()
+{
+    // A connection whose open failed has no file to key; its statements fail
+    // and are reported like any other.
+    if (db::Database::open(path_)) {
+        sqlite3* handle = getHandle();
+        sqlite3_key(handle, key_.data(), static_cast<int>(key_.size()));
+        sqlite3_exec(handle, kCodecSettings, nullptr, nullptr, nullptr);
+    }
+    return true;
 }
 
 namespace {
@@ -104,74 +115,80 @@ namespace {
 thread_local DBService* tBatchConnection = nullptr;
 }  // namespace
 
-DBService::Batch::Batch() {
-  if (tBatchConnection) return;  // joins the batch already open
-  tBatchConnection = new DBService();
-  tBatchConnection->open();
-  outer_ = tBatchConnection->transactionBegin();
-  if (!outer_) {
-    // No transaction (no file, locked): the operations go their usual way.
+DBService::Batch::Batch()
+{
+    if (tBatchConnection) return;  // joins the batch already open
+    tBatchConnection = new DBService();
+    tBatchConnection->open();
+    outer_ = tBatchConnection->transactionBegin();
+    if (!outer_) {
+        // No transaction (no file, locked): the operations go their usual way.
+        tBatchConnection->close();
+        delete tBatchConnection;
+        tBatchConnection = nullptr;
+    }
+}
+
+DBService::Batch::~Batch()
+{
+    if (!outer_) return;
+    // Rows written inside stay even when one statement failed, as they would
+    // have without the batch. If the commit itself fails nothing was written,
+    // including tables made inside: check them again next time.
+    if (!tBatchConnection->transactionCommit()) {
+        tBatchConnection->transactionRollback();
+        resetTableChecks();
+    }
     tBatchConnection->close();
     delete tBatchConnection;
     tBatchConnection = nullptr;
-  }
-}
-
-DBService::Batch::~Batch() {
-  if (!outer_) return;
-  // Rows written inside stay even when one statement failed, as they would
-  // have without the batch. If the commit itself fails nothing was written,
-  // including tables made inside: check them again next time.
-  if (!tBatchConnection->transactionCommit()) {
-    tBatchConnection->transactionRollback();
-    resetTableChecks();
-  }
-  tBatchConnection->close();
-  delete tBatchConnection;
-  tBatchConnection = nullptr;
 }
 
 DBService* DBService::batchConnection() { return tBatchConnection; }
 
-int DBService::lastInsertId() {
-  sqlite3* handle = getHandle();
-  return handle ? static_cast<int>(sqlite3_last_insert_rowid(handle)) : 0;
+int DBService::lastInsertId()
+{
+    sqlite3* handle = getHandle();
+    return handle ? static_cast<int>(sqlite3_last_insert_rowid(handle)) : 0;
 }
 
 // Paths are already UTF-8 on this platform.
 std::string DBService::toUtf8(const char* text) { return text ? std::string(text) : std::string(); }
 
-std::string DBService::fieldsFromCreateSql(const std::string& createSql) {
-  size_t open = createSql.find('(');
-  size_t close = createSql.find(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
-  return createSql.substr(open + 1, close - open - 1);
+std::string DBService::fieldsFromCreateSql(const std::string& createSql)
+{
+    size_t open = createSql.find('(');
+    size_t close = createSql.find(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+    return createSql.substr(open + 1, close - open - 1);
 }
 
-void DBService::resetTableChecks() {
-  for (bool& checked : gTableChecked) checked = false;
+void DBService::resetTableChecks()
+{
+    for (bool& checked : gTableChecked) checked = false;
 }
 
-db::Table* DBService::tableFor(int which) {
-  const TableSchema& schema = kTables[which];
-  db::Table* table = db::Table::createFromDefinition(getHandle(), schema.name, fieldsFromCreateSql(schema.createSql));
-  if (!table || gTableChecked[which]) return table;
-  bool ready = table->exists();
-  if (!ready) {
-    // The table and its indices appear together or not at all: a program
-    // killed in between would otherwise leave a table without its index for
-    // good, since an existing table is never created again.
-    // A savepoint, so that this also holds inside a batch's transaction.
-    const bool begun = table->query("SAVEPOINT create_table");
-    ready = begun && table->query(schema.createSql) && table->query(schema.indexSql) &&
+db::Table* DBService::tableFor(int which)
+{
+    const TableSchema& schema = kTables[which];
+    db::Table* table = db::Table::createFromDefinition(getHandle(), schema.name, fieldsFromCreateSql(schema.createSql));
+    if (!table || gTableChecked[which]) return table;
+    bool ready = table->exists();
+    if (!ready) {
+        // The table and its indices appear together or not at all: a program
+        // killed in between would otherwise leave a table without its index for
+        // good, since an existing table is never created again.
+        // A savepoint, so that this also holds inside a batch's transaction.
+        const bool begun = table->query("SAVEPOINT create_table");
+        ready = begun && table->query(schema.createSql) && table->query(schema.indexSql) &&
+                table->query("RELEASE create_table");
+        if (begun && !ready) {
+            table->query("ROLLBACK TO create_table");
             table->query("RELEASE create_table");
-    if (begun && !ready) {
-      table->query("ROLLBACK TO create_table");
-      table->query("RELEASE create_table");
+        }
     }
-  }
-  gTableChecked[which] = ready;
-  return table;
+    gTableChecked[which] = ready;
+    return table;
 }
 
 db::Table* DBService::drawingTable() { return tableFor(DRAWING); }
@@ -186,19 +203,21 @@ db::Table* DBService::coinGrantTable() { return tableFor(COIN_GRANT); }
 namespace db {
 namespace service {
 
-DBService::Row rowOf(Record& record, const char* const* columns) {
-  DBService::Row row;
-  for (const char* const* column = columns; *column; ++column) {
-    const Value* value = record.getValue(std::string(*column));
-    row[*column] = value ? value->asString() : std::string();
-  }
-  return row;
+DBService::Row rowOf(Record& record, const char* const* columns)
+{
+    DBService::Row row;
+    for (const char* const* column = columns; *column; ++column) {
+        const Value* value = record.getValue(std::string(*column));
+        row[*column] = value ? value->asString() : std::string();
+    }
+    return row;
 }
 
-bool isColumn(Table& table, const std::string& name, const char* operation) {
-  if (table.fields()->getByName(name)) return true;
-  reportError(std::string("DBService::") + operation + ": no column '" + name + "' in " + table.name());
-  return false;
+bool isColumn(Table& table, const std::string& name, const char* operation)
+{
+    if (table.fields()->getByName(name)) return true;
+    reportError(std::string("DBService::") + operation + ": no column '" + name + "' in " + table.name());
+    return false;
 }
 
 }  // namespace service

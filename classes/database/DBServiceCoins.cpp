@@ -2,8 +2,8 @@
 #include "database/DBService.h"
 #include "database/DBServiceDetail.h"
 
-using db::service::Operation;
 using db::service::number;
+using db::service::Operation;
 using db::service::quoted;
 using db::service::valueOf;
 
@@ -14,34 +14,38 @@ const char* const kCoinGrantReadColumns[] = {"_ID", "account_id", "coins", "stat
 
 }  // namespace
 
-int DBService::coin_grant_insert(const Row& values) {
-  Operation op(&DBService::coinGrantTable);
-  if (!op.table) return 0;
-  db::Record record(op.table->fields());
-  for (const char* const* column = kCoinGrantColumns; *column; ++column)
-    record.setString(std::string(*column), valueOf(values, *column));
-  if (!op.table->addRecord(&record)) return 0;
-  return op.connection.lastInsertId();
+int DBService::coin_grant_insert(const Row& values)
+{
+    Operation op(&DBService::coinGrantTable);
+    if (!op.table) return 0;
+    db::Record record(op.table->fields());
+    for (const char* const* column = kCoinGrantColumns; *column; ++column)
+        record.setString(std::string(*column), valueOf(values, *column));
+    if (!op.table->addRecord(&record)) return 0;
+    return op.connection.lastInsertId();
 }
 
-DBService::Rows DBService::coin_grant_getRows(const std::string& account) {
-  Rows rows;
-  Operation op(&DBService::coinGrantTable);
-  if (!op.table) return rows;
-  op.table->query("select * from coin_grant where account_id = " + quoted(account) + " order by _ID;");
-  for (int i = 0; i < op.table->recordCount(); ++i)
-    rows.push_back(db::service::rowOf(*op.table->getRecord(i), kCoinGrantReadColumns));
-  return rows;
+DBService::Rows DBService::coin_grant_getRows(const std::string& account)
+{
+    Rows rows;
+    Operation op(&DBService::coinGrantTable);
+    if (!op.table) return rows;
+    op.table->query("select * from coin_grant where account_id = " + quoted(account) + " order by _ID;");
+    for (int i = 0; i < op.table->recordCount(); ++i)
+        rows.push_back(db::service::rowOf(*op.table->getRecord(i), kCoinGrantReadColumns));
+    return rows;
 }
 
-bool DBService::coin_grant_setState(const std::string& id, const std::string& state) {
-  Operation op(&DBService::coinGrantTable);
-  if (!op.table) return false;
-  return op.table->query("update coin_grant set state = " + quoted(state) + " where _ID = " + number(id) + ";");
+bool DBService::coin_grant_setState(const std::string& id, const std::string& state)
+{
+    Operation op(&DBService::coinGrantTable);
+    if (!op.table) return false;
+    return op.table->query("update coin_grant set state = " + quoted(state) + " where _ID = " + number(id) + ";");
 }
 
-bool DBService::coin_grant_delete(const std::string& id) {
-  Operation op(&DBService::coinGrantTable);
-  if (!op.table) return false;
-  return op.table->deleteRecords("_ID = " + number(id));
+bool DBService::coin_grant_delete(const std::string& id)
+{
+    Operation op(&DBService::coinGrantTable);
+    if (!op.table) return false;
+    return op.table->deleteRecords("_ID = " + number(id));
 }

@@ -12,21 +12,23 @@ namespace service {
 // both are released in the order the service requires (table, then close).
 // Inside a batch the operation borrows the batch's connection instead.
 struct Operation {
-  explicit Operation(Table* (DBService::*getter)())
-      : connection(DBService::batchConnection() ? *DBService::batchConnection() : own) {
-    if (&connection == &own) own.open();
-    table = (connection.*getter)();
-  }
-  ~Operation() {
-    delete table;
-    if (&connection == &own) own.close();
-  }
-  Operation(const Operation&) = delete;
-  Operation& operator=(const Operation&) = delete;
+    explicit Operation(Table* (DBService::*getter)())
+        : connection(DBService::batchConnection() ? *DBService::batchConnection() : own)
+    {
+        if (&connection == &own) own.open();
+        table = (connection.*getter)();
+    }
+    ~Operation()
+    {
+        delete table;
+        if (&connection == &own) own.close();
+    }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
 
-  DBService own;
-  DBService& connection;
-  Table* table = nullptr;
+    DBService own;
+    DBService& connection;
+    Table* table = nullptr;
 };
 
 // A caller value between apostrophes, inner apostrophes doubled.
@@ -36,9 +38,10 @@ inline std::string quoted(const std::string& value) { return "'" + escapeQuotes(
 // plain number, otherwise quoted, so it matches nothing instead of becoming SQL.
 inline std::string number(const std::string& value) { return isSqlNumber(value) ? value : quoted(value); }
 
-inline std::string valueOf(const DBService::Row& row, const std::string& key) {
-  auto it = row.find(key);
-  return it == row.end() ? std::string() : it->second;
+inline std::string valueOf(const DBService::Row& row, const std::string& key)
+{
+    auto it = row.find(key);
+    return it == row.end() ? std::string() : it->second;
 }
 
 // The values of the named columns of a record, read by column name.

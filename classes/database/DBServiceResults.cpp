@@ -2,138 +2,172 @@
 #include "database/DBService.h"
 #include "database/DBServiceDetail.h"
 
-using db::service::Operation;
 using db::service::number;
+using db::service::Operation;
 using db::service::quoted;
 using db::service::valueOf;
 
 namespace {
 
-const char* const kAssignmentColumns[] = {
-    "assignment_id", "assignment_name", "assignment_target", "assignment_note", "assignment_type",
-    "assignment_updated", "assignment_timelimit", "assignment_end_time", "assignment_start_time",
-    "assignment_submitted", "assignment_taskid", "assignment_themeid", "user_id", "overdue", nullptr};
-const char* const kAssignmentReadColumns[] = {
-    "user_id", "assignment_id", "assignment_name", "assignment_target", "assignment_note", "assignment_type",
-    "assignment_timelimit", "assignment_end_time", "assignment_updated", "assignment_start_time",
-    "assignment_submitted", "assignment_taskid", "assignment_themeid", "overdue", nullptr};
-const char* const kPracticeInfoColumns[] = {"account_id", "book_id",  "chapter_id", "section_id",
-                                            "practice_id", "star", "time",  nullptr};
+const char* const kAssignmentColumns[] = {"assignment_id",
+                                          "assignment_name",
+                                          "assignment_target",
+                                          "assignment_note",
+                                          "assignment_type",
+                                          "assignment_updated",
+                                          "assignment_timelimit",
+                                          "assignment_end_time",
+                                          "assignment_start_time",
+                                          "assignment_submitted",
+                                          "assignment_taskid",
+                                          "assignment_themeid",
+                                          "user_id",
+                                          "overdue",
+                                          nullptr};
+const char* const kAssignmentReadColumns[] = {"user_id",
+                                              "assignment_id",
+                                              "assignment_name",
+                                              "assignment_target",
+                                              "assignment_note",
+                                              "assignment_type",
+                                              "assignment_timelimit",
+                                              "assignment_end_time",
+                                              "assignment_updated",
+                                              "assignment_start_time",
+                                              "assignment_submitted",
+                                              "assignment_taskid",
+                                              "assignment_themeid",
+                                              "overdue",
+                                              nullptr};
+const char* const kPracticeInfoColumns[] = {"account_id",  "book_id", "chapter_id", "section_id",
+                                            "practice_id", "star",    "time",       nullptr};
 
-void fill(db::Record& record, const DBService::Row& row, const char* const* columns) {
-  for (const char* const* column = columns; *column; ++column) record.setString(std::string(*column), valueOf(row, *column));
+void fill(db::Record& record, const DBService::Row& row, const char* const* columns)
+{
+    for (const char* const* column = columns; *column; ++column)
+        record.setString(std::string(*column), valueOf(row, *column));
 }
 
 std::string practiceInfoLookup(const std::string& account, const std::string& book, const std::string& chapter,
-                               const std::string& section, const std::string& practice) {
-  return "select * from practice_info where account_id = " + quoted(account) + " and book_id = " + quoted(book) +
-         " and chapter_id = " + quoted(chapter) + " and section_id = " + quoted(section) +
-         " and practice_id = " + quoted(practice) + ";";
+                               const std::string& section, const std::string& practice)
+{
+    return "select * from practice_info where account_id = " + quoted(account) + " and book_id = " + quoted(book) +
+           " and chapter_id = " + quoted(chapter) + " and section_id = " + quoted(section) +
+           " and practice_id = " + quoted(practice) + ";";
 }
 
 }  // namespace
 
-int DBService::syn_assignment_insert(const Row& row) {
-  Operation op(&DBService::synAssignmentTable);
-  if (!op.table) return 0;
-  db::Record record(op.table->fields());
-  fill(record, row, kAssignmentColumns);
-  op.table->addRecord(&record);
-  return op.connection.lastInsertId();
+int DBService::syn_assignment_insert(const Row& row)
+{
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return 0;
+    db::Record record(op.table->fields());
+    fill(record, row, kAssignmentColumns);
+    op.table->addRecord(&record);
+    return op.connection.lastInsertId();
 }
 
-int DBService::syn_assignment_update(const Row& row) {
-  std::string rowId = syn_findRowValue(valueOf(row, "user_id"), "syn_assignment", "assignment_id",
-                                       valueOf(row, "assignment_id"), "", "");
-  Operation op(&DBService::synAssignmentTable);
-  if (!op.table) return 0;
-  db::Record record(op.table->fields());
-  fill(record, row, kAssignmentColumns);
-  record.setString(std::string("_ID"), rowId);
-  op.table->updateRecord(&record);
-  return op.connection.lastInsertId();
+int DBService::syn_assignment_update(const Row& row)
+{
+    std::string rowId = syn_findRowValue(valueOf(row, "user_id"), "syn_assignment", "assignment_id",
+                                         valueOf(row, "assignment_id"), "", "");
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return 0;
+    db::Record record(op.table->fields());
+    fill(record, row, kAssignmentColumns);
+    record.setString(std::string("_ID"), rowId);
+    op.table->updateRecord(&record);
+    return op.connection.lastInsertId();
 }
 
 DBService::Rows DBService::syn_assignment_getAssignments(const std::string& user, const std::string& submitted,
-                                                         const std::string& assignmentId) {
-  Rows rows;
-  Operation op(&DBService::synAssignmentTable);
-  if (!op.table) return rows;
-  std::string sql = "select * from syn_assignment where user_id = " + quoted(user) + " order by assignment_id desc;";
-  if (submitted == "0") {
-    sql = "select * from syn_assignment where user_id = " + quoted(user) + " and assignment_submitted = " +
-          quoted(submitted) + " order by assignment_id desc;";
-  }
-  if (!assignmentId.empty()) {
-    sql = "select * from syn_assignment where user_id = " + quoted(user) + " and assignment_id = " +
-          quoted(assignmentId) + ";";
-  }
-  op.table->query(sql);
-  for (int i = 0; i < op.table->recordCount(); ++i) {
-    rows.push_back(db::service::rowOf(*op.table->getRecord(i), kAssignmentReadColumns));
-  }
-  return rows;
+                                                         const std::string& assignmentId)
+{
+    Rows rows;
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return rows;
+    std::string sql = "select * from syn_assignment where user_id = " + quoted(user) + " order by assignment_id desc;";
+    if (submitted == "0") {
+        sql = "select * from syn_assignment where user_id = " + quoted(user) +
+              " and assignment_submitted = " + quoted(submitted) + " order by assignment_id desc;";
+    }
+    if (!assignmentId.empty()) {
+        sql = "select * from syn_assignment where user_id = " + quoted(user) +
+              " and assignment_id = " + quoted(assignmentId) + ";";
+    }
+    op.table->query(sql);
+    for (int i = 0; i < op.table->recordCount(); ++i) {
+        rows.push_back(db::service::rowOf(*op.table->getRecord(i), kAssignmentReadColumns));
+    }
+    return rows;
 }
 
-bool DBService::syn_assignment_exists(const std::string& user, const std::string& assignmentId) {
-  Operation op(&DBService::synAssignmentTable);
-  if (!op.table) return false;
-  op.table->query("select * from syn_assignment where user_id = " + quoted(user) + " and assignment_id = " +
-                  number(assignmentId) + ";");
-  return op.table->recordCount() > 0;
+bool DBService::syn_assignment_exists(const std::string& user, const std::string& assignmentId)
+{
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return false;
+    op.table->query("select * from syn_assignment where user_id = " + quoted(user) +
+                    " and assignment_id = " + number(assignmentId) + ";");
+    return op.table->recordCount() > 0;
 }
 
-int DBService::practice_info_insert(const Row& values) {
-  Operation op(&DBService::practiceInfoTable);
-  if (!op.table) return 0;
-  db::Record record(op.table->fields());
-  fill(record, values, kPracticeInfoColumns);
-  op.table->addRecord(&record);
-  return op.connection.lastInsertId();
+int DBService::practice_info_insert(const Row& values)
+{
+    Operation op(&DBService::practiceInfoTable);
+    if (!op.table) return 0;
+    db::Record record(op.table->fields());
+    fill(record, values, kPracticeInfoColumns);
+    op.table->addRecord(&record);
+    return op.connection.lastInsertId();
 }
 
-int DBService::practice_info_update(const Row& values) {
-  Operation op(&DBService::practiceInfoTable);
-  if (!op.table) return 0;
-  db::Record record(op.table->fields());
-  fill(record, values, kPracticeInfoColumns);
-  record.setString(std::string("_ID"),
-                   practice_info_getRowId(valueOf(values, "account_id"), valueOf(values, "book_id"),
-                                          valueOf(values, "chapter_id"), valueOf(values, "section_id"),
-                                          valueOf(values, "practice_id")));
-  op.table->updateRecord(&record);
-  return op.connection.lastInsertId();
+int DBService::practice_info_update(const Row& values)
+{
+    Operation op(&DBService::practiceInfoTable);
+    if (!op.table) return 0;
+    db::Record record(op.table->fields());
+    fill(record, values, kPracticeInfoColumns);
+    record.setString(
+        std::string("_ID"),
+        practice_info_getRowId(valueOf(values, "account_id"), valueOf(values, "book_id"), valueOf(values, "chapter_id"),
+                               valueOf(values, "section_id"), valueOf(values, "practice_id")));
+    op.table->updateRecord(&record);
+    return op.connection.lastInsertId();
 }
 
 DBService::Row DBService::practice_info_getRecord(const std::string& account, const std::string& book,
                                                   const std::string& chapter, const std::string& section,
-                                                  const std::string& practice) {
-  Operation op(&DBService::practiceInfoTable);
-  if (!op.table) return Row();
-  op.table->query(practiceInfoLookup(account, book, chapter, section, practice));
-  if (op.table->recordCount() < 1) return Row();
-  return db::service::rowOf(*op.table->getRecord(0), kPracticeInfoColumns);
+                                                  const std::string& practice)
+{
+    Operation op(&DBService::practiceInfoTable);
+    if (!op.table) return Row();
+    op.table->query(practiceInfoLookup(account, book, chapter, section, practice));
+    if (op.table->recordCount() < 1) return Row();
+    return db::service::rowOf(*op.table->getRecord(0), kPracticeInfoColumns);
 }
 
 std::string DBService::practice_info_getRowId(const std::string& account, const std::string& book,
                                               const std::string& chapter, const std::string& section,
-                                              const std::string& practice) {
-  Operation op(&DBService::practiceInfoTable);
-  if (!op.table) return std::string();
-  op.table->query(practiceInfoLookup(account, book, chapter, section, practice));
-  if (op.table->recordCount() < 1) return std::string();
-  db::Value* key = op.table->getRecord(0)->getKeyIdValue();
-  return key ? key->toSql(db::TYPE_INTEGER) : std::string();
+                                              const std::string& practice)
+{
+    Operation op(&DBService::practiceInfoTable);
+    if (!op.table) return std::string();
+    op.table->query(practiceInfoLookup(account, book, chapter, section, practice));
+    if (op.table->recordCount() < 1) return std::string();
+    db::Value* key = op.table->getRecord(0)->getKeyIdValue();
+    return key ? key->toSql(db::TYPE_INTEGER) : std::string();
 }
 
 DBService::Rows DBService::practice_info_getChapterRecords(const std::string& account, const std::string& book,
-                                                           const std::string& chapter) {
-  Rows rows;
-  Operation op(&DBService::practiceInfoTable);
-  if (!op.table) return rows;
-  op.table->query("select * from practice_info where account_id = " + quoted(account) + " and book_id = " +
-                  quoted(book) + " and chapter_id = " + quoted(chapter) + " order by _ID;");
-  for (int i = 0; i < op.table->recordCount(); ++i)
-    rows.push_back(db::service::rowOf(*op.table->getRecord(i), kPracticeInfoColumns));
-  return rows;
+                                                           const std::string& chapter)
+{
+    Rows rows;
+    Operation op(&DBService::practiceInfoTable);
+    if (!op.table) return rows;
+    op.table->query("select * from practice_info where account_id = " + quoted(account) +
+                    " and book_id = " + quoted(book) + " and chapter_id = " + quoted(chapter) + " order by _ID;");
+    for (int i = 0; i < op.table->recordCount(); ++i)
+        rows.push_back(db::service::rowOf(*op.table->getRecord(i), kPracticeInfoColumns));
+    return rows;
 }

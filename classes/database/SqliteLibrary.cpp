@@ -43,8 +43,10 @@ const Sqlite& sqlite()
             cocos2d::CCLog("Database: SQLCipher cannot be loaded (%s); nothing is stored", dlerror());
             return;
         }
-        s.loaded = cocos2d::findSymbol(library, "sqlite3_open", s.open) && cocos2d::findSymbol(library, "sqlite3_close", s.close) &&
-                   cocos2d::findSymbol(library, "sqlite3_exec", s.exec) && cocos2d::findSymbol(library, "sqlite3_errmsg", s.errmsg) &&
+        s.loaded = cocos2d::findSymbol(library, "sqlite3_open", s.open) &&
+                   cocos2d::findSymbol(library, "sqlite3_close", s.close) &&
+                   cocos2d::findSymbol(library, "sqlite3_exec", s.exec) &&
+                   cocos2d::findSymbol(library, "sqlite3_errmsg", s.errmsg) &&
                    cocos2d::findSymbol(library, "sqlite3_free", s.free) &&
                    cocos2d::findSymbol(library, "sqlite3_last_insert_rowid", s.lastInsertRowid) &&
                    cocos2d::findSymbol(library, "sqlite3_key", s.key);

@@ -157,8 +157,7 @@ void GameMonster::addMonster(int kind, float seconds)
     CCSprite* monster = GameKit::frameSprite(k.strip, CCRect(0, 0, k.width, k.height));
     monster->setPosition(ccp(screenWidth, k.startY));
     addChild(monster, 1);
-    monster->runAction(
-        CCRepeatForever::create(createFrameAnimation(3, k.strip, CCSize(k.width, k.height), 0.3f)));
+    monster->runAction(CCRepeatForever::create(createFrameAnimation(3, k.strip, CCSize(k.width, k.height), 0.3f)));
     monster->runAction(CCMoveTo::create(seconds, goalPoint()));
     monster->retain();
     monsters.push_back(monster);
@@ -244,10 +243,9 @@ void GameMonster::throwStone()
     } else {
         curve.endPosition = ccp(oldest->getPositionX() + 200, oldest->getPositionY() + 30);
         stone->runAction(CCBezierTo::create(0.3f, curve));
-        runAction(CCSequence::create(CCDelayTime::create(0.3f),
-                                     CCCallFunc::create(this, callfunc_selector(GameMonster::removeStone)),
-                                     CCDelayTime::create(2.f),
-                                     CCCallFunc::create(this, callfunc_selector(GameMonster::afterMiss)), nullptr));
+        runAction(CCSequence::create(
+            CCDelayTime::create(0.3f), CCCallFunc::create(this, callfunc_selector(GameMonster::removeStone)),
+            CCDelayTime::create(2.f), CCCallFunc::create(this, callfunc_selector(GameMonster::afterMiss)), nullptr));
     }
 }
 

@@ -280,8 +280,8 @@ void GameTrain::checkTrain()
         if (trainTexts[i] != kBlank) continue;
         CCActionInterval* wobble = CCSequence::create(CCRotateBy::create(0.1f, 10), CCRotateBy::create(0.2f, -20),
                                                       CCRotateBy::create(0.1f, 10), nullptr);
-        trainSlots[i]->runAction(CCSpawn::create(CCRepeat::create(wobble, 6),
-                                                 CCJumpBy::create(2.4f, CCPointZero, 10, 25), nullptr));
+        trainSlots[i]->runAction(
+            CCSpawn::create(CCRepeat::create(wobble, 6), CCJumpBy::create(2.4f, CCPointZero, 10, 25), nullptr));
     }
     runAction(CCSequence::create(CCDelayTime::create(2.4f),
                                  CCCallFunc::create(this, callfunc_selector(GameTrain::nextTurn)), nullptr));

@@ -67,8 +67,7 @@ void Game_CatchRabbit::setupScene()
     CCSprite* rabbit = GameKit::frameSprite("game_catchRabbit_rabbit_run.png", CCRect(0, 0, 145, 137));
     rabbit->setPosition(ccp(4 * screenWidth / 5, screenHeight * 0.41f));
     addChild(rabbit, 1, kTagRabbit);
-    rabbit->runAction(
-        CCRepeatForever::create(GameKit::gridAnimation("game_catchRabbit_rabbit_run.png", 4, 1, 0.075f)));
+    rabbit->runAction(CCRepeatForever::create(GameKit::gridAnimation("game_catchRabbit_rabbit_run.png", 4, 1, 0.075f)));
 
     CCSprite* panel = CCSprite::create("game_catchRabbit_scorePanel.png");
     panel->setPosition(ccp(screenWidth * 0.85f, screenHeight * 0.9f));
@@ -82,8 +81,9 @@ void Game_CatchRabbit::setupScene()
     board->setPosition(ccp(screenWidth * 0.3f, screenHeight * 0.1f));
     addChild(board, 4, kTagBoard);
 
-    CCMenuItemImage* back = CCMenuItemImage::create("game_catchRabbit_btn_back_N.png", "game_catchRabbit_btn_back_S.png",
-                                                    this, menu_selector(Game_CatchRabbit::onBack));
+    CCMenuItemImage* back = CCMenuItemImage::create("game_catchRabbit_btn_back_N.png",
+                                                    "game_catchRabbit_btn_back_S.png", this,
+                                                    menu_selector(Game_CatchRabbit::onBack));
     back->setAnchorPoint(ccp(0, 1));
     back->setPosition(ccp(20, screenHeight - 20));
     CCMenu* menu = CCMenu::create(back, nullptr);
@@ -114,12 +114,11 @@ void Game_CatchRabbit::showQuestion()
     menu->setPosition(CCPointZero);
     addChild(menu, 4, kTagAnswerMenu);
     for (size_t i = 0; i < options.size(); ++i) {
-        CCMenuItemImage* button =
-            CCMenuItemImage::create("game_catchRabbit_btn_answer_N.png", "game_catchRabbit_btn_answer_S.png", this,
-                                    menu_selector(Game_CatchRabbit::onAnswer));
+        CCMenuItemImage* button = CCMenuItemImage::create("game_catchRabbit_btn_answer_N.png",
+                                                          "game_catchRabbit_btn_answer_S.png", this,
+                                                          menu_selector(Game_CatchRabbit::onAnswer));
         button->setTag(static_cast<int>(i));
-        button->setPosition(
-            ccp(screenWidth * 0.65f + i * 1.1f * button->getContentSize().width, screenHeight * 0.1f));
+        button->setPosition(ccp(screenWidth * 0.65f + i * 1.1f * button->getContentSize().width, screenHeight * 0.1f));
         menu->addChild(button);
     }
     if (CCNode* board = getChildByTag(kTagBoard)) {
@@ -175,8 +174,7 @@ void Game_CatchRabbit::answer(int option)
 
     answerLocked = true;
     runAction(CCSequence::create(CCDelayTime::create(2.f),
-                                 CCCallFunc::create(this, callfunc_selector(Game_CatchRabbit::showQuestion)),
-                                 nullptr));
+                                 CCCallFunc::create(this, callfunc_selector(Game_CatchRabbit::showQuestion)), nullptr));
 }
 
 void Game_CatchRabbit::setSpeeds(float rabbit, float wolf, float scroll)
@@ -240,7 +238,8 @@ void Game_CatchRabbit::draw()
             if (before) back->setPositionX(before->getPositionX() + kTileWidth);
         }
         CCNode* ground = getChildByTag(kTagGroundBase + k);
-        if (ground && ground->getPositionX() <= -kTileWidth) ground->setPositionX(ground->getPositionX() + 4 * kTileWidth);
+        if (ground && ground->getPositionX() <= -kTileWidth)
+            ground->setPositionX(ground->getPositionX() + 4 * kTileWidth);
     }
 }
 

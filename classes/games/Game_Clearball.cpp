@@ -15,11 +15,11 @@
 using namespace cocos2d;
 
 const char* const clearBallImageNames[15] = {
-    "game_clearballs_circle_blue",      "game_clearballs_circle_green",     "game_clearballs_circle_red",
-    "game_clearballs_circle_violet",    "game_clearballs_circle_yellow",    "game_clearballs_rectangle_blue",
-    "game_clearballs_rectangle_green",  "game_clearballs_rectangle_red",    "game_clearballs_rectangle_violet",
-    "game_clearballs_rectangle_yellow", "game_clearballs_square_blue",      "game_clearballs_square_green",
-    "game_clearballs_square_red",       "game_clearballs_square_violet",    "game_clearballs_square_yellow"};
+    "game_clearballs_circle_blue",      "game_clearballs_circle_green",  "game_clearballs_circle_red",
+    "game_clearballs_circle_violet",    "game_clearballs_circle_yellow", "game_clearballs_rectangle_blue",
+    "game_clearballs_rectangle_green",  "game_clearballs_rectangle_red", "game_clearballs_rectangle_violet",
+    "game_clearballs_rectangle_yellow", "game_clearballs_square_blue",   "game_clearballs_square_green",
+    "game_clearballs_square_red",       "game_clearballs_square_violet", "game_clearballs_square_yellow"};
 
 namespace {
 const char* const kShapeFile = "game_clearballs_box2d_zero.plist";

@@ -66,8 +66,7 @@ bool Game_CrossRiver::init()
     river->setPosition(ccp(screenWidth / 2, screenHeight / 3));
     river->setScaleX(wideScreenScale);
     addChild(river, -1);
-    river->runAction(
-        CCRepeatForever::create(GameStrips::fileFrames(numbered("Game_CrossRiver_river", 1, 3), 0.35f)));
+    river->runAction(CCRepeatForever::create(GameStrips::fileFrames(numbered("Game_CrossRiver_river", 1, 3), 0.35f)));
     CCSprite* figure = CCSprite::create("Game_CrossRiver_ready1.png");
     figure->setPosition(homePosition());
     addChild(figure, 1, kTagFigure);
@@ -164,7 +163,8 @@ void Game_CrossRiver::showText(const std::string& text)
         board->addChild(label, 0, kTagBoardLabel);
         return;
     }
-    if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(board->getChildByTag(kTagBoardLabel))) label->setString(text.c_str());
+    if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(board->getChildByTag(kTagBoardLabel)))
+        label->setString(text.c_str());
 }
 
 bool Game_CrossRiver::buildStones(const std::vector<std::string>& options, int answer)
@@ -242,9 +242,8 @@ void Game_CrossRiver::jumpToStone()
     steps->addObject(GameStrips::fileFrames(numbered("Game_CrossRiver_ready", 3, 4), 0.3f));
     steps->addObject(CCSpawn::create(GameStrips::fileFrames(numbered("Game_CrossRiver_jump", 1, 2), 0.3f),
                                      CCMoveTo::create(0.6f, ccp(stonePoint.x + 50, stonePoint.y + 190)), nullptr));
-    steps->addObject(selection % 10 != 0
-                         ? CCCallFunc::create(this, callfunc_selector(Game_CrossRiver::crossToBank))
-                         : CCCallFunc::create(this, callfunc_selector(Game_CrossRiver::fallIntoRiver)));
+    steps->addObject(selection % 10 != 0 ? CCCallFunc::create(this, callfunc_selector(Game_CrossRiver::crossToBank))
+                                         : CCCallFunc::create(this, callfunc_selector(Game_CrossRiver::fallIntoRiver)));
     figure->runAction(CCSequence::create(steps));
 }
 
@@ -255,14 +254,14 @@ void Game_CrossRiver::crossToBank()
     CCNode* figure = getChildByTag(kTagFigure);
     if (!figure) return;
     const float x = stonePoint.x + 50;
-    figure->runAction(CCSequence::create(
-        CCSpawn::create(GameStrips::fileFrames({"Game_CrossRiver_ready4.png"}, 0.2f),
-                        CCMoveTo::create(0.3f, ccp(x, stonePoint.y + 150)), nullptr),
-        CCDelayTime::create(0.3f),
-        CCSpawn::create(GameStrips::fileFrames(numbered("Game_CrossRiver_jump", 1, 3), 0.2f),
-                        CCMoveTo::create(0.6f, ccp(x, screenHeight * 0.25f)), nullptr),
-        GameStrips::fileFrames({"Game_CrossRiver_jump4.png"}, 0.2f), CCDelayTime::create(2.f),
-        CCCallFunc::create(this, callfunc_selector(Game_CrossRiver::nextTurn)), nullptr));
+    figure->runAction(
+        CCSequence::create(CCSpawn::create(GameStrips::fileFrames({"Game_CrossRiver_ready4.png"}, 0.2f),
+                                           CCMoveTo::create(0.3f, ccp(x, stonePoint.y + 150)), nullptr),
+                           CCDelayTime::create(0.3f),
+                           CCSpawn::create(GameStrips::fileFrames(numbered("Game_CrossRiver_jump", 1, 3), 0.2f),
+                                           CCMoveTo::create(0.6f, ccp(x, screenHeight * 0.25f)), nullptr),
+                           GameStrips::fileFrames({"Game_CrossRiver_jump4.png"}, 0.2f), CCDelayTime::create(2.f),
+                           CCCallFunc::create(this, callfunc_selector(Game_CrossRiver::nextTurn)), nullptr));
     playEffectHelper("game_crossRiver_laugh.mp3", false);
 }
 

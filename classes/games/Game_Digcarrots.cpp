@@ -141,8 +141,8 @@ void Game_Digcarrots::showQuestion()
     CCLog("Game_Digcarrots: question %d", index + 1);
     CCSprite* sign = CCSprite::create("game_digcarrots_sign.png");
     sign->setPosition(ccp(designOffsetX + 150, 125 + kBedHeight * row));
-    CCLabelTTF* text = CCLabelTTF::create(MiniGame::questionText(question, "text").c_str(), "Arial", 20,
-                                          CCSize(80, 60), kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
+    CCLabelTTF* text = CCLabelTTF::create(MiniGame::questionText(question, "text").c_str(), "Arial", 20, CCSize(80, 60),
+                                          kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     text->setColor(ccc3(0, 0, 0));
     text->setPosition(ccp(50, 100));
     sign->addChild(text);
@@ -191,7 +191,8 @@ void Game_Digcarrots::dig(int column, int row)
 
 bool Game_Digcarrots::judge(int column, int row)
 {
-    const bool right = isRightBed(MiniGame::questionText(MiniGame::questionAt(questions, index), "answer"), column, row);
+    const bool right =
+        isRightBed(MiniGame::questionText(MiniGame::questionAt(questions, index), "answer"), column, row);
     if (right) ++rightCount;
     return right;
 }

@@ -123,8 +123,8 @@ void Game_Gameover::buildNodes()
         digit->setPosition(ccp(size.width / 2, size.height / 2));
         box->addChild(digit, 0, kTagDigitLabel);
     }
-    backButton = CCMenuItemImage::create("Summary_backN.png", "Summary_backS.png", this,
-                                         menu_selector(Game_Gameover::onButton));
+    backButton =
+        CCMenuItemImage::create("Summary_backN.png", "Summary_backS.png", this, menu_selector(Game_Gameover::onButton));
     againButton = CCMenuItemImage::create("Summary_do_againN.png", "Summary_do_againS.png", this,
                                           menu_selector(Game_Gameover::onButton));
     CCMenu* menu = CCMenu::create();
@@ -169,11 +169,11 @@ void Game_Gameover::showCoinShower()
         const float x = static_cast<float>(w > 0 ? std::rand() % w : 0);
         coin->setPosition(ccp(x, -h));
         addChild(coin, 3);
-        coin->runAction(CCSequence::create(
-            CCMoveBy::create((std::rand() % 10) / 10.f + 0.5f, ccp(0, 2 * h + std::rand() % 50)),
-            CCMoveTo::create(0.5f, ccp(x, -h / 2)),
-            CCMoveTo::create(0.5f, ccp(screenWidth * 0.5f - 110, screenHeight * 0.48f)),
-            CCCallFuncN::create(this, callfuncN_selector(Game_Gameover::removeCoin)), nullptr));
+        coin->runAction(
+            CCSequence::create(CCMoveBy::create((std::rand() % 10) / 10.f + 0.5f, ccp(0, 2 * h + std::rand() % 50)),
+                               CCMoveTo::create(0.5f, ccp(x, -h / 2)),
+                               CCMoveTo::create(0.5f, ccp(screenWidth * 0.5f - 110, screenHeight * 0.48f)),
+                               CCCallFuncN::create(this, callfuncN_selector(Game_Gameover::removeCoin)), nullptr));
     }
     playEffectHelper("Summary_coinSound.mp3", false);
 }
@@ -192,9 +192,12 @@ void Game_Gameover::saveResult()
     const int stars = starsFor(score);
     const PracticeKeys keys;
     const std::string today = ResultDay::today();
-    const DBService::Row row{{"account_id", currentUserId}, {"book_id", currentBookId},
-                             {"chapter_id", keys.chapter},  {"section_id", keys.section},
-                             {"practice_id", keys.practice}, {"star", formatInt(stars)},
+    const DBService::Row row{{"account_id", currentUserId},
+                             {"book_id", currentBookId},
+                             {"chapter_id", keys.chapter},
+                             {"section_id", keys.section},
+                             {"practice_id", keys.practice},
+                             {"star", formatInt(stars)},
                              {"time", today}};
     const int coins = addCoinsCapped(0, static_cast<long long>(score) * 10);
     std::string grant;
@@ -203,13 +206,13 @@ void Game_Gameover::saveResult()
         // at all: a program ending in between must not keep the stars, which
         // would pay nothing on a replay the same day.
         DBService::Batch together;
-        const std::string rowId = DBService::practice_info_getRowId(currentUserId, currentBookId, keys.chapter,
-                                                                    keys.section, keys.practice);
+        const std::string rowId =
+            DBService::practice_info_getRowId(currentUserId, currentBookId, keys.chapter, keys.section, keys.practice);
         if (rowId.empty()) {
             DBService::practice_info_insert(row);
         } else {
-            const DBService::Row stored = DBService::practice_info_getRecord(currentUserId, currentBookId,
-                                                                             keys.chapter, keys.section, keys.practice);
+            const DBService::Row stored = DBService::practice_info_getRecord(currentUserId, currentBookId, keys.chapter,
+                                                                             keys.section, keys.practice);
             if (SummaryRules::rowActionFor(true, valueOr(stored, "star"), valueOr(stored, "time"), stars, today) ==
                 SummaryRules::RowAction::Update)
                 DBService::practice_info_update(row);

@@ -15,7 +15,7 @@
 using namespace cocos2d;
 
 namespace {
-const float kLeafPositions[10][2] = {{0.7f, 0.8f},  {0.77f, 0.73f}, {0.55f, 0.72f}, {0.65f, 0.6f},  {0.38f, 0.71f},
+const float kLeafPositions[10][2] = {{0.7f, 0.8f},  {0.77f, 0.73f}, {0.55f, 0.72f}, {0.65f, 0.6f}, {0.38f, 0.71f},
                                      {0.48f, 0.6f}, {0.2f, 0.6f},   {0.35f, 0.52f}, {0.18f, 0.4f}, {0.34f, 0.33f}};
 }  // namespace
 
@@ -134,10 +134,7 @@ void Game_LotusLeaf::onExit()
     CCLayer::onExit();
 }
 
-int Game_LotusLeaf::lastQuestion() const
-{
-    return std::max(0, MiniGame::questionsToPlay(questions) - 1);
-}
+int Game_LotusLeaf::lastQuestion() const { return std::max(0, MiniGame::questionsToPlay(questions) - 1); }
 
 void Game_LotusLeaf::startGame()
 {
@@ -248,12 +245,12 @@ void Game_LotusLeaf::jumpToLeaf(bool right)
         return;
     }
     ++step;
-    squirrel->runAction(CCSequence::create(
-        CCSpawn::create(GameStrips::stripFrames(image.c_str(), 170, 153, 0, 10, 0.1f),
-                        CCMoveTo::create(1.f, leaf->getPosition()), nullptr),
-        right ? CCCallFunc::create(this, callfunc_selector(Game_LotusLeaf::landRight))
-              : CCCallFunc::create(this, callfunc_selector(Game_LotusLeaf::fallIntoWater)),
-        nullptr));
+    squirrel->runAction(
+        CCSequence::create(CCSpawn::create(GameStrips::stripFrames(image.c_str(), 170, 153, 0, 10, 0.1f),
+                                           CCMoveTo::create(1.f, leaf->getPosition()), nullptr),
+                           right ? CCCallFunc::create(this, callfunc_selector(Game_LotusLeaf::landRight))
+                                 : CCCallFunc::create(this, callfunc_selector(Game_LotusLeaf::fallIntoWater)),
+                           nullptr));
 }
 
 void Game_LotusLeaf::landRight()

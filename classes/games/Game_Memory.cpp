@@ -93,10 +93,9 @@ void Game_Memory::loadQuestions()
             secondList.push_back(MiniGame::questionText(question, "answer"));
         }
     }
-    CCLabelTTF* caption =
-        CCLabelTTF::create(MiniGame::questionText(first, "caption").c_str(), "Arial", 29,
-                           CCSize(designOffsetX * 1.7f + 625, screenHeight * 0.2f), kCCTextAlignmentLeft,
-                           kCCVerticalTextAlignmentTop);
+    CCLabelTTF* caption = CCLabelTTF::create(MiniGame::questionText(first, "caption").c_str(), "Arial", 29,
+                                             CCSize(designOffsetX * 1.7f + 625, screenHeight * 0.2f),
+                                             kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
     caption->setColor(ccc3(0, 0, 0));
     caption->setAnchorPoint(ccp(0, 1));
     caption->setPosition(ccp(175, screenHeight * 0.95f));
@@ -205,9 +204,9 @@ void Game_Memory::compareOpenCards()
         // neither open beside it nor remove one of its cards twice.
         removing = 2;
         for (CCNode* card : cards)
-            card->runAction(CCSequence::create(
-                CCBlink::create(1.0f, 10), CCCallFuncN::create(this, callfuncN_selector(Game_Memory::removeCard)),
-                nullptr));
+            card->runAction(CCSequence::create(CCBlink::create(1.0f, 10),
+                                               CCCallFuncN::create(this, callfuncN_selector(Game_Memory::removeCard)),
+                                               nullptr));
     } else {
         // The game stays busy until both have turned back, so a tap in the
         // meantime can neither open a third card beside them nor be

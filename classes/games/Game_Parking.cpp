@@ -227,8 +227,8 @@ void Game_Parking::showResult()
 void Game_Parking::nextQuestion()
 {
     if (leaving) return;
-    index = SceneChain::advance(this, questions, index, score, &Game_Parking::scene, SceneChain::Transition::Fade,
-                                1.0f);
+    index =
+        SceneChain::advance(this, questions, index, score, &Game_Parking::scene, SceneChain::Transition::Fade, 1.0f);
 }
 
 void Game_Parking::onBack(CCObject*)

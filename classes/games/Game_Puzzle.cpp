@@ -170,7 +170,10 @@ void Game_Puzzle::dropNextPiece()
     ++piecesDropped;
 }
 
-b2Body* Game_Puzzle::bodyOf(CCNode* piece) const { return piece ? static_cast<b2Body*>(piece->getUserData()) : nullptr; }
+b2Body* Game_Puzzle::bodyOf(CCNode* piece) const
+{
+    return piece ? static_cast<b2Body*>(piece->getUserData()) : nullptr;
+}
 
 void Game_Puzzle::stepWorld(float dt)
 {
@@ -233,8 +236,7 @@ void Game_Puzzle::ccTouchesEnded(CCSet*, CCEvent*)
         return;
     }
     if (b2Body* body = bodyOf(piece)) {
-        body->SetTransform(b2Vec2(piece->getPositionX() / kPointsPerMetre, piece->getPositionY() / kPointsPerMetre),
-                           0);
+        body->SetTransform(b2Vec2(piece->getPositionX() / kPointsPerMetre, piece->getPositionY() / kPointsPerMetre), 0);
         body->SetAwake(true);
     }
 }

@@ -19,7 +19,7 @@ extern int puzzlePieceOrder[9];
 
 class Game_Puzzle : public cocos2d::CCLayer {
 public:
-    static constexpr int kTagLabelBase = 50;  // + cell
+    static constexpr int kTagLabelBase = 50;   // + cell
     static constexpr int kTagPieceBase = 100;  // + piece
     static constexpr int kPieces = 9;
     static constexpr float kPointsPerMetre = 32.f;

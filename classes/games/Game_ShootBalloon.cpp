@@ -13,9 +13,9 @@ using namespace cocos2d;
 namespace {
 // Part buttons, their option labels and aim offsets, in the order of parts 1 to 4.
 const char* const kPatchNormal[] = {"game_ballon_part1_normal.png", "game_ballon_part2_normal.png",
-                                   "game_ballon_part3_normal.png", "game_ballon_part4_normal.png"};
+                                    "game_ballon_part3_normal.png", "game_ballon_part4_normal.png"};
 const char* const kPatchPressed[] = {"game_ballon_part1_sel.png", "game_ballon_part2_sel.png",
-                                    "game_ballon_part3_sel.png", "game_ballon_part4_sel.png"};
+                                     "game_ballon_part3_sel.png", "game_ballon_part4_sel.png"};
 const CCPoint kPartAt[] = {CCPoint(120, 297), CCPoint(258, 322), CCPoint(179, 378), CCPoint(183, 258)};
 const CCPoint kLabelAt[] = {CCPoint(70, 297), CCPoint(300, 322), CCPoint(179, 378), CCPoint(183, 258)};
 const CCPoint kAim[] = {CCPoint(20, 580), CCPoint(258, 600), CCPoint(150, 650), CCPoint(150, 530)};
@@ -113,12 +113,18 @@ CCPoint Game_ShootBalloon::aimPointFor(int part, float balloonLeft)
 bool Game_ShootBalloon::init()
 {
     if (!CCLayer::init()) return false;
-    for (const char* sound : {"game_ballon_arrow.mp3", "game_ballon_scream1.mp3", "game_ballon_scream2.mp3",
-                              "game_ballon_splash.mp3"})
+    for (const char* sound :
+         {"game_ballon_arrow.mp3", "game_ballon_scream1.mp3", "game_ballon_scream2.mp3", "game_ballon_splash.mp3"})
         preloadSoundHelper(sound, false);
 
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    struct Tile { const char* file; CCPoint anchor; CCPoint at; int tag; float seconds; };
+    struct Tile {
+        const char* file;
+        CCPoint anchor;
+        CCPoint at;
+        int tag;
+        float seconds;
+    };
     const Tile tiles[] = {{"game_ballon_skyL.png", ccp(0, 1), ccp(0, win.height), kTagSkyL, 60.f},
                           {"game_ballon_skyR.png", ccp(0, 1), ccp(1280, win.height), kTagSkyR, 60.f},
                           {"game_ballon_riverL.png", ccp(0, 0), ccp(0, 0), kTagRiverL, 80.f},
@@ -126,9 +132,9 @@ bool Game_ShootBalloon::init()
     for (const Tile& t : tiles) {
         CCSprite* sprite = tile(this, t.file, t.anchor, t.at, t.tag);
         if (!sprite) continue;
-        sprite->runAction(CCRepeatForever::create(CCSequence::create(
-            CCMoveBy::create(t.seconds, ccp(-1280, 0)),
-            CCCallFuncN::create(this, callfuncN_selector(Game_ShootBalloon::wrapTile)), nullptr)));
+        sprite->runAction(CCRepeatForever::create(
+            CCSequence::create(CCMoveBy::create(t.seconds, ccp(-1280, 0)),
+                               CCCallFuncN::create(this, callfuncN_selector(Game_ShootBalloon::wrapTile)), nullptr)));
     }
 
     CCSprite* boyBalloon = CCSprite::create("game_ballon_ballon1.png");
@@ -139,8 +145,8 @@ bool Game_ShootBalloon::init()
     badBalloon->setPosition(ccp(0.75f * screenWidth, 510));
     addChild(badBalloon, 1, kTagBadBalloon);
 
-    CCMenuItemImage* back = CCMenuItemImage::create("game_ballon_back_normal.png", "game_ballon_back_normal.png",
-                                                    this, menu_selector(Game_ShootBalloon::onBack));
+    CCMenuItemImage* back = CCMenuItemImage::create("game_ballon_back_normal.png", "game_ballon_back_normal.png", this,
+                                                    menu_selector(Game_ShootBalloon::onBack));
     if (back) {
         CCMenu* menu = CCMenu::create(back, nullptr);
         menu->setPosition(ccp(70, 700));
@@ -150,8 +156,8 @@ bool Game_ShootBalloon::init()
     CCMenu* parts = PatchMenu::create();
     parts->setPosition(CCPointZero);
     for (int k = 0; k < kParts; ++k) {
-        CCMenuItemImage* part = CCMenuItemImage::create(kPatchNormal[k], kPatchPressed[k], this,
-                                                        menu_selector(Game_ShootBalloon::onPart));
+        CCMenuItemImage* part =
+            CCMenuItemImage::create(kPatchNormal[k], kPatchPressed[k], this, menu_selector(Game_ShootBalloon::onPart));
         if (!part) continue;
         part->setPosition(kPartAt[k]);
         part->setTag(kTagPartBase + k);
@@ -188,8 +194,8 @@ void Game_ShootBalloon::startIdleAnimations(CCNode* boyBalloon, CCNode* badBallo
 {
     for (CCNode* balloon : {boyBalloon, badBalloon})
         if (balloon)
-            balloon->runAction(CCRepeatForever::create(CCSequence::create(
-                CCMoveBy::create(3.f, ccp(0, 10)), CCMoveBy::create(3.f, ccp(0, -10)), nullptr)));
+            balloon->runAction(CCRepeatForever::create(
+                CCSequence::create(CCMoveBy::create(3.f, ccp(0, 10)), CCMoveBy::create(3.f, ccp(0, -10)), nullptr)));
     if (bow)
         bow->runAction(CCRepeatForever::create(
             CCSequence::create(CCRotateBy::create(1.f, -10), CCRotateBy::create(1.f, 10), CCRotateBy::create(1.f, 10),
@@ -204,7 +210,10 @@ void Game_ShootBalloon::wrapTile(CCNode* tile)
     if (tile->getPositionX() < 0) tile->setPosition(ccp(1280, tile->getPositionY()));
 }
 
-CCLabelTTF* Game_ShootBalloon::optionLabel(int part) { return part >= 1 && part <= kParts ? options[part - 1] : nullptr; }
+CCLabelTTF* Game_ShootBalloon::optionLabel(int part)
+{
+    return part >= 1 && part <= kParts ? options[part - 1] : nullptr;
+}
 
 void Game_ShootBalloon::showQuestion()
 {
@@ -291,8 +300,8 @@ void Game_ShootBalloon::resolveHit()
         playEffectHelper("game_ballon_scream1.mp3", false);
         removeChildByTag(kTagBadBalloon, true);
         for (int k = 0; k < kParts; ++k) options[k] = nullptr;
-        if (CCSprite* pop = SheetAnimation::createSprite(16, "game_ballon_ballon2_plist.plist",
-                                                         SheetAnimation::Play::Once, 0.1f)) {
+        if (CCSprite* pop =
+                SheetAnimation::createSprite(16, "game_ballon_ballon2_plist.plist", SheetAnimation::Play::Once, 0.1f)) {
             pop->setPosition(ccp(0.75f * screenWidth, 510));
             addChild(pop, 1);
             pop->runAction(CCMoveBy::create(1.6f, ccp(0, -100)));
@@ -309,9 +318,9 @@ void Game_ShootBalloon::resolveHit()
     }
     rebound->setPosition(aimPoint);
     addChild(rebound, 2, kTagArrow);
-    rebound->runAction(CCSequence::create(
-        CCDelayTime::create(0.6f), CCMoveTo::create(1.f, ccp(0.3f * screenWidth, 580)),
-        CCCallFuncN::create(this, callfuncN_selector(Game_ShootBalloon::popOwnBalloon)), nullptr));
+    rebound->runAction(
+        CCSequence::create(CCDelayTime::create(0.6f), CCMoveTo::create(1.f, ccp(0.3f * screenWidth, 580)),
+                           CCCallFuncN::create(this, callfuncN_selector(Game_ShootBalloon::popOwnBalloon)), nullptr));
 }
 
 void Game_ShootBalloon::popOwnBalloon(CCNode*)
@@ -320,8 +329,8 @@ void Game_ShootBalloon::popOwnBalloon(CCNode*)
     playEffectHelper("game_ballon_scream2.mp3", false);
     removeChildByTag(kTagBoyBalloon, true);
     removeChildByTag(kTagArrow, true);
-    if (CCSprite* pop = SheetAnimation::createSprite(19, "game_ballon_ballon1_plist.plist",
-                                                     SheetAnimation::Play::Once, 0.13f)) {
+    if (CCSprite* pop =
+            SheetAnimation::createSprite(19, "game_ballon_ballon1_plist.plist", SheetAnimation::Play::Once, 0.13f)) {
         pop->setPosition(ccp(0.25f * screenWidth, 510));
         addChild(pop, 1);
         pop->runAction(CCMoveBy::create(2.f, ccp(0, -100)));
@@ -335,8 +344,8 @@ void Game_ShootBalloon::nextQuestion()
 {
     if (leaving) return;
     playEffectHelper("game_ballon_splash.mp3", false);
-    index = SceneChain::advance(this, questions, index, score, &Game_ShootBalloon::scene,
-                                SceneChain::Transition::Fade, 1.0f);
+    index = SceneChain::advance(this, questions, index, score, &Game_ShootBalloon::scene, SceneChain::Transition::Fade,
+                                1.0f);
 }
 
 void Game_ShootBalloon::onBack(CCObject*)

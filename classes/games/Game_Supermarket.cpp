@@ -13,7 +13,11 @@
 using namespace cocos2d;
 
 namespace {
-struct Money { float x, y, w, h; int value; const char* picture; };
+struct Money {
+    float x, y, w, h;
+    int value;
+    const char* picture;
+};
 const Money kMoney[Game_Supermarket::kAreaOk + 1] = {
     {80, 157, 40, 110, 500, "game_supermarket_500_stand.png"},
     {150, 162, 40, 105, 200, "game_supermarket_200_stand.png"},
@@ -62,7 +66,6 @@ bool Game_Supermarket::playable(const Json::Value& question)
 
 std::string Game_Supermarket::formatMoney(int jiao)
 {
-    
     return std::to_string(jiao / 10) + LanguagePack::getStringForKey("yuan") + std::to_string(jiao % 10) +
            LanguagePack::getStringForKey("jiao");
 }
@@ -100,8 +103,8 @@ bool Game_Supermarket::init()
         counter->setScaleX(wideScreenScale);
         addChild(counter, 2, kTagCounter);
     }
-    if (CCMenuItemImage* home = CCMenuItemImage::create("game_supermarket_home.png", "game_supermarket_home.png",
-                                                        this, menu_selector(Game_Supermarket::onBack))) {
+    if (CCMenuItemImage* home = CCMenuItemImage::create("game_supermarket_home.png", "game_supermarket_home.png", this,
+                                                        menu_selector(Game_Supermarket::onBack))) {
         home->setPosition(ccp(50, 60));
         CCMenu* menu = CCMenu::create(home, nullptr);
         menu->setPosition(CCPointZero);
@@ -277,12 +280,12 @@ void Game_Supermarket::updateAccounts()
         shown->setString(values.c_str());
         return;
     }
-    
-    const std::string captionText = LanguagePack::getStringForKey("Payment") + "\n" + LanguagePack::getStringForKey("Accounts") +
-                                    "\n" + LanguagePack::getStringForKey("Change");
-    CCLabelTTF* captions =
-        CCLabelTTF::create(captionText.c_str(), "Arial", 20, CCSize(300, 300), kCCTextAlignmentLeft,
-                           kCCVerticalTextAlignmentTop);
+
+    const std::string captionText = LanguagePack::getStringForKey("Payment") + "\n" +
+                                    LanguagePack::getStringForKey("Accounts") + "\n" +
+                                    LanguagePack::getStringForKey("Change");
+    CCLabelTTF* captions = CCLabelTTF::create(captionText.c_str(), "Arial", 20, CCSize(300, 300), kCCTextAlignmentLeft,
+                                              kCCVerticalTextAlignmentTop);
     captions->setAnchorPoint(ccp(0, 1));
     captions->setPosition(ccp(screenWidth - 180 - designOffsetX / wideScreenScale, 506));
     addChild(captions, 3);
@@ -397,21 +400,19 @@ void Game_Supermarket::playRight()
 {
     CCNode* child = getChildByTag(kTagChild);
     if (!child) return;
-    child->runAction(CCSequence::create(childFrames({{0, 828}, {1, 828}, {0, 0}}, 0.3f),
-                                        CCCallFunc::create(this, callfunc_selector(Game_Supermarket::clearTray)),
-                                        walkAwayAction(),
-                                        CCCallFunc::create(this, callfunc_selector(Game_Supermarket::nextTurn)),
-                                        nullptr));
+    child->runAction(
+        CCSequence::create(childFrames({{0, 828}, {1, 828}, {0, 0}}, 0.3f),
+                           CCCallFunc::create(this, callfunc_selector(Game_Supermarket::clearTray)), walkAwayAction(),
+                           CCCallFunc::create(this, callfunc_selector(Game_Supermarket::nextTurn)), nullptr));
 }
 
 void Game_Supermarket::playWrong()
 {
     CCNode* child = getChildByTag(kTagChild);
     if (!child) return;
-    child->runAction(CCSequence::create(childFrames({{1, 0}, {1, 207}, {1, 414}, {1, 621}, {1, 1035}}, 0.3f),
-                                        walkAwayAction(),
-                                        CCCallFunc::create(this, callfunc_selector(Game_Supermarket::nextTurn)),
-                                        nullptr));
+    child->runAction(
+        CCSequence::create(childFrames({{1, 0}, {1, 207}, {1, 414}, {1, 621}, {1, 1035}}, 0.3f), walkAwayAction(),
+                           CCCallFunc::create(this, callfunc_selector(Game_Supermarket::nextTurn)), nullptr));
 }
 
 void Game_Supermarket::clearTray()
@@ -431,8 +432,8 @@ void Game_Supermarket::nextTurn()
     if (leaving) return;
     const int next = SceneChain::nextPlayable(questions, turn + 1, &Game_Supermarket::playable);
     if (next < SceneChain::questionCount(questions)) removeChildByTag(kTagChild, true);
-    turn = SceneChain::advance(this, questions, next - 1, score, &Game_Supermarket::scene,
-                               SceneChain::Transition::Fade, 1.0f);
+    turn = SceneChain::advance(this, questions, next - 1, score, &Game_Supermarket::scene, SceneChain::Transition::Fade,
+                               1.0f);
 }
 
 void Game_Supermarket::onBack(CCObject*)

@@ -133,10 +133,10 @@ void GreedyCat::eatFish(int option)
     const bool right = MiniGame::isRightOption(MiniGame::questionAt(questions, index), option);
     if (right) ++rightCount;
     // The data only tells right (0) from wrong (1).
-    cat->runAction(CCSequence::create(GameKit::fileSequenceAnimation("greedycat_cat_eat", 6, 0.3f),
-                                      CCCallFuncND::create(this, callfuncND_selector(GreedyCat::afterEat),
-                                                           reinterpret_cast<void*>(right ? 0 : 1)),
-                                      nullptr));
+    cat->runAction(CCSequence::create(
+        GameKit::fileSequenceAnimation("greedycat_cat_eat", 6, 0.3f),
+        CCCallFuncND::create(this, callfuncND_selector(GreedyCat::afterEat), reinterpret_cast<void*>(right ? 0 : 1)),
+        nullptr));
 }
 
 void GreedyCat::afterEat(CCNode* cat, void* data)
@@ -149,11 +149,10 @@ void GreedyCat::afterEat(CCNode* cat, void* data)
         playEffectHelper("game_greedyCat_successful.mp3", false);
         GameKit::markProgressIcon(this, kTagIconBase + index, "greedycat_icon_right.png");
     }
-    cat->runAction(CCSequence::create(
-        wrong ? GameKit::fileSequenceAnimation("greedycat_cat_poison", 3, 0.3f)
-              : GameKit::fileSequenceAnimation("greedycat_cat_glad", 2, 0.3f),
-        CCDelayTime::create(wrong ? 1.0f : 0.5f), CCCallFunc::create(this, callfunc_selector(GreedyCat::nextQuestion)),
-        nullptr));
+    cat->runAction(CCSequence::create(wrong ? GameKit::fileSequenceAnimation("greedycat_cat_poison", 3, 0.3f)
+                                            : GameKit::fileSequenceAnimation("greedycat_cat_glad", 2, 0.3f),
+                                      CCDelayTime::create(wrong ? 1.0f : 0.5f),
+                                      CCCallFunc::create(this, callfunc_selector(GreedyCat::nextQuestion)), nullptr));
 }
 
 void GreedyCat::nextQuestion()

@@ -130,7 +130,9 @@ const Json::Value& launchedQuestions() { return lastQuestions; }
 void leaveMiniGame()
 {
     switch (MiniGame::backRoute(isTeacherEdition, isInClass, isCoursewarePage, PracticeMode)) {
-    case MiniGame::BackRoute::ClassWaiting: openClassWaiting(); return;
+    case MiniGame::BackRoute::ClassWaiting:
+        openClassWaiting();
+        return;
     case MiniGame::BackRoute::CoursewarePage:
         practiceDocument = savedPracticeDocument;
         if (CCScene* page = Tem_Dynamic::scene(Utils::base_int_decode("classroompage", 0)))

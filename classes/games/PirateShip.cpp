@@ -125,8 +125,7 @@ void PirateShip::showQuestion()
     cannon->setPosition(ccp(screenWidth * 0.96f, -15));
     addChild(cannon, 5, kTagCannon);
 
-    const std::string text =
-        LanguagePack::getStringForKey("shoot") + MiniGame::questionText(question, "text");
+    const std::string text = LanguagePack::getStringForKey("shoot") + MiniGame::questionText(question, "text");
     CCLabelTTF* label = CCLabelTTF::create(text.c_str(), "Arial", 32);
     label->setColor(ccc3(0, 0, 0));
     label->setPosition(ccp(screenWidth - 400, screenHeight / 18));
@@ -213,11 +212,11 @@ void PirateShip::aimCannon(int option)
     shotThisQuestion = true;
     target = option;
     if (shipTime > kFastestShipTime) shipTime -= 2;
-    const float angle = std::atan2(ship->getPositionY() - cannon->getPositionY(),
-                                   ship->getPositionX() - cannon->getPositionX()) * 57.29578f;
+    const float angle =
+        std::atan2(ship->getPositionY() - cannon->getPositionY(), ship->getPositionX() - cannon->getPositionX()) *
+        57.29578f;
     cannon->runAction(CCSequence::create(CCRotateTo::create(1.0f, 140 - angle),
-                                         CCCallFunc::create(this, callfunc_selector(PirateShip::lightFuse)),
-                                         nullptr));
+                                         CCCallFunc::create(this, callfunc_selector(PirateShip::lightFuse)), nullptr));
 }
 
 void PirateShip::lightFuse()

@@ -6,10 +6,7 @@ using namespace cocos2d;
 
 namespace SceneChain {
 
-int questionCount(const Json::Value& questions)
-{
-    return questions.isArray() ? static_cast<int>(questions.size()) : 0;
-}
+int questionCount(const Json::Value& questions) { return questions.isArray() ? static_cast<int>(questions.size()) : 0; }
 
 int nextPlayable(const Json::Value& questions, int index, Playable playable)
 {
@@ -21,8 +18,8 @@ int nextPlayable(const Json::Value& questions, int index, Playable playable)
 
 bool hasNext(const Json::Value& questions, int index) { return index + 1 < questionCount(questions); }
 
-int advance(CCLayer* game, const Json::Value& questions, int index, int score, Factory factory,
-            Transition transition, float seconds)
+int advance(CCLayer* game, const Json::Value& questions, int index, int score, Factory factory, Transition transition,
+            float seconds)
 {
     const int next = index + 1;
     if (next < questionCount(questions) && factory) {
@@ -30,8 +27,12 @@ int advance(CCLayer* game, const Json::Value& questions, int index, int score, F
         if (scene) {
             CCScene* shown = nullptr;
             switch (transition) {
-            case Transition::Fade: shown = CCTransitionFade::create(seconds, scene, ccc3(0, 0, 0)); break;
-            case Transition::SlideFromRight: shown = CCTransitionSlideInR::create(seconds, scene); break;
+            case Transition::Fade:
+                shown = CCTransitionFade::create(seconds, scene, ccc3(0, 0, 0));
+                break;
+            case Transition::SlideFromRight:
+                shown = CCTransitionSlideInR::create(seconds, scene);
+                break;
             }
             CCDirector::sharedDirector()->replaceScene(shown ? shown : scene);
             return next;

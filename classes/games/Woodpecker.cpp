@@ -41,8 +41,8 @@ bool Woodpecker::init()
     setTouchEnabled(true);
     GameKit::addBackground(this, "woodpecker_background.png");
     GameKit::addBackButton(this, "woodpecker_btn_back.png", this, menu_selector(Woodpecker::onBack));
-    GameKit::addProgressIcons(this, "woodpecker_icon_unanswered.png", MiniGame::kQuestionsPerGame,
-                              screenWidth * 0.3f, screenHeight * 0.92f, 1.2f, kTagIconBase);
+    GameKit::addProgressIcons(this, "woodpecker_icon_unanswered.png", MiniGame::kQuestionsPerGame, screenWidth * 0.3f,
+                              screenHeight * 0.92f, 1.2f, kTagIconBase);
     preloadSoundHelper("game_woodpecker_knock.mp3", false);
     preloadSoundHelper("game_woodpecker_shock.mp3", false);
     return true;
@@ -148,20 +148,18 @@ void Woodpecker::afterPeck(CCNode* bird, void* data)
         snake->setAnchorPoint(ccp(0.8f, 0.23f));
         snake->setPosition(snakePoints[hole]);
         addChild(snake, 1, kTagSnake);
-        snake->runAction(CCSequence::create(CCDelayTime::create(0.5f),
-                                            GameKit::gridAnimation("woodpecker_snake.png", 5, 1, 0.3f),
-                                            CCCallFunc::create(this, callfunc_selector(Woodpecker::snakeBite)),
-                                            nullptr));
+        snake->runAction(
+            CCSequence::create(CCDelayTime::create(0.5f), GameKit::gridAnimation("woodpecker_snake.png", 5, 1, 0.3f),
+                               CCCallFunc::create(this, callfunc_selector(Woodpecker::snakeBite)), nullptr));
         CCSprite* bubble = CCSprite::create("woodpecker_amazed.png");
         bubble->setPosition(bubblePoints[hole]);
         bubble->setVisible(false);
         addChild(bubble, 5);
         bubble->runAction(CCSequence::create(CCDelayTime::create(1.8f), CCShow::create(), CCDelayTime::create(0.2f),
                                              CCRemoveSelf::create(), nullptr));
-        bird->runAction(CCSequence::create(GameKit::gridAnimation("woodpecker_pecker_fail.png", 10, 2, 0.2f),
-                                           CCDelayTime::create(1.0f),
-                                           CCCallFunc::create(this, callfunc_selector(Woodpecker::nextQuestion)),
-                                           nullptr));
+        bird->runAction(CCSequence::create(
+            GameKit::gridAnimation("woodpecker_pecker_fail.png", 10, 2, 0.2f), CCDelayTime::create(1.0f),
+            CCCallFunc::create(this, callfunc_selector(Woodpecker::nextQuestion)), nullptr));
     } else {
         ++rightCount;
         GameKit::markProgressIcon(this, kTagIconBase + index, "woodpecker_icon_right.png");
@@ -171,10 +169,9 @@ void Woodpecker::afterPeck(CCNode* bird, void* data)
         addChild(bubble, 5);
         bubble->runAction(CCSequence::create(CCDelayTime::create(1.0f), CCShow::create(), CCDelayTime::create(0.5f),
                                              CCRemoveSelf::create(), nullptr));
-        bird->runAction(CCSequence::create(GameKit::gridAnimation("woodpecker_pecker_success.png", 9, 2, 0.2f),
-                                           CCDelayTime::create(1.0f),
-                                           CCCallFunc::create(this, callfunc_selector(Woodpecker::nextQuestion)),
-                                           nullptr));
+        bird->runAction(CCSequence::create(
+            GameKit::gridAnimation("woodpecker_pecker_success.png", 9, 2, 0.2f), CCDelayTime::create(1.0f),
+            CCCallFunc::create(this, callfunc_selector(Woodpecker::nextQuestion)), nullptr));
     }
 }
 

@@ -50,7 +50,10 @@ std::string currentRelativePath()
     return relativePath(syllabusId, bookId);
 }
 
-std::string fullPath(const std::string& relative) { return CCFileUtils::sharedFileUtils()->getWritablePath() + relative; }
+std::string fullPath(const std::string& relative)
+{
+    return CCFileUtils::sharedFileUtils()->getWritablePath() + relative;
+}
 
 bool exists(const std::string& relative)
 {

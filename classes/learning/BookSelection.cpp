@@ -224,7 +224,8 @@ void BookSelection::markDownloadedBooks(const Json::Value& reply)
     downloadedSlots.clear();
     for (int i = 0; i < kSlots; ++i) {
         const int bookId = jsonInt(jsonMember(jsonElement(books, i), "book_id"));
-        const bool present = i < jsonCount(books) && BookDocument::exists(BookDocument::relativePath(syllabusId, bookId));
+        const bool present = i < jsonCount(books) &&
+                             BookDocument::exists(BookDocument::relativePath(syllabusId, bookId));
         CCMenuItem* item = menu ? dynamic_cast<CCMenuItem*>(menu->getChildByTag(kFirstItemTag + i)) : nullptr;
         if (present && item) item->setColor(bookId == current ? kCurrentBook : kDownloaded);
         downloadedSlots.push_back(present);
@@ -505,7 +506,6 @@ void BookSelection::clearDownloadError()
 void BookSelection::recordDownloadError()
 {
     if (!downloadFailed || selectedSlot < 1) return;
-    const std::string name =
-        selectedSlot <= int(bookTitles.size()) ? bookTitles[selectedSlot - 1] : std::string();
+    const std::string name = selectedSlot <= int(bookTitles.size()) ? bookTitles[selectedSlot - 1] : std::string();
     markDownloadError(syllabusId, selectedBookId, name);
 }

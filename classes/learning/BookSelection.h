@@ -32,8 +32,7 @@ public:
     void onEnter() override;
 
     void requestBooks();
-    void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client,
-                                cocos2d::extension::CCHttpResponse* response);
+    void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     // Deliberate: "book_undownload.png" and "book_unprogress.png" are the art's own names.
     void buildBookList(const Json::Value& reply);
     void markDownloadedBooks(const Json::Value& reply);

@@ -133,8 +133,8 @@ bool ChapterScene::init()
     menu->addChild(home);
 
     if (isTeacherEdition) {
-        CCMenuItemImage* refresh = CCMenuItemImage::create("teacher_updatebook_N.png", "teacher_updatebook_S.png",
-                                                           this, menu_selector(ChapterScene::onUpdateBook));
+        CCMenuItemImage* refresh = CCMenuItemImage::create("teacher_updatebook_N.png", "teacher_updatebook_S.png", this,
+                                                           menu_selector(ChapterScene::onUpdateBook));
         refresh->setAnchorPoint(ccp(1, 1));
         refresh->setPosition(ccp(W * 0.95f, H - 2));
         menu->addChild(refresh);
@@ -184,7 +184,8 @@ void ChapterScene::onEnter()
     case BookDocument::LoadResult::Unparsable:
         CCLog("--Chapter: json error -----\n%s", errors.c_str());
         return;
-    case BookDocument::LoadResult::Loaded: break;
+    case BookDocument::LoadResult::Loaded:
+        break;
     }
 
     if (!isTeacherEdition && checkUpdatePending) {
@@ -205,8 +206,8 @@ void ChapterScene::buildChapterList(const Json::Value& chapters)
     const int count = jsonCount(chapters);
     for (int i = 0; i < count; ++i) {
         const Json::Value& chapter = jsonElement(chapters, i);
-        chapterEntries.push_back({{"name", jsonText(jsonMember(chapter, "chapter_name"))},
-                                  {"icon", jsonText(jsonMember(chapter, "icon"))}});
+        chapterEntries.push_back(
+            {{"name", jsonText(jsonMember(chapter, "chapter_name"))}, {"icon", jsonText(jsonMember(chapter, "icon"))}});
     }
     pageCount = pageCountFor(count);
 
@@ -253,8 +254,8 @@ void ChapterScene::buildChapterPage(int page)
         // Downloaded icons are stored masked under another name: only the
         // sprite itself can tell whether the picture is there.
         if (icon.empty() || !CCSprite::create(icon.c_str())) icon = "chapter_icon_1.png";
-        CCMenuItemImage* item = CCMenuItemImage::create(icon.c_str(), icon.c_str(), this,
-                                                        menu_selector(ChapterScene::onChapterItem));
+        CCMenuItemImage* item =
+            CCMenuItemImage::create(icon.c_str(), icon.c_str(), this, menu_selector(ChapterScene::onChapterItem));
         const CCSize size = item->getContentSize();
         item->setPosition(ccp((i % 3) * size.width + 204.8f, H * 0.7f - (i / 3) * 1.3f * size.height));
         item->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(idx)));
@@ -301,8 +302,8 @@ void ChapterScene::onPageButton(CCObject* sender)
     }
     if (turning) {
         reorderChild(turning, 100);
-        turning->runAction(CCSequence::create(
-            turn, CCCallFunc::create(this, callfunc_selector(ChapterScene::onPageTurned)), nullptr));
+        turning->runAction(
+            CCSequence::create(turn, CCCallFunc::create(this, callfunc_selector(ChapterScene::onPageTurned)), nullptr));
     } else {
         onPageTurned();
     }

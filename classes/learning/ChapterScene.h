@@ -68,8 +68,7 @@ public:
     void buildChapterList(const Json::Value& chapters);
     void buildChapterPage(int page);
     void onPageTurned();
-    void onBookContentReply(cocos2d::extension::CCHttpClient* client,
-                            cocos2d::extension::CCHttpResponse* response);
+    void onBookContentReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void pollImageDownload(float dt);
     void saveTeacherBook();
 

@@ -220,7 +220,6 @@ CCNode* optionLabel(const std::string& text, float fontSize)
 
 float labelWidth(CCNode* label) { return label->getContentSize().width * std::fabs(label->getScaleX()); }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- shared
@@ -543,8 +542,14 @@ CCPoint SelectImageLayer::rightMarkPosition(CCNode* node, CCSize mark)
 
 // ---------------------------------------------------------------- template 6
 
-SelectVerticalTextLayer* SelectVerticalTextLayer::create() { return TemplateScenes::createLayer<SelectVerticalTextLayer>(); }
-CCScene* SelectVerticalTextLayer::scene(int questionIndex) { return TemplateScenes::sceneOf<SelectVerticalTextLayer>(questionIndex); }
+SelectVerticalTextLayer* SelectVerticalTextLayer::create()
+{
+    return TemplateScenes::createLayer<SelectVerticalTextLayer>();
+}
+CCScene* SelectVerticalTextLayer::scene(int questionIndex)
+{
+    return TemplateScenes::sceneOf<SelectVerticalTextLayer>(questionIndex);
+}
 
 void SelectVerticalTextLayer::nextQuestion() { showNextQuestion(&SelectVerticalTextLayer::scene); }
 
@@ -591,14 +596,14 @@ CCNode* SelectVerticalTextLayer::makeMarker(CCNode* node)
     return marker;
 }
 
-CCPoint SelectVerticalTextLayer::rightMarkPosition(CCNode* node, CCSize)
-{
-    return ccp(markX, node->getPositionY());
-}
+CCPoint SelectVerticalTextLayer::rightMarkPosition(CCNode* node, CCSize) { return ccp(markX, node->getPositionY()); }
 
 // ---------------------------------------------------------------- template 7
 
-SelectVerticalImageLayer* SelectVerticalImageLayer::create() { return TemplateScenes::createLayer<SelectVerticalImageLayer>(); }
+SelectVerticalImageLayer* SelectVerticalImageLayer::create()
+{
+    return TemplateScenes::createLayer<SelectVerticalImageLayer>();
+}
 CCScene* SelectVerticalImageLayer::scene(int questionIndex)
 {
     return TemplateScenes::sceneOf<SelectVerticalImageLayer>(questionIndex);

@@ -165,8 +165,8 @@ void (*killPoint)(const char* where) = &noKill;
 std::string record(int coins, const char* state)
 {
     if (currentUserId.empty()) return "";
-    const int id = DBService::coin_grant_insert(
-        {{"account_id", currentUserId}, {"coins", formatInt(coins)}, {"state", state}});
+    const int id =
+        DBService::coin_grant_insert({{"account_id", currentUserId}, {"coins", formatInt(coins)}, {"state", state}});
     return id > 0 ? formatInt(id) : std::string();
 }
 

@@ -72,16 +72,16 @@ CCSprite* DescriptionLayer::showFeedbackBoard(bool right)
         board = CCSprite::create("question_wrong_board.png");
         if (!board) return nullptr;
         const float bw = board->getContentSize().width;
-        CCMenuItemImage* tryAgain = CCMenuItemImage::create(
-            "question_bt_try_again.png", "question_bt_try_again_sel.png", this,
-            menu_selector(DescriptionLayer::onTryAgain));
+        CCMenuItemImage* tryAgain = CCMenuItemImage::create("question_bt_try_again.png",
+                                                            "question_bt_try_again_sel.png", this,
+                                                            menu_selector(DescriptionLayer::onTryAgain));
         tryAgain->setPosition(ccp(0.6f * bw, 100));
         menu->addChild(tryAgain, 0, kTagTryAgain);
         if (TemplateRules::lookUpOffered(wrongTries, jsonText(jsonMember(practiceDocument, "template_id")),
                                          contentId)) {
-            CCMenuItemImage* lookUp = CCMenuItemImage::create(
-                "question_bt_lookup_answer.png", "question_bt_lookup_answer_sel.png", this,
-                menu_selector(DescriptionLayer::onLookUpAnswer));
+            CCMenuItemImage* lookUp = CCMenuItemImage::create("question_bt_lookup_answer.png",
+                                                              "question_bt_lookup_answer_sel.png", this,
+                                                              menu_selector(DescriptionLayer::onLookUpAnswer));
             lookUp->setPosition(ccp(0.8f * bw, 100));
             menu->addChild(lookUp, 0, kTagLookUp);
             tryAgain->setPosition(ccp(0.55f * bw, 100));
@@ -198,7 +198,11 @@ void DescriptionLayer::animateToolbox(bool open)
     CCMenu* tools = dynamic_cast<CCMenu*>(getChildByTag(kTagToolMenu));
     if (!tools) return;
     const float r = toolFanRadius;
-    struct Fan { int tag; float angle; float seconds; };
+    struct Fan {
+        int tag;
+        float angle;
+        float seconds;
+    };
     tools->setEnabled(open);
     if (CCNode* background = getChildByTag(kTagToolboxBackground))
         background->runAction(CCScaleTo::create(0.1f, open ? 1.f : 0.f));
@@ -227,12 +231,9 @@ void DescriptionLayer::onToolboxItem(CCObject* sender)
     }
     if (tag != kTagToolDemo && tag != kTagToolDraft) return;
     const std::string snapshot = saveSnapshot();
-    const std::vector<std::string> texts = {snapshot,
-                                            formatInt(getPracticeId()),
-                                            getPracticeDemo(),
-                                            formatInt(getQuestionId()),
-                                            getQuestionDemo(),
-                                            currentUserId,
+    const std::vector<std::string> texts = {snapshot,          formatInt(getPracticeId()),
+                                            getPracticeDemo(), formatInt(getQuestionId()),
+                                            getQuestionDemo(), currentUserId,
                                             sessionKey};
     if (tag == kTagToolDemo)
         openDemonstrations(texts);

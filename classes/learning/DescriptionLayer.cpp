@@ -184,8 +184,8 @@ void DescriptionLayer::setupQuestion()
     resetQuestionStopwatch();
     questionStopwatch();
     buildStyleFrame(getStyleId());
-    for (const char* effect : {"sound_answer_incorrect.mp3", "sound_answer_correct.mp3", "sound_opentoolbox.mp3",
-                               "sound_closetoolbox.mp3"})
+    for (const char* effect :
+         {"sound_answer_incorrect.mp3", "sound_answer_correct.mp3", "sound_opentoolbox.mp3", "sound_closetoolbox.mp3"})
         preloadSoundHelper(effect, false);
 }
 
@@ -193,8 +193,8 @@ void DescriptionLayer::buildFrame()
 {
     const float W = screenWidth;
     const float H = screenHeight;
-    CCMenuItemImage* back = CCMenuItemImage::create("back.png", "back-act.png", this,
-                                                    menu_selector(DescriptionLayer::onBack));
+    CCMenuItemImage* back =
+        CCMenuItemImage::create("back.png", "back-act.png", this, menu_selector(DescriptionLayer::onBack));
     back->setAnchorPoint(ccp(0, 1));
     back->setPosition(ccp(0, H));
 
@@ -233,7 +233,11 @@ void DescriptionLayer::buildFrame()
     CCMenu* tools = CCMenu::create();
     tools->setPosition(CCPointZero);
     tools->setEnabled(false);
-    struct Tool { const char* normal; const char* selected; int tag; };
+    struct Tool {
+        const char* normal;
+        const char* selected;
+        int tag;
+    };
     for (const Tool& t : {Tool{"tool_bt_demo_N.png", "tool_bt_demo_S.png", kTagToolDemo},
                           Tool{"tool_bt_calculator_N.png", "tool_bt_calculator_S.png", kTagToolCalculator},
                           Tool{"tool_bt_draft_N.png", "tool_bt_draft_S.png", kTagToolDraft}}) {
@@ -328,8 +332,8 @@ void DescriptionLayer::buildQuestionPanel()
     const CCPoint panelAt = ccp(175, 0.95f * H);
     const CCSize size = getTemplateId() == TEMPLATE_INPUT_TEXT ? CCSizeMake(1.7f * designOffsetX + 625, 0.2f * H)
                                                                : CCSizeMake(0.73f * W, 0.2f * H);
-    CCLabelTTF* label = CCLabelTTF::create(text.c_str(), "Arial", 29, size, kCCTextAlignmentLeft,
-                                           kCCVerticalTextAlignmentTop);
+    CCLabelTTF* label =
+        CCLabelTTF::create(text.c_str(), "Arial", 29, size, kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
     label->setColor(ccBLACK);
     label->setAnchorPoint(ccp(0, 1));
     label->setPosition(ccp(panelAt.x + 15, panelAt.y + 18));
@@ -380,9 +384,8 @@ void DescriptionLayer::onSubmit(CCObject*)
             }
         }
         updateProgressStars(questionIndex - 1);
-        if (isTeacherEdition &&
-            (PracticeMode == PRACTICE_MODE_BOOK ||
-             (practiceMember("template_id") == "8" && practiceMember("is_courseware") == "0")))
+        if (isTeacherEdition && (PracticeMode == PRACTICE_MODE_BOOK ||
+                                 (practiceMember("template_id") == "8" && practiceMember("is_courseware") == "0")))
             showTeacherMark(this, isRight);
     } else {
         wrongTries = 0;
@@ -439,12 +442,23 @@ void DescriptionLayer::changeScene(CCScene* scene)
     const float t = 0.5f;
     CCScene* shown = scene;
     switch (TemplateRules::effectiveTransitionId(getTransitionId(), wrongTries)) {
-    case 2: shown = CCTransitionProgressHorizontal::create(t, scene); break;
-    case 3: shown = CCTransitionProgressVertical::create(t, scene); break;
-    case 4: shown = CCTransitionProgressOutIn::create(t, scene); break;
-    case 5: shown = CCTransitionProgressInOut::create(t, scene); break;
-    case 6: shown = CCTransitionCrossFade::create(t, scene); break;
-    default: break;
+    case 2:
+        shown = CCTransitionProgressHorizontal::create(t, scene);
+        break;
+    case 3:
+        shown = CCTransitionProgressVertical::create(t, scene);
+        break;
+    case 4:
+        shown = CCTransitionProgressOutIn::create(t, scene);
+        break;
+    case 5:
+        shown = CCTransitionProgressInOut::create(t, scene);
+        break;
+    case 6:
+        shown = CCTransitionCrossFade::create(t, scene);
+        break;
+    default:
+        break;
     }
     CCDirector::sharedDirector()->replaceScene(shown);
 }

@@ -73,11 +73,11 @@ public:
     static constexpr int kTagFeedbackBoard = 1800;
     static constexpr int kTagCounter = 1900;
     static constexpr int kTagCounterLabel = 1901;
-    static constexpr int kTagSubmitToggle = 1;  // inside the frame menu
-    static constexpr int kTagBack = 2;          // inside the frame menu
-    static constexpr int kTagTryAgain = 1;      // inside the board's menu
-    static constexpr int kTagLookUp = 2;        // inside the board's menu
-    static constexpr int kTagBoardMenu = 10;    // on the board
+    static constexpr int kTagSubmitToggle = 1;         // inside the frame menu
+    static constexpr int kTagBack = 2;                 // inside the frame menu
+    static constexpr int kTagTryAgain = 1;             // inside the board's menu
+    static constexpr int kTagLookUp = 2;               // inside the board's menu
+    static constexpr int kTagBoardMenu = 10;           // on the board
     static constexpr int kTagProgressStarBase = 2000;  // + index: "star-un.png"; + 100 + index: "star-right.png"
     static constexpr int kActionDraftOpening = 6789;
     static constexpr int kZFeedback = 600000;

@@ -36,8 +36,7 @@ struct Comparison {
     bool right = true;
     std::vector<std::pair<int, int>> missed;  // (blank, expected option)
 };
-Comparison compare(const std::vector<int>& blankContents, const std::vector<std::string>& expected,
-                   int optionCount);
+Comparison compare(const std::vector<int>& blankContents, const std::vector<std::string>& expected, int optionCount);
 
 // Template 2: the alternatives of "answer" ("&") in order; the first match is
 // right; in review mode only the first alternative is compared. Returns the

@@ -83,13 +83,25 @@ bool readText(const Json::Value& value, std::string& out)
 {
     out.clear();
     switch (value.type()) {
-    case Json::nullValue: return true;
-    case Json::stringValue: out = value.asString(); return true;
-    case Json::intValue: out = std::to_string(value.asLargestInt()); return true;
-    case Json::uintValue: out = std::to_string(value.asLargestUInt()); return true;
-    case Json::realValue: out = realText(value.asDouble()); return true;
-    case Json::booleanValue: out = value.asBool() ? "true" : "false"; return true;
-    default: return false;
+    case Json::nullValue:
+        return true;
+    case Json::stringValue:
+        out = value.asString();
+        return true;
+    case Json::intValue:
+        out = std::to_string(value.asLargestInt());
+        return true;
+    case Json::uintValue:
+        out = std::to_string(value.asLargestUInt());
+        return true;
+    case Json::realValue:
+        out = realText(value.asDouble());
+        return true;
+    case Json::booleanValue:
+        out = value.asBool() ? "true" : "false";
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -113,15 +125,19 @@ bool readNumber(const Json::Value& value, double& out)
 {
     out = 0;
     switch (value.type()) {
-    case Json::nullValue: return true;
+    case Json::nullValue:
+        return true;
     case Json::intValue:
     case Json::uintValue:
     case Json::realValue:
         out = value.asDouble();
         if (!std::isfinite(out)) out = 0;
         return true;
-    case Json::booleanValue: out = value.asBool() ? 1 : 0; return true;
-    default: return false;
+    case Json::booleanValue:
+        out = value.asBool() ? 1 : 0;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -342,9 +358,7 @@ ccColor3B parseColor(const std::string& text)
 {
     if (text.size() < 6) return ccc3(0, 0, 0);
     const size_t n = text.size();
-    auto channel = [&](size_t at) {
-        return static_cast<GLubyte>(std::clamp(hexByte(text.substr(at, 2)), 0, 255));
-    };
+    auto channel = [&](size_t at) { return static_cast<GLubyte>(std::clamp(hexByte(text.substr(at, 2)), 0, 255)); };
     return ccc3(channel(n - 6), channel(n - 4), channel(n - 2));
 }
 

@@ -51,9 +51,9 @@ struct Element {
     int sequence = 0;
     std::string type;
     ElementType kind = ElementType::Other;
-    double left = 0;    // real for text and input, whole for image and placeholder
+    double left = 0;  // real for text and input, whole for image and placeholder
     double top = 0;
-    double width = 0;   // text form (number form for input boxes)
+    double width = 0;  // text form (number form for input boxes)
     double height = 0;
     int z = 0;
     std::string name;
@@ -103,9 +103,9 @@ Json::Value parseContent(const std::string& text, std::vector<std::string>* erro
 // ---------------------------------------------------------------- background
 
 struct Background {
-    std::string picture;   // "background"
-    double unit = 0;       // width of the repeated centre band
-    double side = 0;       // width of the pinned edge bands
+    std::string picture;  // "background"
+    double unit = 0;      // width of the repeated centre band
+    double side = 0;      // width of the pinned edge bands
     // The page uses this picture (else the practice's style pictures).
     bool usable() const { return picture.size() > 4; }
 };
@@ -126,9 +126,9 @@ cocos2d::ccColor3B parseColor(const std::string& text);
 bool isTextColour(const std::string& text);
 bool isExactColour(const std::string& text);
 
-extern const char* const kMonoFont;       // "Andale Mono.ttf"
-extern const char* const kTextFont;       // "Arial"
-extern const char* const kBoldTextFont;   // "Arial-BoldMT"
+extern const char* const kMonoFont;      // "Andale Mono.ttf"
+extern const char* const kTextFont;      // "Arial"
+extern const char* const kBoldTextFont;  // "Arial-BoldMT"
 // True when the text needs the proportional face: its first byte that is
 // 0x9B or in 0xBB..0xFD is neither 0xC3 (×, ÷) nor 0xE2 (−, ≠ and the other
 // signs of U+2000..U+2FFF). Chinese text does; "3×4=12" does not.

@@ -68,12 +68,14 @@ void updatePageDots(CCNode* holder, bool removeOnly, int n, int questionIndex)
 BackRoute backRouteFor(int practiceMode, size_t coursewarePracticeRows)
 {
     switch (practiceMode) {
-    case PRACTICE_MODE_BOOK: return BackRoute::SectionList;
+    case PRACTICE_MODE_BOOK:
+        return BackRoute::SectionList;
     case PRACTICE_MODE_CLASSROOM_COURSEWARE:
         if (coursewarePracticeRows == 1) return BackRoute::SingleCourseware;
         if (coursewarePracticeRows >= 2) return BackRoute::CoursewarePractices;
         return BackRoute::Stay;
-    default: return BackRoute::TeacherCoursewareList;
+    default:
+        return BackRoute::TeacherCoursewareList;
     }
 }
 
@@ -189,8 +191,8 @@ void toggleToolPanel(CCNode* panel, bool shutNow)
     ToolPanel* own = dynamic_cast<ToolPanel*>(panel);
     CCFiniteTimeAction* move = CCMoveTo::create(kSlideSeconds, goal);
     if (own)
-        panel->runAction(CCSequence::create(
-            move, CCCallFuncN::create(own, callfuncN_selector(ToolPanel::arrowAfterMove)), nullptr));
+        panel->runAction(
+            CCSequence::create(move, CCCallFuncN::create(own, callfuncN_selector(ToolPanel::arrowAfterMove)), nullptr));
     else
         panel->runAction(move);
 }

@@ -95,8 +95,8 @@ void DynamicPageFlow::showSequenceHint()
     hint->setPosition(ccp(0.8f * screenWidth, 0.4f * screenHeight));
     hint->runAction(CCSequence::create(
         CCDelayTime::create(0.5f), CCMoveBy::create(0.9f, ccp(0, -100)), CCMoveBy::create(0.9f, ccp(0, 100)),
-        CCSpawn::create(CCMoveBy::create(0.9f, ccp(0, -100)), CCFadeOut::create(1.f), nullptr),
-        CCRemoveSelf::create(), nullptr));
+        CCSpawn::create(CCMoveBy::create(0.9f, ccp(0, -100)), CCFadeOut::create(1.f), nullptr), CCRemoveSelf::create(),
+        nullptr));
     layer->addChild(hint, DynamicSteps::kSequenceHintZ);
 }
 
@@ -136,8 +136,7 @@ void DynamicPageFlow::onEnter()
 {
     if (entered) {
         // Back from a pushed tool: the page is built already.
-        if (isCourseware())
-            drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
+        if (isCourseware()) drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
         session.sendEnter();
         return;
     }
@@ -170,10 +169,7 @@ void DynamicPageFlow::draw() { session.sendDraw(); }
 
 void DynamicPageFlow::onExit() { session.sendExit(); }
 
-void DynamicPageFlow::didAccelerate(const CCAcceleration& a)
-{
-    session.sendAcceleration(a.x, a.y, a.z, a.timestamp);
-}
+void DynamicPageFlow::didAccelerate(const CCAcceleration& a) { session.sendAcceleration(a.x, a.y, a.z, a.timestamp); }
 
 std::vector<DynamicScript::TouchPoint> DynamicPageFlow::touchPoints(CCSet* touches) const
 {
@@ -324,12 +320,11 @@ void DynamicPageFlow::onBackButton(CCObject*)
     removePageDots();
     storeReturnPoint(kReturnStepKey, 0);
     CCDirector* director = CCDirector::sharedDirector();
-    const BackRoute route =
-        backRouteFor(PracticeMode, PracticeMode == PRACTICE_MODE_CLASSROOM_COURSEWARE
-                                       ? DBService::syn_practice_getPracticesOfCourseware(
-                                             currentUserId, currentCoursewareId, "classroom")
-                                             .size()
-                                       : 0);
+    const BackRoute route = backRouteFor(
+        PracticeMode,
+        PracticeMode == PRACTICE_MODE_CLASSROOM_COURSEWARE
+            ? DBService::syn_practice_getPracticesOfCourseware(currentUserId, currentCoursewareId, "classroom").size()
+            : 0);
     CCScene* target = nullptr;
     switch (route) {
     case BackRoute::SectionList:
@@ -341,19 +336,19 @@ void DynamicPageFlow::onBackButton(CCObject*)
         if (target) target = CCTransitionProgressOutIn::create(0.3f, target);
         break;
     case BackRoute::CoursewarePractices:
-        target = PracticeTargets::synchronousPracticeScene(DBService::syn_practice_getPracticesOfCourseware(
-            currentUserId, currentCoursewareId, "classroom"));
+        target = PracticeTargets::synchronousPracticeScene(
+            DBService::syn_practice_getPracticesOfCourseware(currentUserId, currentCoursewareId, "classroom"));
         if (target) target = CCTransitionProgressOutIn::create(0.3f, target);
         break;
     case BackRoute::TeacherCoursewareList:
         target = PracticeTargets::teacherCoursewareListScene(Utils::base_int_decode("global_task_id", 0));
         break;
-    case BackRoute::Stay: break;
+    case BackRoute::Stay:
+        break;
     }
     if (!target) {
         // Nowhere to go in this build: the page stays, with its dots.
-        if (isCourseware())
-            drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
+        if (isCourseware()) drawPageDots(pageCount(), page.pageLayer()->getQuestionIndex());
         return;
     }
     // Leaving the courseware: practices opened later are not its links.

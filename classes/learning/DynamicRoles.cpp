@@ -62,8 +62,7 @@ DynamicRoles::DynamicRoles(CCNode* page, const Arrays& shared)
       linkNodes(keepOrMake(shared.linkNodes)),
       internalNodes(keepOrMake(shared.internalNodes)),
       revealTriggers(keepOrMake(shared.revealTriggers))
-{
-}
+{}
 
 DynamicRoles::~DynamicRoles()
 {
@@ -254,8 +253,8 @@ bool DynamicRoles::hitsBackground(CCNode* node, CCPoint location)
 {
     CCNode* background = backgroundOf(node);
     if (!background) return hits(node, location);
-    const CCPoint own = node->convertToNodeSpace(node->getParent() ? node->getParent()->convertToWorldSpace(location)
-                                                                   : location);
+    const CCPoint own =
+        node->convertToNodeSpace(node->getParent() ? node->getParent()->convertToWorldSpace(location) : location);
     return background->boundingBox().containsPoint(own);
 }
 
@@ -415,8 +414,8 @@ void DynamicRoles::addHighlight(CCNode* node)
         centre = picture->getPosition();
     } else if (CCNode* colour = node->getChildByTag(kBackgroundColour)) {
         size = CCSize(colour->getContentSize().width + 20.f, colour->getContentSize().height + 20.f);
-        centre = ccpAdd(colour->getPosition(),
-                        ccp(colour->getContentSize().width / 2, colour->getContentSize().height / 2));
+        centre =
+            ccpAdd(colour->getPosition(), ccp(colour->getContentSize().width / 2, colour->getContentSize().height / 2));
     }
     extension::CCScale9Sprite* highlight = extension::CCScale9Sprite::create("style6_none.png");
     if (!highlight) return;

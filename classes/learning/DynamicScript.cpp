@@ -59,11 +59,21 @@ std::string quoted(const std::string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char buffer[8];
@@ -118,12 +128,18 @@ std::string touchesText(TouchPhase phase, const std::vector<TouchPoint>& touches
 {
     std::string text = "var touches = new Array();";
     for (const TouchPoint& t : touches)
-        text += "var touch = {};touch.x = " + real(t.x) + ";touch.y = " + real(t.y) + ";touch.id = " +
-                std::to_string(t.id) + ";touches.push(touch);";
+        text += "var touch = {};touch.x = " + real(t.x) + ";touch.y = " + real(t.y) +
+                ";touch.id = " + std::to_string(t.id) + ";touches.push(touch);";
     switch (phase) {
-    case TouchPhase::Began: text += "Numiko.touchesBegan(touches);"; break;
-    case TouchPhase::Moved: text += "Numiko.touchesMoved(touches);"; break;
-    case TouchPhase::Ended: text += "Numiko.touchesEnded(touches);"; break;
+    case TouchPhase::Began:
+        text += "Numiko.touchesBegan(touches);";
+        break;
+    case TouchPhase::Moved:
+        text += "Numiko.touchesMoved(touches);";
+        break;
+    case TouchPhase::Ended:
+        text += "Numiko.touchesEnded(touches);";
+        break;
     }
     return text;
 }

@@ -43,8 +43,7 @@ int integerOf(const Json::Value& element, const char* key) { return textToIntCla
 
 StepEngine::StepEngine(Page& page, CCNode* layer, CCArray* allNodes, DynamicScript::Session& script)
     : page(page), layer(layer), allNodes(allNodes), script(script)
-{
-}
+{}
 
 bool StepEngine::run()
 {

@@ -226,8 +226,8 @@ std::string ExerciseImageLoader::requestDocument(const std::string& text, const 
     }
     if (list.size() < 2) return "";
     list.pop_back();
-    return "{\"user_id\":\"" + jsonEscape(userIdText) + "\",\"key\":\"" + jsonEscape(keyText) +
-           "\",\"files\":\"" + jsonEscape(list) + "\"}";
+    return "{\"user_id\":\"" + jsonEscape(userIdText) + "\",\"key\":\"" + jsonEscape(keyText) + "\",\"files\":\"" +
+           jsonEscape(list) + "\"}";
 }
 
 size_t ExerciseImageLoader::onData(char* data, size_t size, size_t count, void* loaderPointer)

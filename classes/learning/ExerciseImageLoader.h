@@ -82,15 +82,15 @@ private:
     std::atomic<bool> finished{false};
     std::atomic<bool> incomplete{true};
     std::string imageFolder;
-    Json::Value fetchedNames;  // image name as received -> "000000"
+    Json::Value fetchedNames;         // image name as received -> "000000"
     std::atomic<int> totalCount{-1};  // files announced; -1 until known
     std::atomic<int> doneCount{0};    // files written (or skipped when unwritable)
     std::string overrideUrl;
-    std::string userId;        // captured on the main thread for the worker
+    std::string userId;  // captured on the main thread for the worker
     std::string key;
     std::string loadfilesUrl;
-    bool maskFiles = false;    // masked ".bin" storage (the Windows layout)
-    std::mutex bufferMutex;    // guards the parser and fetchedNames
+    bool maskFiles = false;  // masked ".bin" storage (the Windows layout)
+    std::mutex bufferMutex;  // guards the parser and fetchedNames
     ImageStreamParser parser;
     std::thread worker;
 };

@@ -209,7 +209,8 @@ ContentLayout layoutContent(const std::string& content, const std::vector<std::s
                 removeFirst(item, {"÷"});
                 b.out.divisionLayout = true;
             }
-            if (item.find('=') != std::string::npos || item.find("＝") != std::string::npos) removeFirst(item, {"=", "＝"});
+            if (item.find('=') != std::string::npos || item.find("＝") != std::string::npos)
+                removeFirst(item, {"=", "＝"});
             size_t L = 0;
             const size_t bang = item.find('!');
             if (bang != std::string::npos) {
@@ -243,8 +244,8 @@ ContentLayout layoutContent(const std::string& content, const std::vector<std::s
         y0 = 0.6f * H;
         int line = 0;
         const size_t bang = content.find('!');
-        const size_t barLength =
-            content.find('-') != std::string::npos ? bang : (expected.empty() ? 0 : expected[0].size());
+        const size_t barLength = content.find('-') != std::string::npos ? bang
+                                                                        : (expected.empty() ? 0 : expected[0].size());
         for (std::string item : items) {
             replaceFirst(item, "!", "\n");
             replaceFirst(item, "=", "\n");
@@ -268,7 +269,8 @@ ContentLayout layoutContent(const std::string& content, const std::vector<std::s
         }
         break;
     }
-    case Layout::Nothing: break;
+    case Layout::Nothing:
+        break;
     }
     b.out.lineWidth = lineWidth;
     return b.out;
@@ -359,15 +361,16 @@ void InputTextLayer::showContent()
         switch (p.kind) {
         case InputRules::Piece::Text:
         case InputRules::Piece::Dots: {
-            CCLabelTTF* label =
-                p.rightAligned
-                    ? CCLabelTTF::create(p.text.c_str(), "Arial", fontSize, CCSizeZero, kCCTextAlignmentRight)
-                    : CCLabelTTF::create(p.text.c_str(), "Arial", fontSize);
+            CCLabelTTF* label = p.rightAligned ? CCLabelTTF::create(p.text.c_str(), "Arial", fontSize, CCSizeZero,
+                                                                    kCCTextAlignmentRight)
+                                               : CCLabelTTF::create(p.text.c_str(), "Arial", fontSize);
             label->setColor(ccBLACK);
             made = label;
             break;
         }
-        case InputRules::Piece::Fraction: made = makeFractionLabel(p.text, fontSize); break;
+        case InputRules::Piece::Fraction:
+            made = makeFractionLabel(p.text, fontSize);
+            break;
         case InputRules::Piece::Bar: {
             CCSprite* bar = CCSprite::create("style_borderline.png");
             if (bar) bar->setScaleX(p.scaleX);
@@ -375,8 +378,9 @@ void InputTextLayer::showContent()
             break;
         }
         case InputRules::Piece::Blank: {
-            CCScale9Sprite* box = CCScale9Sprite::create(
-                boxName, CCRectMake(0, 0, 96, 96), lineLayout ? CCRectMake(10, 10, 70, 70) : CCRectMake(10, 10, 76, 76));
+            CCScale9Sprite* box =
+                CCScale9Sprite::create(boxName, CCRectMake(0, 0, 96, 96),
+                                       lineLayout ? CCRectMake(10, 10, 70, 70) : CCRectMake(10, 10, 76, 76));
             if (box) {
                 box->setContentSize(CCSizeMake(p.width, 80));
                 box->setAnchorPoint(p.anchor);

@@ -39,9 +39,9 @@ struct Piece {
     std::string text;
     cocos2d::CCPoint at;
     cocos2d::CCPoint anchor = cocos2d::CCPoint(1, 0.5f);
-    float width = 0;      // blank: the frame's width
-    float scaleX = 1;     // bar: its stretch
-    int blank = -1;       // blank: its index
+    float width = 0;           // blank: the frame's width
+    float scaleX = 1;          // bar: its stretch
+    int blank = -1;            // blank: its index
     cocos2d::CCPoint labelAt;  // blank: where its typed text stands
     bool rightAligned = false;
 };

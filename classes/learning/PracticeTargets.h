@@ -52,31 +52,31 @@ using PracticeRows = std::vector<std::map<std::string, std::string>>;
 
 // Screens of other subsystems, one member each; null until filled.
 struct Screens {
-    cocos2d::CCScene* (*teacherCoursewareList)(int taskId) = nullptr;        // TeacherCoursewareList::scene
+    cocos2d::CCScene* (*teacherCoursewareList)(int taskId) = nullptr;            // TeacherCoursewareList::scene
     cocos2d::CCScene* (*synchronousCourseware)(int mode, bool fetch) = nullptr;  // Synchronous_Courseware::scene
-    cocos2d::CCScene* (*taskSelect)(bool fromReminder) = nullptr;            // TaskSelect::scene
-    cocos2d::CCScene* (*resolvingQuestion)() = nullptr;                      // ResolvingQuestion::scene
-    cocos2d::CCScene* (*studentWaiting)() = nullptr;                         // StudentWaiting::scene
+    cocos2d::CCScene* (*taskSelect)(bool fromReminder) = nullptr;                // TaskSelect::scene
+    cocos2d::CCScene* (*resolvingQuestion)() = nullptr;                          // ResolvingQuestion::scene
+    cocos2d::CCScene* (*studentWaiting)() = nullptr;                             // StudentWaiting::scene
     // The settings' class-mode button: installs a pupil's class link and
     // gives the screen that looks for the teacher; null (with a message on
     // messageParent) when the link cannot start.
     cocos2d::CCScene* (*connectTeacher)(cocos2d::CCNode* messageParent) = nullptr;  // ConnectTeacher::startClass
-    cocos2d::CCScene* (*synchronousPractice)(const PracticeRows& rows) = nullptr;  // Synchronous_Practice::scene
-    cocos2d::CCScene* (*playHouse)() = nullptr;                              // the play-house overview
+    cocos2d::CCScene* (*synchronousPractice)(const PracticeRows& rows) = nullptr;   // Synchronous_Practice::scene
+    cocos2d::CCScene* (*playHouse)() = nullptr;                                     // the play-house overview
     // The painting gallery, opened from the parlour's sketchpad area and the
     // overview's painting button (painting sits above the play-house).
-    cocos2d::CCScene* (*paintingGallery)() = nullptr;                        // PH_StepDraw_Gallery::scene
-    cocos2d::CCLayer* (*settingLayer)() = nullptr;                           // Setting::create
-    cocos2d::CCNode* (*checkUpdateNode)() = nullptr;                         // CheckUpdate::create
+    cocos2d::CCScene* (*paintingGallery)() = nullptr;  // PH_StepDraw_Gallery::scene
+    cocos2d::CCLayer* (*settingLayer)() = nullptr;     // Setting::create
+    cocos2d::CCNode* (*checkUpdateNode)() = nullptr;   // CheckUpdate::create
     // Sends the start-practice message through the classroom service held as
     // the director's notification node.
     bool (*sendStartPractice)(cocos2d::CCNode* service, int bookId, int chapter, int section, int practice) = nullptr;
     // Sends a pupil's answer to a question (1-based; result 1 right, 0 wrong)
     // to the teacher through the classroom service held as the notification node.
     bool (*reportClassAnswer)(cocos2d::CCNode* service, int question, int result) = nullptr;
-    cocos2d::CCScene* (*mainMenu)() = nullptr;                               // Main::scene
-    cocos2d::CCScene* (*teacherMain)() = nullptr;                            // TeacherMain::scene
-    cocos2d::CCScene* (*teacherLogin)() = nullptr;                           // TeacherLogin::scene
+    cocos2d::CCScene* (*mainMenu)() = nullptr;      // Main::scene
+    cocos2d::CCScene* (*teacherMain)() = nullptr;   // TeacherMain::scene
+    cocos2d::CCScene* (*teacherLogin)() = nullptr;  // TeacherLogin::scene
 };
 
 struct Table {

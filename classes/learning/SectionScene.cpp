@@ -87,8 +87,8 @@ bool SectionScene::init()
         CCSize frame = CCDirector::sharedDirector()->getOpenGLView()
                            ? CCDirector::sharedDirector()->getOpenGLView()->getFrameSize()
                            : CCDirector::sharedDirector()->getWinSize();
-        const bool halfScale =
-            (deviceType == "iphone" && frame.width > 480) || (deviceType == "ipad" && frame.width > 1024);
+        const bool halfScale = (deviceType == "iphone" && frame.width > 480) ||
+                               (deviceType == "ipad" && frame.width > 1024);
         const float s = halfScale ? 0.5f : 1.f;
         showPlatformOverlay(static_cast<int>(frame.width * 0.5f * s - 160), static_cast<int>(frame.height * s - 50));
     }
@@ -204,7 +204,8 @@ void SectionScene::buildPracticeList()
             starRow->setPosition(ccp(x0 + 630, y + 42));
             addChild(starRow, 1, kTagStarRowBase + n);
 
-            if (p != practiceCount - 1 && !jsonText(jsonMember(jsonElement(practices, p + 1), "practice_name")).empty()) {
+            if (p != practiceCount - 1 &&
+                !jsonText(jsonMember(jsonElement(practices, p + 1), "practice_name")).empty()) {
                 CCSprite* cut = CCSprite::create("section_cutline.png");
                 if (cut) {
                     cut->setAnchorPoint(ccp(0, 0.5f));
@@ -253,8 +254,8 @@ int SectionScene::getPracticeStars(const std::string& section, const std::string
         auto it = chapterStars.find({section, practice});
         return it == chapterStars.end() ? 0 : it->second;
     }
-    const DBService::Row row = DBService::practice_info_getRecord(currentUserId, currentBookId,
-                                                                  formatInt(currentChapter), section, practice);
+    const DBService::Row row =
+        DBService::practice_info_getRecord(currentUserId, currentBookId, formatInt(currentChapter), section, practice);
     if (row.empty()) return 0;
     auto it = row.find("star");
     return it == row.end() ? 0 : textToIntClamped(it->second);
@@ -438,9 +439,9 @@ void SectionScene::ccTouchesEnded(CCSet* touches, CCEvent*)
         moveTo(limit, 0.3f);
     } else if (std::fabs(touchLastY - touchPrevY) > 2) {
         stopAllActions();
-        runAction(CCSequence::create(
-            CCEaseOut::create(CCMoveBy::create(0.5f, ccp(0, 10 * (touchLastY - touchPrevY))), 2.f),
-            CCCallFunc::create(this, callfunc_selector(SectionScene::settleScroll)), nullptr));
+        runAction(
+            CCSequence::create(CCEaseOut::create(CCMoveBy::create(0.5f, ccp(0, 10 * (touchLastY - touchPrevY))), 2.f),
+                               CCCallFunc::create(this, callfunc_selector(SectionScene::settleScroll)), nullptr));
     } else {
         settleScroll();
     }
@@ -512,9 +513,9 @@ void SectionScene::showClassModePopup()
     menu->addChild(close, 0, 0);
     const char* keys[] = {"classmode_explain", "classmode_answer"};
     for (int i = 0; i < 2; ++i) {
-        CCMenuItemImage* button =
-            CCMenuItemImage::create("teacher_bt_selectpractice_N.png", "teacher_bt_selectpractice_S.png", this,
-                                    menu_selector(SectionScene::onClassModePopupItem));
+        CCMenuItemImage* button = CCMenuItemImage::create("teacher_bt_selectpractice_N.png",
+                                                          "teacher_bt_selectpractice_S.png", this,
+                                                          menu_selector(SectionScene::onClassModePopupItem));
         button->setPosition(ccp(w / 2, h * (i == 0 ? 0.67f : 0.33f)));
         CCLabelTTF* label = CCLabelTTF::create(LanguagePack::getStringForKey(keys[i]).c_str(), "Arial", 32);
         label->setColor(ccBLACK);
@@ -544,12 +545,12 @@ void SectionScene::onClassModePopupItem(CCObject* sender)
             // question columns from it.
             currentSection = section;
             currentPractice = practice;
-            practiceDocument = jsonElement(
-                jsonMember(jsonElement(jsonMember(chapterDocument, "sections"), section - 1), "practices"),
-                practice - 1);
+            practiceDocument =
+                jsonElement(jsonMember(jsonElement(jsonMember(chapterDocument, "sections"), section - 1), "practices"),
+                            practice - 1);
             for (int i = 0; i < 3; ++i)
-                PracticeTargets::sendStartPractice(service, textToIntClamped(currentBookId), currentChapter,
-                                                   section, practice);
+                PracticeTargets::sendStartPractice(service, textToIntClamped(currentBookId), currentChapter, section,
+                                                   practice);
             if (CCScene* answers = PracticeTargets::resolvingQuestionScene())
                 CCDirector::sharedDirector()->pushScene(answers);
         }

@@ -51,10 +51,7 @@ RowAction rowActionFor(bool rowExists, const std::string& storedStar, const std:
 
 namespace {
 
-std::string memberText(const Json::Value& record, const char* key)
-{
-    return jsonText(jsonMember(record, key));
-}
+std::string memberText(const Json::Value& record, const char* key) { return jsonText(jsonMember(record, key)); }
 
 // Each record's number read clamped, the sum held within int.
 int sumOf(const Json::Value& records, const char* key)
@@ -169,15 +166,21 @@ int Summary::computeStarsAndCoins()
     const DBService::Row stored =
         DBService::practice_info_getRecord(currentUserId, currentBookId, chapter, section, practice);
     const std::string today = ResultDay::today();
-    DBService::Row row{{"account_id", currentUserId}, {"book_id", currentBookId}, {"chapter_id", chapter},
-                       {"section_id", section},       {"practice_id", practice},  {"star", formatInt(stars)},
-                       {"time", today}};
-    switch (SummaryRules::rowActionFor(!stored.empty(), valueOr(stored, "star"), valueOr(stored, "time"), stars,
-                                       today)) {
-    case SummaryRules::RowAction::Insert: DBService::practice_info_insert(row); return granted;
-    case SummaryRules::RowAction::SkipSameDay: return 0;
-    case SummaryRules::RowAction::Update: DBService::practice_info_update(row); return granted;
-    case SummaryRules::RowAction::Keep: return granted;
+    DBService::Row row{
+        {"account_id", currentUserId}, {"book_id", currentBookId}, {"chapter_id", chapter}, {"section_id", section},
+        {"practice_id", practice},     {"star", formatInt(stars)}, {"time", today}};
+    switch (
+        SummaryRules::rowActionFor(!stored.empty(), valueOr(stored, "star"), valueOr(stored, "time"), stars, today)) {
+    case SummaryRules::RowAction::Insert:
+        DBService::practice_info_insert(row);
+        return granted;
+    case SummaryRules::RowAction::SkipSameDay:
+        return 0;
+    case SummaryRules::RowAction::Update:
+        DBService::practice_info_update(row);
+        return granted;
+    case SummaryRules::RowAction::Keep:
+        return granted;
     }
     return granted;
 }
@@ -328,8 +331,8 @@ void Summary::addButtons()
     const float H = screenHeight;
     CCMenu* menu = CCMenu::create();
     menu->setPosition(CCPointZero);
-    backButton = CCMenuItemImage::create("Summary_backN.png", "Summary_backS.png", this,
-                                         menu_selector(Summary::onBack));
+    backButton =
+        CCMenuItemImage::create("Summary_backN.png", "Summary_backS.png", this, menu_selector(Summary::onBack));
     backButton->setPosition(ccp(W / 2, H * 0.3f));
     menu->addChild(backButton);
     if (valueOr(assignmentInfo, "assignment_type") != "test") {
@@ -453,9 +456,8 @@ void Summary::showNextStar()
         starIndex += 1;
         // The counter already ends at the coins granted (the stars' coins
         // fell with the rain), so a star adds nothing to it.
-        star->runAction(CCSequence::create(CCScaleTo::create(0.5f, 1.f),
-                                           CCCallFunc::create(this, callfunc_selector(Summary::showNextStar)),
-                                           nullptr));
+        star->runAction(CCSequence::create(
+            CCScaleTo::create(0.5f, 1.f), CCCallFunc::create(this, callfunc_selector(Summary::showNextStar)), nullptr));
     } else {
         starIndex += 1;
         showNextStar();

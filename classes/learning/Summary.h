@@ -27,10 +27,10 @@ int coinsFor(int coinSum, int stars);
 
 // What the local result row becomes for a new result.
 enum class RowAction {
-    Insert,      // no row yet: insert, grant the coins
-    SkipSameDay, // five stars stored today: nothing written, nothing granted
-    Update,      // better (or five) stars: rewrite the row, grant the coins
-    Keep,        // equal or worse: keep the row, grant the coins
+    Insert,       // no row yet: insert, grant the coins
+    SkipSameDay,  // five stars stored today: nothing written, nothing granted
+    Update,       // better (or five) stars: rewrite the row, grant the coins
+    Keep,         // equal or worse: keep the row, grant the coins
 };
 // `storedStar`/`storedTime` are the row's texts and `today` the date text of
 // ResultDay (the game result layer reads the same rows the same way).

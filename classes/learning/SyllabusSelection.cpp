@@ -105,8 +105,7 @@ void SyllabusSelection::onBack(CCObject*)
     CCScene* next = nullptr;
     if (isTeacherEdition) {
         int bookId = 0;
-        if (parseDecimalId(currentBookId, bookId) &&
-            BookDocument::exists(BookDocument::teacherRelativePath(bookId))) {
+        if (parseDecimalId(currentBookId, bookId) && BookDocument::exists(BookDocument::teacherRelativePath(bookId))) {
             next = LearningRoutes::chapterScene(1);
         } else {
             next = LearningRoutes::teacherMainScene();
@@ -118,7 +117,7 @@ void SyllabusSelection::onBack(CCObject*)
         }
         const std::string key = "is_book_selected_" + currentUserId;
         next = Utils::base_bool_decode(key.c_str(), false) ? LearningRoutes::chapterScene(1)
-                                                                  : LearningRoutes::mainScene();
+                                                           : LearningRoutes::mainScene();
     }
     if (next) CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInB::create(0.5f, next));
 }
@@ -138,8 +137,10 @@ CCPoint SyllabusMenuLayer::itemPosition(int index)
 {
     int column = index % 3;
     // The first two items swap columns.
-    if (index == 0) column = 1;
-    else if (index == 1) column = 0;
+    if (index == 0)
+        column = 1;
+    else if (index == 1)
+        column = 0;
     const int row = (index / 3) % 2;
     const int page = index / kPerPage;
     return ccp((0.24f + 0.28f * column) * screenWidth + page * screenWidth, (0.75f - 0.4f * row) * screenHeight);

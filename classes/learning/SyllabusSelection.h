@@ -16,8 +16,8 @@ public:
     static constexpr int kLoadingTag = 4444;
     static constexpr int kGridTag = 177;
     static constexpr int kCurrentDotTag = 119;
-    static constexpr int kFirstDotTag = 199;  // + page index
-    static constexpr int kIconTagBase = 1000; // + syllabus id
+    static constexpr int kFirstDotTag = 199;   // + page index
+    static constexpr int kIconTagBase = 1000;  // + syllabus id
 
     static cocos2d::CCScene* scene();
     CREATE_FUNC(SyllabusSelection);
@@ -26,8 +26,7 @@ public:
     void onEnter() override;
 
     void requestSyllabuses();
-    void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client,
-                                cocos2d::extension::CCHttpResponse* response);
+    void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void onBack(cocos2d::CCObject* sender);
 };
 

@@ -40,11 +40,20 @@ public:
         // The builders fade elements in once the page is past its first step.
         page->currentStep = flow->currentStep();
         switch (DynamicPage::elementTypeFor(DynamicPage::typeOf(element))) {
-        case DynamicPage::ElementType::Text: page->buildTextElement(element); break;
-        case DynamicPage::ElementType::Image: page->buildImageElement(element); break;
-        case DynamicPage::ElementType::Input: page->buildInputElement(element); break;
-        case DynamicPage::ElementType::Placeholder: page->buildPlaceholderElement(element); break;
-        default: break;
+        case DynamicPage::ElementType::Text:
+            page->buildTextElement(element);
+            break;
+        case DynamicPage::ElementType::Image:
+            page->buildImageElement(element);
+            break;
+        case DynamicPage::ElementType::Input:
+            page->buildInputElement(element);
+            break;
+        case DynamicPage::ElementType::Placeholder:
+            page->buildPlaceholderElement(element);
+            break;
+        default:
+            break;
         }
     }
     CCNode* findElementByName(const std::string& name) override { return page->findElementByName(name); }

@@ -127,17 +127,17 @@ bool Tem_Dynamic::init()
 void Tem_Dynamic::createArrays()
 {
     releaseArrays();
-    for (CCArray** array : {&allNodes, &dataObjects, &inputs, &selectNodes, &lineToNodes, &lineEndNodes, &dragNodes,
-                            &placeholderNodes, &moveNodes, &rotateNodes, &linkNodes, &internalNodes, &hiddenNodes,
-                            &revealTriggers})
+    for (CCArray** array :
+         {&allNodes, &dataObjects, &inputs, &selectNodes, &lineToNodes, &lineEndNodes, &dragNodes, &placeholderNodes,
+          &moveNodes, &rotateNodes, &linkNodes, &internalNodes, &hiddenNodes, &revealTriggers})
         *array = newArray();
 }
 
 void Tem_Dynamic::releaseArrays()
 {
-    for (CCArray** array : {&allNodes, &dataObjects, &inputs, &selectNodes, &lineToNodes, &lineEndNodes, &dragNodes,
-                            &placeholderNodes, &moveNodes, &rotateNodes, &linkNodes, &internalNodes, &hiddenNodes,
-                            &revealTriggers})
+    for (CCArray** array :
+         {&allNodes, &dataObjects, &inputs, &selectNodes, &lineToNodes, &lineEndNodes, &dragNodes, &placeholderNodes,
+          &moveNodes, &rotateNodes, &linkNodes, &internalNodes, &hiddenNodes, &revealTriggers})
         emptyAndRelease(*array);
 }
 
@@ -247,10 +247,9 @@ int Tem_Dynamic::hexByte(std::string two) { return DynamicPage::hexByte(two); }
 int Tem_Dynamic::countTextLines(std::string text, float* wrapWidth, std::string font, int size)
 {
     float w = wrapWidth ? *wrapWidth : 0.f;
-    const int lines = DynamicPage::countLines(text, w, font == DynamicPage::kMonoFont,
-                                              [&](const std::string& piece) {
-                                                  return oneLineSize(piece, font, size).width;
-                                              });
+    const int lines = DynamicPage::countLines(text, w, font == DynamicPage::kMonoFont, [&](const std::string& piece) {
+        return oneLineSize(piece, font, size).width;
+    });
     if (wrapWidth) *wrapWidth = w;
     return lines;
 }
@@ -305,11 +304,15 @@ void Tem_Dynamic::buildTextElement(Json::Value element)
     if (!DynamicPage::readElement(element, e, error)) return skipElement(element, error);
 
     CCTextAlignment align = kCCTextAlignmentCenter;
-    if (e.align == "left") align = kCCTextAlignmentLeft;
-    else if (e.align == "right") align = kCCTextAlignmentRight;
+    if (e.align == "left")
+        align = kCCTextAlignmentLeft;
+    else if (e.align == "right")
+        align = kCCTextAlignmentRight;
     CCVerticalTextAlignment valign = kCCVerticalTextAlignmentTop;
-    if (e.valign == "center") valign = kCCVerticalTextAlignmentCenter;
-    else if (e.valign == "bottom") valign = kCCVerticalTextAlignmentBottom;
+    if (e.valign == "center")
+        valign = kCCVerticalTextAlignmentCenter;
+    else if (e.valign == "bottom")
+        valign = kCCVerticalTextAlignmentBottom;
 
     const std::string font = DynamicPage::fontFor(e.value, e.weight);
     const float p = static_cast<float>(e.padding);
@@ -319,13 +322,15 @@ void Tem_Dynamic::buildTextElement(Json::Value element)
     const int lines = countTextLines(e.value, &w, font, size);
     const float h = lines * lineHeight;
 
-    CCLabelTTF* label = CCLabelTTF::create(e.value.c_str(), font.c_str(), static_cast<float>(size), CCSizeMake(w, h),
-                                           align, valign);
+    CCLabelTTF* label =
+        CCLabelTTF::create(e.value.c_str(), font.c_str(), static_cast<float>(size), CCSizeMake(w, h), align, valign);
     if (!label) return skipElement(element, "the text could not be made");
     label->setColor(parseColor(e.color));
     label->setPosition(DynamicPage::textCentre(e.left, e.top, p, w, h));
-    if (e.flip == "H") label->setScaleX(-1);
-    else if (e.flip == "V") label->setScaleY(-1);
+    if (e.flip == "H")
+        label->setScaleX(-1);
+    else if (e.flip == "V")
+        label->setScaleY(-1);
     if (DynamicPage::isExactColour(e.bgcolor)) {
         const ccColor3B c = parseColor(e.bgcolor);
         CCLayerColor* back = CCLayerColor::create(ccc4(c.r, c.g, c.b, 255), w + 2 * p, h + 2 * p);
@@ -379,8 +384,10 @@ void Tem_Dynamic::buildImageElement(Json::Value element)
         slices->setPreferredSize(CCSizeMake(W, H));
         slices->setPosition(DynamicPage::boxCentre(e.left, e.top, W, H));
         if (colour) slices->setColor(parseColor(e.color));
-        if (e.flip == "H") slices->setScaleX(-1);
-        else if (e.flip == "V") slices->setScaleY(-1);
+        if (e.flip == "H")
+            slices->setScaleX(-1);
+        else if (e.flip == "V")
+            slices->setScaleY(-1);
         node = slices;
     } else {
         float sx = sw > 0 ? W / sw : 0.f;
@@ -389,8 +396,10 @@ void Tem_Dynamic::buildImageElement(Json::Value element)
         picture->setScaleY(sy);
         picture->setPosition(DynamicPage::boxCentre(e.left, e.top, W, H));
         if (colour) picture->setColor(parseColor(e.color));
-        if (e.flip == "H") picture->setScaleX(-sx);
-        else if (e.flip == "V") picture->setScaleY(-sy);
+        if (e.flip == "H")
+            picture->setScaleX(-sx);
+        else if (e.flip == "V")
+            picture->setScaleY(-sy);
         node = picture;
     }
     if (DynamicPage::isExactColour(e.bgcolor)) {

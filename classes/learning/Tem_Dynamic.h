@@ -27,14 +27,14 @@ public:
     static DataObject* create();
     ~DataObject() override;
 
-    int num = 0;              // drop target: capacity rule
-    int rightCount = 0;       // drop target: correct items placed
-    int wrongCount = 0;       // drop target: wrong items placed
-    bool isAnswer = false;    // select: "data" is "1"
-    bool isSelected = false;  // select: currently chosen
-    std::string name;         // element "name" (lineto, lineend, drop target)
-    std::string data;         // element "data" (lineto, drag, link, internal, hidden)
-    std::string linkedName;   // lineto: name of the lineend the line reached
+    int num = 0;                              // drop target: capacity rule
+    int rightCount = 0;                       // drop target: correct items placed
+    int wrongCount = 0;                       // drop target: wrong items placed
+    bool isAnswer = false;                    // select: "data" is "1"
+    bool isSelected = false;                  // select: currently chosen
+    std::string name;                         // element "name" (lineto, lineend, drop target)
+    std::string data;                         // element "data" (lineto, drag, link, internal, hidden)
+    std::string linkedName;                   // lineto: name of the lineend the line reached
     cocos2d::CCSprite* lineSprite = nullptr;  // lineto: the line drawn from it
     cocos2d::CCPoint homePosition;            // drag: where it was before the first pick-up
     cocos2d::CCNode* linkedNode = nullptr;    // drag: its drop target; rotate: its handle; trigger: its hidden node
@@ -49,7 +49,7 @@ public:
     static constexpr int kTagPage = 11223344;        // the page layer in its scene
     static constexpr int kFirstElementTag = 100000;  // elements get 100001, 100002, ...
     static constexpr int kTagStepMarker = 123456;
-    static constexpr int kTagBackgroundColour = 152; // on an element
+    static constexpr int kTagBackgroundColour = 152;  // on an element
     static constexpr int kTagBackgroundPicture = 153;
     static constexpr int kTagHighlight = 14;
     static constexpr float kFadeIn = 0.5f;
@@ -134,8 +134,7 @@ public:
 protected:
     // After a text or image node is made and placed: rotation and skew, the
     // next element tag, name-map lines, `allNodes`, roles, fade-in.
-    void finishElement(cocos2d::CCNode* node, const DynamicPage::Element& e, const Json::Value& element,
-                       bool isImage);
+    void finishElement(cocos2d::CCNode* node, const DynamicPage::Element& e, const Json::Value& element, bool isImage);
     // Fades a node in when the page is past its first step.
     void fadeInIfStepped(cocos2d::CCNode* node);
     // Adds the practice's style pictures (the fallback background).

@@ -128,7 +128,8 @@ void PH_StepDraw_Gallery::setupMenu()
     addChild(addText, 1);
 
     for (int i = 0; i < 4; ++i) {
-        CCMenuItemImage* normal = CCMenuItemImage::create("PH_StepDraw_Gallery_tab.png", "PH_StepDraw_Gallery_tab-focus.png");
+        CCMenuItemImage* normal =
+            CCMenuItemImage::create("PH_StepDraw_Gallery_tab.png", "PH_StepDraw_Gallery_tab-focus.png");
         CCMenuItemImage* chosen =
             CCMenuItemImage::create("PH_StepDraw_Gallery_tab-focus.png", "PH_StepDraw_Gallery_tab-focus.png");
         CCMenuItemToggle* toggle = CCMenuItemToggle::createWithTarget(
@@ -205,7 +206,8 @@ ShowArce* PH_StepDraw_Gallery::ensurePicture(int index)
 {
     if (!frameLayer || index < 0 || index >= kMostIds) return nullptr;
     if (auto* picture = dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + index))) return picture;
-    ShowArce* picture = ShowArce::create(PH_StepDraw_Sketchpad::kThumbnailWidth, PH_StepDraw_Sketchpad::kThumbnailHeight);
+    ShowArce* picture =
+        ShowArce::create(PH_StepDraw_Sketchpad::kThumbnailWidth, PH_StepDraw_Sketchpad::kThumbnailHeight);
     if (!picture) return nullptr;
     picture->setPosition(getPosition(index));
     frameLayer->addChild(picture, 1, kFirstPictureTag + index);
@@ -273,9 +275,9 @@ void PH_StepDraw_Gallery::fillFrames(CCObject* next)
     if (j >= idCount || !frameLayer) return;
     auto pictureAt = [this](int i) { return dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + i)); };
     auto again = [this](TmpObject* object) {
-        runAction(CCSequence::create(CCDelayTime::create(kFillSeconds),
-                                     CCCallFuncO::create(this, callfuncO_selector(PH_StepDraw_Gallery::fillFrames), object),
-                                     nullptr));
+        runAction(CCSequence::create(
+            CCDelayTime::create(kFillSeconds),
+            CCCallFuncO::create(this, callfuncO_selector(PH_StepDraw_Gallery::fillFrames), object), nullptr));
     };
     const int k = j % kPerPage;
     if (k == 0) {
@@ -314,9 +316,9 @@ void PH_StepDraw_Gallery::slideBy(int pages)
     page += pages;
     updatePageDots();
     sliding = true;
-    frameLayer->runAction(CCSequence::create(CCMoveBy::create(kSlideSeconds, ccp(-pages * screenWidth, 0)),
-                                             CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Gallery::onPageMoved)),
-                                             nullptr));
+    frameLayer->runAction(
+        CCSequence::create(CCMoveBy::create(kSlideSeconds, ccp(-pages * screenWidth, 0)),
+                           CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Gallery::onPageMoved)), nullptr));
 }
 
 void PH_StepDraw_Gallery::ccTouchEnded(CCTouch* touch, CCEvent*)
@@ -349,8 +351,12 @@ void PH_StepDraw_Gallery::openPainting(int index)
     selectedId = ids[index];
     CCLog("tabValue %d PH_StepDraw_SharePainting the Pic:%d", tab, index);
     switch (tab) {
-    case 0: replaceScene(PH_StepDraw_SharePainting::scene(listData->getPaintingDataFromID(selectedId), selectedId)); break;
-    case 1: replaceScene(PH_StepDraw_MyPainting::scene(listData->getPaintingDataFromID(selectedId), selectedId)); break;
+    case 0:
+        replaceScene(PH_StepDraw_SharePainting::scene(listData->getPaintingDataFromID(selectedId), selectedId));
+        break;
+    case 1:
+        replaceScene(PH_StepDraw_MyPainting::scene(listData->getPaintingDataFromID(selectedId), selectedId));
+        break;
     case 2:
         showPromptBox(LanguagePack::getStringForKey("learn_picture"), LanguagePack::getStringForKey("ok"),
                       LanguagePack::getStringForKey("back"));
@@ -359,7 +365,8 @@ void PH_StepDraw_Gallery::openPainting(int index)
         showPromptBox(LanguagePack::getStringForKey("coloring_picture"), LanguagePack::getStringForKey("ok"),
                       LanguagePack::getStringForKey("back"));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -376,8 +383,10 @@ void PH_StepDraw_Gallery::onLeftButtonClicked()
         MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, 257, 0);
         return;
     }
-    if (tab == 2) replaceScene(PH_StepDraw_TeachPainting::scene(data, ""));
-    else if (tab == 3) replaceScene(PH_StepDraw_ColourPainting::scene(data, ""));
+    if (tab == 2)
+        replaceScene(PH_StepDraw_TeachPainting::scene(data, ""));
+    else if (tab == 3)
+        replaceScene(PH_StepDraw_ColourPainting::scene(data, ""));
 }
 
 void PH_StepDraw_Gallery::onRightButtonClicked() {}
@@ -387,9 +396,12 @@ void PH_StepDraw_Gallery::menuCallback(CCObject* sender)
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
     const int tag = item->getTag();
-    if (tag == kAddTag) replaceScene(PH_StepDraw_NewPainting::scene());
-    else if (tag == kBackTag) backToParlour();
-    else if (tag >= kFirstTabTag && tag < kFirstTabTag + 4) replaceScene(PH_StepDraw_Gallery::scene(tag - kFirstTabTag));
+    if (tag == kAddTag)
+        replaceScene(PH_StepDraw_NewPainting::scene());
+    else if (tag == kBackTag)
+        backToParlour();
+    else if (tag >= kFirstTabTag && tag < kFirstTabTag + 4)
+        replaceScene(PH_StepDraw_Gallery::scene(tag - kFirstTabTag));
 }
 
 void PH_StepDraw_Gallery::backToParlour()

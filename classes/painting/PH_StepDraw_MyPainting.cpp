@@ -59,9 +59,9 @@ bool PH_StepDraw_MyPainting::init()
     if (!PaintingViewer::init()) return false;
     albumSaved = deletePending = barHidden = false;
     paintingId.clear();
-    autoHideAction = CCSequence::create(CCDelayTime::create(kBarHideSeconds),
-                                        CCCallFunc::create(this, callfunc_selector(PH_StepDraw_MyPainting::toggleBottomBar)),
-                                        nullptr);
+    autoHideAction = CCSequence::create(
+        CCDelayTime::create(kBarHideSeconds),
+        CCCallFunc::create(this, callfunc_selector(PH_StepDraw_MyPainting::toggleBottomBar)), nullptr);
     CC_SAFE_RETAIN(autoHideAction);
     return true;
 }
@@ -86,7 +86,8 @@ void PH_StepDraw_MyPainting::createButtons()
     buttonMenu->setPosition(ccp(0, 0));
     bottomBar->addChild(buttonMenu);
     for (const BarButton& b : kBarButtons) {
-        CCMenuItemImage* item = captionedButton(b.tag, b.caption, b.fontSize, menu_selector(PH_StepDraw_MyPainting::onButton));
+        CCMenuItemImage* item =
+            captionedButton(b.tag, b.caption, b.fontSize, menu_selector(PH_StepDraw_MyPainting::onButton));
         item->setPosition(ccp(bar.width * b.x, bar.height * 0.5f));
         buttonMenu->addChild(item);
     }
@@ -130,8 +131,8 @@ void PH_StepDraw_MyPainting::onButton(CCObject* sender)
     case kTagDelete:
         // Deleting cannot be undone: the pupil confirms first.
         askingDelete = true;
-        showPromptBox(LanguagePack::getStringForKey("delete_painting_question"), LanguagePack::getStringForKey("delete"),
-                      LanguagePack::getStringForKey("cancel"));
+        showPromptBox(LanguagePack::getStringForKey("delete_painting_question"),
+                      LanguagePack::getStringForKey("delete"), LanguagePack::getStringForKey("cancel"));
         break;
     case kTagAlbum: {
         const std::string path = saveToAlbum();

@@ -40,6 +40,7 @@ void PH_StepDraw_SharePainting::onButton(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
-    if (item->getTag() == kTagBack) CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGallerySharedTab));
+    if (item->getTag() == kTagBack)
+        CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGallerySharedTab));
     if (item->getTag() == kTagReplay) startReplay();
 }

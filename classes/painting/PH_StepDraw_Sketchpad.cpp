@@ -74,7 +74,8 @@ bool PH_StepDraw_Sketchpad::init()
 void PH_StepDraw_Sketchpad::initCanvas()
 {
     const int width = static_cast<int>(canvasRect.size.width), height = static_cast<int>(canvasRect.size.height);
-    const CCPoint centre(canvasRect.origin.x + canvasRect.size.width / 2, canvasRect.origin.y + canvasRect.size.height / 2);
+    const CCPoint centre(canvasRect.origin.x + canvasRect.size.width / 2,
+                         canvasRect.origin.y + canvasRect.size.height / 2);
     bakedLayer = makeLayer(width, height);
     if (bakedLayer) {
         bakedLayer->setPosition(centre);
@@ -238,7 +239,8 @@ void PH_StepDraw_Sketchpad::onRefreshDue() { refreshCanvas(); }
 void PH_StepDraw_Sketchpad::scheduleRefresh()
 {
     runAction(CCSequence::create(CCDelayTime::create(kRefreshDelay),
-                                 CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Sketchpad::onRefreshDue)), nullptr));
+                                 CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Sketchpad::onRefreshDue)),
+                                 nullptr));
 }
 
 void PH_StepDraw_Sketchpad::drawAllLines(int lineMode, bool clear)
@@ -369,7 +371,8 @@ void PH_StepDraw_Sketchpad::visit()
     if (!isVisible()) return;
     // The canvas rectangle in window points: the pad's own origin moves it.
     const CCPoint origin = convertToWorldSpace(canvasRect.origin);
-    const CCPoint corner = convertToWorldSpace(ccpAdd(canvasRect.origin, ccp(canvasRect.size.width, canvasRect.size.height)));
+    const CCPoint corner =
+        convertToWorldSpace(ccpAdd(canvasRect.origin, ccp(canvasRect.size.width, canvasRect.size.height)));
     CCRenderer* renderer = CCRenderer::sharedRenderer();
     renderer->pushClipRectInPoints(CCRect(std::floor(origin.x), std::floor(origin.y), std::ceil(corner.x - origin.x),
                                           std::ceil(corner.y - origin.y)));

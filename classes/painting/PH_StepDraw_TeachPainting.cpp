@@ -121,14 +121,14 @@ void PH_StepDraw_TeachPainting::createToolMenu()
     backItem->setTag(kTagBack);
     backItem->setPosition(ccp(s, kRowBack));
     toolMenu->addChild(backItem);
-    pencilTypeToggle =
-        painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_pencil.png", "PH_StepDraw_Sketchpad_pencil-focus.png",
-                                     "PH_StepDraw_Sketchpad_pencil-focus.png", "PH_StepDraw_Sketchpad_pencil.png");
+    pencilTypeToggle = painting_boards::imageToggle(
+        this, onTool, "PH_StepDraw_Sketchpad_pencil.png", "PH_StepDraw_Sketchpad_pencil-focus.png",
+        "PH_StepDraw_Sketchpad_pencil-focus.png", "PH_StepDraw_Sketchpad_pencil.png");
     pencilTypeToggle->setTag(kTagPencilType);
     pencilTypeToggle->setPosition(ccp(s, kRowPencilType));
     toolMenu->addChild(pencilTypeToggle);
-    colourItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png", this,
-                                         onTool);
+    colourItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png",
+                                         this, onTool);
     colourItem->setTag(kTagColour);
     colourItem->setPosition(ccp(s, kRowColour));
     toolMenu->addChild(colourItem);
@@ -215,8 +215,9 @@ void PH_StepDraw_TeachPainting::showScoreText(std::string text, CCPoint position
     label->setColor(ccc3(255, 200, 100));
     label->setOpacity(180);
     addChild(label, kScoreZ);
-    label->runAction(CCSequence::create(CCSpawn::create(CCMoveBy::create(2, ccp(0, 200)), CCFadeOut::create(2), nullptr),
-                                        CCRemoveSelf::create(), nullptr));
+    label->runAction(
+        CCSequence::create(CCSpawn::create(CCMoveBy::create(2, ccp(0, 200)), CCFadeOut::create(2), nullptr),
+                           CCRemoveSelf::create(), nullptr));
 }
 
 bool PH_StepDraw_TeachPainting::toolPressed(int tag)

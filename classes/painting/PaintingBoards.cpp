@@ -24,9 +24,9 @@ CCSprite* tinted(const char* image, ccColor3B colour, GLubyte opacity)
 const std::vector<ccColor3B>& systemColours()
 {
     static const std::vector<ccColor3B> colours = {
-        {255, 0, 0},    {189, 0, 0},    {255, 255, 0},  {244, 152, 0},   {236, 97, 0}, {153, 108, 51}, {106, 57, 6},
-        {0, 255, 0},    {0, 153, 68},   {9, 124, 37},   {0, 255, 255},   {0, 161, 233}, {0, 0, 255},   {29, 32, 136},
-        {137, 87, 161}, {228, 0, 127},  {255, 0, 255},  {255, 255, 255}, {0, 0, 0},
+        {255, 0, 0},    {189, 0, 0},   {255, 255, 0}, {244, 152, 0},   {236, 97, 0},  {153, 108, 51}, {106, 57, 6},
+        {0, 255, 0},    {0, 153, 68},  {9, 124, 37},  {0, 255, 255},   {0, 161, 233}, {0, 0, 255},    {29, 32, 136},
+        {137, 87, 161}, {228, 0, 127}, {255, 0, 255}, {255, 255, 255}, {0, 0, 0},
     };
     return colours;
 }
@@ -39,9 +39,9 @@ CCLabelTTF* fillColourBoard(CCSprite* board, CCObject* target, SEL_MenuHandler s
     board->addChild(*menu);
     const std::vector<ccColor3B>& colours = systemColours();
     for (int i = 0; i < int(colours.size()); ++i) {
-        CCMenuItemSprite* item =
-            CCMenuItemSprite::create(tinted("PH_StepDraw_Sketchpad_systemColor.png", colours[i], 255),
-                                     tinted("PH_StepDraw_Sketchpad_systemColor.png", colours[i], 150), target, selector);
+        CCMenuItemSprite* item = CCMenuItemSprite::create(
+            tinted("PH_StepDraw_Sketchpad_systemColor.png", colours[i], 255),
+            tinted("PH_StepDraw_Sketchpad_systemColor.png", colours[i], 150), target, selector);
         item->setTag(i);
         // Seven a row, rows at 0.82, 0.52 and 0.22 of the board's height.
         item->setPosition(ccp(size.width * 0.13f * (i % 7 + 0.975f), size.height * (1.12f - (i / 7 + 1) * 0.3f)));

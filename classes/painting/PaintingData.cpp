@@ -167,7 +167,8 @@ std::string PaintingData::toString() const { return compactText(document_); }
 std::string PaintingData::toStyledString() const { return document_.toStyledString(); }
 namespace {
 // The dense copy in the document's shape: {"drawlines":[{"points":[x,y,...]},...]}.
-template <class Lines> Json::Value denseDocument(const Lines& lines)
+template <class Lines>
+Json::Value denseDocument(const Lines& lines)
 {
     if (lines.empty()) return Json::Value();
     Json::Value doc(Json::objectValue);
@@ -218,7 +219,10 @@ bool PaintingData::newLine(int type, int r, int g, int b, int size)
     return true;
 }
 
-bool PaintingData::newLine(int type, ccColor3B color, int size) { return newLine(type, color.r, color.g, color.b, size); }
+bool PaintingData::newLine(int type, ccColor3B color, int size)
+{
+    return newLine(type, color.r, color.g, color.b, size);
+}
 
 bool PaintingData::addPoint(int line, int x, int y)
 {
@@ -241,7 +245,8 @@ bool PaintingData::addDensePoint(int line, int x, int y)
 
 bool PaintingData::addDensePoint(int x, int y) { return addDensePoint(static_cast<int>(dense_.size()) - 1, x, y); }
 
-template <class Keep> void PaintingData::keepLines(Keep keep)
+template <class Keep>
+void PaintingData::keepLines(Keep keep)
 {
     const Json::Value& lines = linesOf(document_);
     // Fresh lists, null until something passes: a document left with no

@@ -84,7 +84,8 @@ public:
 private:
     bool refused() const;
     Json::Value& documentObject();
-    template <class Keep> void keepLines(Keep keep);
+    template <class Keep>
+    void keepLines(Keep keep);
 
     // A dense point; whole canvas units, as the document's points.
     struct DensePoint {

@@ -112,31 +112,34 @@ void PaintingEditor::createToolMenu()
     backItem = CCMenuItemImage::create("back.png", "back-act.png", this, onTool);
     place(backItem, kTagBack);
     if (kind == EditorKind::NewPainting) {
-        pencilToggle = painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_pencil.png", "PH_StepDraw_Sketchpad_pencil-focus.png",
-                                  "PH_StepDraw_Sketchpad_pencil-focus.png", "PH_StepDraw_Sketchpad_pencil.png");
+        pencilToggle = painting_boards::imageToggle(
+            this, onTool, "PH_StepDraw_Sketchpad_pencil.png", "PH_StepDraw_Sketchpad_pencil-focus.png",
+            "PH_StepDraw_Sketchpad_pencil-focus.png", "PH_StepDraw_Sketchpad_pencil.png");
     } else {
         // No pencil layer to switch to: a hidden, disabled toggle keeps the tag.
-        pencilToggle = painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png",
-                                  "PH_StepDraw_Sketchpad_color-focus.png", "PH_StepDraw_Sketchpad_color.png");
+        pencilToggle = painting_boards::imageToggle(
+            this, onTool, "PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png",
+            "PH_StepDraw_Sketchpad_color-focus.png", "PH_StepDraw_Sketchpad_color.png");
         pencilToggle->setVisible(false);
         pencilToggle->setEnabled(false);
     }
     place(pencilToggle, kTagPencilLayer);
-    brushToggle = painting_boards::imageToggle(this, onTool, "PH_StepDraw_Sketchpad_brush.png", "PH_StepDraw_Sketchpad_brush-focus.png",
-                             "PH_StepDraw_Sketchpad_brush-focus.png", "PH_StepDraw_Sketchpad_brush.png");
+    brushToggle = painting_boards::imageToggle(
+        this, onTool, "PH_StepDraw_Sketchpad_brush.png", "PH_StepDraw_Sketchpad_brush-focus.png",
+        "PH_StepDraw_Sketchpad_brush-focus.png", "PH_StepDraw_Sketchpad_brush.png");
     place(brushToggle, kTagBrushLayer);
-    colourItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png", this,
-                                         onTool);
+    colourItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_color.png", "PH_StepDraw_Sketchpad_color-focus.png",
+                                         this, onTool);
     place(colourItem, kTagColour);
     addColourSwatch(s, toolY(kind, kTagColour), kSwatchZ + 1);
-    clearItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_clear.png", "PH_StepDraw_Sketchpad_clear-focus.png", this,
-                                        onTool);
+    clearItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_clear.png", "PH_StepDraw_Sketchpad_clear-focus.png",
+                                        this, onTool);
     place(clearItem, kTagClear);
-    undoItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_undo.png", "PH_StepDraw_Sketchpad_undo-focus.png", this,
-                                       onTool);
+    undoItem =
+        CCMenuItemImage::create("PH_StepDraw_Sketchpad_undo.png", "PH_StepDraw_Sketchpad_undo-focus.png", this, onTool);
     place(undoItem, kTagUndo);
-    saveItem = CCMenuItemImage::create("PH_StepDraw_Sketchpad_save.png", "PH_StepDraw_Sketchpad_save-focus.png", this,
-                                       onTool);
+    saveItem =
+        CCMenuItemImage::create("PH_StepDraw_Sketchpad_save.png", "PH_StepDraw_Sketchpad_save-focus.png", this, onTool);
     place(saveItem, kTagSave);
 
     for (BoardIndex board : {kPencilBoard, kColourBoard, kBrushBoard}) addBoard(board, kBoardZ);
@@ -288,7 +291,6 @@ void PaintingEditor::sendRequest(const std::string& url, const std::string& body
                                   : httpresponse_selector(PaintingEditor::onUpdateCompleted));
 }
 
-
 void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
 {
     requestPending = false;
@@ -318,8 +320,8 @@ void PaintingEditor::onUpdateCompleted(CCHttpClient*, CCHttpResponse* response)
         DBService::Row row = {{"id", paintingId}, {"type", painting_saving::kOwnPaintingType}, {"data", sentText}};
         if (!sentShare.empty()) row["shared"] = sentShare;
         DBService::drawing_storePainting(row);
-        PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight, sentText,
-                                             PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
+        PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight,
+                                             sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
         acceptedText = sentText;
     }
     showMessage(painting_saving::messageKey(reply.outcome, false));

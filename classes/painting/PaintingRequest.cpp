@@ -46,9 +46,12 @@ Reply read(CCHttpResponse* response)
 const char* failureKey(const Reply& reply)
 {
     switch (reply.kind) {
-    case ReplyKind::NetworkProblem: return "network_problems";
-    case ReplyKind::ServerMaintenance: return "server_maintenance";
-    case ReplyKind::Answered: break;
+    case ReplyKind::NetworkProblem:
+        return "network_problems";
+    case ReplyKind::ServerMaintenance:
+        return "server_maintenance";
+    case ReplyKind::Answered:
+        break;
     }
     return nullptr;
 }

@@ -25,9 +25,13 @@ Reply readReply(const painting_request::Reply& answer)
 {
     Reply reply;
     switch (answer.kind) {
-    case painting_request::ReplyKind::NetworkProblem: return reply;
-    case painting_request::ReplyKind::ServerMaintenance: reply.outcome = Outcome::ServerMaintenance; return reply;
-    case painting_request::ReplyKind::Answered: break;
+    case painting_request::ReplyKind::NetworkProblem:
+        return reply;
+    case painting_request::ReplyKind::ServerMaintenance:
+        reply.outcome = Outcome::ServerMaintenance;
+        return reply;
+    case painting_request::ReplyKind::Answered:
+        break;
     }
     reply.outcome = Outcome::Refused;
     if (!answer.succeeded()) return reply;
@@ -42,10 +46,14 @@ Reply readReply(const painting_request::Reply& answer)
 const char* messageKey(Outcome outcome, bool isSave)
 {
     switch (outcome) {
-    case Outcome::NetworkProblem: return "network_problems";
-    case Outcome::ServerMaintenance: return "server_maintenance";
-    case Outcome::Accepted: return isSave ? "data_save_Server" : "update_pic";
-    case Outcome::Refused: break;
+    case Outcome::NetworkProblem:
+        return "network_problems";
+    case Outcome::ServerMaintenance:
+        return "server_maintenance";
+    case Outcome::Accepted:
+        return isSave ? "data_save_Server" : "update_pic";
+    case Outcome::Refused:
+        break;
     }
     return "save_failed";
 }

@@ -35,9 +35,9 @@ void PaintingToolScreen::resetTools()
     boards = Boards();
     boardTint = ccc3(255, 255, 255);
     CC_SAFE_RELEASE(autoHideAction);
-    autoHideAction = CCSequence::create(CCDelayTime::create(kAutoHideSeconds),
-                                        CCCallFunc::create(this, callfunc_selector(PaintingToolScreen::toggleToolColumn)),
-                                        nullptr);
+    autoHideAction =
+        CCSequence::create(CCDelayTime::create(kAutoHideSeconds),
+                           CCCallFunc::create(this, callfunc_selector(PaintingToolScreen::toggleToolColumn)), nullptr);
     CC_SAFE_RETAIN(autoHideAction);
     systemColours = painting_boards::systemColours();
 }
@@ -76,8 +76,9 @@ void PaintingToolScreen::stopAutoHide()
 
 void PaintingToolScreen::addHideShowToggle(SEL_MenuHandler selector)
 {
-    hideShowToggle = painting_boards::imageToggle(this, selector, "demo_Recording_hide.png", "demo_Recording_hide-act.png",
-                                                  "demo_Recording_show.png", "demo_Recording_show-act.png");
+    hideShowToggle = painting_boards::imageToggle(this, selector, "demo_Recording_hide.png",
+                                                  "demo_Recording_hide-act.png", "demo_Recording_show.png",
+                                                  "demo_Recording_show-act.png");
     hideShowToggle->setTag(kTagHideShow);
     hideShowToggle->setPosition(ccp(screenWidth * 0.06f, screenHeight * 0.06f));
     toolMenu->addChild(hideShowToggle);
@@ -130,8 +131,8 @@ void PaintingToolScreen::fillTypeBoards(ccColor3B tint)
 {
     for (int i = 0; i < 2; ++i) {
         if (!typeBoards[i]) continue;
-        painting_boards::fillTypeBoard(typeBoards[i], kTypeBoardLooks[i].firstType, kTypeBoardLooks[i].prefix, tint, this,
-                                       menu_selector(PaintingToolScreen::typeBoardCallback), &typeMenus[i]);
+        painting_boards::fillTypeBoard(typeBoards[i], kTypeBoardLooks[i].firstType, kTypeBoardLooks[i].prefix, tint,
+                                       this, menu_selector(PaintingToolScreen::typeBoardCallback), &typeMenus[i]);
     }
 }
 

@@ -66,7 +66,8 @@ void PaintingViewer::createBackButton(SEL_MenuHandler selector)
     menu->addChild(back);
 }
 
-CCMenuItemImage* PaintingViewer::captionedButton(int tag, const char* captionKey, float fontSize, SEL_MenuHandler selector)
+CCMenuItemImage* PaintingViewer::captionedButton(int tag, const char* captionKey, float fontSize,
+                                                 SEL_MenuHandler selector)
 {
     CCMenuItemImage* item = CCMenuItemImage::create("PH_StepDraw_MyPainting_Button.png",
                                                     "PH_StepDraw_MyPainting_Button-focus.png", this, selector);

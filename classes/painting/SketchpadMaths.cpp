@@ -47,7 +47,10 @@ float stampSpacing(float stampWidth, float scale)
     return std::max(1.0f, stampWidth / 7);
 }
 
-float replaySeconds(int densePointCount) { return kReplayStepSeconds * std::max(densePointCount, 0) + kReplayPauseSeconds; }
+float replaySeconds(int densePointCount)
+{
+    return kReplayStepSeconds * std::max(densePointCount, 0) + kReplayPauseSeconds;
+}
 
 std::pair<float, float> pictureScale(int width, int height, const PaintingData& painting)
 {

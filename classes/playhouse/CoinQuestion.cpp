@@ -9,8 +9,7 @@ using namespace cocos2d;
 
 namespace playhouse {
 
-bool addCoinQuestion(CCNode* layer, int price, CCObject* target, SEL_MenuHandler handler, int confirmTag,
-                     int cancelTag)
+bool addCoinQuestion(CCNode* layer, int price, CCObject* target, SEL_MenuHandler handler, int confirmTag, int cancelTag)
 {
     const float W = screenWidth, H = screenHeight;
     CCSprite* panel = CCSprite::create("ph_market_alert_bg.png");

@@ -16,10 +16,7 @@ namespace {
 
 const char* const kAdoptFileName = "ph_adopt.json";
 
-int entryInt(const Json::Value& entry, const char* key)
-{
-    return entry.isObject() ? playhouse::docInt(entry[key]) : 0;
-}
+int entryInt(const Json::Value& entry, const char* key) { return entry.isObject() ? playhouse::docInt(entry[key]) : 0; }
 
 std::string entryText(const Json::Value& entry, const char* key)
 {
@@ -53,11 +50,11 @@ PH_Adopt::~PH_Adopt() = default;
 bool PH_Adopt::init()
 {
     if (!CCLayer::init()) return false;
-    const bool parlourRead = playhouse::RoomDocument::read(playhouse::documentPath(playhouse::kParlourFileName),
-                                                           parlourDocument) &&
-                             parlourDocument.isObject();
-    const bool adoptRead =
-        playhouse::readDocument(playhouse::documentPath(kAdoptFileName), adoptDocument) && adoptDocument.isObject();
+    const bool parlourRead =
+        playhouse::RoomDocument::read(playhouse::documentPath(playhouse::kParlourFileName), parlourDocument) &&
+        parlourDocument.isObject();
+    const bool adoptRead = playhouse::readDocument(playhouse::documentPath(kAdoptFileName), adoptDocument) &&
+                           adoptDocument.isObject();
     if (!parlourRead) CCLog("play-house: %s cannot be read; nothing can be adopted", playhouse::kParlourFileName);
     if (!adoptRead) CCLog("play-house: %s cannot be read; nothing can be adopted", kAdoptFileName);
     documentsRead = parlourRead && adoptRead;
@@ -69,12 +66,14 @@ bool PH_Adopt::init()
 
 CCPoint PH_Adopt::buttonPosition(int i)
 {
-    return ccp(0.29f * screenWidth + (i % 2) * 0.42f * screenWidth, 0.68f * screenHeight - (i / 2) * 0.45f * screenHeight);
+    return ccp(0.29f * screenWidth + (i % 2) * 0.42f * screenWidth,
+               0.68f * screenHeight - (i / 2) * 0.45f * screenHeight);
 }
 
 CCPoint PH_Adopt::badgeAfterAdoption(int i)
 {
-    return ccp(0.38f * screenWidth + (i % 2) * 0.42f * screenWidth, 0.58f * screenHeight - (i / 2) * 0.45f * screenHeight);
+    return ccp(0.38f * screenWidth + (i % 2) * 0.42f * screenWidth,
+               0.58f * screenHeight - (i / 2) * 0.45f * screenHeight);
 }
 
 CCMenu* PH_Adopt::shopMenu() { return static_cast<CCMenu*>(getChildByTag(kTagShopMenu)); }
@@ -110,8 +109,8 @@ void PH_Adopt::buildShop()
     for (Json::ArrayIndex i = 0; i < count; ++i) {
         const Json::Value& entry = catalogue[i];
         const std::string button = picture(entry, 1);
-        CCMenuItemImage* item = CCMenuItemImage::create(button.c_str(), button.c_str(), this,
-                                                        menu_selector(PH_Adopt::onShopButton));
+        CCMenuItemImage* item =
+            CCMenuItemImage::create(button.c_str(), button.c_str(), this, menu_selector(PH_Adopt::onShopButton));
         if (!item) {
             CCLog("play-house: adoption picture \"%s\" is missing", button.c_str());
             continue;
@@ -177,9 +176,8 @@ void PH_Adopt::showCard(int tag)
         label->setPosition(ccp(line.x * w, line.y * h));
         card->addChild(label, 1);
     }
-    CCLabelTTF* introduce =
-        CCLabelTTF::create(("Introduce:" + entryText(entry, "introduce")).c_str(), "Arial", 18, CCSize(w / 2, h / 3),
-                           kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
+    CCLabelTTF* introduce = CCLabelTTF::create(("Introduce:" + entryText(entry, "introduce")).c_str(), "Arial", 18,
+                                               CCSize(w / 2, h / 3), kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
     introduce->setColor(ccc3(0, 0, 0));
     introduce->setAnchorPoint(ccp(0, 1));
     introduce->setPosition(ccp(0.44f * w, 0.4f * h));
@@ -194,8 +192,8 @@ void PH_Adopt::onShopButton(CCObject* sender)
     switch (item->getTag()) {
     case kTagBack:
         if (confirming) return;
-        CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInT::create(
-            0.5f, PH_Parlour::scene(parlourDocument, playhouse::kParlourFileName)));
+        CCDirector::sharedDirector()->replaceScene(
+            CCTransitionMoveInT::create(0.5f, PH_Parlour::scene(parlourDocument, playhouse::kParlourFileName)));
         return;
     case kTagAdopt:
         if (!confirming) askToAdopt();

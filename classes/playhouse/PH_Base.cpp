@@ -1,6 +1,5 @@
 #include "playhouse/PH_Base.h"
 
-
 #include "app/Globals.h"
 #include "app/SoundHelpers.h"
 #include "games/ShuffleSource.h"
@@ -172,14 +171,17 @@ void PH_Base::buildRoom()
             const float travel = static_cast<float>(docAt(e, "points", 1));
             for (size_t k = 1; k < pictures.size(); ++k) {
                 PH_MYSprite* member = PH_MYSprite::createWithPicture(pictures[k]);
-                member->setPosition(ccp(x, static_cast<float>(docAt(e, "points", static_cast<Json::ArrayIndex>(k + 1)))));
+                member->setPosition(
+                    ccp(x, static_cast<float>(docAt(e, "points", static_cast<Json::ArrayIndex>(k + 1)))));
                 const float seconds = static_cast<float>(ShuffleSource::source()() % 5 + 2);
                 CCMoveBy* move = CCMoveBy::create(seconds, ccp(travel, 0));
-                CCSequence* swim = CCSequence::create(
-                    CCCallFuncND::create(this, callfuncND_selector(PH_Base::flipGroupMember), reinterpret_cast<void*>(1)),
-                    move,
-                    CCCallFuncND::create(this, callfuncND_selector(PH_Base::flipGroupMember), reinterpret_cast<void*>(1)),
-                    move->reverse(), nullptr);
+                CCSequence* swim =
+                    CCSequence::create(CCCallFuncND::create(this, callfuncND_selector(PH_Base::flipGroupMember),
+                                                            reinterpret_cast<void*>(1)),
+                                       move,
+                                       CCCallFuncND::create(this, callfuncND_selector(PH_Base::flipGroupMember),
+                                                            reinterpret_cast<void*>(1)),
+                                       move->reverse(), nullptr);
                 CCSpeed* speed = CCSpeed::create(CCRepeatForever::create(swim), 1.0f);
                 speed->setTag(3);
                 member->runAction(speed);
@@ -338,14 +340,33 @@ Json::Value& PH_Base::entryOf(PH_MYSprite* it)
     const char* list = nullptr;
     int base = 0;
     switch (it->kind) {
-    case 1: list = "freeImgs"; base = kTagFree; break;
-    case 2: list = "limitingImgs"; base = kTagLimiting; break;
+    case 1:
+        list = "freeImgs";
+        base = kTagFree;
+        break;
+    case 2:
+        list = "limitingImgs";
+        base = kTagLimiting;
+        break;
     case 3:
-    case 4: list = "transformableImgs"; base = kTagTransformable; break;
-    case 5: list = "groupImgs"; base = kTagGroup; break;
-    case 6: list = "stableImgs"; base = kTagStable; break;
-    case 7: list = "replaceableImgs"; base = kTagReplaceable; break;
-    default: return none;
+    case 4:
+        list = "transformableImgs";
+        base = kTagTransformable;
+        break;
+    case 5:
+        list = "groupImgs";
+        base = kTagGroup;
+        break;
+    case 6:
+        list = "stableImgs";
+        base = kTagStable;
+        break;
+    case 7:
+        list = "replaceableImgs";
+        base = kTagReplaceable;
+        break;
+    default:
+        return none;
     }
     Json::Value& entries = roomDocument[list];
     const int i = tag - base;
@@ -524,17 +545,28 @@ void PH_Base::releaseItem()
 {
     PH_MYSprite* s = selectedItem;
     switch (s->kind) {
-    case 1: releaseFreeItem(); break;
-    case 2: toggleLimitingItem(s); break;
+    case 1:
+        releaseFreeItem();
+        break;
+    case 2:
+        toggleLimitingItem(s);
+        break;
     case 3:
-    case 4: s->active = false; break;
-    case 5: onGroupTap(nullptr); break;
-    case 6: releaseStableItem(); break;
+    case 4:
+        s->active = false;
+        break;
+    case 5:
+        onGroupTap(nullptr);
+        break;
+    case 6:
+        releaseStableItem();
+        break;
     case 7:
         if (dragEnabled) s->runAction(CCMoveTo::create(kDropSeconds, dropPosition(s)));
         toggleReplaceableItem(s);
         break;
-    default: break;
+    default:
+        break;
     }
     dragEnabled = false;
 }
@@ -603,7 +635,7 @@ void PH_Base::releaseStableItem()
 CCPoint PH_Base::dropPosition(PH_MYSprite* s)
 {
     playhouse::DropItem drop;
-    drop.kind = s->kind == 1 ? playhouse::DropItem::Free
+    drop.kind = s->kind == 1   ? playhouse::DropItem::Free
                 : s->kind == 7 ? playhouse::DropItem::Replaceable
                                : playhouse::DropItem::Other;
     drop.index = s->getTag() - (s->kind == 1 ? kTagFree : kTagReplaceable);
@@ -626,8 +658,8 @@ void PH_Base::updateFreeZOrder()
     for (int j = 0; j < freeCount; ++j) {
         PH_MYSprite* it = item(kTagFree + j);
         if (!it) continue;
-        reorderChild(it, playhouse::freeDropZOrder(it->getPositionY(),
-                                                   docInt(entryAt(roomDocument, "freeImgs", j)["zorder"])));
+        reorderChild(
+            it, playhouse::freeDropZOrder(it->getPositionY(), docInt(entryAt(roomDocument, "freeImgs", j)["zorder"])));
     }
 }
 
@@ -657,9 +689,8 @@ void PH_Base::moveToStorage(CCPoint t)
             CCLog("play-house: the storage cannot be read; the thing stays in the room");
         } else {
             const int base = s->kind == 1 ? kTagFree : s->kind == 6 ? kTagStable : kTagReplaceable;
-            const std::string standing = s->kind == 1 && contains(s->type, "h") && !s->imgNames.empty()
-                                             ? s->imgNames[0]
-                                             : std::string();
+            const std::string standing = s->kind == 1 && contains(s->type, "h") && !s->imgNames.empty() ? s->imgNames[0]
+                                                                                                        : std::string();
             Json::Value entry = playhouse::makeStorageEntry(roomDocument, s->kind, s->getTag() - base, limitingCount,
                                                             toPH(t), standing);
             if (!entry.isNull()) {
@@ -698,11 +729,12 @@ void PH_Base::toggleLimitingItem(PH_MYSprite* d)
         if (d->voices.size() > 1) playEffectHelper(d->voices[1], false);
         itemImageName = close;
         if (lid)
-            d->runAction(CCSequence::create(CCScaleTo::create(0.2f, 1, 0), swap, CCScaleTo::create(0.2f, 1, 1), nullptr));
+            d->runAction(
+                CCSequence::create(CCScaleTo::create(0.2f, 1, 0), swap, CCScaleTo::create(0.2f, 1, 1), nullptr));
         else
             d->runAction(CCSequence::create(
-                CCSpawn::createWithTwoActions(CCScaleTo::create(0.2f, 0, 1), CCSkewTo::create(0.2f, 0, -0.8f * k)), swap,
-                CCSpawn::createWithTwoActions(CCScaleTo::create(0.2f, 1, 1), CCSkewTo::create(0.2f, 0, 0)), done,
+                CCSpawn::createWithTwoActions(CCScaleTo::create(0.2f, 0, 1), CCSkewTo::create(0.2f, 0, -0.8f * k)),
+                swap, CCSpawn::createWithTwoActions(CCScaleTo::create(0.2f, 1, 1), CCSkewTo::create(0.2f, 0, 0)), done,
                 nullptr));
     } else {
         d->state = 1;
@@ -800,8 +832,8 @@ void PH_Base::onGroupTap(CCNode* member)
     for (unsigned i = 0; i < members->count(); ++i) {
         CCNode* fish = static_cast<CCNode*>(members->objectAtIndex(i));
         if (CCSpeed* speed = dynamic_cast<CCSpeed*>(fish->getActionByTag(3))) speed->setSpeed(8.0f);
-        fish->runAction(CCSequence::create(CCDelayTime::create(0.5f),
-                                           CCCallFuncN::create(this, callfuncN_selector(PH_Base::onGroupTap)), nullptr));
+        fish->runAction(CCSequence::create(
+            CCDelayTime::create(0.5f), CCCallFuncN::create(this, callfuncN_selector(PH_Base::onGroupTap)), nullptr));
         if (contains(group->response, "a0") && !group->voices.empty()) playEffectHelper(group->voices[0], false);
     }
 }

@@ -22,7 +22,7 @@ constexpr float kRadiansToDegrees = 57.29578f;
 }  // namespace
 
 const char* const PH_Fishing::kFishPictures[kFishKinds] = {
-    "ph_fishing_blackfish.png", "ph_fishing_jinfish.png",     "ph_fishing_nianfish.png",
+    "ph_fishing_blackfish.png", "ph_fishing_jinfish.png",    "ph_fishing_nianfish.png",
     "ph_fishing_redfish.png",   "ph_fishing_shirenfish.png", "ph_fishing_smallfish.png",
 };
 
@@ -149,7 +149,8 @@ FishSprite* PH_Fishing::makeFish(std::string image, int frames, float delay)
     const float frameWidth = size.width / frames, frameHeight = size.height;
     CCAnimation* animation = CCAnimation::create();
     animation->setDelayPerUnit(delay);
-    for (int i = 0; i < frames; ++i) animation->addSpriteFrameWithTexture(texture, CCRect(i * frameWidth, 0, frameWidth, frameHeight));
+    for (int i = 0; i < frames; ++i)
+        animation->addSpriteFrameWithTexture(texture, CCRect(i * frameWidth, 0, frameWidth, frameHeight));
     FishSprite* fish = FishSprite::create();
     fish->initWithTexture(texture, CCRect(0, 0, frameWidth, frameHeight));
     fish->runAction(CCRepeatForever::create(CCAnimate::create(animation)));
@@ -217,7 +218,8 @@ bool PH_Fishing::cast(CCPoint p)
     hook->runAction(CCSequence::create(
         CCMoveTo::create(t, p), CCCallFunc::create(this, callfunc_selector(PH_Fishing::checkCatch)),
         CCMoveTo::create(t, anchor),
-        CCCallFuncND::create(this, callfuncND_selector(PH_Fishing::onActionDone), reinterpret_cast<void*>(1)), nullptr));
+        CCCallFuncND::create(this, callfuncND_selector(PH_Fishing::onActionDone), reinterpret_cast<void*>(1)),
+        nullptr));
     // Without its picture the rope is still simulated, only not drawn.
     CCSpriteBatchNode* batch = CCSpriteBatchNode::create("ph_fishing_rope.png");
     if (rope) rope->release();
@@ -312,8 +314,8 @@ void PH_Fishing::showTimeOver()
     }
     CCMenu* menu = CCMenu::create();
     menu->setPosition(CCPointZero);
-    if (CCMenuItemImage* again = CCMenuItemImage::create("ph_fishing_tryagain_N.png", "ph_fishing_tryagain_S.png",
-                                                         this, menu_selector(PH_Fishing::onMenu))) {
+    if (CCMenuItemImage* again = CCMenuItemImage::create("ph_fishing_tryagain_N.png", "ph_fishing_tryagain_S.png", this,
+                                                         menu_selector(PH_Fishing::onMenu))) {
         again->setPosition(ccp(0.29f * w, 0.2f * h));
         menu->addChild(again, 0, kTagTryAgain);
     }

@@ -75,8 +75,7 @@ void PH_GoodsLayer::setGoods(Json::Value goods)
     }
     CCSprite* selection = CCSprite::create("ph_market_dot_selected.png");
     if (selection) {
-        selection->setPosition(
-            ccp(0.48f * screenWidth - (pageCount - 1) / 2.0f * dotWidth * 3, 0.32f * screenHeight));
+        selection->setPosition(ccp(0.48f * screenWidth - (pageCount - 1) / 2.0f * dotWidth * 3, 0.32f * screenHeight));
         parent->addChild(selection, 1, kTagSelectionDot);
     }
 }

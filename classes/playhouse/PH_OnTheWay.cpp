@@ -96,7 +96,8 @@ void PH_OnTheWay::onFeePrompt(CCObject* sender)
         return;
     }
     // Declined: the garage is the way back, whichever screen started the trip.
-    if (CCScene* garage = roomFromFile(&PH_Garage::scene, "ph_garage.json")) CCDirector::sharedDirector()->replaceScene(garage);
+    if (CCScene* garage = roomFromFile(&PH_Garage::scene, "ph_garage.json"))
+        CCDirector::sharedDirector()->replaceScene(garage);
 }
 
 void PH_OnTheWay::startRide(int kind)

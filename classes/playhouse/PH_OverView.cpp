@@ -23,10 +23,7 @@ const char* const kRoomLists[] = {"freeImgs", "limitingImgs", "stableImgs", "rep
 
 CCTouch* firstTouch(CCSet* touches) { return touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr; }
 
-int storedDeleteFlag(const Json::Value& thing)
-{
-    return thing.isObject() ? playhouse::docInt(thing["delete"]) : 0;
-}
+int storedDeleteFlag(const Json::Value& thing) { return thing.isObject() ? playhouse::docInt(thing["delete"]) : 0; }
 
 int userDataInt(CCNode* node) { return static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData())); }
 
@@ -58,7 +55,8 @@ void appendStoredThing(Json::Value& room, const Json::Value& thing)
         const int group = linkGroup(id);
         if (group <= 0) return;  // not linked to anything
         auto found = newGroup.find(group);
-        if (found == newGroup.end()) found = newGroup.emplace(group, highest + 1 + static_cast<int>(newGroup.size())).first;
+        if (found == newGroup.end())
+            found = newGroup.emplace(group, highest + 1 + static_cast<int>(newGroup.size())).first;
         entry["id"] = found->second * 100 + id % 100;
     };
     for (const char* list : kRoomLists) {
@@ -328,11 +326,16 @@ void PH_OverView::onMenuButton(CCObject* sender)
     switch (button->getTag()) {
     case 0:
     case 1:
-    case 2: playhouse::openTrip(this, button->getTag()); break;
-    case 3: playhouse::openOrSayNotReady(this, PracticeTargets::paintingGalleryScene()); break;
+    case 2:
+        playhouse::openTrip(this, button->getTag());
+        break;
+    case 3:
+        playhouse::openOrSayNotReady(this, PracticeTargets::paintingGalleryScene());
+        break;
     case 4:
         CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInR::create(0.5f, ChapterScene::scene(1)));
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -89,15 +89,24 @@ void showNotReadyMessage(CCNode* layer)
 CCScene* PH_Room::scene(int houseIndex, Json::Value roomDocument, const std::string& fileName)
 {
     switch (houseIndex) {
-    case 0: return PH_Bedroom::scene(std::move(roomDocument), fileName);
-    case 1: return PH_Abovestairs::scene(std::move(roomDocument), fileName);
-    case 2: return PH_Parlour::scene(std::move(roomDocument), fileName);
-    case 3: return PH_ComputerRoom::scene(std::move(roomDocument), fileName);
-    case 4: return PH_Kitchen::scene(std::move(roomDocument), fileName);
-    case 5: return PH_Bashroom::scene(std::move(roomDocument), fileName);
-    case 6: return PH_Garage::scene(std::move(roomDocument), fileName);
-    case 7: return PH_Backyard::scene(std::move(roomDocument), fileName);
-    default: return nullptr;
+    case 0:
+        return PH_Bedroom::scene(std::move(roomDocument), fileName);
+    case 1:
+        return PH_Abovestairs::scene(std::move(roomDocument), fileName);
+    case 2:
+        return PH_Parlour::scene(std::move(roomDocument), fileName);
+    case 3:
+        return PH_ComputerRoom::scene(std::move(roomDocument), fileName);
+    case 4:
+        return PH_Kitchen::scene(std::move(roomDocument), fileName);
+    case 5:
+        return PH_Bashroom::scene(std::move(roomDocument), fileName);
+    case 6:
+        return PH_Garage::scene(std::move(roomDocument), fileName);
+    case 7:
+        return PH_Backyard::scene(std::move(roomDocument), fileName);
+    default:
+        return nullptr;
     }
 }
 
@@ -209,8 +218,8 @@ void PH_Kitchen::ccTouchesEnded(CCSet* touches, CCEvent* event)
     if (!touch || isLeaving()) return;
     for (const std::string& name : playhouse::areasAt(roomDocument, convertToNodeSpace(touch->getLocation())))
         if (name == "faucet") {
-            playhouse::toggleFaucet(this, "ph_kitchen_waterA.png", "ph_kitchen_waterB.png",
-                                    ccp(805 - sideMarginX, 522), ccp(1, 1));
+            playhouse::toggleFaucet(this, "ph_kitchen_waterA.png", "ph_kitchen_waterB.png", ccp(805 - sideMarginX, 522),
+                                    ccp(1, 1));
             return;
         }
 }

@@ -139,10 +139,9 @@ void PH_Supermarket::showPage(int newPage)
         // The catalogue is the copy among the resources, never a writable one.
         std::string catalogueText;
         Json::Value catalogue;
-        const bool readable =
-            CCFileUtils::sharedFileUtils()->readFile(
-                CCFileUtils::sharedFileUtils()->fullPathForFilename(kCatalogue), catalogueText) &&
-            parseJsonText(catalogueText, catalogue) && catalogue.isObject();
+        const bool readable = CCFileUtils::sharedFileUtils()->readFile(
+                                  CCFileUtils::sharedFileUtils()->fullPathForFilename(kCatalogue), catalogueText) &&
+                              parseJsonText(catalogueText, catalogue) && catalogue.isObject();
         if (readable && newPage <= 6) {
             const Json::Value& goods = catalogue[playhouse::kMarketCategories[newPage - 1].key];
             if (goods.isArray()) currentGoods = goods;
@@ -281,8 +280,7 @@ void PH_Supermarket::showBuyAlert()
 
 void PH_Supermarket::buyGoods()
 {
-    if (!currentGoods.isArray() || selectedIndex < 0 || selectedIndex >= static_cast<int>(currentGoods.size()))
-        return;
+    if (!currentGoods.isArray() || selectedIndex < 0 || selectedIndex >= static_cast<int>(currentGoods.size())) return;
     const Json::Value goods = currentGoods[selectedIndex];
     const int house = playhouse::goodsHouse(goods);
     const int price = playhouse::goodsPrice(goods);
@@ -308,7 +306,8 @@ void PH_Supermarket::buyGoods()
         CCLog("supermarket: the coins for \"%s\" could not be taken", memberText(goods, "goodsName").c_str());
     }
     documents[house] = changed;
-    if (CCLabelTTF* coins = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagCoinLabel))) coins->setString(coinBalance.c_str());
+    if (CCLabelTTF* coins = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagCoinLabel)))
+        coins->setString(coinBalance.c_str());
 
     if (playhouse::goodsIsLarge(goods)) {
         if (house != playhouse::kStorageHouse)

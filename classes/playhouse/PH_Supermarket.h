@@ -64,9 +64,9 @@ public:
         kTagRemoved = -1,
     };
 
-    Json::Value currentGoods;                    // the goods of the open category
-    std::vector<Json::Value> documents;          // by house id; null when not read
-    std::vector<bool> documentRead;              // whether each document was read whole
+    Json::Value currentGoods;            // the goods of the open category
+    std::vector<Json::Value> documents;  // by house id; null when not read
+    std::vector<bool> documentRead;      // whether each document was read whole
     std::vector<std::string> documentPaths;
     int selectedIndex = 0;
     int page = 0;

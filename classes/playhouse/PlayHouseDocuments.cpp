@@ -82,8 +82,8 @@ bool writeDocument(const std::string& fullPath, const Json::Value& doc)
 }
 
 namespace RoomDocument {
-const char* const kPictureLists[7] = {"settledImgs",       "freeImgs",  "limitingImgs",   "transformableImgs",
-                                      "groupImgs",         "stableImgs", "replaceableImgs"};
+const char* const kPictureLists[7] = {"settledImgs", "freeImgs",   "limitingImgs",   "transformableImgs",
+                                      "groupImgs",   "stableImgs", "replaceableImgs"};
 bool read(const std::string& fullPath, Json::Value& doc) { return readDocument(fullPath, doc); }
 bool write(const std::string& fullPath, const Json::Value& doc) { return writeDocument(fullPath, doc); }
 }  // namespace RoomDocument
@@ -99,8 +99,8 @@ const char* const kParlourFileName = "ph_parlour.json";
 const std::vector<std::string>& installedFileNames()
 {
     static const std::vector<std::string> names = {
-        "ph_abovestairs.json", "ph_adopt.json",   "ph_bashroom.json", "ph_bedroom.json", "ph_computerroom.json",
-        "ph_garage.json",      "ph_homeview.json", "ph_kitchen.json", "ph_parlour.json", "ph_supermarket.json"};
+        "ph_abovestairs.json", "ph_adopt.json",    "ph_bashroom.json", "ph_bedroom.json", "ph_computerroom.json",
+        "ph_garage.json",      "ph_homeview.json", "ph_kitchen.json",  "ph_parlour.json", "ph_supermarket.json"};
     return names;
 }
 

@@ -230,11 +230,13 @@ std::vector<int> settleStableEntry(Json::Value& room, int stableIndex, int limit
         for (Json::Value& s : *shelves) {
             if (!s.isObject() || docInt(s["id"]) != id) continue;
             Json::Value points(Json::arrayValue);
-            for (Json::ArrayIndex i = 0; i < 8; ++i) points.append(static_cast<int>(docAt(s, "points", i)) + (i % 2 ? iy : ix));
+            for (Json::ArrayIndex i = 0; i < 8; ++i)
+                points.append(static_cast<int>(docAt(s, "points", i)) + (i % 2 ? iy : ix));
             s["points"] = points;
             if (s.isMember("line")) {
                 Json::Value line(Json::arrayValue);
-                for (Json::ArrayIndex i = 0; i < 4; ++i) line.append(static_cast<int>(docAt(s, "line", i)) + (i % 2 ? iy : ix));
+                for (Json::ArrayIndex i = 0; i < 4; ++i)
+                    line.append(static_cast<int>(docAt(s, "line", i)) + (i % 2 ? iy : ix));
                 s["line"] = line;
             }
             s["height"] = std::trunc(docReal(s["height"])) + dy;
@@ -287,13 +289,16 @@ Json::Value makeStorageEntry(Json::Value& room, int kind, int index, int limitin
 
 Json::Value dropDeletedEntries(Json::Value doc, int freeCount, int stableCount, int limitingCount)
 {
-    const auto keep = [](const Json::Value& e) { return !(e.isObject() && e.isMember("del") && docInt(e["del"]) == 1); };
+    const auto keep = [](const Json::Value& e) {
+        return !(e.isObject() && e.isMember("del") && docInt(e["del"]) == 1);
+    };
     const auto rebuild = [&](const char* key, int count) {
         Json::Value* entries = list(doc, key);
         if (!entries) return;
         Json::Value kept(Json::arrayValue);
         const Json::ArrayIndex n =
-            count < 0 ? entries->size() : std::min<Json::ArrayIndex>(entries->size(), static_cast<Json::ArrayIndex>(count));
+            count < 0 ? entries->size()
+                      : std::min<Json::ArrayIndex>(entries->size(), static_cast<Json::ArrayIndex>(count));
         for (Json::ArrayIndex i = 0; i < n; ++i)
             if (keep((*entries)[i])) kept.append((*entries)[i]);
         *entries = kept;

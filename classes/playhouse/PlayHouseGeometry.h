@@ -51,11 +51,11 @@ int freeDropZOrder(float y, int zorder);
 struct DropItem {
     enum Kind { Free, Replaceable, Other };
     Kind kind = Other;
-    int index = -1;          // entry index in "freeImgs" or "replaceableImgs"
-    Point position;          // where it was released
-    float width = 0;         // content size
+    int index = -1;   // entry index in "freeImgs" or "replaceableImgs"
+    Point position;   // where it was released
+    float width = 0;  // content size
     float height = 0;
-    Rect bounds;             // bounding box in the room (hang points)
+    Rect bounds;  // bounding box in the room (hang points)
     bool hang = false;
     bool character = false;  // its type contains "h"
     Point grabOrigin;        // where it was picked up

@@ -26,10 +26,17 @@ void openOrSayNotReady(CCNode* layer, CCScene* scene)
 void openTrip(CCNode* layer, int destination)
 {
     switch (destination) {
-    case 0: openOrSayNotReady(layer, marketTripScene()); break;
-    case 1: openOrSayNotReady(layer, adoptionScene()); break;
-    case 2: openOrSayNotReady(layer, fishingTripScene()); break;
-    default: break;
+    case 0:
+        openOrSayNotReady(layer, marketTripScene());
+        break;
+    case 1:
+        openOrSayNotReady(layer, adoptionScene());
+        break;
+    case 2:
+        openOrSayNotReady(layer, fishingTripScene());
+        break;
+    default:
+        break;
     }
 }
 

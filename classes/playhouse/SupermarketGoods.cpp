@@ -5,19 +5,19 @@
 
 namespace playhouse {
 
-const MarketCategory kMarketCategories[6] = {{"dailyuse", "Commodity"},  {"foods", "Food"},
-                                             {"furniture", "Furniture"}, {"electrical", "Electrical"},
-                                             {"toys", "Toy"},            {"plants", "Plant"}};
+const MarketCategory kMarketCategories[6] = {
+    {"dailyuse", "Commodity"},    {"foods", "Food"}, {"furniture", "Furniture"},
+    {"electrical", "Electrical"}, {"toys", "Toy"},   {"plants", "Plant"}};
 
 // Deliberate: "ph_bashroom.json" (the bathroom) and "ph_abovestairs.json" are the system's own file names.
 const MarketDocument kMarketDocuments[8] = {
-    {"ph_bedroom.json", "PH_Bedroom"},           {"ph_abovestairs.json", "PH_Abovestairs"},
-    {"ph_parlour.json", "PH_Parlour"},           {"ph_computerroom.json", "PH_ComputerRoom"},
-    {"ph_kitchen.json", "PH_Kitchen"},           {"ph_bashroom.json", "PH_Bashroom"},
-    {"ph_garage.json", "Garage"},                {"ph_homeview.json", ""}};
+    {"ph_bedroom.json", "PH_Bedroom"}, {"ph_abovestairs.json", "PH_Abovestairs"},
+    {"ph_parlour.json", "PH_Parlour"}, {"ph_computerroom.json", "PH_ComputerRoom"},
+    {"ph_kitchen.json", "PH_Kitchen"}, {"ph_bashroom.json", "PH_Bashroom"},
+    {"ph_garage.json", "Garage"},      {"ph_homeview.json", ""}};
 
-const char* const kGoodsLists[6] = {"freeImgs", "limitingImgs", "replaceableImgs", "stableImgs", "settledImgs",
-                                    "surfaces"};
+const char* const kGoodsLists[6] = {"freeImgs",   "limitingImgs", "replaceableImgs",
+                                    "stableImgs", "settledImgs",  "surfaces"};
 
 int goodsHouse(const Json::Value& goods)
 {
@@ -26,10 +26,7 @@ int goodsHouse(const Json::Value& goods)
     return house >= 0 && house <= kStorageHouse ? house : -1;
 }
 
-int goodsPrice(const Json::Value& goods)
-{
-    return goods.isObject() ? cocos2d::jsonNumberToInt(goods["price"]) : 0;
-}
+int goodsPrice(const Json::Value& goods) { return goods.isObject() ? cocos2d::jsonNumberToInt(goods["price"]) : 0; }
 
 bool goodsIsLarge(const Json::Value& goods)
 {

@@ -40,10 +40,7 @@ CCScene* defaultFirstScene(FirstScene which)
     return HelpScene::scene("");
 }
 
-CCNode* defaultUpdateChecker()
-{
-    return CheckUpdate::create();
-}
+CCNode* defaultUpdateChecker() { return CheckUpdate::create(); }
 
 }  // namespace
 

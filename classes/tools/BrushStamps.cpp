@@ -43,8 +43,8 @@ void drawBrushStamps(CCRenderTexture* canvas, CCSprite* pen, CCSprite* eraser, c
             appendQuad(vertices, indices, quad, size.width / 2, size.height / 2, stamps[i].x, stamps[i].y,
                        ccc4(c.r, c.g, c.b, 255));
         }
-        renderer->drawTriangles(brush->getTexture(), vertices.data(), static_cast<int>(vertices.size()),
-                                indices.data(), static_cast<int>(indices.size()), brush->getBlendFunc());
+        renderer->drawTriangles(brush->getTexture(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                                static_cast<int>(indices.size()), brush->getBlendFunc());
     }
     canvas->end();
     renderer->popMatrix();

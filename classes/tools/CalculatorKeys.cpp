@@ -24,20 +24,41 @@ bool CalculatorKeys::press(int key)
         return true;
     }
     switch (key) {
-    case KEY_ZERO: onZero(); return true;
-    case KEY_POINT: onPoint(); return true;
+    case KEY_ZERO:
+        onZero();
+        return true;
+    case KEY_POINT:
+        onPoint();
+        return true;
     case KEY_ADD:
     case KEY_SUBTRACT:
     case KEY_MULTIPLY:
-    case KEY_DIVIDE: onOperator(key - KEY_ADD + 1); return true;
-    case KEY_SIGN: onSign(); return true;
-    case KEY_EQUALS: onEquals(); return true;
-    case KEY_ALL_CLEAR: onAllClear(); return true;
-    case KEY_MEMORY_CLEAR: memory_ = 0; return true;
-    case KEY_MEMORY_ADD: memory_ += std::atof(display_.c_str()); return true;
-    case KEY_MEMORY_SUBTRACT: memory_ -= std::atof(display_.c_str()); return true;
-    case KEY_MEMORY_RECALL: onMemoryRecall(); return true;
-    default: return false;
+    case KEY_DIVIDE:
+        onOperator(key - KEY_ADD + 1);
+        return true;
+    case KEY_SIGN:
+        onSign();
+        return true;
+    case KEY_EQUALS:
+        onEquals();
+        return true;
+    case KEY_ALL_CLEAR:
+        onAllClear();
+        return true;
+    case KEY_MEMORY_CLEAR:
+        memory_ = 0;
+        return true;
+    case KEY_MEMORY_ADD:
+        memory_ += std::atof(display_.c_str());
+        return true;
+    case KEY_MEMORY_SUBTRACT:
+        memory_ -= std::atof(display_.c_str());
+        return true;
+    case KEY_MEMORY_RECALL:
+        onMemoryRecall();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -98,16 +119,20 @@ void CalculatorKeys::onEquals()
 double CalculatorKeys::compute()
 {
     switch (pending) {
-    case 1: return value_ + operand_;
-    case 2: return value_ - operand_;
-    case 3: return value_ * operand_;
+    case 1:
+        return value_ + operand_;
+    case 2:
+        return value_ - operand_;
+    case 3:
+        return value_ * operand_;
     case 4:
         if (operand_ == 0) {
             error = true;
             return 0;
         }
         return value_ / operand_;
-    default: return value_;
+    default:
+        return value_;
     }
 }
 

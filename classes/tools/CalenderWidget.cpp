@@ -10,9 +10,9 @@ using namespace cocos2d;
 namespace {
 
 const CalendarRules::Month kMonths[12] = {
-    {"January", 31, 7}, {"February", 29, 3}, {"March", 31, 4},     {"April", 30, 7},
-    {"May", 31, 2},     {"June", 30, 5},     {"July", 31, 7},      {"August", 31, 3},
-    {"September", 30, 6}, {"October", 31, 1}, {"November", 30, 4}, {"December", 31, 6},
+    {"January", 31, 7},   {"February", 29, 3}, {"March", 31, 4},    {"April", 30, 7},
+    {"May", 31, 2},       {"June", 30, 5},     {"July", 31, 7},     {"August", 31, 3},
+    {"September", 30, 6}, {"October", 31, 1},  {"November", 30, 4}, {"December", 31, 6},
 };
 const char* kWeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const ccColor3B kInk = {40, 83, 94};

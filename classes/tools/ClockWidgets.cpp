@@ -152,8 +152,7 @@ void DigitalClockWidget::setParameters(std::string text)
             label->setPosition(ccp(size.width / 2, size.height / 2));
             face->addChild(label);
         }
-        if (n >= 2)
-            face->setScale(ClockRules::faceScale(n, face->getContentSize().width, screenWidth, 0.75f));
+        if (n >= 2) face->setScale(ClockRules::faceScale(n, face->getContentSize().width, screenWidth, 0.75f));
     }
 }
 
@@ -224,10 +223,7 @@ CCPoint WidgetContent_AnalogClock::pivot() const
     return ccp(size.width / 2, kPivotHeight * size.height);
 }
 
-void WidgetContent_AnalogClock::startClock()
-{
-    schedule(schedule_selector(WidgetContent_AnalogClock::tick), 1.0f);
-}
+void WidgetContent_AnalogClock::startClock() { schedule(schedule_selector(WidgetContent_AnalogClock::tick), 1.0f); }
 
 void WidgetContent_AnalogClock::tick(float)
 {
@@ -247,9 +243,15 @@ bool WidgetContent_AnalogClock::ccTouchBegan(CCTouch* touch, CCEvent*)
     const CCPoint p = dial_->convertTouchToNodeSpace(touch);
     const float a = ClockRules::touchAngle(p, pivot());
     switch (ClockRules::pickHand(hourHand_->getRotation(), minuteHand_->getRotation(), a)) {
-    case ClockRules::Hand::Hour: dragged_ = hourHand_; break;
-    case ClockRules::Hand::Minute: dragged_ = minuteHand_; break;
-    case ClockRules::Hand::None: dragging = false; return false;
+    case ClockRules::Hand::Hour:
+        dragged_ = hourHand_;
+        break;
+    case ClockRules::Hand::Minute:
+        dragged_ = minuteHand_;
+        break;
+    case ClockRules::Hand::None:
+        dragging = false;
+        return false;
     }
     dragging = true;
     return true;

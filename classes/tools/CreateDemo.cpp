@@ -92,7 +92,8 @@ void CreateDemo::onExit()
 
 int CreateDemo::opacityForHandle(float x)
 {
-    const int clamped = std::max(static_cast<int>(kHandleMinX), std::min(static_cast<int>(kHandleMaxX), static_cast<int>(x)));
+    const int clamped =
+        std::max(static_cast<int>(kHandleMinX), std::min(static_cast<int>(kHandleMaxX), static_cast<int>(x)));
     return static_cast<int>((clamped - kHandleMinX) / (kHandleMaxX - kHandleMinX) * 255);
 }
 
@@ -262,7 +263,8 @@ void CreateDemo::onMenu(CCObject* sender)
         else
             hideToolbar();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -347,7 +349,8 @@ bool CreateDemo::ccTouchBegan(CCTouch* touch, CCEvent*)
 
 void CreateDemo::slide(const CCPoint& location)
 {
-    const int x = static_cast<int>(std::max(kHandleMinX, std::min(kHandleMaxX, static_cast<float>(static_cast<int>(location.x)))));
+    const int x = static_cast<int>(
+        std::max(kHandleMinX, std::min(kHandleMaxX, static_cast<float>(static_cast<int>(location.x)))));
     opacity = opacityForHandle(static_cast<float>(x));
     if (snapshot) snapshot->setOpacity(static_cast<GLubyte>(opacity));
     if (sliderHandle) sliderHandle->setPosition(ccp(x, sliderHandle->getPositionY()));

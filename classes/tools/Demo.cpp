@@ -39,10 +39,7 @@ bool usableReply(CCHttpResponse* response, Json::Value& reply)
     return true;
 }
 
-std::string textMember(const Json::Value& object, const char* name)
-{
-    return jsonText(jsonMember(object, name));
-}
+std::string textMember(const Json::Value& object, const char* name) { return jsonText(jsonMember(object, name)); }
 
 bool statusIsOne(const Json::Value& reply) { return textMember(reply, "status") == "1"; }
 
@@ -56,8 +53,8 @@ CCMenuItemToggle* toggleOf(CCObject* target, SEL_MenuHandler handler, const char
 }
 }  // namespace
 
-CCScene* Demo::scene(std::string snapshotPath, std::string practiceId, std::string practiceDemo,
-                     std::string questionId, std::string questionDemo, std::string userId, std::string loginKey)
+CCScene* Demo::scene(std::string snapshotPath, std::string practiceId, std::string practiceDemo, std::string questionId,
+                     std::string questionDemo, std::string userId, std::string loginKey)
 {
     CCScene* scene = CCScene::create();
     Demo* layer = Demo::create();
@@ -121,7 +118,7 @@ std::string Demo::listBody() const
 std::string Demo::deleteBody() const
 {
     const std::string id = selected >= 0 && selected < static_cast<int>(demoIds.size()) ? demoIds[selected]
-                                                                                              : std::string("0");
+                                                                                        : std::string("0");
     return listBody() + "&" + formBody("demo_id", id, ValueEncoding::Query);
 }
 
@@ -173,31 +170,31 @@ void Demo::setupPlayerPage(const std::string& demoText)
         CCMenu* controls = CCMenu::create();
         controls->setPosition(CCPointZero);
         bottomBar->addChild(controls);
-        if (CCMenuItemImage* hide = CCMenuItemImage::create("demo_player_hide.png", "demo_player_hide-act.png", this,
-                                                            onItem)) {
+        if (CCMenuItemImage* hide =
+                CCMenuItemImage::create("demo_player_hide.png", "demo_player_hide-act.png", this, onItem)) {
             hide->setPosition(ccp(0.1f * w, h / 2));
             controls->addChild(hide, 0, TAG_HIDE);
         }
         slowToggle = toggleOf(this, onItem, "demo_player_slow.png", "demo_player_slow-act.png",
-                                "demo_player_slow-act.png", "demo_player_slow.png");
+                              "demo_player_slow-act.png", "demo_player_slow.png");
         if (slowToggle) {
             slowToggle->setPosition(ccp(0.3f * w, h / 2));
             controls->addChild(slowToggle, 0, TAG_SLOW);
         }
         pauseToggle = toggleOf(this, onItem, "demo_player_pause.png", "demo_player_pause-act.png",
-                                 "demo_player_run.png", "demo_player_run-act.png");
+                               "demo_player_run.png", "demo_player_run-act.png");
         if (pauseToggle) {
             pauseToggle->setPosition(ccp(0.5f * w, h / 2));
             controls->addChild(pauseToggle, 0, TAG_PAUSE);
         }
         quickToggle = toggleOf(this, onItem, "demo_player_quick.png", "demo_player_quick-act.png",
-                                 "demo_player_quick-act.png", "demo_player_quick.png");
+                               "demo_player_quick-act.png", "demo_player_quick.png");
         if (quickToggle) {
             quickToggle->setPosition(ccp(0.7f * w, h / 2));
             controls->addChild(quickToggle, 0, TAG_QUICK);
         }
         deleteButton = CCMenuItemImage::create("demo_player_delete.png", "demo_player_delete-act.png",
-                                                 "demo_player_delete-not.png", this, onItem);
+                                               "demo_player_delete-not.png", this, onItem);
         if (deleteButton) {
             deleteButton->setPosition(ccp(0.9f * w, h / 2));
             controls->addChild(deleteButton, 0, TAG_DELETE);
@@ -294,7 +291,7 @@ void Demo::buildList()
     }
 
     listToggle = toggleOf(this, onItem, "demo_player_list_out.png", "demo_player_list_out-focus.png",
-                            "demo_player_list_in.png", "demo_player_list_in-focus.png");
+                          "demo_player_list_in.png", "demo_player_list_in-focus.png");
     if (listToggle) {
         listToggle->setAnchorPoint(ccp(1, 0));
         listToggle->setPosition(CCPointZero);
@@ -303,10 +300,7 @@ void Demo::buildList()
     }
 }
 
-bool Demo::listInSight() const
-{
-    return listBar && listBar->getPositionX() < screenWidth + 1;
-}
+bool Demo::listInSight() const { return listBar && listBar->getPositionX() < screenWidth + 1; }
 
 void Demo::slideList()
 {
@@ -327,8 +321,7 @@ void Demo::slideList()
 void Demo::openDemo(const std::string& demoText)
 {
     if (deleteButton) {
-        const bool builtIn = selected < 0 || selected >= static_cast<int>(demoIds.size()) ||
-                             demoIds[selected] == "0";
+        const bool builtIn = selected < 0 || selected >= static_cast<int>(demoIds.size()) || demoIds[selected] == "0";
         deleteButton->setEnabled(!builtIn);
     }
     if (player_ && player_->getParent() == this) {
@@ -370,7 +363,9 @@ void Demo::onMenu(CCObject* sender)
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item || leaving) return;
     switch (item->getTag()) {
-    case TAG_BACK: leave(); break;
+    case TAG_BACK:
+        leave();
+        break;
     case TAG_REPLAY:
         if (player_) {
             player_->replay();
@@ -416,9 +411,14 @@ void Demo::onMenu(CCObject* sender)
         // only be refused by the server.
         if (!deleting) requestDelete(deleteBody());
         break;
-    case TAG_NEW: openRecorder(); break;
-    case TAG_LIST_TOGGLE: slideList(); break;
-    default: break;
+    case TAG_NEW:
+        openRecorder();
+        break;
+    case TAG_LIST_TOGGLE:
+        slideList();
+        break;
+    default:
+        break;
     }
 }
 
@@ -494,7 +494,7 @@ void Demo::onDemosReply(CCHttpClient*, CCHttpResponse* response)
                 if (text.empty() || text.size() > kLongestDemo) continue;
                 demoTexts.push_back(text);
                 demoNames.push_back(LanguagePack::getStringForKey("user_demo") +
-                                      Utils::capReplyText(textMember(d, "created"), kLongestName));
+                                    Utils::capReplyText(textMember(d, "created"), kLongestName));
                 demoIds.push_back(textMember(d, "id").substr(0, kLongestId));
                 ++added;
             }
@@ -523,8 +523,8 @@ void Demo::onDeleteReply(CCHttpClient*, CCHttpResponse* response)
     if (statusIsOne(reply)) {
         leaving = true;
         // A fresh list in this one's place fetches the list again.
-        CCDirector::sharedDirector()->replaceScene(Demo::scene(snapshotPath_, practiceId_, practiceDemo_,
-                                                               questionId_, questionDemo_, userId_, loginKey_));
+        CCDirector::sharedDirector()->replaceScene(
+            Demo::scene(snapshotPath_, practiceId_, practiceDemo_, questionId_, questionDemo_, userId_, loginKey_));
         return;
     }
     MEMessageBox::create(LanguagePack::getStringForKey("delete_failed"), this, 257, 0);

@@ -17,13 +17,16 @@ int intOf(const Json::Value& value)
     switch (value.type()) {
     case Json::intValue:
     case Json::uintValue:
-    case Json::realValue: return jsonNumberToInt(value, 0);
-    case Json::booleanValue: return value.asBool() ? 1 : 0;
-    case Json::stringValue: return textToIntClamped(value.asString());
-    default: return 0;
+    case Json::realValue:
+        return jsonNumberToInt(value, 0);
+    case Json::booleanValue:
+        return value.asBool() ? 1 : 0;
+    case Json::stringValue:
+        return textToIntClamped(value.asString());
+    default:
+        return 0;
     }
 }
-
 
 int pointCountOf(const Json::Value& line)
 {
@@ -31,10 +34,7 @@ int pointCountOf(const Json::Value& line)
     return points.isArray() ? static_cast<int>(points.size() / 2) : 0;
 }
 
-int coordinateOf(const Json::Value& line, int index)
-{
-    return intOf(jsonElement(jsonMember(line, "points"), index));
-}
+int coordinateOf(const Json::Value& line, int index) { return intOf(jsonElement(jsonMember(line, "points"), index)); }
 
 // A replay stamps one point every 3 units; a segment longer than any canvas
 // (only a damaged document has one) is cut, and a document never makes more
@@ -134,8 +134,14 @@ int DemoData::getLineCount() const
     return lines.isArray() ? static_cast<int>(lines.size()) : 0;
 }
 
-int DemoData::getLineType(int i) const { return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "type")); }
-int DemoData::getLineStep(int i) const { return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "step")); }
+int DemoData::getLineType(int i) const
+{
+    return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "type"));
+}
+int DemoData::getLineStep(int i) const
+{
+    return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "step"));
+}
 int DemoData::getLineOffsetX(int i) const
 {
     return intOf(jsonMember(jsonElement(jsonMember(document_, "drawlines"), i), "offsetX"));
@@ -150,13 +156,19 @@ std::string DemoData::getLineText(int i) const
 }
 
 int DemoData::getPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(document_, "drawlines"), i)); }
-int DemoData::getPointX(int i, int k) const { return coordinateOf(jsonElement(jsonMember(document_, "drawlines"), i), 2 * k); }
+int DemoData::getPointX(int i, int k) const
+{
+    return coordinateOf(jsonElement(jsonMember(document_, "drawlines"), i), 2 * k);
+}
 int DemoData::getPointY(int i, int k) const
 {
     return coordinateOf(jsonElement(jsonMember(document_, "drawlines"), i), 2 * k + 1);
 }
 
-int DemoData::getDisplayPointCount(int i) const { return pointCountOf(jsonElement(jsonMember(display_, "drawlines"), i)); }
+int DemoData::getDisplayPointCount(int i) const
+{
+    return pointCountOf(jsonElement(jsonMember(display_, "drawlines"), i));
+}
 int DemoData::getDisplayPointX(int i, int k) const
 {
     return coordinateOf(jsonElement(jsonMember(display_, "drawlines"), i), 2 * k);

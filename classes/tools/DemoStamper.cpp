@@ -38,7 +38,6 @@ void DemoStamper::stamp(int x, int y, int type)
     CCDirector::markDirty();
 }
 
-
 void DemoStamper::flush(CCRenderTexture* canvas)
 {
     if (pending.empty()) return;

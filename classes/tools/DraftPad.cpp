@@ -137,7 +137,6 @@ CCRenderTexture* DraftPad::getCanvas()
     return canvas_;
 }
 
-
 void DraftPad::flushStamps()
 {
     if (pending.empty()) return;

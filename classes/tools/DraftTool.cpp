@@ -84,8 +84,7 @@ void DraftTool::prepareFolder()
 
 std::string DraftTool::drawingFile(const std::string& questionId)
 {
-    if (questionId.empty() || questionId.size() > 18 ||
-        questionId.find_first_not_of("0123456789") != std::string::npos)
+    if (questionId.empty() || questionId.size() > 18 || questionId.find_first_not_of("0123456789") != std::string::npos)
         return std::string();
     return "DraftTool/" + questionId + ".png";
 }
@@ -108,10 +107,7 @@ void DraftTool::onExit()
     CCLayer::onExit();
 }
 
-CCRenderTexture* DraftTool::canvas()
-{
-    return pad_ ? pad_->getCanvas() : nullptr;
-}
+CCRenderTexture* DraftTool::canvas() { return pad_ ? pad_->getCanvas() : nullptr; }
 
 namespace {
 CCMenuItemImage* imageItem(const char* normal, const char* selected)
@@ -175,9 +171,8 @@ void DraftTool::buildUI()
         close->setPosition(ccp(0, 768));
         menu->addChild(close, 0, TAG_CLOSE);
     }
-    CCMenuItemToggle* bar =
-        toggle(this, onItem, imageItem("demo_Recording_hide.png", "demo_Recording_hide-act.png"),
-               imageItem("demo_Recording_show.png", "demo_Recording_show-act.png"));
+    CCMenuItemToggle* bar = toggle(this, onItem, imageItem("demo_Recording_hide.png", "demo_Recording_hide-act.png"),
+                                   imageItem("demo_Recording_show.png", "demo_Recording_show-act.png"));
     if (bar) {
         bar->setAnchorPoint(ccp(0, 0));
         bar->setPosition(ccp(0, 0));
@@ -341,7 +336,9 @@ void DraftTool::onMenuItem(CCObject* sender)
     CCNode* item = dynamic_cast<CCNode*>(sender);
     if (!item) return;
     switch (item->getTag()) {
-    case TAG_CLOSE: closeAndSave(); break;
+    case TAG_CLOSE:
+        closeAndSave();
+        break;
     case TAG_BAR:
         if (barHidden)
             showBar();
@@ -391,10 +388,11 @@ void DraftTool::onMenuItem(CCObject* sender)
         }
         break;
     case TAG_DEMOS:
-        CCDirector::sharedDirector()->pushScene(Demo::scene(snapshotPath_, practiceId_, practiceDemo_, questionId_,
-                                                            questionDemo_, userId_, loginKey_));
+        CCDirector::sharedDirector()->pushScene(
+            Demo::scene(snapshotPath_, practiceId_, practiceDemo_, questionId_, questionDemo_, userId_, loginKey_));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -439,9 +437,8 @@ void DraftTool::showToast(const char* key)
     toast->setColor(ccc3(255, 200, 100));
     toast->setOpacity(180);
     addChild(toast, 3, kToastTag);
-    toast->runAction(CCSequence::create(
-        CCSpawn::create(CCMoveBy::create(2, ccp(0, 200)), CCFadeOut::create(2), NULL),
-        CCCallFuncN::create(this, callfuncN_selector(DraftTool::removeToast)), NULL));
+    toast->runAction(CCSequence::create(CCSpawn::create(CCMoveBy::create(2, ccp(0, 200)), CCFadeOut::create(2), NULL),
+                                        CCCallFuncN::create(this, callfuncN_selector(DraftTool::removeToast)), NULL));
 }
 
 void DraftTool::removeToast(CCNode* toast)

@@ -96,8 +96,7 @@ std::vector<CCPoint> ellipse(CCPoint c, float rx, float ry)
 
 }  // namespace
 
-bool FractionDiagram::splitValues(const std::string& text, const std::string& separators,
-                                  std::vector<std::string>& out)
+bool FractionDiagram::splitValues(const std::string& text, const std::string& separators, std::vector<std::string>& out)
 {
     out.clear();
     std::string field;
@@ -192,11 +191,9 @@ FractionPlan FractionDiagram::plan(const std::string& shapeText, int type, const
             {ccp(x0 - d, y0 - d), ccp(x0 - d, y0 - d + H), ccp(x0 + L - d, y0 - d + H), ccp(x0 + L - d, y0 - d)},
             kCuboidFront));
         plan.commands.push_back(solidPolygon(
-            {ccp(x0 - d, y0 - d + H), ccp(x0 + L - d, y0 - d + H), ccp(x0 + L, y0 + H), ccp(x0, y0 + H)},
-            kCuboidTop));
+            {ccp(x0 - d, y0 - d + H), ccp(x0 + L - d, y0 - d + H), ccp(x0 + L, y0 + H), ccp(x0, y0 + H)}, kCuboidTop));
         plan.commands.push_back(solidPolygon(
-            {ccp(x0 + L - d, y0 - d + H), ccp(x0 + L - d, y0 - d), ccp(x0 + L, y0), ccp(x0 + L, y0 + H)},
-            kCuboidSide));
+            {ccp(x0 + L - d, y0 - d + H), ccp(x0 + L - d, y0 - d), ccp(x0 + L, y0), ccp(x0 + L, y0 + H)}, kCuboidSide));
         plan.labels.push_back({values[0], ccp(x0 - d + L / 2, y0 - d - 36)});
         plan.labels.push_back({values[1], ccp(x0 + L - D / 3.4f + 56, y0 - D / 3.4f)});
         plan.labels.push_back({values[2], ccp(x0 - d - 36, y0 - d + H / 2)});
@@ -229,14 +226,14 @@ FractionPlan FractionDiagram::plan(const std::string& shapeText, int type, const
         } else {
             plan.commands.push_back(command(GL_LINE_LOOP, ellipse(C3, r, e * r), kSolidLines, 5.f));
             plan.commands.push_back(command(GL_LINE_LOOP, ellipse(ccp(cx, cy + H), r, e * r), kSolidLines, 5.f));
-            plan.commands.push_back(command(
-                GL_LINES, {ccp(cx - r, cy), ccp(cx - r, cy + H), ccp(cx + r, cy), ccp(cx + r, cy + H)}, kSolidLines,
-                5.f));
+            plan.commands.push_back(
+                command(GL_LINES, {ccp(cx - r, cy), ccp(cx - r, cy + H), ccp(cx + r, cy), ccp(cx + r, cy + H)},
+                        kSolidLines, 5.f));
         }
         const std::string measure = LanguagePack::getStringForKey(flag != 0 ? "Diameter" : "Radius");
         plan.labels.push_back({measure + measureText(given), ccp(cx, cy - e * r - 56)});
-        plan.labels.push_back({LanguagePack::getStringForKey("Height") + measureText(values[1]),
-                               ccp(cx - r - 56, cy + H / 2)});
+        plan.labels.push_back(
+            {LanguagePack::getStringForKey("Height") + measureText(values[1]), ccp(cx - r - 56, cy + H / 2)});
     } else {
         if (n != 2) return plan;
         const int num0 = textToIntClamped(values[0]), den = textToIntClamped(values[1]);

@@ -44,7 +44,8 @@ void NumberModelWidget::setNumber(int number, int style)
     const int ones = digits[0], tens = digits[1], hundreds = digits[2];
     if (ones + tens + hundreds == 0) return;
 
-    CCTexture2D* hundredPicture = hundreds ? WidgetSupport::loadPicture(pictureName("hundred", style), kWidget) : nullptr;
+    CCTexture2D* hundredPicture = hundreds ? WidgetSupport::loadPicture(pictureName("hundred", style), kWidget)
+                                           : nullptr;
     CCTexture2D* tenPicture = tens ? WidgetSupport::loadPicture(pictureName("tens", style), kWidget) : nullptr;
     CCTexture2D* onePicture = ones ? WidgetSupport::loadPicture(pictureName("ones", style), kWidget) : nullptr;
 

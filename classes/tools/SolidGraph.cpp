@@ -83,7 +83,8 @@ void SolidGraph::parseSolid(const std::string& solidText)
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (ignored) CCLog("%s: \"%s\" reaches beyond 3 x 3 x 3 cubes; those cubes are left out", kWidget, solidText.c_str());
+    if (ignored)
+        CCLog("%s: \"%s\" reaches beyond 3 x 3 x 3 cubes; those cubes are left out", kWidget, solidText.c_str());
 }
 
 void SolidGraph::drawSolid()
@@ -136,16 +137,27 @@ void SolidGraph::drawViews()
             for (int m = 0; m < 3; ++m) {
                 int value = 0;
                 switch (g) {
-                case 1: value = top[n][m]; break;
-                case 2: value = side[2 - n][2 - m]; break;
-                case 3: value = front[2 - n][2 - m]; break;
-                case 4: value = top[2 - n][m]; break;
-                case 5: value = side[2 - n][m]; break;
-                case 6: value = front[2 - n][m]; break;
+                case 1:
+                    value = top[n][m];
+                    break;
+                case 2:
+                    value = side[2 - n][2 - m];
+                    break;
+                case 3:
+                    value = front[2 - n][2 - m];
+                    break;
+                case 4:
+                    value = top[2 - n][m];
+                    break;
+                case 5:
+                    value = side[2 - n][m];
+                    break;
+                case 6:
+                    value = front[2 - n][m];
+                    break;
                 }
                 if (value > 0)
-                    WidgetSupport::addPicture(this, cell, origin.x + viewCell * m, origin.y - viewCell * n, 0.5f,
-                                              0.5f);
+                    WidgetSupport::addPicture(this, cell, origin.x + viewCell * m, origin.y - viewCell * n, 0.5f, 0.5f);
             }
     }
 }

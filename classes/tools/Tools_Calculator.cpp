@@ -16,8 +16,8 @@ struct KeyPlace {
 };
 // Grid places of keys 1..22 (index = tag - 1).
 const KeyPlace kKeyPlaces[Tools_Calculator::kKeyCount] = {
-    {1, 2},   {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}, {1, 4}, {2, 4}, {3, 4}, {1.5f, 1}, {3, 1},
-    {4, 3},   {4, 4}, {4, 5}, {3, 5}, {2, 5}, {4, 1.5f}, {1, 5}, {1, 6}, {2, 6}, {3, 6}, {4, 6},
+    {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3},    {1, 4}, {2, 4}, {3, 4}, {1.5f, 1}, {3, 1},
+    {4, 3}, {4, 4}, {4, 5}, {3, 5}, {2, 5}, {4, 1.5f}, {1, 5}, {1, 6}, {2, 6}, {3, 6},    {4, 6},
 };
 
 std::string keyPicture(int n, const char* state)
@@ -64,15 +64,9 @@ Tools_Calculator* Tools_Calculator::createAt(const CCPoint& position, float heig
     return calculator;
 }
 
-Tools_Calculator* Tools_Calculator::createDefault()
-{
-    return createAt(screenCenter, screenHeight / 2);
-}
+Tools_Calculator* Tools_Calculator::createDefault() { return createAt(screenCenter, screenHeight / 2); }
 
-Tools_Calculator* Tools_Calculator::createWithHeight(float height)
-{
-    return createAt(screenCenter, height);
-}
+Tools_Calculator* Tools_Calculator::createWithHeight(float height) { return createAt(screenCenter, height); }
 
 Tools_Calculator* Tools_Calculator::createWithPosition(const CCPoint& position)
 {
@@ -133,8 +127,10 @@ void Tools_Calculator::buildPanel()
     if (!panel_) return;
     const CCSize size = panel_->getContentSize();
     const CCSize box(size.width * 3 / 4, kLabelHeight);
-    displayLabel = CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentRight, kCCVerticalTextAlignmentBottom);
-    operatorLabel = CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom);
+    displayLabel =
+        CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentRight, kCCVerticalTextAlignmentBottom);
+    operatorLabel =
+        CCLabelTTF::create("", "Arial", kFontSize, box, kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom);
     displayLabel->setColor(ccBLACK);
     operatorLabel->setColor(ccBLACK);
     top = bottom = size.height / 2;
@@ -193,10 +189,7 @@ bool Tools_Calculator::setPanelAnchorPoint(const CCPoint& anchor)
     return true;
 }
 
-std::string Tools_Calculator::getDisplayText()
-{
-    return displayLabel ? displayLabel->getString() : std::string();
-}
+std::string Tools_Calculator::getDisplayText() { return displayLabel ? displayLabel->getString() : std::string(); }
 
 bool Tools_Calculator::ccTouchBegan(CCTouch* touch, CCEvent*)
 {

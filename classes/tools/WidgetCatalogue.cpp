@@ -65,11 +65,16 @@ DescriptionWidget numberModel(const std::string& text)
 DescriptionWidget createDescriptionWidget(int descriptionId, const std::string& text, int templateId)
 {
     switch (descriptionId) {
-    case 2: return numberModel(text);
-    case 9: return centredSpriteWidget<WidgetBlock>(text, templateId);
-    case 10: return centredSpriteWidget<WidgetCountingRod>(text, templateId);
-    case 11: return centredSpriteWidget<WidgetSoroban>(text, templateId);
-    case 12: return centredSpriteWidget<WidgetTidyPicture>(text, templateId);
+    case 2:
+        return numberModel(text);
+    case 9:
+        return centredSpriteWidget<WidgetBlock>(text, templateId);
+    case 10:
+        return centredSpriteWidget<WidgetCountingRod>(text, templateId);
+    case 11:
+        return centredSpriteWidget<WidgetSoroban>(text, templateId);
+    case 12:
+        return centredSpriteWidget<WidgetTidyPicture>(text, templateId);
     case 14: {
         SolidGraph* graph = SolidGraph::create();
         if (!graph) return {};
@@ -96,7 +101,8 @@ DescriptionWidget createDescriptionWidget(int descriptionId, const std::string& 
         diagram->setParameters(text);
         return {diagram, 0};
     }
-    default: break;
+    default:
+        break;
     }
     if (descriptionId >= 2 && descriptionId <= 14 && (descriptionId < 5 || descriptionId > 8))
         CCLog("WidgetCatalogue: description widget %d is not part of this build", descriptionId);
@@ -132,7 +138,8 @@ CCNode* createContentWidget(int contentId, const std::string& text, CCLayer* pag
         calendar->setPosition(ccp((screenWidth - size.width) / 2, 0.11f * screenHeight));
         return calendar;
     }
-    default: break;
+    default:
+        break;
     }
     if (contentId >= 5 && contentId <= 7)
         CCLog("WidgetCatalogue: content widget %d is not part of this build", contentId);
@@ -159,7 +166,8 @@ bool checkContentWidget(int contentId, CCNode* widget, const std::vector<std::st
         const int value = CalendarRules::answerValue(calendar->mode(), answerPieces[0]);
         return value > 0 && calendar->isRightAnswer(value);
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -36,9 +36,10 @@ void WidgetCountingRod::setParameters(std::string text)
     const float widthScale = WidgetSupport::fitRatio(width_, widthLimit);
     const float heightScale = WidgetSupport::fitRatio(height_, heightLimit);
     setScale(std::min(widthScale, heightScale));
-    CCLog("content_width = %f\ncontent_height = %f\nwidth_size = %f\nheight_size = %f\nwidth_scale = %f\n"
-          "height_scale = %f",
-          width_, height_, widthLimit, heightLimit, widthScale, heightScale);
+    CCLog(
+        "content_width = %f\ncontent_height = %f\nwidth_size = %f\nheight_size = %f\nwidth_scale = %f\n"
+        "height_scale = %f",
+        width_, height_, widthLimit, heightLimit, widthScale, heightScale);
 }
 
 void WidgetCountingRod::buildRods(int n, const std::string& tenImage, const std::string& unitImage)

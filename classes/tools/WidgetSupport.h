@@ -37,7 +37,7 @@ bool isPlainPictureName(const std::string& name);
 cocos2d::CCTexture2D* loadPicture(const std::string& file, const char* widget);
 
 // A sprite of the texture at pos with the given anchor, added to parent.
-cocos2d::CCSprite* addPicture(cocos2d::CCNode* parent, cocos2d::CCTexture2D* texture, float x, float y,
-                              float anchorX, float anchorY);
+cocos2d::CCSprite* addPicture(cocos2d::CCNode* parent, cocos2d::CCTexture2D* texture, float x, float y, float anchorX,
+                              float anchorY);
 
 }  // namespace WidgetSupport

@@ -9,99 +9,99 @@ NS_CC_BEGIN
 // moved by someone else meanwhile (or by a second CCMoveBy) keeps the offset:
 // simultaneous moves add up.
 class CCMoveBy : public CCActionInterval {
- public:
-  static CCMoveBy* create(float duration, const CCPoint& deltaPosition);
-  bool initWithDuration(float duration, const CCPoint& deltaPosition);
+public:
+    static CCMoveBy* create(float duration, const CCPoint& deltaPosition);
+    bool initWithDuration(float duration, const CCPoint& deltaPosition);
 
-  CCObject* copyWithZone(CCZone* pZone) override;
-  void startWithTarget(CCNode* pTarget) override;
-  CCActionInterval* reverse() override;
-  void update(float time) override;
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    CCActionInterval* reverse() override;
+    void update(float time) override;
 
- protected:
-  CCPoint m_positionDelta;
-  CCPoint m_startPosition;
-  CCPoint m_previousPosition;
+protected:
+    CCPoint m_positionDelta;
+    CCPoint m_startPosition;
+    CCPoint m_previousPosition;
 };
 
 // Moves to a position, from wherever the node is when the action starts;
 // it ends exactly on the position.
 class CCMoveTo : public CCMoveBy {
- public:
-  static CCMoveTo* create(float duration, const CCPoint& position);
-  bool initWithDuration(float duration, const CCPoint& position);
+public:
+    static CCMoveTo* create(float duration, const CCPoint& position);
+    bool initWithDuration(float duration, const CCPoint& position);
 
-  CCObject* copyWithZone(CCZone* pZone) override;
-  void startWithTarget(CCNode* pTarget) override;
-  void update(float time) override;
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    void update(float time) override;
 
- protected:
-  CCPoint m_endPosition;
+protected:
+    CCPoint m_endPosition;
 };
 
 // Hops along a straight line: `jumps` parabolic hops of `height`.
 class CCJumpBy : public CCActionInterval {
- public:
-  static CCJumpBy* create(float duration, const CCPoint& position, float height, unsigned int jumps);
-  bool initWithDuration(float duration, const CCPoint& position, float height, unsigned int jumps);
+public:
+    static CCJumpBy* create(float duration, const CCPoint& position, float height, unsigned int jumps);
+    bool initWithDuration(float duration, const CCPoint& position, float height, unsigned int jumps);
 
-  CCObject* copyWithZone(CCZone* pZone) override;
-  void startWithTarget(CCNode* pTarget) override;
-  void update(float time) override;
-  CCActionInterval* reverse() override;
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    void update(float time) override;
+    CCActionInterval* reverse() override;
 
- protected:
-  CCPoint m_startPosition;
-  CCPoint m_delta;
-  float m_height = 0.f;
-  unsigned int m_nJumps = 0;
-  CCPoint m_previousPos;
+protected:
+    CCPoint m_startPosition;
+    CCPoint m_delta;
+    float m_height = 0.f;
+    unsigned int m_nJumps = 0;
+    CCPoint m_previousPos;
 };
 
 class CCJumpTo : public CCJumpBy {
- public:
-  static CCJumpTo* create(float duration, const CCPoint& position, float height, int jumps);
-  CCObject* copyWithZone(CCZone* pZone) override;
-  void startWithTarget(CCNode* pTarget) override;
+public:
+    static CCJumpTo* create(float duration, const CCPoint& position, float height, int jumps);
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
 
- protected:
-  CCPoint m_endPosition;
+protected:
+    CCPoint m_endPosition;
 };
 
 typedef struct _ccBezierConfig {
-  CCPoint endPosition;
-  CCPoint controlPoint_1;
-  CCPoint controlPoint_2;
+    CCPoint endPosition;
+    CCPoint controlPoint_1;
+    CCPoint controlPoint_2;
 } ccBezierConfig;
 
 // A cubic Bezier path relative to the start position.
 class CCBezierBy : public CCActionInterval {
- public:
-  static CCBezierBy* create(float t, const ccBezierConfig& c);
-  bool initWithDuration(float t, const ccBezierConfig& c);
+public:
+    static CCBezierBy* create(float t, const ccBezierConfig& c);
+    bool initWithDuration(float t, const ccBezierConfig& c);
 
-  CCObject* copyWithZone(CCZone* pZone) override;
-  void startWithTarget(CCNode* pTarget) override;
-  void update(float time) override;
-  CCActionInterval* reverse() override;
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    void update(float time) override;
+    CCActionInterval* reverse() override;
 
- protected:
-  ccBezierConfig m_sConfig;
-  CCPoint m_startPosition;
-  CCPoint m_previousPosition;
+protected:
+    ccBezierConfig m_sConfig;
+    CCPoint m_startPosition;
+    CCPoint m_previousPosition;
 };
 
 // A cubic Bezier path through absolute control points to an absolute end.
 class CCBezierTo : public CCBezierBy {
- public:
-  static CCBezierTo* create(float t, const ccBezierConfig& c);
-  bool initWithDuration(float t, const ccBezierConfig& c);
+public:
+    static CCBezierTo* create(float t, const ccBezierConfig& c);
+    bool initWithDuration(float t, const ccBezierConfig& c);
 
-  CCObject* copyWithZone(CCZone* pZone) override;
-  void startWithTarget(CCNode* pTarget) override;
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
 
- protected:
-  ccBezierConfig m_sToConfig;
+protected:
+    ccBezierConfig m_sToConfig;
 };
 
 NS_CC_END

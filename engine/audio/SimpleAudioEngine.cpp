@@ -45,8 +45,7 @@ bool loadMixer()
 {
     static Mixer loaded;
     static bool tried = false;
-    if (mixer || tried)
-        return mixer != nullptr;
+    if (mixer || tried) return mixer != nullptr;
     tried = true;
     void* library = cocos2d::openFirstLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
     if (!library) {
@@ -54,8 +53,8 @@ bool loadMixer()
         return false;
     }
     bool complete = true;
-#define NUMIKO_MIXER_FIND(name)                                                                       \
-    loaded.name = reinterpret_cast<decltype(loaded.name)>(dlsym(library, "Mix_" #name));                \
+#define NUMIKO_MIXER_FIND(name)                                                          \
+    loaded.name = reinterpret_cast<decltype(loaded.name)>(dlsym(library, "Mix_" #name)); \
     complete = complete && loaded.name != nullptr;
     NUMIKO_MIXER_FUNCTIONS(NUMIKO_MIXER_FIND)
 #undef NUMIKO_MIXER_FIND
@@ -73,8 +72,7 @@ const int kMaxChannels = 256;
 // The full path of an existing sound file, or "" (logged) when there is none.
 std::string resolvePath(const char* name)
 {
-    if (!name || !*name)
-        return std::string();
+    if (!name || !*name) return std::string();
     cocos2d::CCFileUtils* files = cocos2d::CCFileUtils::sharedFileUtils();
     std::string path = files->fullPathForFilename(name);
     if (!files->isFileExist(path)) {
@@ -90,15 +88,15 @@ int toMixVolume(float volume)
     return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
 }
 
-} // namespace
+}  // namespace
 
 struct SimpleAudioEngine::Impl {
     bool open = false;
     std::string driver;
-    std::map<std::string, Mix_Chunk*> effects;   // by full path
-    std::map<std::string, unsigned int> effectUse; // the release period each was last asked for in
+    std::map<std::string, Mix_Chunk*> effects;      // by full path
+    std::map<std::string, unsigned int> effectUse;  // the release period each was last asked for in
     unsigned int period = 0;
-    std::vector<unsigned int> channelIds;        // the id playing on each channel
+    std::vector<unsigned int> channelIds;  // the id playing on each channel
     unsigned int nextId = 1;
     Mix_Music* music = nullptr;
     std::string musicPath;
@@ -108,8 +106,7 @@ struct SimpleAudioEngine::Impl {
 
     bool tryOpen()
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -119,8 +116,7 @@ struct SimpleAudioEngine::Impl {
 
     void openDevice()
     {
-        if (!loadMixer())
-            return;
+        if (!loadMixer()) return;
         mixer->Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
         if (!tryOpen()) {
             cocos2d::CCLog("Sound: no audio device (%s); continuing silently", SDL_GetError());
@@ -142,16 +138,13 @@ struct SimpleAudioEngine::Impl {
 
     void closeDevice()
     {
-        if (!open)
-            return;
+        if (!open) return;
         mixer->HaltChannel(-1);
         mixer->HaltMusic();
-        for (auto& e : effects)
-            mixer->FreeChunk(e.second);
+        for (auto& e : effects) mixer->FreeChunk(e.second);
         effects.clear();
         effectUse.clear();
-        if (music)
-            mixer->FreeMusic(music);
+        if (music) mixer->FreeMusic(music);
         music = nullptr;
         musicPath.clear();
         mixer->CloseAudio();
@@ -163,12 +156,10 @@ struct SimpleAudioEngine::Impl {
     Mix_Chunk* chunkFor(const char* name)
     {
         std::string path = resolvePath(name);
-        if (path.empty())
-            return nullptr;
+        if (path.empty()) return nullptr;
         effectUse[path] = period;
         auto it = effects.find(path);
-        if (it != effects.end())
-            return it->second;
+        if (it != effects.end()) return it->second;
         Mix_Chunk* chunk = mixer->LoadWAV(path.c_str());
         if (!chunk) {
             cocos2d::CCLog("Sound: cannot load effect \"%s\": %s", name, SDL_GetError());
@@ -181,10 +172,8 @@ struct SimpleAudioEngine::Impl {
     bool loadMusic(const char* name)
     {
         std::string path = resolvePath(name);
-        if (path.empty())
-            return false;
-        if (music && path == musicPath)
-            return true;
+        if (path.empty()) return false;
+        if (music && path == musicPath) return true;
         Mix_Music* loaded = mixer->LoadMUS(path.c_str());
         if (!loaded) {
             cocos2d::CCLog("Sound: cannot load music \"%s\": %s", name, SDL_GetError());
@@ -204,8 +193,7 @@ struct SimpleAudioEngine::Impl {
     bool sounding(Mix_Chunk* chunk)
     {
         for (size_t ch = 0; ch < channelIds.size(); ++ch) {
-            if (mixer->GetChunk(static_cast<int>(ch)) == chunk && mixer->Playing(static_cast<int>(ch)))
-                return true;
+            if (mixer->GetChunk(static_cast<int>(ch)) == chunk && mixer->Playing(static_cast<int>(ch))) return true;
         }
         return false;
     }
@@ -219,8 +207,7 @@ struct SimpleAudioEngine::Impl {
                 continue;
             }
             mixer->FreeChunk(it->second);
-            if (use != effectUse.end())
-                effectUse.erase(use);
+            if (use != effectUse.end()) effectUse.erase(use);
             it = effects.erase(it);
         }
         ++period;
@@ -229,11 +216,9 @@ struct SimpleAudioEngine::Impl {
     // The channel still playing (or paused on) this id, or -1.
     int channelOf(unsigned int id)
     {
-        if (id == 0)
-            return -1;
+        if (id == 0) return -1;
         for (size_t ch = 0; ch < channelIds.size(); ++ch) {
-            if (channelIds[ch] == id)
-                return mixer->Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+            if (channelIds[ch] == id) return mixer->Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
         }
         return -1;
     }
@@ -241,8 +226,7 @@ struct SimpleAudioEngine::Impl {
 
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine()
 {
-    if (!s_engine)
-        s_engine = new SimpleAudioEngine();
+    if (!s_engine) s_engine = new SimpleAudioEngine();
     return s_engine;
 }
 
@@ -267,36 +251,26 @@ SimpleAudioEngine::~SimpleAudioEngine()
 
 void SimpleAudioEngine::releaseAfterSceneChange()
 {
-    if (s_engine)
-        s_engine->releaseUnusedEffects();
+    if (s_engine) s_engine->releaseUnusedEffects();
 }
 
 void SimpleAudioEngine::releaseUnusedEffects()
 {
-    if (m_impl->open)
-        m_impl->releaseUnused();
+    if (m_impl->open) m_impl->releaseUnused();
 }
 
-unsigned int SimpleAudioEngine::loadedEffectCount()
-{
-    return static_cast<unsigned int>(m_impl->effects.size());
-}
+unsigned int SimpleAudioEngine::loadedEffectCount() { return static_cast<unsigned int>(m_impl->effects.size()); }
 
-const char* SimpleAudioEngine::getAudioDriverName()
-{
-    return m_impl->driver.c_str();
-}
+const char* SimpleAudioEngine::getAudioDriverName() { return m_impl->driver.c_str(); }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* pszFilePath)
 {
-    if (m_impl->open)
-        m_impl->loadMusic(pszFilePath);
+    if (m_impl->open) m_impl->loadMusic(pszFilePath);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop)
 {
-    if (!m_impl->open || !m_impl->loadMusic(pszFilePath))
-        return;
+    if (!m_impl->open || !m_impl->loadMusic(pszFilePath)) return;
     if (mixer->PlayMusic(m_impl->music, bLoop ? -1 : 0) != 0) {
         cocos2d::CCLog("Sound: cannot play music \"%s\": %s", pszFilePath, SDL_GetError());
         return;
@@ -306,8 +280,7 @@ void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop)
 
 void SimpleAudioEngine::stopBackgroundMusic(bool bReleaseData)
 {
-    if (!m_impl->open)
-        return;
+    if (!m_impl->open) return;
     mixer->HaltMusic();
     m_impl->musicStarted = false;
     if (bReleaseData && m_impl->music) {
@@ -319,63 +292,47 @@ void SimpleAudioEngine::stopBackgroundMusic(bool bReleaseData)
 
 void SimpleAudioEngine::pauseBackgroundMusic()
 {
-    if (m_impl->open)
-        mixer->PauseMusic();
+    if (m_impl->open) mixer->PauseMusic();
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic()
 {
-    if (m_impl->open)
-        mixer->ResumeMusic();
+    if (m_impl->open) mixer->ResumeMusic();
 }
 
 void SimpleAudioEngine::rewindBackgroundMusic()
 {
-    if (m_impl->open && m_impl->music && mixer->PlayingMusic())
-        mixer->RewindMusic();
+    if (m_impl->open && m_impl->music && mixer->PlayingMusic()) mixer->RewindMusic();
 }
 
-bool SimpleAudioEngine::willPlayBackgroundMusic()
-{
-    return m_impl->open && m_impl->music != nullptr;
-}
+bool SimpleAudioEngine::willPlayBackgroundMusic() { return m_impl->open && m_impl->music != nullptr; }
 
 bool SimpleAudioEngine::isBackgroundMusicPlaying()
 {
     return m_impl->open && mixer->PlayingMusic() && !mixer->PausedMusic();
 }
 
-float SimpleAudioEngine::getBackgroundMusicVolume()
-{
-    return m_impl->musicVolume;
-}
+float SimpleAudioEngine::getBackgroundMusicVolume() { return m_impl->musicVolume; }
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume)
 {
     m_impl->musicVolume = std::min(1.0f, std::max(0.0f, volume));
-    if (m_impl->open)
-        mixer->VolumeMusic(toMixVolume(m_impl->musicVolume));
+    if (m_impl->open) mixer->VolumeMusic(toMixVolume(m_impl->musicVolume));
 }
 
-float SimpleAudioEngine::getEffectsVolume()
-{
-    return m_impl->effectsVolume;
-}
+float SimpleAudioEngine::getEffectsVolume() { return m_impl->effectsVolume; }
 
 void SimpleAudioEngine::setEffectsVolume(float volume)
 {
     m_impl->effectsVolume = std::min(1.0f, std::max(0.0f, volume));
-    if (m_impl->open)
-        mixer->Volume(-1, toMixVolume(m_impl->effectsVolume));
+    if (m_impl->open) mixer->Volume(-1, toMixVolume(m_impl->effectsVolume));
 }
 
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
 {
-    if (!m_impl->open)
-        return 0;
+    if (!m_impl->open) return 0;
     Mix_Chunk* chunk = m_impl->chunkFor(pszFilePath);
-    if (!chunk)
-        return 0;
+    if (!chunk) return 0;
     int channel = mixer->PlayChannel(-1, chunk, bLoop ? -1 : 0);
     if (channel < 0) {
         // Every channel is busy: open more rather than drop the sound.
@@ -393,8 +350,7 @@ unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
         return 0;
     }
     unsigned int id = m_impl->nextId++;
-    if (m_impl->nextId == 0)
-        m_impl->nextId = 1;
+    if (m_impl->nextId == 0) m_impl->nextId = 1;
     m_impl->channelIds[channel] = id;
     return id;
 }
@@ -402,27 +358,23 @@ unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
 void SimpleAudioEngine::pauseEffect(unsigned int nSoundId)
 {
     int ch = m_impl->channelOf(nSoundId);
-    if (ch >= 0)
-        mixer->Pause(ch);
+    if (ch >= 0) mixer->Pause(ch);
 }
 
 void SimpleAudioEngine::pauseAllEffects()
 {
-    if (m_impl->open)
-        mixer->Pause(-1);
+    if (m_impl->open) mixer->Pause(-1);
 }
 
 void SimpleAudioEngine::resumeEffect(unsigned int nSoundId)
 {
     int ch = m_impl->channelOf(nSoundId);
-    if (ch >= 0)
-        mixer->Resume(ch);
+    if (ch >= 0) mixer->Resume(ch);
 }
 
 void SimpleAudioEngine::resumeAllEffects()
 {
-    if (m_impl->open)
-        mixer->Resume(-1);
+    if (m_impl->open) mixer->Resume(-1);
 }
 
 void SimpleAudioEngine::stopEffect(unsigned int nSoundId)
@@ -436,8 +388,7 @@ void SimpleAudioEngine::stopEffect(unsigned int nSoundId)
 
 void SimpleAudioEngine::stopAllEffects()
 {
-    if (!m_impl->open)
-        return;
+    if (!m_impl->open) return;
     mixer->HaltChannel(-1);
     std::fill(m_impl->channelIds.begin(), m_impl->channelIds.end(), 0u);
 }
@@ -449,18 +400,15 @@ bool SimpleAudioEngine::isEffectPlaying(unsigned int nSoundId)
 
 void SimpleAudioEngine::preloadEffect(const char* pszFilePath)
 {
-    if (m_impl->open)
-        m_impl->chunkFor(pszFilePath);
+    if (m_impl->open) m_impl->chunkFor(pszFilePath);
 }
 
 void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
 {
-    if (!m_impl->open)
-        return;
+    if (!m_impl->open) return;
     std::string path = resolvePath(pszFilePath);
     auto it = m_impl->effects.find(path);
-    if (it == m_impl->effects.end())
-        return;
+    if (it == m_impl->effects.end()) return;
     // Stop the channels playing it before the samples go away.
     for (size_t ch = 0; ch < m_impl->channelIds.size(); ++ch) {
         if (mixer->GetChunk(static_cast<int>(ch)) == it->second && mixer->Playing(static_cast<int>(ch))) {
@@ -473,4 +421,4 @@ void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
     m_impl->effectUse.erase(path);
 }
 
-} // namespace CocosDenshion
+}  // namespace CocosDenshion

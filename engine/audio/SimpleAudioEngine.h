@@ -9,7 +9,7 @@ namespace CocosDenshion {
 // loops, stopping), only nothing is heard. Nothing here ever fails the
 // program; a missing or unreadable file is logged and ignored. Main thread only.
 class SimpleAudioEngine {
- public:
+public:
     static SimpleAudioEngine* sharedEngine();
     // Stops every sound, frees what was loaded and closes the device.
     static void end();
@@ -56,16 +56,16 @@ class SimpleAudioEngine {
     void releaseUnusedEffects();
     unsigned int loadedEffectCount();
 
- protected:
+protected:
     SimpleAudioEngine();
     ~SimpleAudioEngine();
     static void releaseAfterSceneChange();
 
- private:
+private:
     struct Impl;
     Impl* m_impl;
 };
 
-} // namespace CocosDenshion
+}  // namespace CocosDenshion
 
 #endif

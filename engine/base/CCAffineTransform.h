@@ -5,8 +5,8 @@ NS_CC_BEGIN
 
 // x' = a*x + c*y + tx ; y' = b*x + d*y + ty
 struct CCAffineTransform {
-  float a, b, c, d;
-  float tx, ty;
+    float a, b, c, d;
+    float tx, ty;
 };
 
 CCAffineTransform __CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty);

@@ -27,175 +27,186 @@ unsigned int CCDirector::s_uDrawerGeneration = 0;
 static CCDirector* s_sharedDirector = nullptr;
 static bool s_purging = false;
 
-CCDirector* CCDirector::sharedDirector() {
-  if (!s_sharedDirector) {
-    s_sharedDirector = new CCDirector();
-    s_sharedDirector->init();
-  }
-  return s_sharedDirector;
+CCDirector* CCDirector::sharedDirector()
+{
+    if (!s_sharedDirector) {
+        s_sharedDirector = new CCDirector();
+        s_sharedDirector->init();
+    }
+    return s_sharedDirector;
 }
 
-void CCDirector::purgeSharedDirector() {
-  if (!s_sharedDirector || s_purging) return;
-  s_purging = true;
-  s_sharedDirector->purgeDirector();
-  CCDirector* d = s_sharedDirector;
-  d->release();
-  s_sharedDirector = nullptr;
-  s_purging = false;
-  // Nodes entered by hand and never exited must not make the next
-  // director draw every frame.
-  s_uEveryFrameDrawers = 0;
-  ++s_uDrawerGeneration;
+void CCDirector::purgeSharedDirector()
+{
+    if (!s_sharedDirector || s_purging) return;
+    s_purging = true;
+    s_sharedDirector->purgeDirector();
+    CCDirector* d = s_sharedDirector;
+    d->release();
+    s_sharedDirector = nullptr;
+    s_purging = false;
+    // Nodes entered by hand and never exited must not make the next
+    // director draw every frame.
+    s_uEveryFrameDrawers = 0;
+    ++s_uDrawerGeneration;
 }
 
 CCDirector::CCDirector() {}
 
-bool CCDirector::init() {
-  m_pobScenesStack = new CCArray();
-  m_pScheduler = new CCScheduler();
-  m_pActionManager = new CCActionManager();
-  m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
-  m_pTouchDispatcher = new CCTouchDispatcher();
-  m_pTouchDispatcher->init();
-  m_pKeypadDispatcher = new CCKeypadDispatcher();
-  CCPoolManager::sharedPoolManager()->push();
-  return true;
+bool CCDirector::init()
+{
+    m_pobScenesStack = new CCArray();
+    m_pScheduler = new CCScheduler();
+    m_pActionManager = new CCActionManager();
+    m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
+    m_pTouchDispatcher = new CCTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new CCKeypadDispatcher();
+    CCPoolManager::sharedPoolManager()->push();
+    return true;
 }
 
-CCDirector::~CCDirector() {
-  CC_SAFE_RELEASE(m_pRunningScene);
-  CC_SAFE_RELEASE(m_pNotificationNode);
-  CC_SAFE_RELEASE(m_pobScenesStack);
-  CC_SAFE_RELEASE(m_pScheduler);
-  CC_SAFE_RELEASE(m_pActionManager);
-  CC_SAFE_RELEASE(m_pTouchDispatcher);
-  CC_SAFE_RELEASE(m_pKeypadDispatcher);
+CCDirector::~CCDirector()
+{
+    CC_SAFE_RELEASE(m_pRunningScene);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    CC_SAFE_RELEASE(m_pobScenesStack);
+    CC_SAFE_RELEASE(m_pScheduler);
+    CC_SAFE_RELEASE(m_pActionManager);
+    CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
 }
 
 void CCDirector::setOpenGLView(CCEGLView* view) { m_pobOpenGLView = view; }
 
-void CCDirector::setNotificationNode(CCNode* node) {
-  CC_SAFE_RETAIN(node);
-  CC_SAFE_RELEASE(m_pNotificationNode);
-  m_pNotificationNode = node;
-  markDirty();
+void CCDirector::setNotificationNode(CCNode* node)
+{
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+    markDirty();
 }
 
-void CCDirector::setScheduler(CCScheduler* s) {
-  if (s == m_pScheduler) return;
-  CC_SAFE_RETAIN(s);
-  CC_SAFE_RELEASE(m_pScheduler);
-  m_pScheduler = s;
+void CCDirector::setScheduler(CCScheduler* s)
+{
+    if (s == m_pScheduler) return;
+    CC_SAFE_RETAIN(s);
+    CC_SAFE_RELEASE(m_pScheduler);
+    m_pScheduler = s;
 }
 
-void CCDirector::setActionManager(CCActionManager* a) {
-  if (a == m_pActionManager) return;
-  CC_SAFE_RETAIN(a);
-  CC_SAFE_RELEASE(m_pActionManager);
-  m_pActionManager = a;
+void CCDirector::setActionManager(CCActionManager* a)
+{
+    if (a == m_pActionManager) return;
+    CC_SAFE_RETAIN(a);
+    CC_SAFE_RELEASE(m_pActionManager);
+    m_pActionManager = a;
 }
 
-void CCDirector::setTouchDispatcher(CCTouchDispatcher* t) {
-  if (t == m_pTouchDispatcher) return;
-  CC_SAFE_RETAIN(t);
-  CC_SAFE_RELEASE(m_pTouchDispatcher);
-  m_pTouchDispatcher = t;
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* t)
+{
+    if (t == m_pTouchDispatcher) return;
+    CC_SAFE_RETAIN(t);
+    CC_SAFE_RELEASE(m_pTouchDispatcher);
+    m_pTouchDispatcher = t;
 }
 
-void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* k) {
-  if (k == m_pKeypadDispatcher) return;
-  CC_SAFE_RETAIN(k);
-  CC_SAFE_RELEASE(m_pKeypadDispatcher);
-  m_pKeypadDispatcher = k;
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* k)
+{
+    if (k == m_pKeypadDispatcher) return;
+    CC_SAFE_RETAIN(k);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = k;
 }
 
-CCSize CCDirector::getWinSize() {
-  if (m_pobOpenGLView) return m_pobOpenGLView->getDesignResolutionSize();
-  return CCSize(1024, 768);
+CCSize CCDirector::getWinSize()
+{
+    if (m_pobOpenGLView) return m_pobOpenGLView->getDesignResolutionSize();
+    return CCSize(1024, 768);
 }
 
 CCSize CCDirector::getWinSizeInPixels() { return getWinSize(); }
 
-CCSize CCDirector::getVisibleSize() {
-  return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : getWinSize();
-}
+CCSize CCDirector::getVisibleSize() { return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : getWinSize(); }
 
-CCPoint CCDirector::getVisibleOrigin() {
-  return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : CCPointZero;
-}
+CCPoint CCDirector::getVisibleOrigin() { return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : CCPointZero; }
 
 CCPoint CCDirector::convertToGL(const CCPoint& p) { return CCPoint(p.x, getWinSize().height - p.y); }
 CCPoint CCDirector::convertToUI(const CCPoint& p) { return CCPoint(p.x, getWinSize().height - p.y); }
 
 // ---- scenes ----
 
-void CCDirector::runWithScene(CCScene* pScene) {
-  if (!pScene) return;
-  if (m_pRunningScene) {
-    CCLog("cocos2d: runWithScene: a scene is already running; replacing it");
-    replaceScene(pScene);
-    return;
-  }
-  pushScene(pScene);
-  startAnimation();
-}
-
-void CCDirector::replaceScene(CCScene* pScene) {
-  if (!pScene) return;
-  if (!m_pRunningScene) {
-    runWithScene(pScene);
-    return;
-  }
-  unsigned int index = m_pobScenesStack->count();
-  m_bSendCleanupToScene = true;
-  m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
-  m_pNextScene = pScene;
-  markDirty();
-}
-
-void CCDirector::pushScene(CCScene* pScene) {
-  if (!pScene) return;
-  m_bSendCleanupToScene = false;
-  m_pobScenesStack->addObject(pScene);
-  m_pNextScene = pScene;
-  markDirty();
-}
-
-void CCDirector::popScene() {
-  if (!m_pRunningScene) return;
-  m_pobScenesStack->removeLastObject();
-  unsigned int c = m_pobScenesStack->count();
-  if (c == 0) {
-    end();
-  } else {
-    m_bSendCleanupToScene = true;
-    m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(c - 1));
-  }
-  markDirty();
-}
-
-void CCDirector::popToRootScene() {
-  if (!m_pRunningScene) return;
-  unsigned int c = m_pobScenesStack->count();
-  if (c == 1) {
-    m_pobScenesStack->removeLastObject();
-    end();
-    return;
-  }
-  while (c > 1) {
-    CCScene* current = static_cast<CCScene*>(m_pobScenesStack->lastObject());
-    if (current->isRunning()) {
-      current->onExitTransitionDidStart();
-      current->onExit();
+void CCDirector::runWithScene(CCScene* pScene)
+{
+    if (!pScene) return;
+    if (m_pRunningScene) {
+        CCLog("cocos2d: runWithScene: a scene is already running; replacing it");
+        replaceScene(pScene);
+        return;
     }
-    current->cleanup();
+    pushScene(pScene);
+    startAnimation();
+}
+
+void CCDirector::replaceScene(CCScene* pScene)
+{
+    if (!pScene) return;
+    if (!m_pRunningScene) {
+        runWithScene(pScene);
+        return;
+    }
+    unsigned int index = m_pobScenesStack->count();
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
+    m_pNextScene = pScene;
+    markDirty();
+}
+
+void CCDirector::pushScene(CCScene* pScene)
+{
+    if (!pScene) return;
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+    markDirty();
+}
+
+void CCDirector::popScene()
+{
+    if (!m_pRunningScene) return;
     m_pobScenesStack->removeLastObject();
-    --c;
-  }
-  m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
-  m_bSendCleanupToScene = false;
-  markDirty();
+    unsigned int c = m_pobScenesStack->count();
+    if (c == 0) {
+        end();
+    } else {
+        m_bSendCleanupToScene = true;
+        m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(c - 1));
+    }
+    markDirty();
+}
+
+void CCDirector::popToRootScene()
+{
+    if (!m_pRunningScene) return;
+    unsigned int c = m_pobScenesStack->count();
+    if (c == 1) {
+        m_pobScenesStack->removeLastObject();
+        end();
+        return;
+    }
+    while (c > 1) {
+        CCScene* current = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+        if (current->isRunning()) {
+            current->onExitTransitionDidStart();
+            current->onExit();
+        }
+        current->cleanup();
+        m_pobScenesStack->removeLastObject();
+        --c;
+    }
+    m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+    m_bSendCleanupToScene = false;
+    markDirty();
 }
 
 namespace {
@@ -204,226 +215,245 @@ namespace {
 bool s_bSceneLeft = false;
 bool s_bHeapTrimPending = false;
 
-std::vector<CCDirector::ReleaseHook>& releaseHooks() {
-  static std::vector<CCDirector::ReleaseHook> hooks;
-  return hooks;
+std::vector<CCDirector::ReleaseHook>& releaseHooks()
+{
+    static std::vector<CCDirector::ReleaseHook> hooks;
+    return hooks;
 }
 
-void trimHeap() {
+void trimHeap()
+{
 #ifdef __GLIBC__
-  // The pictures, labels and documents of the left scene were freed in the
-  // middle of the heap, where the allocator keeps them; give those pages
-  // back (a millisecond or two, once per scene change).
-  malloc_trim(0);
+    // The pictures, labels and documents of the left scene were freed in the
+    // middle of the heap, where the allocator keeps them; give those pages
+    // back (a millisecond or two, once per scene change).
+    malloc_trim(0);
 #endif
 }
 
-void releaseWhatLeftScenesHeld() {
-  if (!s_bSceneLeft) return;
-  s_bSceneLeft = false;
-  CCTextureCache::sharedTextureCache()->releaseUnusedTextures();
-  CCLabelTTF::releaseUnusedText();
-  std::vector<CCDirector::ReleaseHook> hooks = releaseHooks();
-  for (CCDirector::ReleaseHook hook : hooks) hook();
-  trimHeap();
-  // The new scene's first drawings free more (pictures uploaded, the
-  // transition's pictures): once more when it has settled.
-  s_bHeapTrimPending = true;
+void releaseWhatLeftScenesHeld()
+{
+    if (!s_bSceneLeft) return;
+    s_bSceneLeft = false;
+    CCTextureCache::sharedTextureCache()->releaseUnusedTextures();
+    CCLabelTTF::releaseUnusedText();
+    std::vector<CCDirector::ReleaseHook> hooks = releaseHooks();
+    for (CCDirector::ReleaseHook hook : hooks) hook();
+    trimHeap();
+    // The new scene's first drawings free more (pictures uploaded, the
+    // transition's pictures): once more when it has settled.
+    s_bHeapTrimPending = true;
 }
 }  // namespace
 
-void CCDirector::addReleaseHook(ReleaseHook hook) {
-  auto& hooks = releaseHooks();
-  if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+void CCDirector::addReleaseHook(ReleaseHook hook)
+{
+    auto& hooks = releaseHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
-void CCDirector::removeReleaseHook(ReleaseHook hook) {
-  auto& hooks = releaseHooks();
-  hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
+void CCDirector::removeReleaseHook(ReleaseHook hook)
+{
+    auto& hooks = releaseHooks();
+    hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
 }
 
 void CCDirector::requestHeapTrim() { s_bHeapTrimPending = true; }
 
 bool CCDirector::isHeapTrimPending() { return s_bHeapTrimPending; }
 
-void CCDirector::trimHeapWhenIdle() {
-  if (!s_bHeapTrimPending || getIdleWait() == 0.0) return;
-  s_bHeapTrimPending = false;
-  trimHeap();
+void CCDirector::trimHeapWhenIdle()
+{
+    if (!s_bHeapTrimPending || getIdleWait() == 0.0) return;
+    s_bHeapTrimPending = false;
+    trimHeap();
 }
 
-void CCDirector::setNextScene() {
-  bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
-  bool newIsTransition = m_pNextScene && m_pNextScene->isTransition();
-  // A transition takes care of the scenes it joins: it runs the outgoing
-  // scene's onExit and the incoming one's onEnter itself.
-  if (!newIsTransition) {
-    if (m_pRunningScene) {
-      m_pRunningScene->onExitTransitionDidStart();
-      m_pRunningScene->onExit();
+void CCDirector::setNextScene()
+{
+    bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
+    bool newIsTransition = m_pNextScene && m_pNextScene->isTransition();
+    // A transition takes care of the scenes it joins: it runs the outgoing
+    // scene's onExit and the incoming one's onEnter itself.
+    if (!newIsTransition) {
+        if (m_pRunningScene) {
+            m_pRunningScene->onExitTransitionDidStart();
+            m_pRunningScene->onExit();
+        }
+        // The scene itself gets cleanup too, or its own schedules would leak.
+        if (m_bSendCleanupToScene && m_pRunningScene) m_pRunningScene->cleanup();
     }
-    // The scene itself gets cleanup too, or its own schedules would leak.
-    if (m_bSendCleanupToScene && m_pRunningScene) m_pRunningScene->cleanup();
-  }
-  // A scene left by a replace or a pop is gone (pushed ones stay on the
-  // stack); while a transition runs both scenes live until it ends.
-  if (!newIsTransition && m_bSendCleanupToScene) s_bSceneLeft = true;
-  CC_SAFE_RELEASE(m_pRunningScene);
-  m_pRunningScene = m_pNextScene;
-  m_pNextScene->retain();
-  m_pNextScene = nullptr;
-  if (!runningIsTransition && m_pRunningScene) {
-    m_pRunningScene->onEnter();
-    m_pRunningScene->onEnterTransitionDidFinish();
-  }
-  markDirty();
+    // A scene left by a replace or a pop is gone (pushed ones stay on the
+    // stack); while a transition runs both scenes live until it ends.
+    if (!newIsTransition && m_bSendCleanupToScene) s_bSceneLeft = true;
+    CC_SAFE_RELEASE(m_pRunningScene);
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+    if (!runningIsTransition && m_pRunningScene) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+    markDirty();
 }
 
 void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
 
-void CCDirector::pause() {
-  if (m_bPaused) return;
-  m_bPaused = true;
+void CCDirector::pause()
+{
+    if (m_bPaused) return;
+    m_bPaused = true;
 }
 
-void CCDirector::resume() {
-  if (!m_bPaused) return;
-  m_bPaused = false;
-  m_bNextDeltaTimeZero = true;
-  markDirty();
+void CCDirector::resume()
+{
+    if (!m_bPaused) return;
+    m_bPaused = false;
+    m_bNextDeltaTimeZero = true;
+    markDirty();
 }
 
 void CCDirector::stopAnimation() { m_bInvalid = true; }
 
-void CCDirector::startAnimation() {
-  m_bInvalid = false;
-  m_dLastUpdate = -1.0;
-  m_bNextDeltaTimeZero = true;
-  markDirty();
+void CCDirector::startAnimation()
+{
+    m_bInvalid = false;
+    m_dLastUpdate = -1.0;
+    m_bNextDeltaTimeZero = true;
+    markDirty();
 }
 
-void CCDirector::purgeCachedData() {
-  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
-  CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+void CCDirector::purgeCachedData()
+{
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
-void CCDirector::purgeDirector() {
-  // Stop everything and let the scenes go.
-  if (m_pRunningScene) {
-    m_pRunningScene->onExitTransitionDidStart();
-    m_pRunningScene->onExit();
-    m_pRunningScene->cleanup();
-    m_pRunningScene->release();
-  }
-  m_pRunningScene = nullptr;
-  m_pNextScene = nullptr;
-  m_pobScenesStack->removeAllObjects();
-  if (m_pNotificationNode) {
-    m_pNotificationNode->cleanup();
-    CC_SAFE_RELEASE_NULL(m_pNotificationNode);
-  }
-  m_pTouchDispatcher->removeAllDelegates();
-  stopAnimation();
-  CCPoolManager::sharedPoolManager()->finalize();
-  CCAnimationCache::purgeSharedAnimationCache();
-  CCSpriteFrameCache::purgeSharedSpriteFrameCache();
-  CCTextureCache::purgeSharedTextureCache();
-  // Nodes retain the action manager and the scheduler, which retain the nodes
-  // they run actions or selectors for. A node built but never entered (or
-  // never exited) would keep that ring alive past the director: drop every
-  // action and every schedule so the ring opens.
-  m_pActionManager->removeAllActions();
-  m_pScheduler->unscheduleAll();
-  CCPoolManager::sharedPoolManager()->finalize();
-  m_frameHooks.clear();
+void CCDirector::purgeDirector()
+{
+    // Stop everything and let the scenes go.
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+    if (m_pNotificationNode) {
+        m_pNotificationNode->cleanup();
+        CC_SAFE_RELEASE_NULL(m_pNotificationNode);
+    }
+    m_pTouchDispatcher->removeAllDelegates();
+    stopAnimation();
+    CCPoolManager::sharedPoolManager()->finalize();
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache::purgeSharedTextureCache();
+    // Nodes retain the action manager and the scheduler, which retain the nodes
+    // they run actions or selectors for. A node built but never entered (or
+    // never exited) would keep that ring alive past the director: drop every
+    // action and every schedule so the ring opens.
+    m_pActionManager->removeAllActions();
+    m_pScheduler->unscheduleAll();
+    CCPoolManager::sharedPoolManager()->finalize();
+    m_frameHooks.clear();
 }
 
 // ---- frame ----
 
 void CCDirector::addFrameHook(FrameHook hook, void* userData) { m_frameHooks.emplace_back(hook, userData); }
 
-void CCDirector::removeFrameHook(FrameHook hook, void* userData) {
-  m_frameHooks.erase(std::remove(m_frameHooks.begin(), m_frameHooks.end(), std::make_pair(hook, userData)),
-                     m_frameHooks.end());
+void CCDirector::removeFrameHook(FrameHook hook, void* userData)
+{
+    m_frameHooks.erase(std::remove(m_frameHooks.begin(), m_frameHooks.end(), std::make_pair(hook, userData)),
+                       m_frameHooks.end());
 }
 
-void CCDirector::calculateDeltaTime() {
-  double now = SDL_GetPerformanceCounter() / (double)SDL_GetPerformanceFrequency();
-  if (m_bNextDeltaTimeZero || m_dLastUpdate < 0) {
-    m_fDeltaTime = 0;
-    m_bNextDeltaTimeZero = false;
-  } else {
-    m_fDeltaTime = (float)std::max(0.0, now - m_dLastUpdate);
-  }
-  m_dLastUpdate = now;
-  if (m_fFixedDelta > 0.f) m_fDeltaTime = m_fFixedDelta;
+void CCDirector::calculateDeltaTime()
+{
+    double now = SDL_GetPerformanceCounter() / (double)SDL_GetPerformanceFrequency();
+    if (m_bNextDeltaTimeZero || m_dLastUpdate < 0) {
+        m_fDeltaTime = 0;
+        m_bNextDeltaTimeZero = false;
+    } else {
+        m_fDeltaTime = (float)std::max(0.0, now - m_dLastUpdate);
+    }
+    m_dLastUpdate = now;
+    if (m_fFixedDelta > 0.f) m_fDeltaTime = m_fFixedDelta;
 }
 
-void CCDirector::drawScene() {
-  // Input and replayed events for this frame.
-  std::vector<std::pair<FrameHook, void*>> hooks = m_frameHooks;
-  for (auto& h : hooks) h.first(h.second);
+void CCDirector::drawScene()
+{
+    // Input and replayed events for this frame.
+    std::vector<std::pair<FrameHook, void*>> hooks = m_frameHooks;
+    for (auto& h : hooks) h.first(h.second);
 
-  if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
+    if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
 
-  if (m_pNextScene) setNextScene();
+    if (m_pNextScene) setNextScene();
 
-  if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0) renderFrame();
-  ++m_uTotalFrames;
+    if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0) renderFrame();
+    ++m_uTotalFrames;
 }
 
-void CCDirector::renderFrame() {
-  bool draw = m_pobOpenGLView && CCRenderer::sharedRenderer()->isReady();
-  if (draw) {
-    s_bDirty = false;
-    CCRenderer* r = CCRenderer::sharedRenderer();
-    const CCSize& frame = m_pobOpenGLView->getFrameSize();
-    r->beginFrame((int)frame.width, (int)frame.height, ccc4(0, 0, 0, 255));
-    const CCRect& vp = m_pobOpenGLView->getViewPortRect();
-    r->setFrameProjection(vp.origin.x, vp.origin.y, m_pobOpenGLView->getScaleX(), m_pobOpenGLView->getScaleY());
-    r->loadIdentity();
-    if (m_pRunningScene) m_pRunningScene->visit();
-    if (m_pNotificationNode) m_pNotificationNode->visit();
-    m_pobOpenGLView->disableScissor();
-    r->endFrame(true);
-    ++m_uDrawnFrames;
-  }
+void CCDirector::renderFrame()
+{
+    bool draw = m_pobOpenGLView && CCRenderer::sharedRenderer()->isReady();
+    if (draw) {
+        s_bDirty = false;
+        CCRenderer* r = CCRenderer::sharedRenderer();
+        const CCSize& frame = m_pobOpenGLView->getFrameSize();
+        r->beginFrame((int)frame.width, (int)frame.height, ccc4(0, 0, 0, 255));
+        const CCRect& vp = m_pobOpenGLView->getViewPortRect();
+        r->setFrameProjection(vp.origin.x, vp.origin.y, m_pobOpenGLView->getScaleX(), m_pobOpenGLView->getScaleY());
+        r->loadIdentity();
+        if (m_pRunningScene) m_pRunningScene->visit();
+        if (m_pNotificationNode) m_pNotificationNode->visit();
+        m_pobOpenGLView->disableScissor();
+        r->endFrame(true);
+        ++m_uDrawnFrames;
+    }
 }
 
-double CCDirector::getIdleWait() const {
-  if (m_bPurgeDirectorInNextLoop) return 0.0;
-  // Stopped animation (in the background) and a paused director tick nothing.
-  if (m_bInvalid) return -1.0;
-  if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0 || m_pNextScene || !m_frameHooks.empty()) return 0.0;
-  if (m_bPaused) return -1.0;
-  const double actions = m_pActionManager ? m_pActionManager->secondsUntilNextStep() : -1.0;
-  if (actions == 0.0) return 0.0;
-  const double timers = m_pScheduler ? m_pScheduler->secondsUntilNextRun(m_pActionManager) : -1.0;
-  if (actions < 0.0) return timers;
-  return timers < 0.0 ? actions : std::min(actions, timers);
+double CCDirector::getIdleWait() const
+{
+    if (m_bPurgeDirectorInNextLoop) return 0.0;
+    // Stopped animation (in the background) and a paused director tick nothing.
+    if (m_bInvalid) return -1.0;
+    if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0 || m_pNextScene || !m_frameHooks.empty()) return 0.0;
+    if (m_bPaused) return -1.0;
+    const double actions = m_pActionManager ? m_pActionManager->secondsUntilNextStep() : -1.0;
+    if (actions == 0.0) return 0.0;
+    const double timers = m_pScheduler ? m_pScheduler->secondsUntilNextRun(m_pActionManager) : -1.0;
+    if (actions < 0.0) return timers;
+    return timers < 0.0 ? actions : std::min(actions, timers);
 }
 
-void CCDirector::stepFrame(float dt) {
-  if (m_bPurgeDirectorInNextLoop) return;
-  m_fDeltaTime = dt;
-  m_dLastUpdate = -1.0;
-  drawScene();
-  CCPoolManager::sharedPoolManager()->pop();
-  releaseWhatLeftScenesHeld();
-  trimHeapWhenIdle();
-}
-
-void CCDirector::mainLoop() {
-  if (m_bPurgeDirectorInNextLoop) return;
-  if (m_bInvalid) {
+void CCDirector::stepFrame(float dt)
+{
+    if (m_bPurgeDirectorInNextLoop) return;
+    m_fDeltaTime = dt;
+    m_dLastUpdate = -1.0;
+    drawScene();
     CCPoolManager::sharedPoolManager()->pop();
-    return;
-  }
-  calculateDeltaTime();
-  drawScene();
-  CCPoolManager::sharedPoolManager()->pop();
-  releaseWhatLeftScenesHeld();
-  trimHeapWhenIdle();
+    releaseWhatLeftScenesHeld();
+    trimHeapWhenIdle();
+}
+
+void CCDirector::mainLoop()
+{
+    if (m_bPurgeDirectorInNextLoop) return;
+    if (m_bInvalid) {
+        CCPoolManager::sharedPoolManager()->pop();
+        return;
+    }
+    calculateDeltaTime();
+    drawScene();
+    CCPoolManager::sharedPoolManager()->pop();
+    releaseWhatLeftScenesHeld();
+    trimHeapWhenIdle();
 }
 
 NS_CC_END

@@ -8,42 +8,42 @@ class CCObject;
 class CCNode;
 class CCEvent;
 class CCZone {
- public:
-  explicit CCZone(CCObject* object = nullptr) : m_pCopyObject(object) {}
-  CCObject* m_pCopyObject;
+public:
+    explicit CCZone(CCObject* object = nullptr) : m_pCopyObject(object) {}
+    CCObject* m_pCopyObject;
 };
 
 class CCCopying {
- public:
-  virtual ~CCCopying() = default;
-  virtual CCObject* copyWithZone(CCZone* pZone);
+public:
+    virtual ~CCCopying() = default;
+    virtual CCObject* copyWithZone(CCZone* pZone);
 };
 
 class CCObject : public CCCopying {
- public:
-  unsigned int m_uID;
-  int m_nLuaID = 0;
+public:
+    unsigned int m_uID;
+    int m_nLuaID = 0;
 
-  CCObject();
-  virtual ~CCObject();
+    CCObject();
+    virtual ~CCObject();
 
-  void release();
-  void retain();
-  CCObject* autorelease();
-  CCObject* copy();
-  bool isSingleReference() const { return m_uReference == 1; }
-  unsigned int retainCount() const { return m_uReference; }
-  virtual bool isEqual(const CCObject* pObject) { return this == pObject; }
-  virtual void update(float dt) {}
+    void release();
+    void retain();
+    CCObject* autorelease();
+    CCObject* copy();
+    bool isSingleReference() const { return m_uReference == 1; }
+    unsigned int retainCount() const { return m_uReference; }
+    virtual bool isEqual(const CCObject* pObject) { return this == pObject; }
+    virtual void update(float dt) {}
 
-  // Number of CCObjects alive right now (leak checks in tests).
-  static long liveObjectCount();
+    // Number of CCObjects alive right now (leak checks in tests).
+    static long liveObjectCount();
 
- protected:
-  unsigned int m_uReference = 1;
-  unsigned int m_uAutoReleaseCount = 0;
-  friend class CCAutoreleasePool;
-  friend class CCPoolManager;
+protected:
+    unsigned int m_uReference = 1;
+    unsigned int m_uAutoReleaseCount = 0;
+    friend class CCAutoreleasePool;
+    friend class CCPoolManager;
 };
 
 typedef void (CCObject::*SEL_SCHEDULE)(float);

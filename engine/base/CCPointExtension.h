@@ -16,8 +16,14 @@ inline float ccpCross(const CCPoint& a, const CCPoint& b) { return a.x * b.y - a
 inline CCPoint ccpPerp(const CCPoint& v) { return CCPoint(-v.y, v.x); }
 inline CCPoint ccpRPerp(const CCPoint& v) { return CCPoint(v.y, -v.x); }
 inline CCPoint ccpProject(const CCPoint& a, const CCPoint& b) { return ccpMult(b, ccpDot(a, b) / ccpDot(b, b)); }
-inline CCPoint ccpRotate(const CCPoint& a, const CCPoint& b) { return CCPoint(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x); }
-inline CCPoint ccpUnrotate(const CCPoint& a, const CCPoint& b) { return CCPoint(a.x * b.x + a.y * b.y, a.y * b.x - a.x * b.y); }
+inline CCPoint ccpRotate(const CCPoint& a, const CCPoint& b)
+{
+    return CCPoint(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x);
+}
+inline CCPoint ccpUnrotate(const CCPoint& a, const CCPoint& b)
+{
+    return CCPoint(a.x * b.x + a.y * b.y, a.y * b.x - a.x * b.y);
+}
 inline float ccpLengthSQ(const CCPoint& v) { return ccpDot(v, v); }
 inline float ccpLength(const CCPoint& v) { return std::sqrt(ccpLengthSQ(v)); }
 inline float ccpDistance(const CCPoint& a, const CCPoint& b) { return ccpLength(ccpSub(a, b)); }
@@ -25,30 +31,42 @@ inline float ccpDistanceSQ(const CCPoint& a, const CCPoint& b) { return ccpLengt
 inline CCPoint ccpNormalize(const CCPoint& v) { return v.normalize(); }
 inline CCPoint ccpForAngle(float a) { return CCPoint(std::cos(a), std::sin(a)); }
 inline float ccpToAngle(const CCPoint& v) { return std::atan2(v.y, v.x); }
-inline float clampf(float value, float lo, float hi) {
-  if (lo > hi) { float t = lo; lo = hi; hi = t; }
-  return value < lo ? lo : (value < hi ? value : hi);
+inline float clampf(float value, float lo, float hi)
+{
+    if (lo > hi) {
+        float t = lo;
+        lo = hi;
+        hi = t;
+    }
+    return value < lo ? lo : (value < hi ? value : hi);
 }
-inline CCPoint ccpClamp(const CCPoint& p, const CCPoint& lo, const CCPoint& hi) {
-  return CCPoint(clampf(p.x, lo.x, hi.x), clampf(p.y, lo.y, hi.y));
+inline CCPoint ccpClamp(const CCPoint& p, const CCPoint& lo, const CCPoint& hi)
+{
+    return CCPoint(clampf(p.x, lo.x, hi.x), clampf(p.y, lo.y, hi.y));
 }
 inline CCPoint ccpFromSize(const CCSize& s) { return CCPoint(s.width, s.height); }
-inline CCPoint ccpLerp(const CCPoint& a, const CCPoint& b, float alpha) { return ccpAdd(ccpMult(a, 1.f - alpha), ccpMult(b, alpha)); }
+inline CCPoint ccpLerp(const CCPoint& a, const CCPoint& b, float alpha)
+{
+    return ccpAdd(ccpMult(a, 1.f - alpha), ccpMult(b, alpha));
+}
 inline bool ccpFuzzyEqual(const CCPoint& a, const CCPoint& b, float variance) { return a.fuzzyEquals(b, variance); }
 inline CCPoint ccpCompMult(const CCPoint& a, const CCPoint& b) { return CCPoint(a.x * b.x, a.y * b.y); }
-inline float ccpAngle(const CCPoint& a, const CCPoint& b) {
-  float angle = std::acos(clampf(ccpDot(ccpNormalize(a), ccpNormalize(b)), -1.f, 1.f));
-  return std::fabs(angle) < 1e-6f ? 0.f : angle;
+inline float ccpAngle(const CCPoint& a, const CCPoint& b)
+{
+    float angle = std::acos(clampf(ccpDot(ccpNormalize(a), ccpNormalize(b)), -1.f, 1.f));
+    return std::fabs(angle) < 1e-6f ? 0.f : angle;
 }
-inline float ccpAngleSigned(const CCPoint& a, const CCPoint& b) {
-  CCPoint a2 = ccpNormalize(a), b2 = ccpNormalize(b);
-  float angle = std::atan2(a2.x * b2.y - a2.y * b2.x, ccpDot(a2, b2));
-  return std::fabs(angle) < 1e-6f ? 0.f : angle;
+inline float ccpAngleSigned(const CCPoint& a, const CCPoint& b)
+{
+    CCPoint a2 = ccpNormalize(a), b2 = ccpNormalize(b);
+    float angle = std::atan2(a2.x * b2.y - a2.y * b2.x, ccpDot(a2, b2));
+    return std::fabs(angle) < 1e-6f ? 0.f : angle;
 }
-inline CCPoint ccpRotateByAngle(const CCPoint& v, const CCPoint& pivot, float angle) {
-  CCPoint r = ccpSub(v, pivot);
-  float c = std::cos(angle), s = std::sin(angle);
-  return ccpAdd(CCPoint(r.x * c - r.y * s, r.x * s + r.y * c), pivot);
+inline CCPoint ccpRotateByAngle(const CCPoint& v, const CCPoint& pivot, float angle)
+{
+    CCPoint r = ccpSub(v, pivot);
+    float c = std::cos(angle), s = std::sin(angle);
+    return ccpAdd(CCPoint(r.x * c - r.y * s, r.x * s + r.y * c), pivot);
 }
 // Segment intersection; S and T are the parameters along AB and CD.
 bool ccpLineIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, const CCPoint& D, float* S, float* T);

@@ -22,8 +22,8 @@
 #define CCAssert(cond, msg) assert((cond) && (msg))
 #define CC_UNUSED_PARAM(unusedparam) (void)(unusedparam)
 
-#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__) * 0.01745329252f)
-#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__) * 57.29577951f)
+#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__)*0.01745329252f)
+#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__)*57.29577951f)
 #define CC_CONTENT_SCALE_FACTOR() 1.0f
 #define CC_RECT_PIXELS_TO_POINTS(r) (r)
 #define CC_RECT_POINTS_TO_PIXELS(r) (r)
@@ -35,84 +35,95 @@
 #define kCCRepeatForever (UINT_MAX - 1)
 
 // Two-step creation: construct, init, autorelease; null when init fails.
-#define CREATE_FUNC(__TYPE__)                  \
-  static __TYPE__* create() {                  \
-    __TYPE__* pRet = new __TYPE__();           \
-    if (pRet && pRet->init()) {                \
-      pRet->autorelease();                     \
-      return pRet;                             \
-    }                                          \
-    delete pRet;                               \
-    return nullptr;                            \
-  }
+#define CREATE_FUNC(__TYPE__)            \
+    static __TYPE__* create()            \
+    {                                    \
+        __TYPE__* pRet = new __TYPE__(); \
+        if (pRet && pRet->init()) {      \
+            pRet->autorelease();         \
+            return pRet;                 \
+        }                                \
+        delete pRet;                     \
+        return nullptr;                  \
+    }
 
 #define NODE_FUNC(__TYPE__) CREATE_FUNC(__TYPE__)
 
 #define CC_PROPERTY_READONLY(varType, varName, funName) \
- protected:                                             \
-  varType varName;                                      \
- public:                                                \
-  virtual varType get##funName(void);
+protected:                                              \
+    varType varName;                                    \
+                                                        \
+public:                                                 \
+    virtual varType get##funName(void);
 
 #define CC_PROPERTY_READONLY_PASS_BY_REF(varType, varName, funName) \
- protected:                                                         \
-  varType varName;                                                  \
- public:                                                            \
-  virtual const varType& get##funName(void);
+protected:                                                          \
+    varType varName;                                                \
+                                                                    \
+public:                                                             \
+    virtual const varType& get##funName(void);
 
 #define CC_PROPERTY(varType, varName, funName) \
- protected:                                    \
-  varType varName;                             \
- public:                                       \
-  virtual varType get##funName(void);          \
-  virtual void set##funName(varType var);
+protected:                                     \
+    varType varName;                           \
+                                               \
+public:                                        \
+    virtual varType get##funName(void);        \
+    virtual void set##funName(varType var);
 
 #define CC_PROPERTY_PASS_BY_REF(varType, varName, funName) \
- protected:                                                \
-  varType varName;                                         \
- public:                                                   \
-  virtual const varType& get##funName(void);               \
-  virtual void set##funName(const varType& var);
+protected:                                                 \
+    varType varName;                                       \
+                                                           \
+public:                                                    \
+    virtual const varType& get##funName(void);             \
+    virtual void set##funName(const varType& var);
 
 #define CC_SYNTHESIZE_READONLY(varType, varName, funName) \
- protected:                                               \
-  varType varName;                                        \
- public:                                                  \
-  virtual varType get##funName(void) const { return varName; }
+protected:                                                \
+    varType varName;                                      \
+                                                          \
+public:                                                   \
+    virtual varType get##funName(void) const { return varName; }
 
 #define CC_SYNTHESIZE_READONLY_PASS_BY_REF(varType, varName, funName) \
- protected:                                                           \
-  varType varName;                                                    \
- public:                                                              \
-  virtual const varType& get##funName(void) const { return varName; }
+protected:                                                            \
+    varType varName;                                                  \
+                                                                      \
+public:                                                               \
+    virtual const varType& get##funName(void) const { return varName; }
 
-#define CC_SYNTHESIZE(varType, varName, funName)                      \
- protected:                                                           \
-  varType varName;                                                    \
- public:                                                              \
-  virtual varType get##funName(void) const { return varName; }        \
-  virtual void set##funName(varType var) { varName = var; }
+#define CC_SYNTHESIZE(varType, varName, funName)                 \
+protected:                                                       \
+    varType varName;                                             \
+                                                                 \
+public:                                                          \
+    virtual varType get##funName(void) const { return varName; } \
+    virtual void set##funName(varType var) { varName = var; }
 
-#define CC_SYNTHESIZE_PASS_BY_REF(varType, varName, funName)               \
- protected:                                                                \
-  varType varName;                                                         \
- public:                                                                   \
-  virtual const varType& get##funName(void) const { return varName; }      \
-  virtual void set##funName(const varType& var) { varName = var; }
+#define CC_SYNTHESIZE_PASS_BY_REF(varType, varName, funName)            \
+protected:                                                              \
+    varType varName;                                                    \
+                                                                        \
+public:                                                                 \
+    virtual const varType& get##funName(void) const { return varName; } \
+    virtual void set##funName(const varType& var) { varName = var; }
 
 // Retains the new value and releases the old one.
 #define CC_SYNTHESIZE_RETAIN(varType, varName, funName)          \
- protected:                                                      \
-  varType varName;                                               \
- public:                                                         \
-  virtual varType get##funName(void) const { return varName; }   \
-  virtual void set##funName(varType var) {                       \
-    if (varName != var) {                                        \
-      CC_SAFE_RETAIN(var);                                       \
-      CC_SAFE_RELEASE(varName);                                  \
-      varName = var;                                             \
-    }                                                            \
-  }
+protected:                                                       \
+    varType varName;                                             \
+                                                                 \
+public:                                                          \
+    virtual varType get##funName(void) const { return varName; } \
+    virtual void set##funName(varType var)                       \
+    {                                                            \
+        if (varName != var) {                                    \
+            CC_SAFE_RETAIN(var);                                 \
+            CC_SAFE_RELEASE(varName);                            \
+            varName = var;                                       \
+        }                                                        \
+    }
 
 // OpenGL blend factor values, kept so blend functions read as in GL code.
 #ifndef GL_ZERO

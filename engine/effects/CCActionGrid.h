@@ -12,36 +12,36 @@ class CCNode;
 // the action ends, showing its last shape, until CCStopGrid runs, except
 // that a grid left flat is taken off at once.
 class CCGridAction : public CCActionInterval {
- public:
-  bool initWithDuration(float duration, const CCSize& gridSize);
-  void startWithTarget(CCNode* pTarget) override;
-  void stop() override;
-  void update(float time) override;
-  // The same effect played backwards.
-  CCActionInterval* reverse() override;
+public:
+    bool initWithDuration(float duration, const CCSize& gridSize);
+    void startWithTarget(CCNode* pTarget) override;
+    void stop() override;
+    void update(float time) override;
+    // The same effect played backwards.
+    CCActionInterval* reverse() override;
 
-  const CCSize& getGridSize() const { return m_sGridSize; }
-  bool isReversed() const { return m_bReversed; }
-  CCGrid3D* getGrid() { return m_pGrid; }
+    const CCSize& getGridSize() const { return m_sGridSize; }
+    bool isReversed() const { return m_bReversed; }
+    CCGrid3D* getGrid() { return m_pGrid; }
 
- protected:
-  // Shape of the grid at progress t (0..1) of the forward effect.
-  virtual void updateGrid(float t) = 0;
-  // A fresh action of the same kind and settings.
-  virtual CCGridAction* cloneForward() = 0;
+protected:
+    // Shape of the grid at progress t (0..1) of the forward effect.
+    virtual void updateGrid(float t) = 0;
+    // A fresh action of the same kind and settings.
+    virtual CCGridAction* cloneForward() = 0;
 
-  CCSize m_sGridSize;
-  bool m_bReversed = false;
-  float m_fLastProgress = 0.f;
-  CCGrid3D* m_pGrid = nullptr;  // the target's grid while running (not retained)
+    CCSize m_sGridSize;
+    bool m_bReversed = false;
+    float m_fLastProgress = 0.f;
+    CCGrid3D* m_pGrid = nullptr;  // the target's grid while running (not retained)
 };
 
 // Turns the grid of the target off.
 class CCStopGrid : public CCActionInstant {
- public:
-  static CCStopGrid* create();
-  void startWithTarget(CCNode* pTarget) override;
-  CCObject* copyWithZone(CCZone* pZone) override;
+public:
+    static CCStopGrid* create();
+    void startWithTarget(CCNode* pTarget) override;
+    CCObject* copyWithZone(CCZone* pZone) override;
 };
 
 NS_CC_END

@@ -12,35 +12,35 @@ NS_CC_BEGIN
 //
 // Pure geometry, kept apart from drawing so that it can be checked alone.
 class CCPageTurnMesh {
- public:
-  // Which side of the paper a point shows and how it is stacked: later kinds
-  // lie on top of earlier ones.
-  enum Kind { kFlat = 0, kCurlFront = 1, kCurlBack = 2, kTurned = 3 };
+public:
+    // Which side of the paper a point shows and how it is stacked: later kinds
+    // lie on top of earlier ones.
+    enum Kind { kFlat = 0, kCurlFront = 1, kCurlBack = 2, kTurned = 3 };
 
-  struct Point {
-    CCPoint pos;      // where the point is seen, in the sheet's space
-    float z = 0.f;    // height above the sheet
-    float shade = 1;  // light falling on the paper, 0..1
-    Kind kind = kFlat;
-  };
+    struct Point {
+        CCPoint pos;      // where the point is seen, in the sheet's space
+        float z = 0.f;    // height above the sheet
+        float shade = 1;  // light falling on the paper, 0..1
+        Kind kind = kFlat;
+    };
 
-  CCPageTurnMesh(const CCSize& size);
+    CCPageTurnMesh(const CCSize& size);
 
-  // `progress` 0 is the flat sheet, 1 the sheet turned away.
-  Point deform(const CCPoint& p, float progress) const;
+    // `progress` 0 is the flat sheet, 1 the sheet turned away.
+    Point deform(const CCPoint& p, float progress) const;
 
-  float radius() const { return m_radius; }
-  // Distance along the sweep direction from the starting corner to the
-  // farthest corner.
-  float sweepLength() const { return m_sweepLength; }
+    float radius() const { return m_radius; }
+    // Distance along the sweep direction from the starting corner to the
+    // farthest corner.
+    float sweepLength() const { return m_sweepLength; }
 
- private:
-  CCSize m_size;
-  CCPoint m_corner;  // the corner that lifts first
-  CCPoint m_dir;     // unit direction in which the roll line travels
-  float m_radius = 0.f;
-  float m_sweepLength = 0.f;
-  float m_eye = 0.f;  // viewer distance for the perspective of lifted paper
+private:
+    CCSize m_size;
+    CCPoint m_corner;  // the corner that lifts first
+    CCPoint m_dir;     // unit direction in which the roll line travels
+    float m_radius = 0.f;
+    float m_sweepLength = 0.f;
+    float m_eye = 0.f;  // viewer distance for the perspective of lifted paper
 };
 
 NS_CC_END

@@ -49,7 +49,8 @@ const Curl& curl()
             cocos2d::CCLog("Web: libcurl cannot be loaded (%s); transfers fail", dlerror());
             return;
         }
-        c.loaded = cocos2d::findSymbol(library, "curl_global_init", c.globalInit) && cocos2d::findSymbol(library, "curl_easy_init", c.easyInit) &&
+        c.loaded = cocos2d::findSymbol(library, "curl_global_init", c.globalInit) &&
+                   cocos2d::findSymbol(library, "curl_easy_init", c.easyInit) &&
                    cocos2d::findSymbol(library, "curl_easy_setopt", c.easySetopt) &&
                    cocos2d::findSymbol(library, "curl_easy_perform", c.easyPerform) &&
                    cocos2d::findSymbol(library, "curl_easy_cleanup", c.easyCleanup) &&
@@ -72,10 +73,10 @@ const Curl& curl()
 // libcurl's symbol names; callers pass an enumeration without negative
 // values, which arrives exactly as that int.
 extern "C" {
-__attribute__((visibility("hidden"))) CURLcode numikoCurlEasySetopt(CURL* handle, int option, ...) __asm__(
-    "curl_easy_setopt");
-__attribute__((visibility("hidden"))) CURLcode numikoCurlEasyGetinfo(CURL* handle, int info, ...) __asm__(
-    "curl_easy_getinfo");
+__attribute__((visibility("hidden"))) CURLcode numikoCurlEasySetopt(CURL* handle, int option,
+                                                                    ...) __asm__("curl_easy_setopt");
+__attribute__((visibility("hidden"))) CURLcode numikoCurlEasyGetinfo(CURL* handle, int info,
+                                                                     ...) __asm__("curl_easy_getinfo");
 
 CURLcode(curl_global_init)(long flags)
 {

@@ -8,7 +8,8 @@
 
 #include "cocos2d.h"
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 namespace {
 
@@ -21,7 +22,7 @@ size_t appendBytes(char* data, size_t size, size_t count, void* userp)
     return size * count;
 }
 
-} // namespace
+}  // namespace
 
 void restrictToWebProtocols(void* curlHandle)
 {
@@ -65,8 +66,7 @@ CCHttpClient* CCHttpClient::getInstance()
 void CCHttpClient::destroyInstance()
 {
     CCHttpClient* client = s_instance;
-    if (!client)
-        return;
+    if (!client) return;
     s_instance = nullptr;
     client->stopWorkers();
     client->scheduleDispatch(false);
@@ -77,33 +77,26 @@ void CCHttpClient::destroyInstance()
     {
         std::lock_guard<std::mutex> lock(client->_mutex);
         dropped.swap(client->_requestQueue);
-        for (CCHttpResponse* r : client->_responseQueue)
-            dropped.push_back(r);
+        for (CCHttpResponse* r : client->_responseQueue) dropped.push_back(r);
         client->_responseQueue.clear();
     }
-    for (CCHttpResponse* r : dropped)
-        r->release();
+    for (CCHttpResponse* r : dropped) r->release();
     client->_outstanding = 0;
     client->release();
 }
 
 void CCHttpClient::stopWorkersAtExit()
 {
-    if (s_instance)
-        s_instance->stopWorkers();
+    if (s_instance) s_instance->stopWorkers();
 }
 
 CCHttpClient::CCHttpClient()
 {
     _workers.reserve(kWorkerCount);
-    for (int i = 0; i < kWorkerCount; ++i)
-        _workers.emplace_back(&CCHttpClient::workerLoop, this);
+    for (int i = 0; i < kWorkerCount; ++i) _workers.emplace_back(&CCHttpClient::workerLoop, this);
 }
 
-CCHttpClient::~CCHttpClient()
-{
-    stopWorkers();
-}
+CCHttpClient::~CCHttpClient() { stopWorkers(); }
 
 void CCHttpClient::stopWorkers()
 {
@@ -115,8 +108,7 @@ void CCHttpClient::stopWorkers()
     // Each worker notices the flag between transfers or, in one, through the
     // progress callback, so every join returns promptly.
     for (std::thread& worker : _workers)
-        if (worker.joinable())
-            worker.join();
+        if (worker.joinable()) worker.join();
     _workers.clear();
 }
 
@@ -129,8 +121,7 @@ int CCHttpClient::pendingCount() { return _outstanding; }
 
 void CCHttpClient::send(CCHttpRequest* request)
 {
-    if (!request)
-        return;
+    if (!request) return;
     // The response holds the request, and the request holds its target,
     // until the reply has been delivered on the main thread. Reference
     // counts are only ever touched here and in the dispatcher.
@@ -151,8 +142,7 @@ void CCHttpClient::scheduleDispatch(bool on)
         // Asked of the scheduler itself: the director (and its scheduler) may
         // have been replaced since the last time.
         CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
-        if (!scheduler->isScheduled(selector, this))
-            scheduler->scheduleSelector(selector, this, 0, false);
+        if (!scheduler->isScheduled(selector, this)) scheduler->scheduleSelector(selector, this, 0, false);
         _dispatchScheduled = true;
     } else if (_dispatchScheduled) {
         _dispatchScheduled = false;
@@ -170,8 +160,7 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
             _responseQueue.pop_front();
         }
     }
-    if (!response)
-        return;
+    if (!response) return;
 
     // Keep ourselves alive across the callback, which may even call
     // destroyInstance.
@@ -179,15 +168,12 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
     CCHttpRequest* request = response->getHttpRequest();
     cocos2d::CCObject* target = request->getTarget();
     SEL_HttpResponse selector = request->getSelector();
-    if (target && selector)
-        (target->*selector)(this, response);
+    if (target && selector) (target->*selector)(this, response);
 
     // A send from inside the callback has already counted itself, so the
     // dispatcher stops only when nothing at all is outstanding.
-    if (_outstanding > 0)
-        --_outstanding;
-    if (_outstanding == 0 && s_instance == this)
-        scheduleDispatch(false);
+    if (_outstanding > 0) --_outstanding;
+    if (_outstanding == 0 && s_instance == this) scheduleDispatch(false);
     response->release();
     release();
 }
@@ -206,8 +192,7 @@ void CCHttpClient::workerLoop()
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _wake.wait(lock, [this] { return _quit || !_requestQueue.empty(); });
-            if (_quit)
-                break;
+            if (_quit) break;
             response = _requestQueue.front();
             _requestQueue.pop_front();
         }
@@ -222,8 +207,7 @@ void CCHttpClient::workerLoop()
             _responseQueue.push_back(response);
         }
     }
-    if (curl)
-        curl_easy_cleanup(curl);
+    if (curl) curl_easy_cleanup(curl);
 }
 
 void CCHttpClient::perform(void* handle, CCHttpResponse* response)
@@ -257,10 +241,8 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
     struct curl_slist* headers = nullptr;
-    for (const std::string& line : request->getHeaders())
-        headers = curl_slist_append(headers, line.c_str());
-    if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    for (const std::string& line : request->getHeaders()) headers = curl_slist_append(headers, line.c_str());
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     bool known = true;
     const long size = request->getRequestDataSize();
@@ -307,8 +289,8 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
             response->setSucceed(true);
         }
     }
-    if (headers)
-        curl_slist_free_all(headers);
+    if (headers) curl_slist_free_all(headers);
 }
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d

@@ -13,7 +13,8 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 // Limits a libcurl handle (CURL*) to http and https, for the address itself
 // and for any redirect it might follow: addresses may come from replies, and
@@ -38,7 +39,7 @@ void setOwnThreadTransferOptions(void* curlHandle, const std::string& url, Trans
 // they finished and are handed to their targets on the main thread through
 // the scheduler, one per frame.
 class CCHttpClient : public cocos2d::CCObject {
- public:
+public:
     static CCHttpClient* getInstance();
     // Transfers that run at the same time; more requests wait their turn.
     static constexpr int kWorkerCount = 4;
@@ -66,7 +67,7 @@ class CCHttpClient : public cocos2d::CCObject {
     // transfer or waiting for a frame). Main thread only.
     int pendingCount();
 
- private:
+private:
     CCHttpClient();
     virtual ~CCHttpClient();
 
@@ -84,12 +85,13 @@ class CCHttpClient : public cocos2d::CCObject {
     std::deque<CCHttpResponse*> _responseQueue;  // finished, waiting for the main thread
     std::vector<std::thread> _workers;
     std::atomic<bool> _quit{false};
-    int _outstanding = 0;          // main thread only
+    int _outstanding = 0;  // main thread only
     bool _dispatchScheduled = false;
     std::atomic<int> _timeoutForConnect{30};
     std::atomic<int> _timeoutForRead{60};
 };
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d
 
 #endif

@@ -1,14 +1,12 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 CCHttpRequest::CCHttpRequest() {}
 
-CCHttpRequest::~CCHttpRequest()
-{
-    CC_SAFE_RELEASE(_target);
-}
+CCHttpRequest::~CCHttpRequest() { CC_SAFE_RELEASE(_target); }
 
 void CCHttpRequest::setRequestData(const char* buffer, unsigned int len)
 {
@@ -28,14 +26,9 @@ void CCHttpRequest::setResponseCallback(cocos2d::CCObject* target, SEL_HttpRespo
     _selector = selector;
 }
 
-CCHttpResponse::CCHttpResponse(CCHttpRequest* request) : _pHttpRequest(request)
-{
-    CC_SAFE_RETAIN(_pHttpRequest);
-}
+CCHttpResponse::CCHttpResponse(CCHttpRequest* request) : _pHttpRequest(request) { CC_SAFE_RETAIN(_pHttpRequest); }
 
-CCHttpResponse::~CCHttpResponse()
-{
-    CC_SAFE_RELEASE(_pHttpRequest);
-}
+CCHttpResponse::~CCHttpResponse() { CC_SAFE_RELEASE(_pHttpRequest); }
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d

@@ -6,7 +6,8 @@
 
 #include "base/CCObject.h"
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 class CCHttpClient;
 class CCHttpResponse;
@@ -19,7 +20,7 @@ typedef void (cocos2d::CCObject::*SEL_HttpResponse)(CCHttpClient* client, CCHttp
 // hand it to CCHttpClient::send and release your own reference; the client
 // keeps it (and its target) alive until the reply has been delivered.
 class CCHttpRequest : public cocos2d::CCObject {
- public:
+public:
     typedef enum {
         kHttpGet,
         kHttpPost,
@@ -61,7 +62,7 @@ class CCHttpRequest : public cocos2d::CCObject {
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     std::vector<std::string> getHeaders() const { return _headers; }
 
- protected:
+protected:
     HttpRequestType _requestType = kHttpUnkown;
     std::string _url;
     std::vector<char> _requestData;
@@ -72,6 +73,7 @@ class CCHttpRequest : public cocos2d::CCObject {
     std::vector<std::string> _headers;
 };
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d
 
 #endif

@@ -6,12 +6,13 @@
 
 #include "network/HttpRequest.h"
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 // The outcome of one CCHttpRequest. It keeps its request alive, so
 // getHttpRequest()->getTag() and the target are valid in the callback.
 class CCHttpResponse : public cocos2d::CCObject {
- public:
+public:
     explicit CCHttpResponse(CCHttpRequest* request);
     virtual ~CCHttpResponse();
 
@@ -40,7 +41,7 @@ class CCHttpResponse : public cocos2d::CCObject {
     void setResponseCode(int value) { _responseCode = value; }
     void setErrorBuffer(const char* value) { _errorBuffer = value ? value : ""; }
 
- protected:
+protected:
     CCHttpRequest* _pHttpRequest;
     bool _succeed = false;
     std::vector<char> _responseData;
@@ -51,6 +52,7 @@ class CCHttpResponse : public cocos2d::CCObject {
     friend class CCHttpClient;
 };
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d
 
 #endif

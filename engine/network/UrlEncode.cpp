@@ -1,11 +1,12 @@
 #include "network/UrlEncode.h"
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 static bool isUnreserved(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
 std::string urlEncodeValue(const std::string& value)
@@ -31,8 +32,8 @@ std::string formEncodeValue(const std::string& value)
     std::string out;
     out.reserve(value.size() + value.size() / 8);
     for (unsigned char c : value) {
-        const bool misread = c <= 0x20 || c >= 0x7F || c == '%' || c == '&' || c == '+' || c == '=' ||
-                             c == ';' || c == '#';
+        const bool misread = c <= 0x20 || c >= 0x7F || c == '%' || c == '&' || c == '+' || c == '=' || c == ';' ||
+                             c == '#';
         if (misread) {
             out += '%';
             out += hex[c >> 4];
@@ -59,4 +60,5 @@ std::string formBody(const FormFields& fields, ValueEncoding encoding)
     return body;
 }
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-namespace cocos2d { namespace extension {
+namespace cocos2d {
+namespace extension {
 
 // Percent-encodes one query or form value so that blanks, "&", "+", "=" and
 // non-ASCII text reach the server intact. Letters, digits and the unreserved
@@ -36,21 +37,21 @@ enum class ValueEncoding {
 
 // One "name=value" pair, the value encoded as asked: the single way the
 // program builds its POST bodies and hand-ordered queries.
-std::string formBody(const std::string& name, const std::string& value,
-                     ValueEncoding encoding = ValueEncoding::Form);
+std::string formBody(const std::string& name, const std::string& value, ValueEncoding encoding = ValueEncoding::Form);
 
 // Several pairs joined by "&" in the order given, every value encoded the
 // same way, no trailing "&".
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 std::string formBody(const FormFields& fields, ValueEncoding encoding);
 
-}} // namespace cocos2d::extension
+}  // namespace extension
+}  // namespace cocos2d
 
 // The application calls them without the namespace.
-using cocos2d::extension::urlEncodeValue;
-using cocos2d::extension::formEncodeValue;
 using cocos2d::extension::formBody;
+using cocos2d::extension::formEncodeValue;
 using cocos2d::extension::FormFields;
+using cocos2d::extension::urlEncodeValue;
 using cocos2d::extension::ValueEncoding;
 
 #endif

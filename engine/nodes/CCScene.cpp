@@ -3,24 +3,27 @@
 
 NS_CC_BEGIN
 
-CCScene::CCScene() {
-  m_bIgnoreAnchorPointForPosition = true;
-  setAnchorPoint(CCPoint(0.5f, 0.5f));
+CCScene::CCScene()
+{
+    m_bIgnoreAnchorPointForPosition = true;
+    setAnchorPoint(CCPoint(0.5f, 0.5f));
 }
 
-bool CCScene::init() {
-  setContentSize(CCDirector::sharedDirector()->getWinSize());
-  return true;
+bool CCScene::init()
+{
+    setContentSize(CCDirector::sharedDirector()->getWinSize());
+    return true;
 }
 
-CCScene* CCScene::create() {
-  CCScene* s = new CCScene();
-  if (s->init()) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
+CCScene* CCScene::create()
+{
+    CCScene* s = new CCScene();
+    if (s->init()) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
 }
 
 NS_CC_END

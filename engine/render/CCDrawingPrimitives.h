@@ -55,35 +55,35 @@ void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int
 // A drawing program. Only "ShaderPosition_uColor" exists: one colour for
 // everything drawn, and a point size.
 class CCGLProgram : public CCObject {
- public:
-  // The location of a uniform, or -1 when the program has none by that name.
-  GLint getUniformLocationForName(const char* name) const;
-  // Makes this the program ccGLDrawArrays draws with.
-  void use();
-  void setUniformsForBuiltins() {}
-  void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
-  void setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4);
-  void setUniformLocationWith1f(GLint location, GLfloat f1);
+public:
+    // The location of a uniform, or -1 when the program has none by that name.
+    GLint getUniformLocationForName(const char* name) const;
+    // Makes this the program ccGLDrawArrays draws with.
+    void use();
+    void setUniformsForBuiltins() {}
+    void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
+    void setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4);
+    void setUniformLocationWith1f(GLint location, GLfloat f1);
 
-  ccColor4F getColor() const { return m_color; }
-  float getPointSize() const { return m_pointSize; }
+    ccColor4F getColor() const { return m_color; }
+    float getPointSize() const { return m_pointSize; }
 
-  enum { kUniformColor = 0, kUniformPointSize = 1 };
+    enum { kUniformColor = 0, kUniformPointSize = 1 };
 
- private:
-  ccColor4F m_color = {1.f, 1.f, 1.f, 1.f};
-  float m_pointSize = 1.f;
+private:
+    ccColor4F m_color = {1.f, 1.f, 1.f, 1.f};
+    float m_pointSize = 1.f;
 };
 
 class CCShaderCache : public CCObject {
- public:
-  static CCShaderCache* sharedShaderCache();
-  static void purgeSharedShaderCache();
-  // Null (and a log line) for an unknown key.
-  CCGLProgram* programForKey(const char* key);
+public:
+    static CCShaderCache* sharedShaderCache();
+    static void purgeSharedShaderCache();
+    // Null (and a log line) for an unknown key.
+    CCGLProgram* programForKey(const char* key);
 
- private:
-  CCGLProgram* m_pPositionUColor = nullptr;
+private:
+    CCGLProgram* m_pPositionUColor = nullptr;
 };
 
 // glDrawArrays for 2D positions with the program in use. Modes: GL_POINTS,

@@ -36,1332 +36,1423 @@ constexpr float kMaxPieceSide = 256.f;
 constexpr float kFarLarger = 8.f;
 
 struct TexelSize {
-  float w, h;
+    float w, h;
 };
 
-TexelSize texelSize(SDL_Texture* tex) {
-  int w = 0, h = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-  return TexelSize{(float)w, (float)h};
+TexelSize texelSize(SDL_Texture* tex)
+{
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    return TexelSize{(float)w, (float)h};
 }
 
-bool pieceTooLarge(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts) {
-  auto span = [](float p, float q, float r) { return std::max(p, std::max(q, r)) - std::min(p, std::min(q, r)); };
-  float w = span(a.position.x, b.position.x, c.position.x), h = span(a.position.y, b.position.y, c.position.y);
-  float tw = span(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x) * ts.w;
-  float th = span(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y) * ts.h;
-  return w > kMaxPieceSide || h > kMaxPieceSide || tw > kMaxPieceSide || th > kMaxPieceSide;
+bool pieceTooLarge(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts)
+{
+    auto span = [](float p, float q, float r) { return std::max(p, std::max(q, r)) - std::min(p, std::min(q, r)); };
+    float w = span(a.position.x, b.position.x, c.position.x), h = span(a.position.y, b.position.y, c.position.y);
+    float tw = span(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x) * ts.w;
+    float th = span(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y) * ts.h;
+    return w > kMaxPieceSide || h > kMaxPieceSide || tw > kMaxPieceSide || th > kMaxPieceSide;
 }
 
-SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
-  SDL_Vertex m;
-  m.position.x = (a.position.x + b.position.x) * 0.5f;
-  m.position.y = (a.position.y + b.position.y) * 0.5f;
-  m.tex_coord.x = (a.tex_coord.x + b.tex_coord.x) * 0.5f;
-  m.tex_coord.y = (a.tex_coord.y + b.tex_coord.y) * 0.5f;
-  m.color.r = (Uint8)((a.color.r + b.color.r + 1) / 2);
-  m.color.g = (Uint8)((a.color.g + b.color.g + 1) / 2);
-  m.color.b = (Uint8)((a.color.b + b.color.b + 1) / 2);
-  m.color.a = (Uint8)((a.color.a + b.color.a + 1) / 2);
-  return m;
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    SDL_Vertex m;
+    m.position.x = (a.position.x + b.position.x) * 0.5f;
+    m.position.y = (a.position.y + b.position.y) * 0.5f;
+    m.tex_coord.x = (a.tex_coord.x + b.tex_coord.x) * 0.5f;
+    m.tex_coord.y = (a.tex_coord.y + b.tex_coord.y) * 0.5f;
+    m.color.r = (Uint8)((a.color.r + b.color.r + 1) / 2);
+    m.color.g = (Uint8)((a.color.g + b.color.g + 1) / 2);
+    m.color.b = (Uint8)((a.color.b + b.color.b + 1) / 2);
+    m.color.a = (Uint8)((a.color.a + b.color.a + 1) / 2);
+    return m;
 }
 
-bool needsSplitting(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount) {
-  TexelSize ts = texelSize(tex);
-  int count = indices ? indexCount : (int)v.size();
-  for (int i = 0; i + 2 < count; i += 3) {
-    int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
-    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
-    if (pieceTooLarge(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts)) return true;
-  }
-  return false;
+bool needsSplitting(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount)
+{
+    TexelSize ts = texelSize(tex);
+    int count = indices ? indexCount : (int)v.size();
+    for (int i = 0; i + 2 < count; i += 3) {
+        int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
+        if (pieceTooLarge(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts)) return true;
+    }
+    return false;
 }
 
 // Halves a triangle across its longest side until every piece is small
 // enough. Positions, texture coordinates and colours are interpolated
 // linearly, so the pieces cover exactly what the triangle covered.
 void splitInto(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts, int depth,
-               std::vector<SDL_Vertex>& out, std::vector<int>& outIdx) {
-  if (depth >= 16 || !pieceTooLarge(a, b, c, ts)) {
-    int base = (int)out.size();
-    out.push_back(a);
-    out.push_back(b);
-    out.push_back(c);
-    outIdx.push_back(base);
-    outIdx.push_back(base + 1);
-    outIdx.push_back(base + 2);
-    return;
-  }
-  // Longest side measured in the larger of pixels and texels.
-  auto len = [&](const SDL_Vertex& p, const SDL_Vertex& q) {
-    float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
-    float du = (p.tex_coord.x - q.tex_coord.x) * ts.w, dv = (p.tex_coord.y - q.tex_coord.y) * ts.h;
-    return std::max(dx * dx + dy * dy, du * du + dv * dv);
-  };
-  float ab = len(a, b), bc = len(b, c), ca = len(c, a);
-  if (ab >= bc && ab >= ca) {
-    SDL_Vertex m = midpoint(a, b);
-    splitInto(a, m, c, ts, depth + 1, out, outIdx);
-    splitInto(m, b, c, ts, depth + 1, out, outIdx);
-  } else if (bc >= ca) {
-    SDL_Vertex m = midpoint(b, c);
-    splitInto(a, b, m, ts, depth + 1, out, outIdx);
-    splitInto(a, m, c, ts, depth + 1, out, outIdx);
-  } else {
-    SDL_Vertex m = midpoint(c, a);
-    splitInto(a, b, m, ts, depth + 1, out, outIdx);
-    splitInto(m, b, c, ts, depth + 1, out, outIdx);
-  }
+               std::vector<SDL_Vertex>& out, std::vector<int>& outIdx)
+{
+    if (depth >= 16 || !pieceTooLarge(a, b, c, ts)) {
+        int base = (int)out.size();
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+        outIdx.push_back(base);
+        outIdx.push_back(base + 1);
+        outIdx.push_back(base + 2);
+        return;
+    }
+    // Longest side measured in the larger of pixels and texels.
+    auto len = [&](const SDL_Vertex& p, const SDL_Vertex& q) {
+        float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+        float du = (p.tex_coord.x - q.tex_coord.x) * ts.w, dv = (p.tex_coord.y - q.tex_coord.y) * ts.h;
+        return std::max(dx * dx + dy * dy, du * du + dv * dv);
+    };
+    float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+    if (ab >= bc && ab >= ca) {
+        SDL_Vertex m = midpoint(a, b);
+        splitInto(a, m, c, ts, depth + 1, out, outIdx);
+        splitInto(m, b, c, ts, depth + 1, out, outIdx);
+    } else if (bc >= ca) {
+        SDL_Vertex m = midpoint(b, c);
+        splitInto(a, b, m, ts, depth + 1, out, outIdx);
+        splitInto(a, m, c, ts, depth + 1, out, outIdx);
+    } else {
+        SDL_Vertex m = midpoint(c, a);
+        splitInto(a, b, m, ts, depth + 1, out, outIdx);
+        splitInto(m, b, c, ts, depth + 1, out, outIdx);
+    }
 }
 
 void splitLargeTriangles(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount,
-                         std::vector<SDL_Vertex>& out, std::vector<int>& outIdx) {
-  out.clear();
-  outIdx.clear();
-  TexelSize ts = texelSize(tex);
-  int count = indices ? indexCount : (int)v.size();
-  for (int i = 0; i + 2 < count; i += 3) {
-    int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
-    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
-    splitInto(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts, 0, out, outIdx);
-  }
+                         std::vector<SDL_Vertex>& out, std::vector<int>& outIdx)
+{
+    out.clear();
+    outIdx.clear();
+    TexelSize ts = texelSize(tex);
+    int count = indices ? indexCount : (int)v.size();
+    for (int i = 0; i + 2 < count; i += 3) {
+        int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
+        splitInto(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts, 0, out, outIdx);
+    }
 }
 
-SDL_BlendFactor factorFor(GLenum f) {
-  switch (f) {
-    case GL_ZERO: return SDL_BLENDFACTOR_ZERO;
-    case GL_ONE: return SDL_BLENDFACTOR_ONE;
-    case GL_SRC_COLOR: return SDL_BLENDFACTOR_SRC_COLOR;
-    case GL_ONE_MINUS_SRC_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-    case GL_SRC_ALPHA: return SDL_BLENDFACTOR_SRC_ALPHA;
-    case GL_ONE_MINUS_SRC_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-    case GL_DST_ALPHA: return SDL_BLENDFACTOR_DST_ALPHA;
-    case GL_ONE_MINUS_DST_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-    case GL_DST_COLOR: return SDL_BLENDFACTOR_DST_COLOR;
-    case GL_ONE_MINUS_DST_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-    default: return SDL_BLENDFACTOR_ONE;
-  }
+SDL_BlendFactor factorFor(GLenum f)
+{
+    switch (f) {
+    case GL_ZERO:
+        return SDL_BLENDFACTOR_ZERO;
+    case GL_ONE:
+        return SDL_BLENDFACTOR_ONE;
+    case GL_SRC_COLOR:
+        return SDL_BLENDFACTOR_SRC_COLOR;
+    case GL_ONE_MINUS_SRC_COLOR:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case GL_SRC_ALPHA:
+        return SDL_BLENDFACTOR_SRC_ALPHA;
+    case GL_ONE_MINUS_SRC_ALPHA:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case GL_DST_ALPHA:
+        return SDL_BLENDFACTOR_DST_ALPHA;
+    case GL_ONE_MINUS_DST_ALPHA:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case GL_DST_COLOR:
+        return SDL_BLENDFACTOR_DST_COLOR;
+    case GL_ONE_MINUS_DST_COLOR:
+        return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    default:
+        return SDL_BLENDFACTOR_ONE;
+    }
 }
 
 inline SDL_Color toSDL(const ccColor4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
-inline ccColor4B fromF(const ccColor4F& c) {
-  auto ch = [](float v) { return (GLubyte)std::lround(std::max(0.f, std::min(1.f, v)) * 255.f); };
-  return ccColor4B{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+inline ccColor4B fromF(const ccColor4F& c)
+{
+    auto ch = [](float v) { return (GLubyte)std::lround(std::max(0.f, std::min(1.f, v)) * 255.f); };
+    return ccColor4B{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 }  // namespace
 
-CCRenderer* CCRenderer::sharedRenderer() {
-  static CCRenderer* s = new CCRenderer();
-  return s;
+CCRenderer* CCRenderer::sharedRenderer()
+{
+    static CCRenderer* s = new CCRenderer();
+    return s;
 }
 
 namespace {
 // Whether arbitrary blend functions work (the eraser needs ZERO,
 // ONE_MINUS_SRC_ALPHA).
-bool probeCustomBlend(SDL_Renderer* renderer) {
-  bool ok = false;
-  SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-  if (probe) {
-    SDL_BlendMode mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    ok = SDL_SetTextureBlendMode(probe, mode) == 0;
-    SDL_DestroyTexture(probe);
-  }
-  SDL_ClearError();
-  return ok;
+bool probeCustomBlend(SDL_Renderer* renderer)
+{
+    bool ok = false;
+    SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (probe) {
+        SDL_BlendMode mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        ok = SDL_SetTextureBlendMode(probe, mode) == 0;
+        SDL_DestroyTexture(probe);
+    }
+    SDL_ClearError();
+    return ok;
 }
 
 // Draws the kinds of triangles nearly every frame uses (plain colour, opaque
 // and blended; a blended picture) once into a small target. Mesa's llvmpipe
 // compiles a shader for each such state at its first draw; done here, on the
 // renderer's own start-up thread, that work is off the first frame.
-void warmUpRenderer(SDL_Renderer* r) {
-  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
-  SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
-  if (target && picture) {
-    const Uint32 pixels[4] = {0xffffffffu, 0x80ffffffu, 0xff000000u, 0x00000000u};
-    SDL_UpdateTexture(picture, nullptr, pixels, 8);
-    SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(r, target);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-    SDL_Color white{255, 255, 255, 255}, half{255, 255, 255, 128};
-    SDL_Vertex v[4] = {{{0, 0}, white, {0, 0}}, {{0, 8}, half, {0, 1}}, {{8, 0}, white, {1, 0}}, {{8, 8}, half, {1, 1}}};
-    static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
-    SDL_RenderGeometry(r, picture, v, 4, idx, 6);
-    Uint32 px;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-    SDL_SetRenderTarget(r, nullptr);
-  }
-  if (picture) SDL_DestroyTexture(picture);
-  if (target) SDL_DestroyTexture(target);
-  SDL_ClearError();
+void warmUpRenderer(SDL_Renderer* r)
+{
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (target && picture) {
+        const Uint32 pixels[4] = {0xffffffffu, 0x80ffffffu, 0xff000000u, 0x00000000u};
+        SDL_UpdateTexture(picture, nullptr, pixels, 8);
+        SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(r, target);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        SDL_Color white{255, 255, 255, 255}, half{255, 255, 255, 128};
+        SDL_Vertex v[4] = {
+            {{0, 0}, white, {0, 0}}, {{0, 8}, half, {0, 1}}, {{8, 0}, white, {1, 0}}, {{8, 8}, half, {1, 1}}};
+        static const int idx[6] = {0, 1, 2, 1, 3, 2};
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, v, 4, idx, 6);
+        SDL_RenderGeometry(r, picture, v, 4, idx, 6);
+        Uint32 px;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    if (picture) SDL_DestroyTexture(picture);
+    if (target) SDL_DestroyTexture(target);
+    SDL_ClearError();
 }
 }  // namespace
 
 namespace {
-std::string lowered(const char* s) {
-  std::string out = s ? s : "";
-  for (char& c : out) c = (char)std::tolower((unsigned char)c);
-  while (!out.empty() && std::isspace((unsigned char)out.back())) out.pop_back();
-  while (!out.empty() && std::isspace((unsigned char)out.front())) out.erase(out.begin());
-  return out;
+std::string lowered(const char* s)
+{
+    std::string out = s ? s : "";
+    for (char& c : out) c = (char)std::tolower((unsigned char)c);
+    while (!out.empty() && std::isspace((unsigned char)out.back())) out.pop_back();
+    while (!out.empty() && std::isspace((unsigned char)out.front())) out.erase(out.begin());
+    return out;
 }
 }  // namespace
 
 CCRenderer::Pick CCRenderer::pickRenderer(Request request, const char* numikoRenderer, const char* sdlRenderDriver,
-                                          bool graphicsDevice) {
-  if (request == Request::kOpenGL) return Pick{"opengl", false, "asked for by the program"};
-  if (request == Request::kSoftware) return Pick{"software", false, "asked for by the program"};
-  const std::string numiko = lowered(numikoRenderer);
-  if (numiko == "opengl" || numiko == "software") return Pick{numiko, false, "NUMIKO_RENDERER=" + numiko};
-  const std::string sdl = lowered(sdlRenderDriver);
-  if (!sdl.empty()) return Pick{sdl, false, "SDL_RENDER_DRIVER=" + sdl};
-  if (graphicsDevice) return Pick{"opengl", true, "a graphics device is present"};
-  return Pick{"software", false, "no graphics device"};
+                                          bool graphicsDevice)
+{
+    if (request == Request::kOpenGL) return Pick{"opengl", false, "asked for by the program"};
+    if (request == Request::kSoftware) return Pick{"software", false, "asked for by the program"};
+    const std::string numiko = lowered(numikoRenderer);
+    if (numiko == "opengl" || numiko == "software") return Pick{numiko, false, "NUMIKO_RENDERER=" + numiko};
+    const std::string sdl = lowered(sdlRenderDriver);
+    if (!sdl.empty()) return Pick{sdl, false, "SDL_RENDER_DRIVER=" + sdl};
+    if (graphicsDevice) return Pick{"opengl", true, "a graphics device is present"};
+    return Pick{"software", false, "no graphics device"};
 }
 
-bool CCRenderer::isSoftwareRasteriser(const char* glRenderer) {
-  const std::string r = lowered(glRenderer);
-  if (r.empty())
-    return true;  // a context that cannot even name itself is no hardware worth
-                  // its cost
-  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
-    if (r.find(name) != std::string::npos) return true;
-  return false;
-}
-
-bool CCRenderer::hasGraphicsDevice() {
-  if (DIR* d = opendir("/dev/dri")) {
-    bool found = false;
-    while (dirent* e = readdir(d)) {
-      if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0) {
-        found = true;
-        break;
-      }
-    }
-    closedir(d);
-    if (found) return true;
-  }
-  return access("/dev/nvidiactl", F_OK) == 0;
-}
-
-bool CCRenderer::init(SDL_Window* window, Request request) {
-  shutdown();
-  m_pWindow = window;
-  if (!window) return false;
-  const Pick pick = pickRenderer(request, std::getenv("NUMIKO_RENDERER"), std::getenv("SDL_RENDER_DRIVER"),
-                                 request == Request::kAuto ? hasGraphicsDevice() : false);
-  CCLog("cocos2d: renderer %s (%s)", pick.driver.c_str(), pick.reason.c_str());
-  if (pick.driver != "software") {
-    int n = SDL_GetNumRenderDrivers();
-    int index = -1;
-    for (int i = 0; i < n && index < 0; ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && pick.driver == info.name) index = i;
-    }
-    if (index < 0)
-      CCLog(
-          "cocos2d: no SDL render driver \"%s\"; drawing with the software "
-          "renderer",
-          pick.driver.c_str());
-    if (index >= 0) {
-      // Made on a worker thread; the GL context is released there and
-      // becomes current on this thread at its first use (SDL activates the
-      // renderer's context whenever the calling thread has another).
-      m_bPending = true;
-      m_pPendingRenderer = nullptr;
-      m_bPendingCustomBlend = false;
-      m_pendingRefusal.clear();
-      const bool checkHardware = pick.checkHardware;
-      m_initThread = std::thread([this, window, index, checkHardware]() {
-        SDL_Renderer* r = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (r && checkHardware) {
-          using GetString = const unsigned char* (*)(unsigned int);
-          auto getString = (GetString)SDL_GL_GetProcAddress("glGetString");
-          const char* name = getString ? (const char*)getString(0x1F01 /* GL_RENDERER */) : nullptr;
-          if (isSoftwareRasteriser(name)) {
-            m_pendingRefusal = name ? name : "unnamed";
-            SDL_DestroyRenderer(r);
-            r = nullptr;
-          }
-        }
-        if (r) {
-          m_bPendingCustomBlend = probeCustomBlend(r);
-          warmUpRenderer(r);
-          SDL_GL_MakeCurrent(window, nullptr);
-        }
-        m_pPendingRenderer = r;
-      });
-      return true;
-    }
-  }
-  return createSoftware();
-}
-
-void CCRenderer::finishInit() {
-  if (!m_bPending) return;
-  // Cleared first: what follows may ask for the renderer again.
-  m_bPending = false;
-  if (m_initThread.joinable()) m_initThread.join();
-  m_pRenderer = m_pPendingRenderer;
-  m_pPendingRenderer = nullptr;
-  if (m_pRenderer) {
-    m_bCustomBlend = m_bPendingCustomBlend;
-    setUpCreated();
-  } else {
-    if (!m_pendingRefusal.empty())
-      CCLog(
-          "cocos2d: OpenGL draws on the processor here (%s); drawing with "
-          "the software renderer",
-          m_pendingRefusal.c_str());
-    createSoftware();
-  }
-}
-
-bool CCRenderer::createSoftware() {
-  // Before SDL makes anything: render targets are watched as they are made.
-  targetpages::install();
-  // Otherwise SDL backs the window surface with an OpenGL renderer, which
-  // loads Mesa and costs the start-up time the software renderer saves.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // By index: with index -1 SDL would follow SDL_RENDER_DRIVER instead.
-  int index = -1;
-  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n && index < 0; ++i) {
-    SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) index = i;
-  }
-  m_pRenderer = SDL_CreateRenderer(m_pWindow, index, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  if (!m_pRenderer) {
-    CCLog("cocos2d: cannot create a renderer: %s", SDL_GetError());
+bool CCRenderer::isSoftwareRasteriser(const char* glRenderer)
+{
+    const std::string r = lowered(glRenderer);
+    if (r.empty())
+        return true;  // a context that cannot even name itself is no hardware worth
+                      // its cost
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+        if (r.find(name) != std::string::npos) return true;
     return false;
-  }
-  m_bCustomBlend = probeCustomBlend(m_pRenderer);
-  setUpCreated();
-  return true;
 }
 
-void CCRenderer::setUpCreated() {
-  SDL_RendererInfo info;
-  SDL_GetRendererInfo(m_pRenderer, &info);
-  m_name = info.name;
-  m_bSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  ++m_uGeneration;
-  m_blendModes.clear();
-  m_matrix = CCAffineTransformIdentity;
-  m_stack.clear();
-  m_targets.clear();
+bool CCRenderer::hasGraphicsDevice()
+{
+    if (DIR* d = opendir("/dev/dri")) {
+        bool found = false;
+        while (dirent* e = readdir(d)) {
+            if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0) {
+                found = true;
+                break;
+            }
+        }
+        closedir(d);
+        if (found) return true;
+    }
+    return access("/dev/nvidiactl", F_OK) == 0;
 }
 
-void CCRenderer::shutdown() {
-  sync();
-  if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
-  m_pFrameTexture = nullptr;
-  m_frameTexW = m_frameTexH = 0;
-  m_bDirect = false;
-  if (m_pScratch) SDL_DestroyTexture(m_pScratch);
-  m_pScratch = nullptr;
-  m_scratchW = m_scratchH = 0;
-  if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
-  m_pRenderer = nullptr;
-  m_pWindow = nullptr;
-  m_targets.clear();
-  m_frame = Target{};
-  ++m_uGeneration;
+bool CCRenderer::init(SDL_Window* window, Request request)
+{
+    shutdown();
+    m_pWindow = window;
+    if (!window) return false;
+    const Pick pick = pickRenderer(request, std::getenv("NUMIKO_RENDERER"), std::getenv("SDL_RENDER_DRIVER"),
+                                   request == Request::kAuto ? hasGraphicsDevice() : false);
+    CCLog("cocos2d: renderer %s (%s)", pick.driver.c_str(), pick.reason.c_str());
+    if (pick.driver != "software") {
+        int n = SDL_GetNumRenderDrivers();
+        int index = -1;
+        for (int i = 0; i < n && index < 0; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && pick.driver == info.name) index = i;
+        }
+        if (index < 0)
+            CCLog(
+                "cocos2d: no SDL render driver \"%s\"; drawing with the software "
+                "renderer",
+                pick.driver.c_str());
+        if (index >= 0) {
+            // Made on a worker thread; the GL context is released there and
+            // becomes current on this thread at its first use (SDL activates the
+            // renderer's context whenever the calling thread has another).
+            m_bPending = true;
+            m_pPendingRenderer = nullptr;
+            m_bPendingCustomBlend = false;
+            m_pendingRefusal.clear();
+            const bool checkHardware = pick.checkHardware;
+            m_initThread = std::thread([this, window, index, checkHardware]() {
+                SDL_Renderer* r =
+                    SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+                if (r && checkHardware) {
+                    using GetString = const unsigned char* (*)(unsigned int);
+                    auto getString = (GetString)SDL_GL_GetProcAddress("glGetString");
+                    const char* name = getString ? (const char*)getString(0x1F01 /* GL_RENDERER */) : nullptr;
+                    if (isSoftwareRasteriser(name)) {
+                        m_pendingRefusal = name ? name : "unnamed";
+                        SDL_DestroyRenderer(r);
+                        r = nullptr;
+                    }
+                }
+                if (r) {
+                    m_bPendingCustomBlend = probeCustomBlend(r);
+                    warmUpRenderer(r);
+                    SDL_GL_MakeCurrent(window, nullptr);
+                }
+                m_pPendingRenderer = r;
+            });
+            return true;
+        }
+    }
+    return createSoftware();
 }
 
-void CCRenderer::ensureFrameTexture(int w, int h) {
-  if (m_pFrameTexture && m_frameTexW == w && m_frameTexH == h) return;
-  if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
-  m_pFrameTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  m_frameTexW = w;
-  m_frameTexH = h;
-  if (!m_pFrameTexture) CCLog("cocos2d: cannot create the frame texture %dx%d: %s", w, h, SDL_GetError());
+void CCRenderer::finishInit()
+{
+    if (!m_bPending) return;
+    // Cleared first: what follows may ask for the renderer again.
+    m_bPending = false;
+    if (m_initThread.joinable()) m_initThread.join();
+    m_pRenderer = m_pPendingRenderer;
+    m_pPendingRenderer = nullptr;
+    if (m_pRenderer) {
+        m_bCustomBlend = m_bPendingCustomBlend;
+        setUpCreated();
+    } else {
+        if (!m_pendingRefusal.empty())
+            CCLog(
+                "cocos2d: OpenGL draws on the processor here (%s); drawing with "
+                "the software renderer",
+                m_pendingRefusal.c_str());
+        createSoftware();
+    }
 }
 
-void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor) {
-  sync();
-  if (!m_pRenderer) return;
-  if (frameWidth < 1) frameWidth = 1;
-  if (frameHeight < 1) frameHeight = 1;
-  // The software renderer draws straight into the window's own pixels,
-  // which keep the frame after it is shown: a frame texture would be a
-  // second full-screen copy (4 MiB at 1366x768) and a blit more per frame.
-  // OpenGL's shown buffer is undefined after a swap, so it keeps one.
-  // Headless, the hidden window's surface is the frame: sized to it, the
-  // software renderer draws there as it does into a shown window.
-  if (m_bSoftware && !m_bPresentToWindow && m_pWindow) {
-    int winW = 0, winH = 0;
-    SDL_GetWindowSize(m_pWindow, &winW, &winH);
-    if (winW != frameWidth || winH != frameHeight) SDL_SetWindowSize(m_pWindow, frameWidth, frameHeight);
-  }
-  int outW = 0, outH = 0;
-  m_bDirect = m_bSoftware && SDL_GetRendererOutputSize(m_pRenderer, &outW, &outH) == 0 && outW == frameWidth &&
-              outH == frameHeight;
-  if (m_bDirect) {
+bool CCRenderer::createSoftware()
+{
+    // Before SDL makes anything: render targets are watched as they are made.
+    targetpages::install();
+    // Otherwise SDL backs the window surface with an OpenGL renderer, which
+    // loads Mesa and costs the start-up time the software renderer saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // By index: with index -1 SDL would follow SDL_RENDER_DRIVER instead.
+    int index = -1;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n && index < 0; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) index = i;
+    }
+    m_pRenderer = SDL_CreateRenderer(m_pWindow, index, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!m_pRenderer) {
+        CCLog("cocos2d: cannot create a renderer: %s", SDL_GetError());
+        return false;
+    }
+    m_bCustomBlend = probeCustomBlend(m_pRenderer);
+    setUpCreated();
+    return true;
+}
+
+void CCRenderer::setUpCreated()
+{
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(m_pRenderer, &info);
+    m_name = info.name;
+    m_bSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    ++m_uGeneration;
+    m_blendModes.clear();
+    m_matrix = CCAffineTransformIdentity;
+    m_stack.clear();
+    m_targets.clear();
+}
+
+void CCRenderer::shutdown()
+{
+    sync();
     if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
     m_pFrameTexture = nullptr;
-    m_frameTexW = frameWidth;
-    m_frameTexH = frameHeight;
-  } else {
-    ensureFrameTexture(frameWidth, frameHeight);
-  }
-  m_targets.clear();
-  m_frame = Target{};
-  m_frame.sdl = m_pFrameTexture;
-  m_frame.width = frameWidth;
-  m_frame.height = frameHeight;
-  m_frame.sx = m_frame.sy = 1.f;
-  SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
-  SDL_RenderSetClipRect(m_pRenderer, nullptr);
-  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_pRenderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-  SDL_RenderClear(m_pRenderer);
-  m_frameClear = clearColor;
-  m_matrix = CCAffineTransformIdentity;
-  m_stack.clear();
-  m_uDrawCalls = 0;
-  m_uVertices = 0;
-  m_bInFrame = true;
+    m_frameTexW = m_frameTexH = 0;
+    m_bDirect = false;
+    if (m_pScratch) SDL_DestroyTexture(m_pScratch);
+    m_pScratch = nullptr;
+    m_scratchW = m_scratchH = 0;
+    if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
+    m_pRenderer = nullptr;
+    m_pWindow = nullptr;
+    m_targets.clear();
+    m_frame = Target{};
+    ++m_uGeneration;
 }
 
-void CCRenderer::endFrame(bool present) {
-  sync();
-  if (!m_pRenderer) return;
-  m_bInFrame = false;
-  m_targets.clear();
-  m_frame.clips.clear();
-  if (present && m_bDirect && m_bPresentToWindow) {
-    SDL_RenderPresent(m_pRenderer);
-  } else if (present && m_bPresentToWindow && m_pFrameTexture) {
-    SDL_SetRenderTarget(m_pRenderer, nullptr);
+void CCRenderer::ensureFrameTexture(int w, int h)
+{
+    if (m_pFrameTexture && m_frameTexW == w && m_frameTexH == h) return;
+    if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
+    m_pFrameTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    m_frameTexW = w;
+    m_frameTexH = h;
+    if (!m_pFrameTexture) CCLog("cocos2d: cannot create the frame texture %dx%d: %s", w, h, SDL_GetError());
+}
+
+void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor)
+{
+    sync();
+    if (!m_pRenderer) return;
+    if (frameWidth < 1) frameWidth = 1;
+    if (frameHeight < 1) frameHeight = 1;
+    // The software renderer draws straight into the window's own pixels,
+    // which keep the frame after it is shown: a frame texture would be a
+    // second full-screen copy (4 MiB at 1366x768) and a blit more per frame.
+    // OpenGL's shown buffer is undefined after a swap, so it keeps one.
+    // Headless, the hidden window's surface is the frame: sized to it, the
+    // software renderer draws there as it does into a shown window.
+    if (m_bSoftware && !m_bPresentToWindow && m_pWindow) {
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(m_pWindow, &winW, &winH);
+        if (winW != frameWidth || winH != frameHeight) SDL_SetWindowSize(m_pWindow, frameWidth, frameHeight);
+    }
+    int outW = 0, outH = 0;
+    m_bDirect = m_bSoftware && SDL_GetRendererOutputSize(m_pRenderer, &outW, &outH) == 0 && outW == frameWidth &&
+                outH == frameHeight;
+    if (m_bDirect) {
+        if (m_pFrameTexture) SDL_DestroyTexture(m_pFrameTexture);
+        m_pFrameTexture = nullptr;
+        m_frameTexW = frameWidth;
+        m_frameTexH = frameHeight;
+    } else {
+        ensureFrameTexture(frameWidth, frameHeight);
+    }
+    m_targets.clear();
+    m_frame = Target{};
+    m_frame.sdl = m_pFrameTexture;
+    m_frame.width = frameWidth;
+    m_frame.height = frameHeight;
+    m_frame.sx = m_frame.sy = 1.f;
+    SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
-    SDL_SetTextureBlendMode(m_pFrameTexture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m_pRenderer, m_pFrameTexture, nullptr, nullptr);
-    SDL_RenderPresent(m_pRenderer);
-  } else {
-    SDL_RenderFlush(m_pRenderer);
-  }
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(m_pRenderer);
+    m_frameClear = clearColor;
+    m_matrix = CCAffineTransformIdentity;
+    m_stack.clear();
+    m_uDrawCalls = 0;
+    m_uVertices = 0;
+    m_bInFrame = true;
 }
 
-CCImage* CCRenderer::readFrame() {
-  sync();
-  if (!m_pRenderer || (!m_pFrameTexture && !m_bDirect)) return nullptr;
-  SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
-  std::vector<unsigned char> pixels((size_t)m_frameTexW * m_frameTexH * 4);
-  int rc = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), m_frameTexW * 4);
-  restoreState();
-  if (rc != 0) {
-    CCLog("cocos2d: cannot read the frame: %s", SDL_GetError());
-    return nullptr;
-  }
-  CCImage* img = new CCImage();
-  img->initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, m_frameTexW, m_frameTexH, 8);
-  return img;
+void CCRenderer::endFrame(bool present)
+{
+    sync();
+    if (!m_pRenderer) return;
+    m_bInFrame = false;
+    m_targets.clear();
+    m_frame.clips.clear();
+    if (present && m_bDirect && m_bPresentToWindow) {
+        SDL_RenderPresent(m_pRenderer);
+    } else if (present && m_bPresentToWindow && m_pFrameTexture) {
+        SDL_SetRenderTarget(m_pRenderer, nullptr);
+        SDL_RenderSetClipRect(m_pRenderer, nullptr);
+        SDL_SetTextureBlendMode(m_pFrameTexture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(m_pRenderer, m_pFrameTexture, nullptr, nullptr);
+        SDL_RenderPresent(m_pRenderer);
+    } else {
+        SDL_RenderFlush(m_pRenderer);
+    }
 }
 
-void CCRenderer::restoreState() {
-  sync();
-  if (!m_pRenderer) return;
-  SDL_SetRenderTarget(m_pRenderer, m_bInFrame || !m_targets.empty() ? current().sdl : nullptr);
-  applyClip();
+CCImage* CCRenderer::readFrame()
+{
+    sync();
+    if (!m_pRenderer || (!m_pFrameTexture && !m_bDirect)) return nullptr;
+    SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
+    std::vector<unsigned char> pixels((size_t)m_frameTexW * m_frameTexH * 4);
+    int rc = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), m_frameTexW * 4);
+    restoreState();
+    if (rc != 0) {
+        CCLog("cocos2d: cannot read the frame: %s", SDL_GetError());
+        return nullptr;
+    }
+    CCImage* img = new CCImage();
+    img->initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, m_frameTexW, m_frameTexH, 8);
+    return img;
 }
 
-void CCRenderer::setFrameProjection(float vx, float vy, float sx, float sy) {
-  m_frame.vx = vx;
-  m_frame.vy = vy;
-  m_frame.sx = sx;
-  m_frame.sy = sy;
+void CCRenderer::restoreState()
+{
+    sync();
+    if (!m_pRenderer) return;
+    SDL_SetRenderTarget(m_pRenderer, m_bInFrame || !m_targets.empty() ? current().sdl : nullptr);
+    applyClip();
+}
+
+void CCRenderer::setFrameProjection(float vx, float vy, float sx, float sy)
+{
+    m_frame.vx = vx;
+    m_frame.vy = vy;
+    m_frame.sx = sx;
+    m_frame.sy = sy;
 }
 
 void CCRenderer::pushMatrix() { m_stack.push_back(m_matrix); }
 
-void CCRenderer::popMatrix() {
-  if (m_stack.empty()) return;
-  m_matrix = m_stack.back();
-  m_stack.pop_back();
+void CCRenderer::popMatrix()
+{
+    if (m_stack.empty()) return;
+    m_matrix = m_stack.back();
+    m_stack.pop_back();
 }
 
 void CCRenderer::loadIdentity() { m_matrix = CCAffineTransformIdentity; }
 
 void CCRenderer::multMatrix(const CCAffineTransform& t) { m_matrix = CCAffineTransformConcat(t, m_matrix); }
 
-void CCRenderer::pushRenderTarget(CCTexture2D* target) {
-  sync();
-  if (!m_pRenderer || !target || !target->getSDLTexture()) return;
-  Target t{};
-  t.texture = target;
-  t.sdl = target->getSDLTexture();
-  t.width = (int)target->getPixelsWide();
-  t.height = (int)target->getPixelsHigh();
-  t.sx = t.sy = 1.f;
-  t.matrix = m_matrix;
-  m_targets.push_back(t);
-  SDL_SetRenderTarget(m_pRenderer, t.sdl);
-  applyClip();
+void CCRenderer::pushRenderTarget(CCTexture2D* target)
+{
+    sync();
+    if (!m_pRenderer || !target || !target->getSDLTexture()) return;
+    Target t{};
+    t.texture = target;
+    t.sdl = target->getSDLTexture();
+    t.width = (int)target->getPixelsWide();
+    t.height = (int)target->getPixelsHigh();
+    t.sx = t.sy = 1.f;
+    t.matrix = m_matrix;
+    m_targets.push_back(t);
+    SDL_SetRenderTarget(m_pRenderer, t.sdl);
+    applyClip();
 }
 
-void CCRenderer::popRenderTarget() {
-  if (m_targets.empty()) return;
-  m_targets.pop_back();
-  SDL_SetRenderTarget(m_pRenderer, current().sdl);
-  applyClip();
+void CCRenderer::popRenderTarget()
+{
+    if (m_targets.empty()) return;
+    m_targets.pop_back();
+    SDL_SetRenderTarget(m_pRenderer, current().sdl);
+    applyClip();
 }
 
-void CCRenderer::clear(const ccColor4F& color) {
-  sync();
-  if (!m_pRenderer) return;
-  ccColor4B c = fromF(color);
-  SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
-  CCTexture2D* target = m_targets.empty() ? nullptr : m_targets.back().texture;
-  if (isClipping()) {
-    // SDL_RenderClear ignores the clip; fill the clipped area instead.
-    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
-    SDL_Rect r;
-    SDL_RenderGetClipRect(m_pRenderer, &r);
-    SDL_RenderFillRect(m_pRenderer, &r);
-    noteDrawnInTarget((float)r.x, (float)r.y, (float)(r.x + r.w), (float)(r.y + r.h));
-  } else {
-    SDL_RenderClear(m_pRenderer);
-    if (target && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0)
-      target->forgetDrawn();
-    else
-      noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
-  }
+void CCRenderer::clear(const ccColor4F& color)
+{
+    sync();
+    if (!m_pRenderer) return;
+    ccColor4B c = fromF(color);
+    SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
+    CCTexture2D* target = m_targets.empty() ? nullptr : m_targets.back().texture;
+    if (isClipping()) {
+        // SDL_RenderClear ignores the clip; fill the clipped area instead.
+        SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        SDL_RenderFillRect(m_pRenderer, &r);
+        noteDrawnInTarget((float)r.x, (float)r.y, (float)(r.x + r.w), (float)(r.y + r.h));
+    } else {
+        SDL_RenderClear(m_pRenderer);
+        if (target && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0)
+            target->forgetDrawn();
+        else
+            noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
+    }
 }
 
-bool CCRenderer::prepareFrameLayer(CCTexture2D*& layer, bool& fresh) {
-  sync();
-  fresh = false;
-  if (!m_pRenderer || !m_bInFrame || !m_targets.empty()) return false;
-  if (layer && layer->getSDLTexture() && (int)layer->getPixelsWide() == m_frame.width &&
-      (int)layer->getPixelsHigh() == m_frame.height)
+bool CCRenderer::prepareFrameLayer(CCTexture2D*& layer, bool& fresh)
+{
+    sync();
+    fresh = false;
+    if (!m_pRenderer || !m_bInFrame || !m_targets.empty()) return false;
+    if (layer && layer->getSDLTexture() && (int)layer->getPixelsWide() == m_frame.width &&
+        (int)layer->getPixelsHigh() == m_frame.height)
+        return true;
+    if (!layer) layer = new CCTexture2D();
+    if (!layer->initAsRenderTarget((unsigned)m_frame.width, (unsigned)m_frame.height)) {
+        CC_SAFE_RELEASE_NULL(layer);
+        return false;
+    }
+    fresh = true;
     return true;
-  if (!layer) layer = new CCTexture2D();
-  if (!layer->initAsRenderTarget((unsigned)m_frame.width, (unsigned)m_frame.height)) {
-    CC_SAFE_RELEASE_NULL(layer);
-    return false;
-  }
-  fresh = true;
-  return true;
 }
 
-void CCRenderer::pushFrameLayer(CCTexture2D* layer) {
-  const Target frame = m_frame;
-  pushRenderTarget(layer);
-  if (m_targets.empty() || m_targets.back().texture != layer) return;
-  Target& t = m_targets.back();
-  t.vx = frame.vx;
-  t.vy = frame.vy;
-  t.sx = frame.sx;
-  t.sy = frame.sy;
-  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_pRenderer, m_frameClear.r, m_frameClear.g, m_frameClear.b, m_frameClear.a);
-  SDL_RenderClear(m_pRenderer);
-  noteDrawnInTarget(0, 0, (float)t.width, (float)t.height);
+void CCRenderer::pushFrameLayer(CCTexture2D* layer)
+{
+    const Target frame = m_frame;
+    pushRenderTarget(layer);
+    if (m_targets.empty() || m_targets.back().texture != layer) return;
+    Target& t = m_targets.back();
+    t.vx = frame.vx;
+    t.vy = frame.vy;
+    t.sx = frame.sx;
+    t.sy = frame.sy;
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, m_frameClear.r, m_frameClear.g, m_frameClear.b, m_frameClear.a);
+    SDL_RenderClear(m_pRenderer);
+    noteDrawnInTarget(0, 0, (float)t.width, (float)t.height);
 }
 
-void CCRenderer::drawFrameLayer(CCTexture2D* layer) {
-  sync();
-  SDL_Texture* tex = layer ? layer->getSDLTexture() : nullptr;
-  if (!m_pRenderer || !tex) return;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderCopy(m_pRenderer, tex, nullptr, nullptr);
-  noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
-  ++m_uDrawCalls;
+void CCRenderer::drawFrameLayer(CCTexture2D* layer)
+{
+    sync();
+    SDL_Texture* tex = layer ? layer->getSDLTexture() : nullptr;
+    if (!m_pRenderer || !tex) return;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(m_pRenderer, tex, nullptr, nullptr);
+    noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
+    ++m_uDrawCalls;
 }
 
-void CCRenderer::applyClip() {
-  sync();
-  if (!m_pRenderer) return;
-  const Target& t = current();
-  if (t.clips.empty()) {
-    SDL_RenderSetClipRect(m_pRenderer, nullptr);
-    return;
-  }
-  const CCRect& c = t.clips.back();
-  int x0 = (int)std::floor(c.origin.x + 0.5f), x1 = (int)std::floor(c.getMaxX() + 0.5f);
-  int y0 = (int)std::floor(c.origin.y + 0.5f), y1 = (int)std::floor(c.getMaxY() + 0.5f);
-  SDL_Rect r{x0, t.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  if (r.w == 0 || r.h == 0) {
-    // An empty clip hides everything; SDL treats an empty rectangle as "off".
-    r = SDL_Rect{-10, -10, 1, 1};
-  }
-  SDL_RenderSetClipRect(m_pRenderer, &r);
+void CCRenderer::applyClip()
+{
+    sync();
+    if (!m_pRenderer) return;
+    const Target& t = current();
+    if (t.clips.empty()) {
+        SDL_RenderSetClipRect(m_pRenderer, nullptr);
+        return;
+    }
+    const CCRect& c = t.clips.back();
+    int x0 = (int)std::floor(c.origin.x + 0.5f), x1 = (int)std::floor(c.getMaxX() + 0.5f);
+    int y0 = (int)std::floor(c.origin.y + 0.5f), y1 = (int)std::floor(c.getMaxY() + 0.5f);
+    SDL_Rect r{x0, t.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) {
+        // An empty clip hides everything; SDL treats an empty rectangle as "off".
+        r = SDL_Rect{-10, -10, 1, 1};
+    }
+    SDL_RenderSetClipRect(m_pRenderer, &r);
 }
 
-void CCRenderer::pushClipRect(const CCRect& rectInPixels) {
-  Target& t = current();
-  CCRect r = rectInPixels;
-  if (!t.clips.empty()) {
-    const CCRect& o = t.clips.back();
-    float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
-    float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
-    r = CCRect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
-  }
-  t.clips.push_back(r);
-  applyClip();
+void CCRenderer::pushClipRect(const CCRect& rectInPixels)
+{
+    Target& t = current();
+    CCRect r = rectInPixels;
+    if (!t.clips.empty()) {
+        const CCRect& o = t.clips.back();
+        float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
+        float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
+        r = CCRect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    t.clips.push_back(r);
+    applyClip();
 }
 
-CCRect CCRenderer::pointsToPixels(const CCRect& p) const {
-  const Target& t = current();
-  return CCRect(t.vx + p.origin.x * t.sx, t.vy + p.origin.y * t.sy, p.size.width * t.sx, p.size.height * t.sy);
+CCRect CCRenderer::pointsToPixels(const CCRect& p) const
+{
+    const Target& t = current();
+    return CCRect(t.vx + p.origin.x * t.sx, t.vy + p.origin.y * t.sy, p.size.width * t.sx, p.size.height * t.sy);
 }
 
 void CCRenderer::pushClipRectInPoints(const CCRect& rectInPoints) { pushClipRect(pointsToPixels(rectInPoints)); }
 
-void CCRenderer::popClipRect() {
-  Target& t = current();
-  if (t.clips.empty()) return;
-  t.clips.pop_back();
-  applyClip();
+void CCRenderer::popClipRect()
+{
+    Target& t = current();
+    if (t.clips.empty()) return;
+    t.clips.pop_back();
+    applyClip();
 }
 
 bool CCRenderer::isClipping() const { return !current().clips.empty(); }
 
-CCRect CCRenderer::getClipRect() const {
-  const Target& t = current();
-  return t.clips.empty() ? CCRect(0, 0, (float)t.width, (float)t.height) : t.clips.back();
+CCRect CCRenderer::getClipRect() const
+{
+    const Target& t = current();
+    return t.clips.empty() ? CCRect(0, 0, (float)t.width, (float)t.height) : t.clips.back();
 }
 
-void CCRenderer::projectToSDL(float x, float y, float& outX, float& outY) const {
-  const Target& t = current();
-  outX = t.vx + x * t.sx;
-  outY = (float)t.height - (t.vy + y * t.sy);
+void CCRenderer::projectToSDL(float x, float y, float& outX, float& outY) const
+{
+    const Target& t = current();
+    outX = t.vx + x * t.sx;
+    outY = (float)t.height - (t.vy + y * t.sy);
 }
 
-int CCRenderer::sdlBlendFor(const ccBlendFunc& b) {
-  if ((b.src == GL_SRC_ALPHA || b.src == GL_ONE) && b.dst == GL_ONE_MINUS_SRC_ALPHA) return SDL_BLENDMODE_BLEND;
-  if (b.src == GL_ONE && b.dst == GL_ZERO) return SDL_BLENDMODE_NONE;
-  if ((b.src == GL_SRC_ALPHA || b.src == GL_ONE) && b.dst == GL_ONE) return SDL_BLENDMODE_ADD;
-  if ((b.src == GL_DST_COLOR && b.dst == GL_ZERO) || (b.src == GL_ZERO && b.dst == GL_SRC_COLOR))
-    return SDL_BLENDMODE_MOD;
-  if (!m_bCustomBlend) return SDL_BLENDMODE_BLEND;
-  for (auto& m : m_blendModes)
-    if (m.first.first == b.src && m.first.second == b.dst) return m.second;
-  // Textures hold straight alpha: a source factor of ONE meant a
-  // premultiplied colour, which SRC_ALPHA gives here.
-  SDL_BlendFactor src = factorFor(b.src == GL_ONE ? GL_SRC_ALPHA : b.src);
-  SDL_BlendFactor dst = factorFor(b.dst);
-  SDL_BlendFactor srcA = factorFor(b.src == GL_SRC_ALPHA ? GL_ONE : b.src);
-  int mode = (int)SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, srcA, dst, SDL_BLENDOPERATION_ADD);
-  m_blendModes.push_back({{b.src, b.dst}, mode});
-  return mode;
+int CCRenderer::sdlBlendFor(const ccBlendFunc& b)
+{
+    if ((b.src == GL_SRC_ALPHA || b.src == GL_ONE) && b.dst == GL_ONE_MINUS_SRC_ALPHA) return SDL_BLENDMODE_BLEND;
+    if (b.src == GL_ONE && b.dst == GL_ZERO) return SDL_BLENDMODE_NONE;
+    if ((b.src == GL_SRC_ALPHA || b.src == GL_ONE) && b.dst == GL_ONE) return SDL_BLENDMODE_ADD;
+    if ((b.src == GL_DST_COLOR && b.dst == GL_ZERO) || (b.src == GL_ZERO && b.dst == GL_SRC_COLOR))
+        return SDL_BLENDMODE_MOD;
+    if (!m_bCustomBlend) return SDL_BLENDMODE_BLEND;
+    for (auto& m : m_blendModes)
+        if (m.first.first == b.src && m.first.second == b.dst) return m.second;
+    // Textures hold straight alpha: a source factor of ONE meant a
+    // premultiplied colour, which SRC_ALPHA gives here.
+    SDL_BlendFactor src = factorFor(b.src == GL_ONE ? GL_SRC_ALPHA : b.src);
+    SDL_BlendFactor dst = factorFor(b.dst);
+    SDL_BlendFactor srcA = factorFor(b.src == GL_SRC_ALPHA ? GL_ONE : b.src);
+    int mode = (int)SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, srcA, dst, SDL_BLENDOPERATION_ADD);
+    m_blendModes.push_back({{b.src, b.dst}, mode});
+    return mode;
 }
 
 void CCRenderer::submit(SDL_Texture* tex, const ccV2F_C4B_T2F* v, int n, const int* indices, int indexCount,
-                        const ccBlendFunc& blend) {
-  sync();
-  if (!m_pRenderer || n <= 0) return;
-  g_vertices.resize((size_t)n);
-  const CCAffineTransform& m = m_matrix;
-  const Target& t = current();
-  for (int i = 0; i < n; ++i) {
-    float x = m.a * v[i].vertices.x + m.c * v[i].vertices.y + m.tx;
-    float y = m.b * v[i].vertices.x + m.d * v[i].vertices.y + m.ty;
-    SDL_Vertex& o = g_vertices[(size_t)i];
-    o.position.x = t.vx + x * t.sx;
-    o.position.y = (float)t.height - (t.vy + y * t.sy);
-    o.color = toSDL(v[i].colors);
-    o.tex_coord.x = v[i].texCoords.u;
-    o.tex_coord.y = v[i].texCoords.v;
-  }
-  const bool intoTarget = !m_targets.empty();
-  const bool softwarePicture = m_bSoftware && tex;
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  if (intoTarget || softwarePicture) {
+                        const ccBlendFunc& blend)
+{
+    sync();
+    if (!m_pRenderer || n <= 0) return;
+    g_vertices.resize((size_t)n);
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
     for (int i = 0; i < n; ++i) {
-      minX = std::min(minX, g_vertices[(size_t)i].position.x);
-      maxX = std::max(maxX, g_vertices[(size_t)i].position.x);
-      minY = std::min(minY, g_vertices[(size_t)i].position.y);
-      maxY = std::max(maxY, g_vertices[(size_t)i].position.y);
+        float x = m.a * v[i].vertices.x + m.c * v[i].vertices.y + m.tx;
+        float y = m.b * v[i].vertices.x + m.d * v[i].vertices.y + m.ty;
+        SDL_Vertex& o = g_vertices[(size_t)i];
+        o.position.x = t.vx + x * t.sx;
+        o.position.y = (float)t.height - (t.vy + y * t.sy);
+        o.color = toSDL(v[i].colors);
+        o.tex_coord.x = v[i].texCoords.u;
+        o.tex_coord.y = v[i].texCoords.v;
     }
-  }
-  if (intoTarget) noteDrawnInTarget(minX, minY, maxX, maxY);
-  if (softwarePicture) {
-    // Pictures only: a plain colour is filled within the clip at no extra cost.
-    if (refusesFarLarger(maxX - minX, maxY - minY)) return;
-  }
-  SDL_BlendMode mode = (SDL_BlendMode)sdlBlendFor(blend);
-  if (!tex && mode == SDL_BLENDMODE_BLEND) {
-    // Opaque colour blends to itself: without blending the GL rasteriser
-    // does not read the target back, which makes full-screen colour layers
-    // (backgrounds, fades at full strength) much cheaper.
-    bool opaque = true;
-    for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
-    if (opaque) mode = SDL_BLENDMODE_NONE;
-  }
-  if (m_bSoftware && blend.src == GL_ZERO && blend.dst == GL_ONE_MINUS_SRC_ALPHA) {
-    eraseInSoftware(tex, n, indices, indexCount);
-  } else if (m_bSoftware && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) &&
-             drawTrianglesDirect(tex, n, indices, indexCount, mode == SDL_BLENDMODE_NONE)) {
-    // drawn into the frame's own pixels
-  } else {
-    if (tex) {
-      bool opaque = mode == SDL_BLENDMODE_BLEND;
-      for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
-      SDL_SetTextureBlendMode(tex, opaque ? (SDL_BlendMode)blendForTexture(tex, mode, 255) : mode);
-    } else
-      SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
-    renderGeometry(tex, n, indices, indexCount);
-  }
-  ++m_uDrawCalls;
-  m_uVertices += (unsigned int)n;
-}
-
-bool CCRenderer::refusesFarLarger(float width, float height) {
-  const Target& t = current();
-  if (!m_bSoftware || (width <= kFarLarger * (float)t.width && height <= kFarLarger * (float)t.height)) return false;
-  if (m_uRefusedDraws++ == 0)
-    CCLog("cocos2d: CCRenderer: refused a drawing of %.0f x %.0f pixels on a %d x %d target", width, height, t.width,
-          t.height);
-  return true;
-}
-
-void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount) {
-  if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
-    splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
-    SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
-                       (int)g_splitIndices.size());
-  } else {
-    SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
-  }
-}
-
-void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount) {
-  const Target& t = current();
-  if (!t.sdl) return;
-  // The pixels the shape can touch: its bounds within the target and clip.
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (int i = 0; i < n; ++i) {
-    const SDL_FPoint& p = g_vertices[(size_t)i].position;
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  SDL_Rect box{(int)std::floor(minX), (int)std::floor(minY), 0, 0};
-  box.w = (int)std::ceil(maxX) - box.x;
-  box.h = (int)std::ceil(maxY) - box.y;
-  SDL_Rect bounds{0, 0, t.width, t.height};
-  if (!t.clips.empty()) SDL_RenderGetClipRect(m_pRenderer, &bounds);
-  if (!SDL_IntersectRect(&box, &bounds, &box)) return;
-  Uint32 format = 0;
-  if (SDL_QueryTexture(t.sdl, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) return;
-  if (!m_pScratch || m_scratchW < box.w || m_scratchH < box.h) {
-    if (m_pScratch) SDL_DestroyTexture(m_pScratch);
-    m_scratchW = std::max(m_scratchW, box.w);
-    m_scratchH = std::max(m_scratchH, box.h);
-    m_pScratch =
-        SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_scratchW, m_scratchH);
-    if (!m_pScratch) {
-      m_scratchW = m_scratchH = 0;
-      return;
+    const bool intoTarget = !m_targets.empty();
+    const bool softwarePicture = m_bSoftware && tex;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    if (intoTarget || softwarePicture) {
+        for (int i = 0; i < n; ++i) {
+            minX = std::min(minX, g_vertices[(size_t)i].position.x);
+            maxX = std::max(maxX, g_vertices[(size_t)i].position.x);
+            minY = std::min(minY, g_vertices[(size_t)i].position.y);
+            maxY = std::max(maxY, g_vertices[(size_t)i].position.y);
+        }
     }
-  }
-  // Coverage: the shape drawn over transparent black keeps its alpha.
-  SDL_SetRenderTarget(m_pRenderer, m_pScratch);
-  SDL_RenderSetClipRect(m_pRenderer, nullptr);
-  SDL_Rect area{0, 0, box.w, box.h};
-  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
-  SDL_RenderFillRect(m_pRenderer, &area);
-  for (int i = 0; i < n; ++i) {
-    g_vertices[(size_t)i].position.x -= (float)box.x;
-    g_vertices[(size_t)i].position.y -= (float)box.y;
-  }
-  if (tex)
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  else
-    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
-  renderGeometry(tex, n, indices, indexCount);
-  std::vector<Uint32> coverage((size_t)box.w * box.h), pixels((size_t)box.w * box.h);
-  const bool read = SDL_RenderReadPixels(m_pRenderer, &area, SDL_PIXELFORMAT_ARGB8888, coverage.data(), box.w * 4) == 0;
-  SDL_SetRenderTarget(m_pRenderer, t.sdl);
-  if (read && SDL_RenderReadPixels(m_pRenderer, &box, format, pixels.data(), box.w * 4) == 0) {
-    // Every channel times (1 - coverage): the same whatever the byte order.
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      const Uint32 keep = 255u - (coverage[i] >> 24);
-      if (keep == 255u) continue;
-      Uint32 p = pixels[i], out = 0;
-      for (int shift = 0; shift < 32; shift += 8) out |= (((p >> shift) & 0xFFu) * keep + 127u) / 255u << shift;
-      pixels[i] = out;
+    if (intoTarget) noteDrawnInTarget(minX, minY, maxX, maxY);
+    if (softwarePicture) {
+        // Pictures only: a plain colour is filled within the clip at no extra cost.
+        if (refusesFarLarger(maxX - minX, maxY - minY)) return;
     }
-    SDL_UpdateTexture(t.sdl, &box, pixels.data(), box.w * 4);
-  }
-  applyClip();
-}
-
-bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) {
-  // One colour, and texture coordinates of a plain (possibly flipped) rectangle
-  // of the picture.
-  auto same = [](const ccColor4B& a, const ccColor4B& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-  };
-  if (!same(q.tl.colors, q.bl.colors) || !same(q.tl.colors, q.tr.colors) || !same(q.tl.colors, q.br.colors))
-    return false;
-  if (q.tl.texCoords.u != q.bl.texCoords.u || q.tr.texCoords.u != q.br.texCoords.u ||
-      q.tl.texCoords.v != q.tr.texCoords.v || q.bl.texCoords.v != q.br.texCoords.v)
-    return false;
-  if (blend.src == GL_ZERO) return false;
-  const int mode = sdlBlendFor(blend);
-  if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD &&
-      mode != SDL_BLENDMODE_MOD)
-    return false;
-  // The corners on the target, SDL's way up (y down).
-  const CCAffineTransform& m = m_matrix;
-  const Target& t = current();
-  auto project = [&](const ccVertex3F& v, float& ox, float& oy) {
-    float x = m.a * v.x + m.c * v.y + m.tx, y = m.b * v.x + m.d * v.y + m.ty;
-    ox = t.vx + x * t.sx;
-    oy = (float)t.height - (t.vy + y * t.sy);
-  };
-  float tlx, tly, trx, try_, blx, bly, brx, bry;
-  project(q.tl.vertices, tlx, tly);
-  project(q.tr.vertices, trx, try_);
-  project(q.bl.vertices, blx, bly);
-  project(q.br.vertices, brx, bry);
-  const float xx = trx - tlx, xy = try_ - tly;  // the picture's left-to-right
-  const float yx = blx - tlx, yy = bly - tly;   // and its top-to-bottom
-  const float w = std::sqrt(xx * xx + xy * xy), h = std::sqrt(yx * yx + yy * yy);
-  if (w < 0.5f || h < 0.5f) return false;
-  // A parallelogram: the fourth corner where the others say.
-  if (std::fabs(tlx + xx + yx - brx) > 0.01f || std::fabs(tly + xy + yy - bry) > 0.01f) return false;
-  int texW = 0, texH = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
-  // Turned, slanted or mirrored pictures go straight into the frame's
-  // pixels when they are at hand. Upright ones stay with SDL (a plain blit,
-  // or a filtered one when scaled), and so do mirrored ones at another size,
-  // which SDL filters too.
-  {
-    const float uw = std::fabs(q.tr.texCoords.u - q.tl.texCoords.u) * (float)texW;
-    const float vh = std::fabs(q.bl.texCoords.v - q.tl.texCoords.v) * (float)texH;
-    const bool axisAligned = std::fabs(xy) < 1e-3f && std::fabs(yx) < 1e-3f;
-    const bool mirrored = (xx > 0.f) != (q.tr.texCoords.u > q.tl.texCoords.u) ||
-                          (yy > 0.f) != (q.bl.texCoords.v > q.tl.texCoords.v);
-    const bool ownSize = std::fabs(w - uw) < 0.01f && std::fabs(h - vh) < 0.01f;
-    const bool toSDL = axisAligned && (!mirrored || !ownSize);
-    if ((mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && !toSDL &&
-        drawQuadDirect(tex, q, tlx, tly, trx, try_, blx, bly,
-                       blendForTexture(tex, mode, q.tl.colors.a) == SDL_BLENDMODE_NONE))
-      return true;
-  }
-  // SDL copies rectangles only: square corners.
-  if (std::fabs(xx * yx + xy * yy) > 1e-3f * w * h) return false;
-  float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
-  int flip = SDL_FLIP_NONE;
-  if (u0 > u1) {
-    std::swap(u0, u1);
-    flip ^= SDL_FLIP_HORIZONTAL;
-  }
-  if (v0 > v1) {
-    std::swap(v0, v1);
-    flip ^= SDL_FLIP_VERTICAL;
-  }
-  SDL_Rect src{(int)std::lround(u0 * texW), (int)std::lround(v0 * texH), 0, 0};
-  src.w = (int)std::lround(u1 * texW) - src.x;
-  src.h = (int)std::lround(v1 * texH) - src.y;
-  if (src.w <= 0 || src.h <= 0) return false;
-  // Mirrored: SDL flips first, then turns the picture so that its
-  // left-to-right runs along the quad's.
-  double angle;
-  if (xx * yy - xy * yx < 0) {
-    flip ^= SDL_FLIP_HORIZONTAL;
-    angle = std::atan2(-xy, -xx) * 180.0 / M_PI;
-  } else {
-    angle = std::atan2(xy, xx) * 180.0 / M_PI;
-  }
-  const float cx = (tlx + brx) * 0.5f, cy = (tly + bry) * 0.5f;
-  SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
-  // Within a hundredth of a degree of square: a plain blit, without the
-  // rotation's resampling.
-  const double quarter = std::round(angle / 90.0) * 90.0;
-  if (std::fabs(angle - quarter) < 0.01) angle = quarter;
-  // SDL turns a picture into a scratch picture of the turned bounds before
-  // it clips: for a turned picture larger than the target (the result
-  // layer's rays, 1.4 times the window's width) that is tens of megabytes
-  // filled on every frame. The triangles only touch the pixels on the target.
-  if (std::fmod(std::fabs(angle), 90.0) != 0.0) {
-    const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
-    if (span * rise > (float)t.width * (float)t.height) return false;
-  }
-  // A mirrored or turned copy at another size is scaled into a scratch
-  // picture of the whole destination first, however little of it lands on
-  // the target: past the target's size, the triangles do it instead.
-  const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
-  if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
-  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
-  // Upright scaled pictures are filtered, or text frays. Turned ones are
-  // sampled at the nearest texel, as the triangle rasteriser always did:
-  // filtered turning costs three times as much (19 ms instead of 9 for 200
-  // turned sprites). A copy at its own size is exact either way.
-  const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
-  SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
-  SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
-  int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
-               ? SDL_RenderCopyF(m_pRenderer, tex, &src, &dst)
-               : SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, angle, nullptr, (SDL_RendererFlip)flip);
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  if (rc != 0) return false;
-  ++m_uDrawCalls;
-  m_uVertices += 4;
-  return true;
-}
-
-SDL_Texture* CCRenderer::createPictureTexture(SDL_Surface* pixels) {
-  sync();
-  if (!m_pRenderer || !pixels) return nullptr;
-  const Uint32 f = pixels->format->format;
-  Uint32 key = 0;
-  if ((f != SDL_PIXELFORMAT_ABGR8888 && f != SDL_PIXELFORMAT_ARGB8888) || SDL_GetColorKey(pixels, &key) == 0 ||
-      SDL_MUSTLOCK(pixels))
-    return SDL_CreateTextureFromSurface(m_pRenderer, pixels);
-  bool opaque = true;
-  for (int y = 0; y < pixels->h && opaque; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                        (size_t)y * (size_t)pixels->pitch);
-    for (int x = 0; x < pixels->w; ++x)
-      if ((row[x] >> 24) != 0xFFu) {
-        opaque = false;
-        break;
-      }
-  }
-  if (!m_bSoftware) {
-    // Marked, so that it is drawn without blending while at full opacity:
-    // the GL rasteriser then neither reads the target back nor keeps what
-    // lies under a picture covering it (llvmpipe drops covered work).
-    SDL_Texture* t = SDL_CreateTextureFromSurface(m_pRenderer, pixels);
-    if (t && opaque) SDL_SetTextureUserData(t, &g_opaqueMark);
-    return t;
-  }
-  // A picture without a see-through pixel is kept without alpha, in the
-  // frame's own layout: SDL then copies it (scaled or not) in one pass
-  // instead of blending every pixel, and never converts it on the way.
-  SDL_Texture* t = SDL_CreateTexture(m_pRenderer, opaque ? SDL_PIXELFORMAT_RGB888 : f, SDL_TEXTUREACCESS_STREAMING,
-                                     pixels->w, pixels->h);
-  if (!t) return nullptr;
-  void* out = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
-    SDL_DestroyTexture(t);
-    return nullptr;
-  }
-  for (int y = 0; y < pixels->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                        (size_t)y * (size_t)pixels->pitch);
-    Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + (size_t)y * (size_t)pitch);
-    if (!opaque || f == SDL_PIXELFORMAT_ARGB8888) {
-      std::memcpy(dst, row, (size_t)pixels->w * 4);
+    SDL_BlendMode mode = (SDL_BlendMode)sdlBlendFor(blend);
+    if (!tex && mode == SDL_BLENDMODE_BLEND) {
+        // Opaque colour blends to itself: without blending the GL rasteriser
+        // does not read the target back, which makes full-screen colour layers
+        // (backgrounds, fades at full strength) much cheaper.
+        bool opaque = true;
+        for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
+        if (opaque) mode = SDL_BLENDMODE_NONE;
+    }
+    if (m_bSoftware && blend.src == GL_ZERO && blend.dst == GL_ONE_MINUS_SRC_ALPHA) {
+        eraseInSoftware(tex, n, indices, indexCount);
+    } else if (m_bSoftware && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) &&
+               drawTrianglesDirect(tex, n, indices, indexCount, mode == SDL_BLENDMODE_NONE)) {
+        // drawn into the frame's own pixels
     } else {
-      // Red and blue trade places; the unused top byte stays 0xFF, so the
-      // texels read as opaque wherever they are drawn from.
-      for (int x = 0; x < pixels->w; ++x) {
-        const Uint32 p = row[x];
-        dst[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-      }
+        if (tex) {
+            bool opaque = mode == SDL_BLENDMODE_BLEND;
+            for (int i = 0; i < n && opaque; ++i) opaque = v[i].colors.a == 255;
+            SDL_SetTextureBlendMode(tex, opaque ? (SDL_BlendMode)blendForTexture(tex, mode, 255) : mode);
+        } else
+            SDL_SetRenderDrawBlendMode(m_pRenderer, mode);
+        renderGeometry(tex, n, indices, indexCount);
     }
-  }
-  SDL_UnlockTexture(t);
-  return t;
+    ++m_uDrawCalls;
+    m_uVertices += (unsigned int)n;
 }
 
-int CCRenderer::blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const {
-  if (mode != SDL_BLENDMODE_BLEND || alpha != 255 || !tex) return mode;
-  // Opaque pictures blend to themselves: copied, not blended.
-  if (!m_bSoftware) return SDL_GetTextureUserData(tex) == &g_opaqueMark ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  Uint32 format = 0;
-  SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
-  return format == SDL_PIXELFORMAT_RGB888 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+bool CCRenderer::refusesFarLarger(float width, float height)
+{
+    const Target& t = current();
+    if (!m_bSoftware || (width <= kFarLarger * (float)t.width && height <= kFarLarger * (float)t.height)) return false;
+    if (m_uRefusedDraws++ == 0)
+        CCLog("cocos2d: CCRenderer: refused a drawing of %.0f x %.0f pixels on a %d x %d target", width, height,
+              t.width, t.height);
+    return true;
 }
 
-bool CCRenderer::directFramePixels(softraster::Pixels& out, bool& hasAlpha) {
-  if (!m_bSoftware || !m_bDirect || !m_bInFrame || !m_targets.empty() || !m_pWindow) return false;
-  SDL_Surface* s = SDL_GetWindowSurface(m_pWindow);
-  if (!s || s->w != m_frame.width || s->h != m_frame.height || SDL_MUSTLOCK(s)) return false;
-  const Uint32 f = s->format->format;
-  if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
-  // What SDL still has queued lands first.
-  SDL_RenderFlush(m_pRenderer);
-  out = softraster::Pixels{static_cast<uint32_t*>(s->pixels), s->pitch, s->w, s->h};
-  hasAlpha = f == SDL_PIXELFORMAT_ARGB8888;
-  return true;
+void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount)
+{
+    if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
+        splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
+        SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
+                           (int)g_splitIndices.size());
+    } else {
+        SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
+    }
+}
+
+void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount)
+{
+    const Target& t = current();
+    if (!t.sdl) return;
+    // The pixels the shape can touch: its bounds within the target and clip.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint& p = g_vertices[(size_t)i].position;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    SDL_Rect box{(int)std::floor(minX), (int)std::floor(minY), 0, 0};
+    box.w = (int)std::ceil(maxX) - box.x;
+    box.h = (int)std::ceil(maxY) - box.y;
+    SDL_Rect bounds{0, 0, t.width, t.height};
+    if (!t.clips.empty()) SDL_RenderGetClipRect(m_pRenderer, &bounds);
+    if (!SDL_IntersectRect(&box, &bounds, &box)) return;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(t.sdl, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) return;
+    if (!m_pScratch || m_scratchW < box.w || m_scratchH < box.h) {
+        if (m_pScratch) SDL_DestroyTexture(m_pScratch);
+        m_scratchW = std::max(m_scratchW, box.w);
+        m_scratchH = std::max(m_scratchH, box.h);
+        m_pScratch =
+            SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_scratchW, m_scratchH);
+        if (!m_pScratch) {
+            m_scratchW = m_scratchH = 0;
+            return;
+        }
+    }
+    // Coverage: the shape drawn over transparent black keeps its alpha.
+    SDL_SetRenderTarget(m_pRenderer, m_pScratch);
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SDL_Rect area{0, 0, box.w, box.h};
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(m_pRenderer, &area);
+    for (int i = 0; i < n; ++i) {
+        g_vertices[(size_t)i].position.x -= (float)box.x;
+        g_vertices[(size_t)i].position.y -= (float)box.y;
+    }
+    if (tex)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    else
+        SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+    renderGeometry(tex, n, indices, indexCount);
+    std::vector<Uint32> coverage((size_t)box.w * box.h), pixels((size_t)box.w * box.h);
+    const bool read = SDL_RenderReadPixels(m_pRenderer, &area, SDL_PIXELFORMAT_ARGB8888, coverage.data(), box.w * 4) ==
+                      0;
+    SDL_SetRenderTarget(m_pRenderer, t.sdl);
+    if (read && SDL_RenderReadPixels(m_pRenderer, &box, format, pixels.data(), box.w * 4) == 0) {
+        // Every channel times (1 - coverage): the same whatever the byte order.
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const Uint32 keep = 255u - (coverage[i] >> 24);
+            if (keep == 255u) continue;
+            Uint32 p = pixels[i], out = 0;
+            for (int shift = 0; shift < 32; shift += 8) out |= (((p >> shift) & 0xFFu) * keep + 127u) / 255u << shift;
+            pixels[i] = out;
+        }
+        SDL_UpdateTexture(t.sdl, &box, pixels.data(), box.w * 4);
+    }
+    applyClip();
+}
+
+bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend)
+{
+    // One colour, and texture coordinates of a plain (possibly flipped) rectangle
+    // of the picture.
+    auto same = [](const ccColor4B& a, const ccColor4B& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!same(q.tl.colors, q.bl.colors) || !same(q.tl.colors, q.tr.colors) || !same(q.tl.colors, q.br.colors))
+        return false;
+    if (q.tl.texCoords.u != q.bl.texCoords.u || q.tr.texCoords.u != q.br.texCoords.u ||
+        q.tl.texCoords.v != q.tr.texCoords.v || q.bl.texCoords.v != q.br.texCoords.v)
+        return false;
+    if (blend.src == GL_ZERO) return false;
+    const int mode = sdlBlendFor(blend);
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD &&
+        mode != SDL_BLENDMODE_MOD)
+        return false;
+    // The corners on the target, SDL's way up (y down).
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
+    auto project = [&](const ccVertex3F& v, float& ox, float& oy) {
+        float x = m.a * v.x + m.c * v.y + m.tx, y = m.b * v.x + m.d * v.y + m.ty;
+        ox = t.vx + x * t.sx;
+        oy = (float)t.height - (t.vy + y * t.sy);
+    };
+    float tlx, tly, trx, try_, blx, bly, brx, bry;
+    project(q.tl.vertices, tlx, tly);
+    project(q.tr.vertices, trx, try_);
+    project(q.bl.vertices, blx, bly);
+    project(q.br.vertices, brx, bry);
+    const float xx = trx - tlx, xy = try_ - tly;  // the picture's left-to-right
+    const float yx = blx - tlx, yy = bly - tly;   // and its top-to-bottom
+    const float w = std::sqrt(xx * xx + xy * xy), h = std::sqrt(yx * yx + yy * yy);
+    if (w < 0.5f || h < 0.5f) return false;
+    // A parallelogram: the fourth corner where the others say.
+    if (std::fabs(tlx + xx + yx - brx) > 0.01f || std::fabs(tly + xy + yy - bry) > 0.01f) return false;
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    // Turned, slanted or mirrored pictures go straight into the frame's
+    // pixels when they are at hand. Upright ones stay with SDL (a plain blit,
+    // or a filtered one when scaled), and so do mirrored ones at another size,
+    // which SDL filters too.
+    {
+        const float uw = std::fabs(q.tr.texCoords.u - q.tl.texCoords.u) * (float)texW;
+        const float vh = std::fabs(q.bl.texCoords.v - q.tl.texCoords.v) * (float)texH;
+        const bool axisAligned = std::fabs(xy) < 1e-3f && std::fabs(yx) < 1e-3f;
+        const bool mirrored = (xx > 0.f) != (q.tr.texCoords.u > q.tl.texCoords.u) ||
+                              (yy > 0.f) != (q.bl.texCoords.v > q.tl.texCoords.v);
+        const bool ownSize = std::fabs(w - uw) < 0.01f && std::fabs(h - vh) < 0.01f;
+        const bool toSDL = axisAligned && (!mirrored || !ownSize);
+        if ((mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && !toSDL &&
+            drawQuadDirect(tex, q, tlx, tly, trx, try_, blx, bly,
+                           blendForTexture(tex, mode, q.tl.colors.a) == SDL_BLENDMODE_NONE))
+            return true;
+    }
+    // SDL copies rectangles only: square corners.
+    if (std::fabs(xx * yx + xy * yy) > 1e-3f * w * h) return false;
+    float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
+    int flip = SDL_FLIP_NONE;
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (v0 > v1) {
+        std::swap(v0, v1);
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    SDL_Rect src{(int)std::lround(u0 * texW), (int)std::lround(v0 * texH), 0, 0};
+    src.w = (int)std::lround(u1 * texW) - src.x;
+    src.h = (int)std::lround(v1 * texH) - src.y;
+    if (src.w <= 0 || src.h <= 0) return false;
+    // Mirrored: SDL flips first, then turns the picture so that its
+    // left-to-right runs along the quad's.
+    double angle;
+    if (xx * yy - xy * yx < 0) {
+        flip ^= SDL_FLIP_HORIZONTAL;
+        angle = std::atan2(-xy, -xx) * 180.0 / M_PI;
+    } else {
+        angle = std::atan2(xy, xx) * 180.0 / M_PI;
+    }
+    const float cx = (tlx + brx) * 0.5f, cy = (tly + bry) * 0.5f;
+    SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    // Within a hundredth of a degree of square: a plain blit, without the
+    // rotation's resampling.
+    const double quarter = std::round(angle / 90.0) * 90.0;
+    if (std::fabs(angle - quarter) < 0.01) angle = quarter;
+    // SDL turns a picture into a scratch picture of the turned bounds before
+    // it clips: for a turned picture larger than the target (the result
+    // layer's rays, 1.4 times the window's width) that is tens of megabytes
+    // filled on every frame. The triangles only touch the pixels on the target.
+    if (std::fmod(std::fabs(angle), 90.0) != 0.0) {
+        const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
+        if (span * rise > (float)t.width * (float)t.height) return false;
+    }
+    // A mirrored or turned copy at another size is scaled into a scratch
+    // picture of the whole destination first, however little of it lands on
+    // the target: past the target's size, the triangles do it instead.
+    const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
+    if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
+    SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
+    // Upright scaled pictures are filtered, or text frays. Turned ones are
+    // sampled at the nearest texel, as the triangle rasteriser always did:
+    // filtered turning costs three times as much (19 ms instead of 9 for 200
+    // turned sprites). A copy at its own size is exact either way.
+    const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
+    SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
+    SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
+    int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
+                 ? SDL_RenderCopyF(m_pRenderer, tex, &src, &dst)
+                 : SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, angle, nullptr, (SDL_RendererFlip)flip);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    if (rc != 0) return false;
+    ++m_uDrawCalls;
+    m_uVertices += 4;
+    return true;
+}
+
+SDL_Texture* CCRenderer::createPictureTexture(SDL_Surface* pixels)
+{
+    sync();
+    if (!m_pRenderer || !pixels) return nullptr;
+    const Uint32 f = pixels->format->format;
+    Uint32 key = 0;
+    if ((f != SDL_PIXELFORMAT_ABGR8888 && f != SDL_PIXELFORMAT_ARGB8888) || SDL_GetColorKey(pixels, &key) == 0 ||
+        SDL_MUSTLOCK(pixels))
+        return SDL_CreateTextureFromSurface(m_pRenderer, pixels);
+    bool opaque = true;
+    for (int y = 0; y < pixels->h && opaque; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                            (size_t)y * (size_t)pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x)
+            if ((row[x] >> 24) != 0xFFu) {
+                opaque = false;
+                break;
+            }
+    }
+    if (!m_bSoftware) {
+        // Marked, so that it is drawn without blending while at full opacity:
+        // the GL rasteriser then neither reads the target back nor keeps what
+        // lies under a picture covering it (llvmpipe drops covered work).
+        SDL_Texture* t = SDL_CreateTextureFromSurface(m_pRenderer, pixels);
+        if (t && opaque) SDL_SetTextureUserData(t, &g_opaqueMark);
+        return t;
+    }
+    // A picture without a see-through pixel is kept without alpha, in the
+    // frame's own layout: SDL then copies it (scaled or not) in one pass
+    // instead of blending every pixel, and never converts it on the way.
+    SDL_Texture* t = SDL_CreateTexture(m_pRenderer, opaque ? SDL_PIXELFORMAT_RGB888 : f, SDL_TEXTUREACCESS_STREAMING,
+                                       pixels->w, pixels->h);
+    if (!t) return nullptr;
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    for (int y = 0; y < pixels->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                            (size_t)y * (size_t)pixels->pitch);
+        Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + (size_t)y * (size_t)pitch);
+        if (!opaque || f == SDL_PIXELFORMAT_ARGB8888) {
+            std::memcpy(dst, row, (size_t)pixels->w * 4);
+        } else {
+            // Red and blue trade places; the unused top byte stays 0xFF, so the
+            // texels read as opaque wherever they are drawn from.
+            for (int x = 0; x < pixels->w; ++x) {
+                const Uint32 p = row[x];
+                dst[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+            }
+        }
+    }
+    SDL_UnlockTexture(t);
+    return t;
+}
+
+int CCRenderer::blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const
+{
+    if (mode != SDL_BLENDMODE_BLEND || alpha != 255 || !tex) return mode;
+    // Opaque pictures blend to themselves: copied, not blended.
+    if (!m_bSoftware) return SDL_GetTextureUserData(tex) == &g_opaqueMark ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    Uint32 format = 0;
+    SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+    return format == SDL_PIXELFORMAT_RGB888 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+bool CCRenderer::directFramePixels(softraster::Pixels& out, bool& hasAlpha)
+{
+    if (!m_bSoftware || !m_bDirect || !m_bInFrame || !m_targets.empty() || !m_pWindow) return false;
+    SDL_Surface* s = SDL_GetWindowSurface(m_pWindow);
+    if (!s || s->w != m_frame.width || s->h != m_frame.height || SDL_MUSTLOCK(s)) return false;
+    const Uint32 f = s->format->format;
+    if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
+    // What SDL still has queued lands first.
+    SDL_RenderFlush(m_pRenderer);
+    out = softraster::Pixels{static_cast<uint32_t*>(s->pixels), s->pitch, s->w, s->h};
+    hasAlpha = f == SDL_PIXELFORMAT_ARGB8888;
+    return true;
 }
 
 bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, float tlx, float tly, float trx,
-                                float try_, float blx, float bly, bool replace) {
-  Uint32 format = 0;
-  int access = 0, texW = 0, texH = 0;
-  if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
-  // Only formats the software renderer keeps as they are: locking any
-  // other hands out a conversion buffer, not the texture's pixels.
-  if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
-    return false;
-  softraster::Pixels frame{};
-  bool hasAlpha = false;
-  if (!directFramePixels(frame, hasAlpha)) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-  const softraster::Source source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
-                                  format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR
-                                                                     : softraster::Order::ARGB};
-  softraster::Clip clip{0, 0, frame.width, frame.height};
-  if (!current().clips.empty()) {
-    SDL_Rect r;
-    SDL_RenderGetClipRect(m_pRenderer, &r);
-    clip = softraster::Clip{r.x, r.y, r.w, r.h};
-  }
-  const softraster::Placement placement{tlx, tly, trx, try_, blx, bly,
-                                        q.tl.texCoords.u * (float)texW, q.tl.texCoords.v * (float)texH,
-                                        q.tr.texCoords.u * (float)texW, q.bl.texCoords.v * (float)texH};
-  const ccColor4B& c = q.tl.colors;
-  const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
-                                             replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
-  SDL_UnlockTexture(tex);
-  if (!drawn) return false;
-  ++m_uDrawCalls;
-  m_uVertices += 4;
-  return true;
-}
-
-bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace) {
-  // One colour without a picture is a fill, which SDL does well itself.
-  if (!tex) {
-    bool uniform = true;
-    for (int i = 1; i < n && uniform; ++i) {
-      const SDL_Color& a = g_vertices[0].color;
-      const SDL_Color& b = g_vertices[(size_t)i].color;
-      uniform = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    }
-    if (uniform) return false;
-  }
-  Uint32 format = 0;
-  int access = 0, texW = 1, texH = 1;
-  if (tex) {
+                                float try_, float blx, float bly, bool replace)
+{
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
     if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
-      return false;
+        return false;
+    // Only formats the software renderer keeps as they are: locking any
+    // other hands out a conversion buffer, not the texture's pixels.
     if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
-      return false;
-  }
-  softraster::Pixels frame{};
-  bool hasAlpha = false;
-  if (!directFramePixels(frame, hasAlpha)) return false;
-  softraster::Source source{};
-  if (tex) {
+        return false;
+    softraster::Pixels frame{};
+    bool hasAlpha = false;
+    if (!directFramePixels(frame, hasAlpha)) return false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    source = softraster::Source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
-                                format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
-  }
-  g_corners.resize((size_t)n);
-  for (int i = 0; i < n; ++i) {
-    const SDL_Vertex& v = g_vertices[(size_t)i];
-    g_corners[(size_t)i] = softraster::Vertex{v.position.x, v.position.y, v.tex_coord.x * (float)texW,
-                                            v.tex_coord.y * (float)texH, v.color.r, v.color.g, v.color.b, v.color.a};
-  }
-  softraster::Clip clip{0, 0, frame.width, frame.height};
-  if (!current().clips.empty()) {
-    SDL_Rect r;
-    SDL_RenderGetClipRect(m_pRenderer, &r);
-    clip = softraster::Clip{r.x, r.y, r.w, r.h};
-  }
-  softraster::drawTriangles(frame, hasAlpha, clip, tex ? &source : nullptr, g_corners.data(), n, indices, indexCount,
-                            replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
-  if (tex) SDL_UnlockTexture(tex);
-  return true;
-}
-
-SDL_Texture* CCRenderer::createRenderTarget(int width, int height) {
-  sync();
-  if (!m_pRenderer || width <= 0 || height <= 0) return nullptr;
-  targetpages::Block pixels;
-  SDL_Texture* t = nullptr;
-  {
-    targetpages::Watch watch;
-    t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    pixels = watch.largest();
-  }
-  if (!t) return nullptr;
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderTarget(m_pRenderer, t);
-  SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
-  SDL_RenderClear(m_pRenderer);
-  if (m_bSoftware && pixels.size >= (size_t)width * (size_t)height * 4) {
-    // The clear lands first; then the pages it left empty go back.
-    SDL_RenderFlush(m_pRenderer);
-    targetpages::releaseZeroPages(pixels);
-  }
-  restoreState();
-  return t;
-}
-
-bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy) {
-  sync();
-  if (!m_pRenderer || !m_bSoftware || !target || !target->isRenderTarget()) return false;
-  SDL_Texture* src = target->getSDLTexture();
-  if (!src) return false;
-  const int w = (int)target->getPixelsWide(), h = (int)target->getPixelsHigh();
-  if (!copy || (int)copy->getPixelsWide() != w || (int)copy->getPixelsHigh() != h || !copy->getSDLTexture()) {
-    CC_SAFE_RELEASE_NULL(copy);
-    SDL_Texture* t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!t) return false;
-    copy = new CCTexture2D();
-    copy->adoptSDLTexture(t, (unsigned)w, (unsigned)h);
-  }
-  SDL_Texture* dst = copy->getSDLTexture();
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(dst, nullptr, &pixels, &pitch) != 0) return false;
-  SDL_SetRenderTarget(m_pRenderer, src);
-  const bool read = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-  SDL_UnlockTexture(dst);
-  restoreState();
-  SDL_SetTextureScaleMode(dst, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(dst, SDL_BLENDMODE_BLEND);
-  return read;
-}
-
-void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount,
-                               const int* indices, int indexCount, const ccBlendFunc& blend) {
-  SDL_Texture* tex = nullptr;
-  if (texture) {
-    tex = texture->getSDLTexture();
-    if (!tex) return;
-  }
-  submit(tex, vertices, vertexCount, indices, indexCount, blend);
-}
-
-void CCRenderer::noteDrawnInTarget(float minX, float minY, float maxX, float maxY) {
-  if (m_targets.empty() || !m_targets.back().texture) return;
-  // A pixel or two more on each side: filtering reaches that far.
-  m_targets.back().texture->noteDrawn((int)std::floor(minX) - 2, (int)std::floor(minY) - 2, (int)std::ceil(maxX) + 2,
-                                      (int)std::ceil(maxY) + 2);
-}
-
-bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) const {
-  // Only where transparent pixels add nothing: blended over what lies below.
-  if (blend.dst != GL_ONE_MINUS_SRC_ALPHA || (blend.src != GL_SRC_ALPHA && blend.src != GL_ONE)) return true;
-  const int w = (int)texture->getPixelsWide(), h = (int)texture->getPixelsHigh();
-  int x0, y0, x1, y1;
-  if (!texture->drawnArea(x0, y0, x1, y1)) return false;
-  // Whole blocks of 64 texels: a quad shown at half or a quarter of its
-  // size keeps its texels on whole pixels, sampled as before.
-  const int kBlock = 64;
-  x0 = x0 / kBlock * kBlock;
-  y0 = y0 / kBlock * kBlock;
-  x1 = std::min(w, (x1 + kBlock - 1) / kBlock * kBlock);
-  y1 = std::min(h, (y1 + kBlock - 1) / kBlock * kBlock);
-  if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) return true;
-  // Plain rectangles of the texture only (sprites, flipped or not).
-  const float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
-  if (q.bl.texCoords.u != u0 || q.br.texCoords.u != u1 || q.tr.texCoords.v != v0 || q.br.texCoords.v != v1 ||
-      u0 == u1 || v0 == v1)
+    const softraster::Source source{
+        static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+        format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
+    softraster::Clip clip{0, 0, frame.width, frame.height};
+    if (!current().clips.empty()) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        clip = softraster::Clip{r.x, r.y, r.w, r.h};
+    }
+    const softraster::Placement placement{tlx,
+                                          tly,
+                                          trx,
+                                          try_,
+                                          blx,
+                                          bly,
+                                          q.tl.texCoords.u * (float)texW,
+                                          q.tl.texCoords.v * (float)texH,
+                                          q.tr.texCoords.u * (float)texW,
+                                          q.bl.texCoords.v * (float)texH};
+    const ccColor4B& c = q.tl.colors;
+    const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
+                                               replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+    SDL_UnlockTexture(tex);
+    if (!drawn) return false;
+    ++m_uDrawCalls;
+    m_uVertices += 4;
     return true;
-  const float ua = std::max(std::min(u0, u1), (float)x0 / (float)w), ub = std::min(std::max(u0, u1), (float)x1 / (float)w);
-  const float va = std::max(std::min(v0, v1), (float)y0 / (float)h), vb = std::min(std::max(v0, v1), (float)y1 / (float)h);
-  if (ua >= ub || va >= vb) return false;
-  // The corners of the part, where the quad puts those texels.
-  const ccV3F_C4B_T2F_Quad whole = q;
-  auto at = [&](float u, float v, ccV3F_C4B_T2F& out) {
-    const float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
-    out.vertices.x = whole.tl.vertices.x + s * (whole.tr.vertices.x - whole.tl.vertices.x) +
-                     t * (whole.bl.vertices.x - whole.tl.vertices.x);
-    out.vertices.y = whole.tl.vertices.y + s * (whole.tr.vertices.y - whole.tl.vertices.y) +
-                     t * (whole.bl.vertices.y - whole.tl.vertices.y);
-    out.texCoords.u = u;
-    out.texCoords.v = v;
-  };
-  const float left = u0 < u1 ? ua : ub, right = u0 < u1 ? ub : ua;
-  const float top = v0 < v1 ? va : vb, bottom = v0 < v1 ? vb : va;
-  at(left, top, q.tl);
-  at(right, top, q.tr);
-  at(left, bottom, q.bl);
-  at(right, bottom, q.br);
-  return true;
 }
 
-void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) {
-  // A render target shows only the part drawn into; the rest is
-  // transparent, and reading it would cost as much as drawing it.
-  ccV3F_C4B_T2F_Quad q = quad;
-  if (texture && texture->isRenderTarget() && !trimToDrawnArea(texture, q, blend)) return;
-  ccV2F_C4B_T2F v[4] = {
-      {{q.tl.vertices.x, q.tl.vertices.y}, q.tl.colors, q.tl.texCoords},
-      {{q.bl.vertices.x, q.bl.vertices.y}, q.bl.colors, q.bl.texCoords},
-      {{q.tr.vertices.x, q.tr.vertices.y}, q.tr.colors, q.tr.texCoords},
-      {{q.br.vertices.x, q.br.vertices.y}, q.br.colors, q.br.texCoords},
-  };
-  static const int idx[6] = {0, 1, 2, 1, 3, 2};
-  // A quad wholly outside the target (or its clip) draws nothing: skipped
-  // before its texture is asked for, so pictures that are off screen (the
-  // help pages after the first) are not uploaded.
-  {
+bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace)
+{
+    // One colour without a picture is a fill, which SDL does well itself.
+    if (!tex) {
+        bool uniform = true;
+        for (int i = 1; i < n && uniform; ++i) {
+            const SDL_Color& a = g_vertices[0].color;
+            const SDL_Color& b = g_vertices[(size_t)i].color;
+            uniform = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        }
+        if (uniform) return false;
+    }
+    Uint32 format = 0;
+    int access = 0, texW = 1, texH = 1;
+    if (tex) {
+        if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+            return false;
+        if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 &&
+            format != SDL_PIXELFORMAT_RGB888)
+            return false;
+    }
+    softraster::Pixels frame{};
+    bool hasAlpha = false;
+    if (!directFramePixels(frame, hasAlpha)) return false;
+    softraster::Source source{};
+    if (tex) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+        source =
+            softraster::Source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+                               format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
+    }
+    g_corners.resize((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& v = g_vertices[(size_t)i];
+        g_corners[(size_t)i] = softraster::Vertex{
+            v.position.x, v.position.y, v.tex_coord.x * (float)texW, v.tex_coord.y * (float)texH, v.color.r, v.color.g,
+            v.color.b,    v.color.a};
+    }
+    softraster::Clip clip{0, 0, frame.width, frame.height};
+    if (!current().clips.empty()) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        clip = softraster::Clip{r.x, r.y, r.w, r.h};
+    }
+    softraster::drawTriangles(frame, hasAlpha, clip, tex ? &source : nullptr, g_corners.data(), n, indices, indexCount,
+                              replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+    if (tex) SDL_UnlockTexture(tex);
+    return true;
+}
+
+SDL_Texture* CCRenderer::createRenderTarget(int width, int height)
+{
+    sync();
+    if (!m_pRenderer || width <= 0 || height <= 0) return nullptr;
+    targetpages::Block pixels;
+    SDL_Texture* t = nullptr;
+    {
+        targetpages::Watch watch;
+        t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        pixels = watch.largest();
+    }
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(m_pRenderer, t);
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_pRenderer);
+    if (m_bSoftware && pixels.size >= (size_t)width * (size_t)height * 4) {
+        // The clear lands first; then the pages it left empty go back.
+        SDL_RenderFlush(m_pRenderer);
+        targetpages::releaseZeroPages(pixels);
+    }
+    restoreState();
+    return t;
+}
+
+bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy)
+{
+    sync();
+    if (!m_pRenderer || !m_bSoftware || !target || !target->isRenderTarget()) return false;
+    SDL_Texture* src = target->getSDLTexture();
+    if (!src) return false;
+    const int w = (int)target->getPixelsWide(), h = (int)target->getPixelsHigh();
+    if (!copy || (int)copy->getPixelsWide() != w || (int)copy->getPixelsHigh() != h || !copy->getSDLTexture()) {
+        CC_SAFE_RELEASE_NULL(copy);
+        SDL_Texture* t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!t) return false;
+        copy = new CCTexture2D();
+        copy->adoptSDLTexture(t, (unsigned)w, (unsigned)h);
+    }
+    SDL_Texture* dst = copy->getSDLTexture();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(dst, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_SetRenderTarget(m_pRenderer, src);
+    const bool read = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(dst);
+    restoreState();
+    SDL_SetTextureScaleMode(dst, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(dst, SDL_BLENDMODE_BLEND);
+    return read;
+}
+
+void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                               int indexCount, const ccBlendFunc& blend)
+{
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        tex = texture->getSDLTexture();
+        if (!tex) return;
+    }
+    submit(tex, vertices, vertexCount, indices, indexCount, blend);
+}
+
+void CCRenderer::noteDrawnInTarget(float minX, float minY, float maxX, float maxY)
+{
+    if (m_targets.empty() || !m_targets.back().texture) return;
+    // A pixel or two more on each side: filtering reaches that far.
+    m_targets.back().texture->noteDrawn((int)std::floor(minX) - 2, (int)std::floor(minY) - 2, (int)std::ceil(maxX) + 2,
+                                        (int)std::ceil(maxY) + 2);
+}
+
+bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) const
+{
+    // Only where transparent pixels add nothing: blended over what lies below.
+    if (blend.dst != GL_ONE_MINUS_SRC_ALPHA || (blend.src != GL_SRC_ALPHA && blend.src != GL_ONE)) return true;
+    const int w = (int)texture->getPixelsWide(), h = (int)texture->getPixelsHigh();
+    int x0, y0, x1, y1;
+    if (!texture->drawnArea(x0, y0, x1, y1)) return false;
+    // Whole blocks of 64 texels: a quad shown at half or a quarter of its
+    // size keeps its texels on whole pixels, sampled as before.
+    const int kBlock = 64;
+    x0 = x0 / kBlock * kBlock;
+    y0 = y0 / kBlock * kBlock;
+    x1 = std::min(w, (x1 + kBlock - 1) / kBlock * kBlock);
+    y1 = std::min(h, (y1 + kBlock - 1) / kBlock * kBlock);
+    if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) return true;
+    // Plain rectangles of the texture only (sprites, flipped or not).
+    const float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
+    if (q.bl.texCoords.u != u0 || q.br.texCoords.u != u1 || q.tr.texCoords.v != v0 || q.br.texCoords.v != v1 ||
+        u0 == u1 || v0 == v1)
+        return true;
+    const float ua = std::max(std::min(u0, u1), (float)x0 / (float)w),
+                ub = std::min(std::max(u0, u1), (float)x1 / (float)w);
+    const float va = std::max(std::min(v0, v1), (float)y0 / (float)h),
+                vb = std::min(std::max(v0, v1), (float)y1 / (float)h);
+    if (ua >= ub || va >= vb) return false;
+    // The corners of the part, where the quad puts those texels.
+    const ccV3F_C4B_T2F_Quad whole = q;
+    auto at = [&](float u, float v, ccV3F_C4B_T2F& out) {
+        const float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
+        out.vertices.x = whole.tl.vertices.x + s * (whole.tr.vertices.x - whole.tl.vertices.x) +
+                         t * (whole.bl.vertices.x - whole.tl.vertices.x);
+        out.vertices.y = whole.tl.vertices.y + s * (whole.tr.vertices.y - whole.tl.vertices.y) +
+                         t * (whole.bl.vertices.y - whole.tl.vertices.y);
+        out.texCoords.u = u;
+        out.texCoords.v = v;
+    };
+    const float left = u0 < u1 ? ua : ub, right = u0 < u1 ? ub : ua;
+    const float top = v0 < v1 ? va : vb, bottom = v0 < v1 ? vb : va;
+    at(left, top, q.tl);
+    at(right, top, q.tr);
+    at(left, bottom, q.bl);
+    at(right, bottom, q.br);
+    return true;
+}
+
+void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend)
+{
+    // A render target shows only the part drawn into; the rest is
+    // transparent, and reading it would cost as much as drawing it.
+    ccV3F_C4B_T2F_Quad q = quad;
+    if (texture && texture->isRenderTarget() && !trimToDrawnArea(texture, q, blend)) return;
+    ccV2F_C4B_T2F v[4] = {
+        {{q.tl.vertices.x, q.tl.vertices.y}, q.tl.colors, q.tl.texCoords},
+        {{q.bl.vertices.x, q.bl.vertices.y}, q.bl.colors, q.bl.texCoords},
+        {{q.tr.vertices.x, q.tr.vertices.y}, q.tr.colors, q.tr.texCoords},
+        {{q.br.vertices.x, q.br.vertices.y}, q.br.colors, q.br.texCoords},
+    };
+    static const int idx[6] = {0, 1, 2, 1, 3, 2};
+    // A quad wholly outside the target (or its clip) draws nothing: skipped
+    // before its texture is asked for, so pictures that are off screen (the
+    // help pages after the first) are not uploaded.
+    {
+        const CCAffineTransform& m = m_matrix;
+        const Target& t = current();
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (const ccV2F_C4B_T2F& c : v) {
+            const float x = t.vx + (m.a * c.vertices.x + m.c * c.vertices.y + m.tx) * t.sx;
+            const float y = t.vy + (m.b * c.vertices.x + m.d * c.vertices.y + m.ty) * t.sy;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        const CCRect area = getClipRect();
+        if (maxX < area.getMinX() || minX > area.getMaxX() || maxY < area.getMinY() || minY > area.getMaxY()) return;
+        // A picture many times larger than the target (a page asking for a
+        // 100000-point picture) is refused on the software renderer: SDL would
+        // make scratch pictures of its size (gigabytes), and even cut into
+        // triangles it would cost seconds for the few pixels that show.
+        if (texture && refusesFarLarger(maxX - minX, maxY - minY)) return;
+        noteDrawnInTarget(minX, (float)t.height - maxY, maxX, (float)t.height - minY);
+    }
+    if (texture && m_bSoftware) {
+        SDL_Texture* tex = texture->getSDLTexture();
+        if (!tex) return;
+        if (copyQuadInSoftware(tex, q, blend)) return;
+    }
+    drawTriangles(texture, v, 4, idx, 6, blend);
+}
+
+void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const CCRect& p, const ccBlendFunc& blend)
+{
+    sync();
+    SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
+    if (!m_pRenderer || !tex || p.size.width <= 0.f || p.size.height <= 0.f) return;
     const CCAffineTransform& m = m_matrix;
     const Target& t = current();
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const ccV2F_C4B_T2F& c : v) {
-      const float x = t.vx + (m.a * c.vertices.x + m.c * c.vertices.y + m.tx) * t.sx;
-      const float y = t.vy + (m.b * c.vertices.x + m.d * c.vertices.y + m.ty) * t.sy;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
+    const int mode = sdlBlendFor(blend);
+    const bool upright = m.b == 0.f && m.c == 0.f && m.a * t.sx > 0.f && m.d * t.sy > 0.f;
+    if (!upright || blend.src == GL_ZERO ||
+        (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD)) {
+        const ccColor4B white = {255, 255, 255, 255};
+        const float x0 = p.getMinX(), x1 = p.getMaxX(), y0 = p.getMinY(), y1 = p.getMaxY();
+        const float u0 = tc.getMinX(), u1 = tc.getMaxX(), v0 = tc.getMinY(), v1 = tc.getMaxY();
+        ccV2F_C4B_T2F v[4] = {{{x0, y1}, white, {u0, v0}},
+                              {{x0, y0}, white, {u0, v1}},
+                              {{x1, y1}, white, {u1, v0}},
+                              {{x1, y0}, white, {u1, v1}}};
+        static const int idx[6] = {0, 1, 2, 1, 3, 2};
+        submit(tex, v, 4, idx, 6, blend);
+        return;
     }
-    const CCRect area = getClipRect();
-    if (maxX < area.getMinX() || minX > area.getMaxX() || maxY < area.getMinY() || minY > area.getMaxY()) return;
-    // A picture many times larger than the target (a page asking for a
-    // 100000-point picture) is refused on the software renderer: SDL would
-    // make scratch pictures of its size (gigabytes), and even cut into
-    // triangles it would cost seconds for the few pixels that show.
-    if (texture && refusesFarLarger(maxX - minX, maxY - minY)) return;
-    noteDrawnInTarget(minX, (float)t.height - maxY, maxX, (float)t.height - minY);
-  }
-  if (texture && m_bSoftware) {
-    SDL_Texture* tex = texture->getSDLTexture();
-    if (!tex) return;
-    if (copyQuadInSoftware(tex, q, blend)) return;
-  }
-  drawTriangles(texture, v, 4, idx, 6, blend);
+    // Pixel columns and rows whose centres lie inside: [ceil(edge - 0.5)).
+    auto edge = [](float e) { return (int)std::ceil(e - 0.5f); };
+    const float left = t.vx + (m.a * p.getMinX() + m.tx) * t.sx, right = t.vx + (m.a * p.getMaxX() + m.tx) * t.sx;
+    const float bottom = t.vy + (m.d * p.getMinY() + m.ty) * t.sy, top = t.vy + (m.d * p.getMaxY() + m.ty) * t.sy;
+    SDL_Rect dst{edge(left), t.height - edge(top), 0, 0};
+    dst.w = edge(right) - dst.x;
+    dst.h = t.height - edge(bottom) - dst.y;
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    SDL_Rect src{(int)std::lround(tc.getMinX() * texW), (int)std::lround(tc.getMinY() * texH), 0, 0};
+    src.w = (int)std::lround(tc.getMaxX() * texW) - src.x;
+    src.h = (int)std::lround(tc.getMaxY() * texH) - src.y;
+    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, 255));
+    // A copy at its own size is exact either way; scaled, the texture's own
+    // filtering applies, as for its triangles.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(m_pRenderer, tex, &src, &dst);
+    noteDrawnInTarget((float)dst.x, (float)dst.y, (float)(dst.x + dst.w), (float)(dst.y + dst.h));
+    ++m_uDrawCalls;
+    m_uVertices += 4;
 }
 
-void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const CCRect& p, const ccBlendFunc& blend) {
-  sync();
-  SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
-  if (!m_pRenderer || !tex || p.size.width <= 0.f || p.size.height <= 0.f) return;
-  const CCAffineTransform& m = m_matrix;
-  const Target& t = current();
-  const int mode = sdlBlendFor(blend);
-  const bool upright = m.b == 0.f && m.c == 0.f && m.a * t.sx > 0.f && m.d * t.sy > 0.f;
-  if (!upright || blend.src == GL_ZERO ||
-      (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD)) {
-    const ccColor4B white = {255, 255, 255, 255};
-    const float x0 = p.getMinX(), x1 = p.getMaxX(), y0 = p.getMinY(), y1 = p.getMaxY();
-    const float u0 = tc.getMinX(), u1 = tc.getMaxX(), v0 = tc.getMinY(), v1 = tc.getMaxY();
-    ccV2F_C4B_T2F v[4] = {{{x0, y1}, white, {u0, v0}}, {{x0, y0}, white, {u0, v1}},
-                          {{x1, y1}, white, {u1, v0}}, {{x1, y0}, white, {u1, v1}}};
+void CCRenderer::drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color)
+{
+    if (!points || count < 3) return;
+    ccColor4B c = fromF(color);
+    std::vector<ccV2F_C4B_T2F> v((size_t)count);
+    for (int i = 0; i < count; ++i) v[(size_t)i] = {{points[i].x, points[i].y}, c, {0, 0}};
+    std::vector<int> idx;
+    idx.reserve((size_t)(count - 2) * 3);
+    for (int i = 1; i + 1 < count; ++i) {
+        idx.push_back(0);
+        idx.push_back(i);
+        idx.push_back(i + 1);
+    }
+    submit(nullptr, v.data(), count, idx.data(), (int)idx.size(), ccBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+}
+
+void CCRenderer::drawSolidRect(const CCPoint& o, const CCPoint& d, const ccColor4F& color)
+{
+    CCPoint pts[4] = {o, CCPoint(d.x, o.y), d, CCPoint(o.x, d.y)};
+    drawSolidPolygon(pts, 4, color);
+}
+
+void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, const ccColor4F& color)
+{
+    sync();
+    if (!m_pRenderer) return;
+    // Built in pixel space so the width is in pixels whatever the scale.
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
+    auto project = [&](const CCPoint& p, float& ox, float& oy) {
+        float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
+        ox = t.vx + x * t.sx;
+        oy = (float)t.height - (t.vy + y * t.sy);
+    };
+    float x0, y0, x1, y1;
+    project(from, x0, y0);
+    project(to, x1, y1);
+    float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+    float hw = std::max(1.f, width) / 2.f;
+    float nx, ny;
+    if (len < 1e-4f) {
+        nx = hw;
+        ny = 0;
+        dx = 0;
+        dy = hw;
+    } else {
+        nx = -dy / len * hw;
+        ny = dx / len * hw;
+        dx = dy = 0;
+    }
+    SDL_Color c = toSDL(fromF(color));
+    SDL_Vertex v[4] = {{{x0 + nx - dx, y0 + ny - dy}, c, {0, 0}},
+                       {{x0 - nx - dx, y0 - ny - dy}, c, {0, 0}},
+                       {{x1 + nx + dx, y1 + ny + dy}, c, {0, 0}},
+                       {{x1 - nx + dx, y1 - ny + dy}, c, {0, 0}}};
     static const int idx[6] = {0, 1, 2, 1, 3, 2};
-    submit(tex, v, 4, idx, 6, blend);
-    return;
-  }
-  // Pixel columns and rows whose centres lie inside: [ceil(edge - 0.5)).
-  auto edge = [](float e) { return (int)std::ceil(e - 0.5f); };
-  const float left = t.vx + (m.a * p.getMinX() + m.tx) * t.sx, right = t.vx + (m.a * p.getMaxX() + m.tx) * t.sx;
-  const float bottom = t.vy + (m.d * p.getMinY() + m.ty) * t.sy, top = t.vy + (m.d * p.getMaxY() + m.ty) * t.sy;
-  SDL_Rect dst{edge(left), t.height - edge(top), 0, 0};
-  dst.w = edge(right) - dst.x;
-  dst.h = t.height - edge(bottom) - dst.y;
-  int texW = 0, texH = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
-  SDL_Rect src{(int)std::lround(tc.getMinX() * texW), (int)std::lround(tc.getMinY() * texH), 0, 0};
-  src.w = (int)std::lround(tc.getMaxX() * texW) - src.x;
-  src.h = (int)std::lround(tc.getMaxY() * texH) - src.y;
-  if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
-  SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, 255));
-  // A copy at its own size is exact either way; scaled, the texture's own
-  // filtering applies, as for its triangles.
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderCopy(m_pRenderer, tex, &src, &dst);
-  noteDrawnInTarget((float)dst.x, (float)dst.y, (float)(dst.x + dst.w), (float)(dst.y + dst.h));
-  ++m_uDrawCalls;
-  m_uVertices += 4;
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_pRenderer, nullptr, v, 4, idx, 6);
+    for (const SDL_Vertex& corner : v)
+        noteDrawnInTarget(corner.position.x, corner.position.y, corner.position.x, corner.position.y);
+    ++m_uDrawCalls;
+    m_uVertices += 4;
 }
 
-void CCRenderer::drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color) {
-  if (!points || count < 3) return;
-  ccColor4B c = fromF(color);
-  std::vector<ccV2F_C4B_T2F> v((size_t)count);
-  for (int i = 0; i < count; ++i) v[(size_t)i] = {{points[i].x, points[i].y}, c, {0, 0}};
-  std::vector<int> idx;
-  idx.reserve((size_t)(count - 2) * 3);
-  for (int i = 1; i + 1 < count; ++i) {
-    idx.push_back(0);
-    idx.push_back(i);
-    idx.push_back(i + 1);
-  }
-  submit(nullptr, v.data(), count, idx.data(), (int)idx.size(), ccBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+void CCRenderer::drawPolyLine(const CCPoint* points, int count, bool closed, float width, const ccColor4F& color)
+{
+    if (!points || count < 2) return;
+    for (int i = 0; i + 1 < count; ++i) drawLine(points[i], points[i + 1], width, color);
+    if (closed && count > 2) drawLine(points[count - 1], points[0], width, color);
 }
 
-void CCRenderer::drawSolidRect(const CCPoint& o, const CCPoint& d, const ccColor4F& color) {
-  CCPoint pts[4] = {o, CCPoint(d.x, o.y), d, CCPoint(o.x, d.y)};
-  drawSolidPolygon(pts, 4, color);
-}
-
-void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, const ccColor4F& color) {
-  sync();
-  if (!m_pRenderer) return;
-  // Built in pixel space so the width is in pixels whatever the scale.
-  const CCAffineTransform& m = m_matrix;
-  const Target& t = current();
-  auto project = [&](const CCPoint& p, float& ox, float& oy) {
+void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color)
+{
+    sync();
+    if (!m_pRenderer) return;
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
     float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
-    ox = t.vx + x * t.sx;
-    oy = (float)t.height - (t.vy + y * t.sy);
-  };
-  float x0, y0, x1, y1;
-  project(from, x0, y0);
-  project(to, x1, y1);
-  float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
-  float hw = std::max(1.f, width) / 2.f;
-  float nx, ny;
-  if (len < 1e-4f) {
-    nx = hw;
-    ny = 0;
-    dx = 0;
-    dy = hw;
-  } else {
-    nx = -dy / len * hw;
-    ny = dx / len * hw;
-    dx = dy = 0;
-  }
-  SDL_Color c = toSDL(fromF(color));
-  SDL_Vertex v[4] = {{{x0 + nx - dx, y0 + ny - dy}, c, {0, 0}},
-                     {{x0 - nx - dx, y0 - ny - dy}, c, {0, 0}},
-                     {{x1 + nx + dx, y1 + ny + dy}, c, {0, 0}},
-                     {{x1 - nx + dx, y1 - ny + dy}, c, {0, 0}}};
-  static const int idx[6] = {0, 1, 2, 1, 3, 2};
-  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(m_pRenderer, nullptr, v, 4, idx, 6);
-  for (const SDL_Vertex& corner : v)
-    noteDrawnInTarget(corner.position.x, corner.position.y, corner.position.x, corner.position.y);
-  ++m_uDrawCalls;
-  m_uVertices += 4;
-}
-
-void CCRenderer::drawPolyLine(const CCPoint* points, int count, bool closed, float width, const ccColor4F& color) {
-  if (!points || count < 2) return;
-  for (int i = 0; i + 1 < count; ++i) drawLine(points[i], points[i + 1], width, color);
-  if (closed && count > 2) drawLine(points[count - 1], points[0], width, color);
-}
-
-void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color) {
-  sync();
-  if (!m_pRenderer) return;
-  const CCAffineTransform& m = m_matrix;
-  const Target& t = current();
-  float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
-  float px = t.vx + x * t.sx, py = (float)t.height - (t.vy + y * t.sy);
-  float h = std::max(1.f, size) / 2.f;
-  SDL_FRect r{px - h, py - h, 2 * h, 2 * h};
-  ccColor4B c = fromF(color);
-  SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRectF(m_pRenderer, &r);
-  noteDrawnInTarget(r.x, r.y, r.x + r.w, r.y + r.h);
-  ++m_uDrawCalls;
+    float px = t.vx + x * t.sx, py = (float)t.height - (t.vy + y * t.sy);
+    float h = std::max(1.f, size) / 2.f;
+    SDL_FRect r{px - h, py - h, 2 * h, 2 * h};
+    ccColor4B c = fromF(color);
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(m_pRenderer, &r);
+    noteDrawnInTarget(r.x, r.y, r.x + r.w, r.y + r.h);
+    ++m_uDrawCalls;
 }
 
 NS_CC_END

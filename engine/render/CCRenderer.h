@@ -28,278 +28,284 @@ class CCImage;
 // SDL_RenderGeometry. Clip rectangles are in target pixels with a bottom-left
 // origin and nest by intersection.
 class CCRenderer {
- public:
-  static CCRenderer* sharedRenderer();
+public:
+    static CCRenderer* sharedRenderer();
 
-  // What the program asks for; kAuto lets the machine decide.
-  enum class Request { kAuto, kOpenGL, kSoftware };
-  // The renderer to make and why. checkHardware: OpenGL is kept only when
-  // it turns out to draw on a graphics card (Mesa's llvmpipe, softpipe and
-  // swrast draw on the processor, slower and much heavier than SDL's own
-  // software renderer: LLVM alone maps about 60 MiB).
-  struct Pick {
-    std::string driver;  // an SDL render driver name: "opengl", "software", ...
-    bool checkHardware;
-    std::string reason;
-  };
-  // In order: the program's own request (tests, options), then
-  // NUMIKO_RENDERER (opengl or software), then SDL_RENDER_DRIVER (any SDL
-  // driver name), then OpenGL where the machine shows a graphics device and
-  // the software renderer where it shows none. Unknown values are ignored.
-  static Pick pickRenderer(Request request, const char* numikoRenderer, const char* sdlRenderDriver,
-                           bool graphicsDevice);
-  // Whether a GL_RENDERER string names a rasteriser running on the processor.
-  static bool isSoftwareRasteriser(const char* glRenderer);
-  // Whether the machine has a graphics device node (/dev/dri, /dev/nvidia).
-  static bool hasGraphicsDevice();
+    // What the program asks for; kAuto lets the machine decide.
+    enum class Request { kAuto, kOpenGL, kSoftware };
+    // The renderer to make and why. checkHardware: OpenGL is kept only when
+    // it turns out to draw on a graphics card (Mesa's llvmpipe, softpipe and
+    // swrast draw on the processor, slower and much heavier than SDL's own
+    // software renderer: LLVM alone maps about 60 MiB).
+    struct Pick {
+        std::string driver;  // an SDL render driver name: "opengl", "software", ...
+        bool checkHardware;
+        std::string reason;
+    };
+    // In order: the program's own request (tests, options), then
+    // NUMIKO_RENDERER (opengl or software), then SDL_RENDER_DRIVER (any SDL
+    // driver name), then OpenGL where the machine shows a graphics device and
+    // the software renderer where it shows none. Unknown values are ignored.
+    static Pick pickRenderer(Request request, const char* numikoRenderer, const char* sdlRenderDriver,
+                             bool graphicsDevice);
+    // Whether a GL_RENDERER string names a rasteriser running on the processor.
+    static bool isSoftwareRasteriser(const char* glRenderer);
+    // Whether the machine has a graphics device node (/dev/dri, /dev/nvidia).
+    static bool hasGraphicsDevice();
 
-  // Creates the SDL renderer on the window, chosen by pickRenderer with the
-  // environment. False on failure.
-  //
-  // Loading Mesa and making the OpenGL context takes a good part of a
-  // second, so the OpenGL renderer is made on a worker thread while the
-  // launch goes on (scripts, pictures); it then returns true at once. The
-  // first call that needs the renderer (any drawing, getSDLRenderer,
-  // isReady, the window's events) waits for it, and falls back to the
-  // software renderer if OpenGL could not start.
-  bool init(SDL_Window* window, Request request);
-  bool isReady() const {
-    sync();
-    return m_pRenderer != nullptr;
-  }
-  void shutdown();
-  // Waits until a renderer being made on the worker thread is there.
-  void sync() const {
-    if (m_bPending) const_cast<CCRenderer*>(this)->finishInit();
-  }
+    // Creates the SDL renderer on the window, chosen by pickRenderer with the
+    // environment. False on failure.
+    //
+    // Loading Mesa and making the OpenGL context takes a good part of a
+    // second, so the OpenGL renderer is made on a worker thread while the
+    // launch goes on (scripts, pictures); it then returns true at once. The
+    // first call that needs the renderer (any drawing, getSDLRenderer,
+    // isReady, the window's events) waits for it, and falls back to the
+    // software renderer if OpenGL could not start.
+    bool init(SDL_Window* window, Request request);
+    bool isReady() const
+    {
+        sync();
+        return m_pRenderer != nullptr;
+    }
+    void shutdown();
+    // Waits until a renderer being made on the worker thread is there.
+    void sync() const
+    {
+        if (m_bPending) const_cast<CCRenderer*>(this)->finishInit();
+    }
 
-  SDL_Renderer* getSDLRenderer() const {
-    sync();
-    return m_pRenderer;
-  }
-  // "opengl" or "software".
-  const std::string& getName() const {
-    sync();
-    return m_name;
-  }
-  // Arbitrary ccBlendFunc pairs work (opengl); otherwise only the usual ones
-  // (alpha blend, additive, none) are exact and others fall back to alpha.
-  bool supportsCustomBlend() const {
-    sync();
-    return m_bCustomBlend;
-  }
+    SDL_Renderer* getSDLRenderer() const
+    {
+        sync();
+        return m_pRenderer;
+    }
+    // "opengl" or "software".
+    const std::string& getName() const
+    {
+        sync();
+        return m_name;
+    }
+    // Arbitrary ccBlendFunc pairs work (opengl); otherwise only the usual ones
+    // (alpha blend, additive, none) are exact and others fall back to alpha.
+    bool supportsCustomBlend() const
+    {
+        sync();
+        return m_bCustomBlend;
+    }
 
-  // A texture holding the surface's pixels. On the software renderer the
-  // usual 32-bit layouts become streaming textures, whose pixels the
-  // renderer can read while drawing turned pictures itself (same memory,
-  // same speed for SDL's own copies).
-  SDL_Texture* createPictureTexture(SDL_Surface* pixels);
+    // A texture holding the surface's pixels. On the software renderer the
+    // usual 32-bit layouts become streaming textures, whose pixels the
+    // renderer can read while drawing turned pictures itself (same memory,
+    // same speed for SDL's own copies).
+    SDL_Texture* createPictureTexture(SDL_Surface* pixels);
 
-  // Whether the software renderer is there now (never waits for a renderer
-  // still being made).
-  bool isSoftwareReady() const { return !m_bPending && m_pRenderer && m_bSoftware; }
+    // Whether the software renderer is there now (never waits for a renderer
+    // still being made).
+    bool isSoftwareReady() const { return !m_bPending && m_pRenderer && m_bSoftware; }
 
-  // A render target of the given size, transparent, drawn with linear
-  // filtering and alpha blending. On the software renderer its pixels take
-  // memory only where something is drawn (render/CCTargetPages.h): a large
-  // canvas costs what is drawn on it, not its size.
-  SDL_Texture* createRenderTarget(int width, int height);
+    // A render target of the given size, transparent, drawn with linear
+    // filtering and alpha blending. On the software renderer its pixels take
+    // memory only where something is drawn (render/CCTargetPages.h): a large
+    // canvas costs what is drawn on it, not its size.
+    SDL_Texture* createRenderTarget(int width, int height);
 
-  // On the software renderer: a texture holding the render target's
-  // current pixels in a form the renderer can read back while it draws
-  // (SDL keeps a target's pixels to itself), made or refreshed in `copy`.
-  // The page turn draws its page from it. False elsewhere.
-  bool makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy);
+    // On the software renderer: a texture holding the render target's
+    // current pixels in a form the renderer can read back while it draws
+    // (SDL keeps a target's pixels to itself), made or refreshed in `copy`.
+    // The page turn draws its page from it. False elsewhere.
+    bool makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy);
 
-  // ---- frame ----
-  // Starts drawing into the frame (the window, or the offscreen frame when
-  // headless) of the given pixel size, cleared to clear colour.
-  void beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor);
-  void endFrame(bool present);
-  // The current frame as a picture (after endFrame too, until the next one).
-  CCImage* readFrame();
-  // Projection for the frame: design point p -> pixel (vx + p.x*sx, vy + p.y*sy),
-  // bottom-left origin; set from the view's viewport.
-  void setFrameProjection(float vx, float vy, float sx, float sy);
+    // ---- frame ----
+    // Starts drawing into the frame (the window, or the offscreen frame when
+    // headless) of the given pixel size, cleared to clear colour.
+    void beginFrame(int frameWidth, int frameHeight, const ccColor4B& clearColor);
+    void endFrame(bool present);
+    // The current frame as a picture (after endFrame too, until the next one).
+    CCImage* readFrame();
+    // Projection for the frame: design point p -> pixel (vx + p.x*sx, vy + p.y*sy),
+    // bottom-left origin; set from the view's viewport.
+    void setFrameProjection(float vx, float vy, float sx, float sy);
 
-  // ---- model matrix ----
-  void pushMatrix();
-  void popMatrix();
-  void loadIdentity();
-  void multMatrix(const CCAffineTransform& t);
-  const CCAffineTransform& getMatrix() const { return m_matrix; }
-  void setMatrix(const CCAffineTransform& t) { m_matrix = t; }
+    // ---- model matrix ----
+    void pushMatrix();
+    void popMatrix();
+    void loadIdentity();
+    void multMatrix(const CCAffineTransform& t);
+    const CCAffineTransform& getMatrix() const { return m_matrix; }
+    void setMatrix(const CCAffineTransform& t) { m_matrix = t; }
 
-  // ---- render targets ----
-  // Draws into the texture (created with initAsRenderTarget) until popped.
-  void pushRenderTarget(CCTexture2D* target);
-  void popRenderTarget();
-  bool isDrawingToTarget() const { return !m_targets.empty(); }
-  // Clears the current target (or the clip rectangle of it) to the colour.
-  void clear(const ccColor4F& color);
+    // ---- render targets ----
+    // Draws into the texture (created with initAsRenderTarget) until popped.
+    void pushRenderTarget(CCTexture2D* target);
+    void popRenderTarget();
+    bool isDrawingToTarget() const { return !m_targets.empty(); }
+    // Clears the current target (or the clip rectangle of it) to the colour.
+    void clear(const ccColor4F& color);
 
-  // ---- frame layers ----
-  // A picture of part of the scene at the frame's own size, drawn once and
-  // shown again on later frames while that part does not change (a
-  // transition's scenes): copying it costs a fraction of drawing it again.
-  // prepareFrameLayer makes (or remakes, when the frame's size or the
-  // renderer changed) the texture behind `layer`, which the caller owns and
-  // releases; `fresh` says it holds no picture yet. False, and nothing made,
-  // while not drawing into the frame.
-  bool prepareFrameLayer(CCTexture2D*& layer, bool& fresh);
-  // Draws into the layer as into the frame (same projection), cleared to the
-  // frame's clear colour; popRenderTarget ends it.
-  void pushFrameLayer(CCTexture2D* layer);
-  // Shows the layer over the whole frame, replacing what is there: the same
-  // pixels as drawing its content straight into the frame.
-  void drawFrameLayer(CCTexture2D* layer);
+    // ---- frame layers ----
+    // A picture of part of the scene at the frame's own size, drawn once and
+    // shown again on later frames while that part does not change (a
+    // transition's scenes): copying it costs a fraction of drawing it again.
+    // prepareFrameLayer makes (or remakes, when the frame's size or the
+    // renderer changed) the texture behind `layer`, which the caller owns and
+    // releases; `fresh` says it holds no picture yet. False, and nothing made,
+    // while not drawing into the frame.
+    bool prepareFrameLayer(CCTexture2D*& layer, bool& fresh);
+    // Draws into the layer as into the frame (same projection), cleared to the
+    // frame's clear colour; popRenderTarget ends it.
+    void pushFrameLayer(CCTexture2D* layer);
+    // Shows the layer over the whole frame, replacing what is there: the same
+    // pixels as drawing its content straight into the frame.
+    void drawFrameLayer(CCTexture2D* layer);
 
-  // ---- clipping ----
-  // Rectangle in current-target pixels, bottom-left origin; intersects with
-  // the enclosing clip.
-  void pushClipRect(const CCRect& rectInPixels);
-  // Rectangle in design points (converted with the projection).
-  void pushClipRectInPoints(const CCRect& rectInPoints);
-  void popClipRect();
-  bool isClipping() const;
-  CCRect getClipRect() const;
-  // Pixel rectangle of a design-point rectangle in the current target.
-  CCRect pointsToPixels(const CCRect& rectInPoints) const;
+    // ---- clipping ----
+    // Rectangle in current-target pixels, bottom-left origin; intersects with
+    // the enclosing clip.
+    void pushClipRect(const CCRect& rectInPixels);
+    // Rectangle in design points (converted with the projection).
+    void pushClipRectInPoints(const CCRect& rectInPoints);
+    void popClipRect();
+    bool isClipping() const;
+    CCRect getClipRect() const;
+    // Pixel rectangle of a design-point rectangle in the current target.
+    CCRect pointsToPixels(const CCRect& rectInPoints) const;
 
-  // ---- drawing (local points, transformed by the model matrix) ----
-  // Triangles with texture (may be null) and per-vertex colour.
-  void drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices,
-                     int indexCount, const ccBlendFunc& blend);
-  // A sprite quad (tl, bl, tr, br).
-  void drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
-  // The part of the texture in texCoords (0..1, rows from the top) drawn
-  // upright into the rectangle of local points, when the model matrix only
-  // moves and scales (else as a quad). Its edges land on whole pixels, a
-  // pixel belonging to the rectangle when its centre does, so rectangles
-  // that share an edge tile without seam or overlap; on the software
-  // renderer this is a plain copy, several times faster than triangles.
-  void drawTextureRect(CCTexture2D* texture, const CCRect& texCoords, const CCRect& rectInPoints,
-                       const ccBlendFunc& blend);
-  // A convex polygon filled with one colour.
-  void drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color);
-  // Lines of the given width in pixels (at least one pixel wide).
-  void drawLine(const CCPoint& from, const CCPoint& to, float widthInPixels, const ccColor4F& color);
-  void drawPolyLine(const CCPoint* points, int count, bool closed, float widthInPixels, const ccColor4F& color);
-  // A square point of size in pixels.
-  void drawPoint(const CCPoint& p, float sizeInPixels, const ccColor4F& color);
-  // A solid rectangle in local points.
-  void drawSolidRect(const CCPoint& origin, const CCPoint& destination, const ccColor4F& color);
+    // ---- drawing (local points, transformed by the model matrix) ----
+    // Triangles with texture (may be null) and per-vertex colour.
+    void drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                       int indexCount, const ccBlendFunc& blend);
+    // A sprite quad (tl, bl, tr, br).
+    void drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
+    // The part of the texture in texCoords (0..1, rows from the top) drawn
+    // upright into the rectangle of local points, when the model matrix only
+    // moves and scales (else as a quad). Its edges land on whole pixels, a
+    // pixel belonging to the rectangle when its centre does, so rectangles
+    // that share an edge tile without seam or overlap; on the software
+    // renderer this is a plain copy, several times faster than triangles.
+    void drawTextureRect(CCTexture2D* texture, const CCRect& texCoords, const CCRect& rectInPoints,
+                         const ccBlendFunc& blend);
+    // A convex polygon filled with one colour.
+    void drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color);
+    // Lines of the given width in pixels (at least one pixel wide).
+    void drawLine(const CCPoint& from, const CCPoint& to, float widthInPixels, const ccColor4F& color);
+    void drawPolyLine(const CCPoint* points, int count, bool closed, float widthInPixels, const ccColor4F& color);
+    // A square point of size in pixels.
+    void drawPoint(const CCPoint& p, float sizeInPixels, const ccColor4F& color);
+    // A solid rectangle in local points.
+    void drawSolidRect(const CCPoint& origin, const CCPoint& destination, const ccColor4F& color);
 
-  // Increases whenever the SDL renderer is created again; textures made
-  // for an older one are not drawn.
-  unsigned int getGeneration() const {
-    sync();
-    return m_uGeneration;
-  }
-  // Whether frames go to a real window (else only to the offscreen frame).
-  void setPresentToWindow(bool v) { m_bPresentToWindow = v; }
+    // Increases whenever the SDL renderer is created again; textures made
+    // for an older one are not drawn.
+    unsigned int getGeneration() const
+    {
+        sync();
+        return m_uGeneration;
+    }
+    // Whether frames go to a real window (else only to the offscreen frame).
+    void setPresentToWindow(bool v) { m_bPresentToWindow = v; }
 
-  // Statistics: draw calls since the last beginFrame.
-  unsigned int getDrawCalls() const { return m_uDrawCalls; }
-  void addDrawCalls(unsigned int n) { m_uDrawCalls += n; }
-  unsigned int getVertexCount() const { return m_uVertices; }
-  // Pictures the software renderer refused to draw because they would land
-  // many times larger than the target (since the renderer was made).
-  unsigned int getRefusedDraws() const { return m_uRefusedDraws; }
+    // Statistics: draw calls since the last beginFrame.
+    unsigned int getDrawCalls() const { return m_uDrawCalls; }
+    void addDrawCalls(unsigned int n) { m_uDrawCalls += n; }
+    unsigned int getVertexCount() const { return m_uVertices; }
+    // Pictures the software renderer refused to draw because they would land
+    // many times larger than the target (since the renderer was made).
+    unsigned int getRefusedDraws() const { return m_uRefusedDraws; }
 
-  // Sets SDL's target and clip back to this layer's current state (after
-  // code that switched SDL targets directly).
-  void restoreState();
+    // Sets SDL's target and clip back to this layer's current state (after
+    // code that switched SDL targets directly).
+    void restoreState();
 
-  // Projection of a design point to current-target pixels (top-left origin,
-  // as SDL draws).
-  void projectToSDL(float x, float y, float& outX, float& outY) const;
+    // Projection of a design point to current-target pixels (top-left origin,
+    // as SDL draws).
+    void projectToSDL(float x, float y, float& outX, float& outY) const;
 
- private:
-  CCRenderer() = default;
-  void finishInit();
-  bool createSoftware();
-  void setUpCreated();
-  struct Target {
-    CCTexture2D* texture;
-    SDL_Texture* sdl;
-    int width, height;
-    float vx, vy, sx, sy;
-    std::vector<CCRect> clips;
-    CCAffineTransform matrix;
-  };
-  void applyClip();
-  // Notes that the pixels within the bounds (current-target pixels, top-left
-  // origin) may have been drawn, when the current target is a render target.
-  void noteDrawnInTarget(float minX, float minY, float maxX, float maxY);
-  // A sprite quad of a render target limited to the part drawn into (the
-  // rest is transparent); false when nothing of it need be drawn.
-  bool trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) const;
-  // True (counted, logged once) when a drawing spanning width x height
-  // pixels is far larger than the current target on the software renderer.
-  bool refusesFarLarger(float width, float height);
-  void applyBlend(SDL_Texture* tex, const ccBlendFunc& blend);
-  int sdlBlendFor(const ccBlendFunc& blend);
-  void ensureFrameTexture(int w, int h);
-  void submit(SDL_Texture* tex, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
-              const ccBlendFunc& blend);
-  // Hands the projected vertices (g_vertices) to SDL, in pieces small
-  // enough for the software rasteriser.
-  void renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount);
-  // The software renderer has no custom blend modes: the eraser's coverage
-  // is drawn into a scratch target and taken off the current target by hand.
-  void eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount);
-  // A sprite quad that is a (possibly rotated or mirrored) rectangle of one
-  // colour, drawn as a copy: the software renderer blits and rotates
-  // pictures several times faster than it rasterises textured triangles.
-  bool copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
-  // SDL's blend mode for drawing the texture with `mode` at alpha `alpha`.
-  int blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const;
-  // The frame's own pixels, when the software renderer draws straight into
-  // the window's surface and the frame is the current target.
-  bool directFramePixels(softraster::Pixels& out, bool& hasAlpha);
-  // A textured parallelogram of one colour drawn into those pixels (see
-  // CCSoftwareRaster.h); false when they or the texture's are not at hand.
-  bool drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, float tlx, float tly, float trx, float try_,
-                      float blx, float bly, bool replace);
-  // Triangles (g_vertices) drawn into the frame's pixels; false, drawing
-  // nothing, when they or the texture's pixels are not at hand or SDL fills
-  // them as well (one colour, no picture).
-  bool drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace);
-  Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
-  const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
+private:
+    CCRenderer() = default;
+    void finishInit();
+    bool createSoftware();
+    void setUpCreated();
+    struct Target {
+        CCTexture2D* texture;
+        SDL_Texture* sdl;
+        int width, height;
+        float vx, vy, sx, sy;
+        std::vector<CCRect> clips;
+        CCAffineTransform matrix;
+    };
+    void applyClip();
+    // Notes that the pixels within the bounds (current-target pixels, top-left
+    // origin) may have been drawn, when the current target is a render target.
+    void noteDrawnInTarget(float minX, float minY, float maxX, float maxY);
+    // A sprite quad of a render target limited to the part drawn into (the
+    // rest is transparent); false when nothing of it need be drawn.
+    bool trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) const;
+    // True (counted, logged once) when a drawing spanning width x height
+    // pixels is far larger than the current target on the software renderer.
+    bool refusesFarLarger(float width, float height);
+    void applyBlend(SDL_Texture* tex, const ccBlendFunc& blend);
+    int sdlBlendFor(const ccBlendFunc& blend);
+    void ensureFrameTexture(int w, int h);
+    void submit(SDL_Texture* tex, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
+                const ccBlendFunc& blend);
+    // Hands the projected vertices (g_vertices) to SDL, in pieces small
+    // enough for the software rasteriser.
+    void renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount);
+    // The software renderer has no custom blend modes: the eraser's coverage
+    // is drawn into a scratch target and taken off the current target by hand.
+    void eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount);
+    // A sprite quad that is a (possibly rotated or mirrored) rectangle of one
+    // colour, drawn as a copy: the software renderer blits and rotates
+    // pictures several times faster than it rasterises textured triangles.
+    bool copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
+    // SDL's blend mode for drawing the texture with `mode` at alpha `alpha`.
+    int blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const;
+    // The frame's own pixels, when the software renderer draws straight into
+    // the window's surface and the frame is the current target.
+    bool directFramePixels(softraster::Pixels& out, bool& hasAlpha);
+    // A textured parallelogram of one colour drawn into those pixels (see
+    // CCSoftwareRaster.h); false when they or the texture's are not at hand.
+    bool drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, float tlx, float tly, float trx, float try_,
+                        float blx, float bly, bool replace);
+    // Triangles (g_vertices) drawn into the frame's pixels; false, drawing
+    // nothing, when they or the texture's pixels are not at hand or SDL fills
+    // them as well (one colour, no picture).
+    bool drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace);
+    Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
+    const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
 
-  SDL_Renderer* m_pRenderer = nullptr;
-  // The OpenGL renderer being made on m_initThread (m_pPendingRenderer is
-  // written by that thread and read after joining it).
-  bool m_bPending = false;
-  std::thread m_initThread;
-  SDL_Renderer* m_pPendingRenderer = nullptr;
-  bool m_bPendingCustomBlend = false;
-  // Set by the worker when OpenGL started on a processor rasteriser.
-  std::string m_pendingRefusal;
-  SDL_Window* m_pWindow = nullptr;
-  std::string m_name;
-  bool m_bCustomBlend = false;
-  bool m_bSoftware = false;
-  bool m_bPresentToWindow = false;
-  bool m_bInFrame = false;
-  unsigned int m_uGeneration = 0;
-  SDL_Texture* m_pFrameTexture = nullptr;
-  // Frames drawn straight into the window (software renderer with a window).
-  bool m_bDirect = false;
-  SDL_Texture* m_pScratch = nullptr;
-  int m_scratchW = 0, m_scratchH = 0;
-  int m_frameTexW = 0, m_frameTexH = 0;
-  Target m_frame{};
-  ccColor4B m_frameClear = {0, 0, 0, 255};
-  std::vector<Target> m_targets;
-  CCAffineTransform m_matrix = {1, 0, 0, 1, 0, 0};
-  std::vector<CCAffineTransform> m_stack;
-  unsigned int m_uDrawCalls = 0;
-  unsigned int m_uVertices = 0;
-  unsigned int m_uRefusedDraws = 0;
-  std::vector<std::pair<std::pair<unsigned, unsigned>, int>> m_blendModes;
+    SDL_Renderer* m_pRenderer = nullptr;
+    // The OpenGL renderer being made on m_initThread (m_pPendingRenderer is
+    // written by that thread and read after joining it).
+    bool m_bPending = false;
+    std::thread m_initThread;
+    SDL_Renderer* m_pPendingRenderer = nullptr;
+    bool m_bPendingCustomBlend = false;
+    // Set by the worker when OpenGL started on a processor rasteriser.
+    std::string m_pendingRefusal;
+    SDL_Window* m_pWindow = nullptr;
+    std::string m_name;
+    bool m_bCustomBlend = false;
+    bool m_bSoftware = false;
+    bool m_bPresentToWindow = false;
+    bool m_bInFrame = false;
+    unsigned int m_uGeneration = 0;
+    SDL_Texture* m_pFrameTexture = nullptr;
+    // Frames drawn straight into the window (software renderer with a window).
+    bool m_bDirect = false;
+    SDL_Texture* m_pScratch = nullptr;
+    int m_scratchW = 0, m_scratchH = 0;
+    int m_frameTexW = 0, m_frameTexH = 0;
+    Target m_frame{};
+    ccColor4B m_frameClear = {0, 0, 0, 255};
+    std::vector<Target> m_targets;
+    CCAffineTransform m_matrix = {1, 0, 0, 1, 0, 0};
+    std::vector<CCAffineTransform> m_stack;
+    unsigned int m_uDrawCalls = 0;
+    unsigned int m_uVertices = 0;
+    unsigned int m_uRefusedDraws = 0;
+    std::vector<std::pair<std::pair<unsigned, unsigned>, int>> m_blendModes;
 };
 
 NS_CC_END

@@ -18,9 +18,9 @@ namespace softraster {
 
 // Packed 32-bit pixels, `pitch` bytes a row.
 struct Pixels {
-  uint32_t* data;
-  int pitch;
-  int width, height;
+    uint32_t* data;
+    int pitch;
+    int width, height;
 };
 
 // The order of the four bytes of a source pixel, read as a 32-bit number
@@ -28,10 +28,10 @@ struct Pixels {
 enum class Order { ARGB, ABGR };
 
 struct Source {
-  const uint32_t* data;
-  int pitch;
-  int width, height;
-  Order order;
+    const uint32_t* data;
+    int pitch;
+    int width, height;
+    Order order;
 };
 
 // Where the picture lands: the target positions (pixels, y down) of three
@@ -41,20 +41,20 @@ struct Source {
 // `across`, so the picture is an upright rectangle of texels and the
 // target shape a parallelogram.
 struct Placement {
-  float originX, originY;  // the corner showing texel (u0, v0)
-  float acrossX, acrossY;  // the corner showing texel (u1, v0)
-  float downX, downY;      // the corner showing texel (u0, v1)
-  float u0, v0, u1, v1;
+    float originX, originY;  // the corner showing texel (u0, v0)
+    float acrossX, acrossY;  // the corner showing texel (u1, v0)
+    float downX, downY;      // the corner showing texel (u0, v1)
+    float u0, v0, u1, v1;
 };
 
 enum class Blend {
-  Replace,  // the texel (times the colour) replaces the pixel
-  Alpha,    // straight alpha: pixel = texel * a + pixel * (1 - a)
+    Replace,  // the texel (times the colour) replaces the pixel
+    Alpha,    // straight alpha: pixel = texel * a + pixel * (1 - a)
 };
 
 // Clip rectangle in target pixels (x, y down, width, height).
 struct Clip {
-  int x, y, w, h;
+    int x, y, w, h;
 };
 
 // Draws the picture, sampled at the nearest texel, tinted by the colour
@@ -68,9 +68,9 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
 // A corner of a triangle: target position (pixels, y down), texel position
 // (texels, y down) and colour.
 struct Vertex {
-  float x, y;
-  float u, v;
-  uint8_t r, g, b, a;
+    float x, y;
+    float u, v;
+    uint8_t r, g, b, a;
 };
 
 // Triangles, three indices each: the colour is interpolated across each

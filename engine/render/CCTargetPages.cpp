@@ -17,86 +17,95 @@ SDL_realloc_func s_realloc = nullptr;
 SDL_free_func s_free = nullptr;
 thread_local Watch* t_watch = nullptr;
 
-void* watchedMalloc(size_t size) {
-  void* p = s_malloc(size);
-  if (t_watch) t_watch->noteAllocated(p, size);
-  return p;
+void* watchedMalloc(size_t size)
+{
+    void* p = s_malloc(size);
+    if (t_watch) t_watch->noteAllocated(p, size);
+    return p;
 }
 
-void* watchedCalloc(size_t count, size_t size) {
-  void* p = s_calloc(count, size);
-  if (t_watch) t_watch->noteAllocated(p, count * size);
-  return p;
+void* watchedCalloc(size_t count, size_t size)
+{
+    void* p = s_calloc(count, size);
+    if (t_watch) t_watch->noteAllocated(p, count * size);
+    return p;
 }
 
-void* watchedRealloc(void* old, size_t size) {
-  if (t_watch) t_watch->noteFreed(old);
-  void* p = s_realloc(old, size);
-  if (t_watch) t_watch->noteAllocated(p, size);
-  return p;
+void* watchedRealloc(void* old, size_t size)
+{
+    if (t_watch) t_watch->noteFreed(old);
+    void* p = s_realloc(old, size);
+    if (t_watch) t_watch->noteAllocated(p, size);
+    return p;
 }
 
-void watchedFree(void* p) {
-  if (t_watch) t_watch->noteFreed(p);
-  s_free(p);
+void watchedFree(void* p)
+{
+    if (t_watch) t_watch->noteFreed(p);
+    s_free(p);
 }
 
-bool zeroPage(const unsigned char* page, size_t size) {
-  const uint64_t* words = reinterpret_cast<const uint64_t*>(page);
-  uint64_t any = 0;
-  for (size_t i = 0; i < size / sizeof(uint64_t); ++i) any |= words[i];
-  return any == 0;
+bool zeroPage(const unsigned char* page, size_t size)
+{
+    const uint64_t* words = reinterpret_cast<const uint64_t*>(page);
+    uint64_t any = 0;
+    for (size_t i = 0; i < size / sizeof(uint64_t); ++i) any |= words[i];
+    return any == 0;
 }
 }  // namespace
 
-void install() {
-  SDL_malloc_func m;
-  SDL_calloc_func c;
-  SDL_realloc_func r;
-  SDL_free_func f;
-  SDL_GetMemoryFunctions(&m, &c, &r, &f);
-  if (m == watchedMalloc) return;
-  s_malloc = m;
-  s_calloc = c;
-  s_realloc = r;
-  s_free = f;
-  SDL_SetMemoryFunctions(watchedMalloc, watchedCalloc, watchedRealloc, watchedFree);
+void install()
+{
+    SDL_malloc_func m;
+    SDL_calloc_func c;
+    SDL_realloc_func r;
+    SDL_free_func f;
+    SDL_GetMemoryFunctions(&m, &c, &r, &f);
+    if (m == watchedMalloc) return;
+    s_malloc = m;
+    s_calloc = c;
+    s_realloc = r;
+    s_free = f;
+    SDL_SetMemoryFunctions(watchedMalloc, watchedCalloc, watchedRealloc, watchedFree);
 }
 
 Watch::Watch() : m_outer(t_watch) { t_watch = this; }
 
 Watch::~Watch() { t_watch = m_outer; }
 
-void Watch::noteAllocated(void* start, size_t size) {
-  if (start && size > m_largest.size) m_largest = Block{start, size};
+void Watch::noteAllocated(void* start, size_t size)
+{
+    if (start && size > m_largest.size) m_largest = Block{start, size};
 }
 
-void Watch::noteFreed(void* start) {
-  if (start && start == m_largest.start) m_largest = Block{};
+void Watch::noteFreed(void* start)
+{
+    if (start && start == m_largest.start) m_largest = Block{};
 }
 
-size_t releaseZeroPages(const Block& block) {
-  if (!block.start || block.size == 0) return 0;
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pageSize <= 0) return 0;
-  const uintptr_t page = (uintptr_t)pageSize;
-  const uintptr_t begin = ((uintptr_t)block.start + page - 1) / page * page;
-  const uintptr_t end = ((uintptr_t)block.start + block.size) / page * page;
-  size_t released = 0;
-  uintptr_t run = 0;  // the start of a run of zero pages, or 0
-  auto giveBack = [&](uintptr_t until) {
-    if (run && until > run && madvise((void*)run, until - run, MADV_DONTNEED) == 0) released += until - run;
-    run = 0;
-  };
-  for (uintptr_t p = begin; p < end; p += page) {
-    if (zeroPage((const unsigned char*)p, page)) {
-      if (!run) run = p;
-    } else {
-      giveBack(p);
+size_t releaseZeroPages(const Block& block)
+{
+    if (!block.start || block.size == 0) return 0;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return 0;
+    const uintptr_t page = (uintptr_t)pageSize;
+    const uintptr_t begin = ((uintptr_t)block.start + page - 1) / page * page;
+    const uintptr_t end = ((uintptr_t)block.start + block.size) / page * page;
+    size_t released = 0;
+    uintptr_t run = 0;  // the start of a run of zero pages, or 0
+    auto giveBack = [&](uintptr_t until) {
+        if (run && until > run && madvise((void*)run, until - run, MADV_DONTNEED) == 0) released += until - run;
+        run = 0;
+    };
+    for (uintptr_t p = begin; p < end; p += page) {
+        if (zeroPage((const unsigned char*)p, page)) {
+            if (!run) run = p;
+        } else {
+            giveBack(p);
+        }
     }
-  }
-  giveBack(end);
-  return released;
+    giveBack(end);
+    return released;
 }
 
 }  // namespace targetpages

@@ -19,8 +19,8 @@ NS_CC_BEGIN
 namespace targetpages {
 
 struct Block {
-  void* start = nullptr;
-  size_t size = 0;
+    void* start = nullptr;
+    size_t size = 0;
 };
 
 // Puts the watch between SDL and its allocator (once; every call goes on to
@@ -30,20 +30,20 @@ void install();
 // Notes the largest block SDL allocates on this thread while it lives (the
 // innermost one, when they nest). A noted block freed meanwhile is forgotten.
 class Watch {
- public:
-  Watch();
-  ~Watch();
-  Watch(const Watch&) = delete;
-  Watch& operator=(const Watch&) = delete;
-  Block largest() const { return m_largest; }
+public:
+    Watch();
+    ~Watch();
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    Block largest() const { return m_largest; }
 
-  // Called by the watched allocator.
-  void noteAllocated(void* start, size_t size);
-  void noteFreed(void* start);
+    // Called by the watched allocator.
+    void noteAllocated(void* start, size_t size);
+    void noteFreed(void* start);
 
- private:
-  Block m_largest;
-  Watch* m_outer;
+private:
+    Block m_largest;
+    Watch* m_outer;
 };
 
 // Gives back the whole pages inside the block that hold only zero bytes;

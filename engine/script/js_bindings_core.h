@@ -42,13 +42,15 @@ JSObject* newNodeProxyObject(JSContext* cx, cocos2d::CCObject* object, ProtoKind
 cocos2d::CCObject* nativeOf(JS::HandleValue value);
 cocos2d::CCObject* nativeOf(JSObject* obj);
 template <class T>
-T* nativeAs(JS::HandleValue value) {
-  return dynamic_cast<T*>(nativeOf(value));
+T* nativeAs(JS::HandleValue value)
+{
+    return dynamic_cast<T*>(nativeOf(value));
 }
 template <class T>
-T* thisAs(JSContext* cx, const JS::CallArgs& args) {
-  if (!args.thisv().isObject()) return nullptr;
-  return dynamic_cast<T*>(nativeOf(&args.thisv().toObject()));
+T* thisAs(JSContext* cx, const JS::CallArgs& args)
+{
+    if (!args.thisv().isObject()) return nullptr;
+    return dynamic_cast<T*>(nativeOf(&args.thisv().toObject()));
 }
 bool isProxy(JSObject* obj);
 void clearProxyTarget(JSObject* proxy);
@@ -77,9 +79,8 @@ bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& tex
 // Makes a constructor-like object name on parent with the prototype proto
 // (whose own prototype is parentProto), methods on the prototype and static
 // functions on the constructor.
-JSObject* defineClass(JSContext* cx, JS::HandleObject parent, const char* name,
-                      JS::HandleObject parentProto, const JSFunctionSpec* methods,
-                      const JSFunctionSpec* statics, ProtoKind kind);
+JSObject* defineClass(JSContext* cx, JS::HandleObject parent, const char* name, JS::HandleObject parentProto,
+                      const JSFunctionSpec* methods, const JSFunctionSpec* statics, ProtoKind kind);
 
 // The `cc` namespace object, created on first request.
 JSObject* ccNamespace(JSContext* cx, JS::HandleObject global);

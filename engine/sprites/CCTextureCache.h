@@ -16,53 +16,53 @@ class CCImage;
 // that keeps one (a member, a picture to show later) retains it while it
 // keeps it and releases it after.
 class CCTextureCache : public CCObject {
- public:
-  static CCTextureCache* sharedTextureCache();
-  static void purgeSharedTextureCache();
-  static void reloadAllTextures() {}
+public:
+    static CCTextureCache* sharedTextureCache();
+    static void purgeSharedTextureCache();
+    static void reloadAllTextures() {}
 
-  CCTextureCache();
-  ~CCTextureCache() override;
-  const char* description();
-  CCDictionary* snapshotTextures();
+    CCTextureCache();
+    ~CCTextureCache() override;
+    const char* description();
+    CCDictionary* snapshotTextures();
 
-  CCTexture2D* addImage(const char* fileimage);
-  // Loads now and calls the selector with the texture on the next frame.
-  void addImageAsync(const char* path, CCObject* target, SEL_CallFuncO selector);
-  CCTexture2D* addUIImage(CCImage* image, const char* key);
-  CCTexture2D* textureForKey(const char* key);
-  void removeAllTextures();
-  // Removes every texture no one but the cache holds (the memory warning).
-  void removeUnusedTextures();
-  void removeTexture(CCTexture2D* texture);
-  void removeTextureForKey(const char* textureKeyName);
-  void dumpCachedTextureInfo();
+    CCTexture2D* addImage(const char* fileimage);
+    // Loads now and calls the selector with the texture on the next frame.
+    void addImageAsync(const char* path, CCObject* target, SEL_CallFuncO selector);
+    CCTexture2D* addUIImage(CCImage* image, const char* key);
+    CCTexture2D* textureForKey(const char* key);
+    void removeAllTextures();
+    // Removes every texture no one but the cache holds (the memory warning).
+    void removeUnusedTextures();
+    void removeTexture(CCTexture2D* texture);
+    void removeTextureForKey(const char* textureKeyName);
+    void dumpCachedTextureInfo();
 
-  // Not in the 2.x API.
-  unsigned int count() const { return (unsigned int)m_textures.size(); }
-  // Whether the key is cached, without counting as asking for it (for
-  // diagnostics and tests).
-  bool hasTexture(const char* key) const;
-  // The director calls this after each scene change that leaves a scene for
-  // good. Each call starts a new period, and removes the textures no one but
-  // the cache holds that were asked for (addImage, addUIImage, textureForKey)
-  // neither in the period just ended nor in the one before: the pictures the
-  // screen now shown and the one before asked for stay, even those no node
-  // shows yet (a pressed button's picture), as rendered text and fonts do.
-  void releaseUnusedTextures();
+    // Not in the 2.x API.
+    unsigned int count() const { return (unsigned int)m_textures.size(); }
+    // Whether the key is cached, without counting as asking for it (for
+    // diagnostics and tests).
+    bool hasTexture(const char* key) const;
+    // The director calls this after each scene change that leaves a scene for
+    // good. Each call starts a new period, and removes the textures no one but
+    // the cache holds that were asked for (addImage, addUIImage, textureForKey)
+    // neither in the period just ended nor in the one before: the pictures the
+    // screen now shown and the one before asked for stay, even those no node
+    // shows yet (a pressed button's picture), as rendered text and fonts do.
+    void releaseUnusedTextures();
 
- private:
-  void deliverAsync(float dt);
-  void noteAsked(const std::string& fullPath) { m_lastAsked[fullPath] = m_period; }
-  std::map<std::string, CCTexture2D*> m_textures;
-  std::map<std::string, unsigned int> m_lastAsked;  // the period each key was last asked for in
-  unsigned int m_period = 0;
-  struct AsyncItem {
-    CCTexture2D* texture;
-    CCObject* target;
-    SEL_CallFuncO selector;
-  };
-  std::vector<AsyncItem> m_async;
+private:
+    void deliverAsync(float dt);
+    void noteAsked(const std::string& fullPath) { m_lastAsked[fullPath] = m_period; }
+    std::map<std::string, CCTexture2D*> m_textures;
+    std::map<std::string, unsigned int> m_lastAsked;  // the period each key was last asked for in
+    unsigned int m_period = 0;
+    struct AsyncItem {
+        CCTexture2D* texture;
+        CCObject* target;
+        SEL_CallFuncO selector;
+    };
+    std::vector<AsyncItem> m_async;
 };
 
 NS_CC_END

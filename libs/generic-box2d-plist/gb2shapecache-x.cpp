@@ -148,9 +148,9 @@ bool ShapeCache::addShapes(CCDictionary* dict)
         const unsigned fixtureCount = fixtures ? fixtures->count() : 0;
         for (unsigned f = 0; f < fixtureCount; ++f) {
             CCDictionary* fixtureData = dynamic_cast<CCDictionary*>(fixtures->objectAtIndex(f));
-            static const char* const required[] = {"filter_categoryBits", "filter_maskBits", "filter_groupIndex",
-                                                   "friction", "density", "restitution", "isSensor",
-                                                   "fixture_type"};
+            static const char* const required[] = {
+                "filter_categoryBits", "filter_maskBits", "filter_groupIndex", "friction", "density",
+                "restitution",         "isSensor",        "fixture_type"};
             for (const char* key : required)
                 if (!text(fixtureData, key))
                     return fail("Malformed shape file: a fixture of \"" + name + "\" lacks \"" + key + "\"");

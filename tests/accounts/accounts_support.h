@@ -159,7 +159,8 @@ protected:
     T* waitFor(float seconds = 10.f)
     {
         T* found = nullptr;
-        stepUntil(driver, [&] { return (found = runningLayer<T>(driver)) != nullptr; }, seconds);
+        stepUntil(
+            driver, [&] { return (found = runningLayer<T>(driver)) != nullptr; }, seconds);
         return found;
     }
 

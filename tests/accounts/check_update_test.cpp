@@ -140,7 +140,11 @@ protected:
     }
     bool until(const std::function<bool()>& done, float seconds = 10.f) { return stepUntil(driver, done, seconds); }
     // Steps frames for a while of wall-clock time, for replies that are late on purpose.
-    void waitWall(float seconds) { stepUntil(driver, [] { return false; }, seconds); }
+    void waitWall(float seconds)
+    {
+        stepUntil(
+            driver, [] { return false; }, seconds);
+    }
     // The stand-in's homework for this pupil is left out, so that no reminder follows.
     void noHomework()
     {
@@ -177,13 +181,16 @@ protected:
 
 TEST(CheckUpdateRules, VersionDecisionTable)
 {
-    struct Case { int running, server, minimum; AppVersionVerdict want; };
+    struct Case {
+        int running, server, minimum;
+        AppVersionVerdict want;
+    };
     const Case cases[] = {
-        {120, 125, 121, AppVersionVerdict::Overdue},    // overdue wins over new
+        {120, 125, 121, AppVersionVerdict::Overdue},  // overdue wins over new
         {120, 125, 100, AppVersionVerdict::NewVersion},
         {120, 120, 120, AppVersionVerdict::Current},
         {120, 100, 1, AppVersionVerdict::Current},
-        {120, 0, 0, AppVersionVerdict::Current},        // texts that are no numbers read as 0
+        {120, 0, 0, AppVersionVerdict::Current},  // texts that are no numbers read as 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(appVersionVerdict(c.running, c.server, c.minimum), c.want)
@@ -192,11 +199,15 @@ TEST(CheckUpdateRules, VersionDecisionTable)
 
 TEST(CheckUpdateRules, BookVersionsCompareAsNumbers)
 {
-    struct Case { const char* stored; const char* server; bool older; };
+    struct Case {
+        const char* stored;
+        const char* server;
+        bool older;
+    };
     const Case cases[] = {
-        {"1.10", "1.9", true},  // 1.1 < 1.9: numbers, not dotted parts
+        {"1.10", "1.9", true},                                            // 1.1 < 1.9: numbers, not dotted parts
         {"1.2", "1.2", false}, {"1.3", "1.2", false}, {"", "1.0", true},  // a missing version reads as 0
-        {"1.0", "", false},     {"1.0", "abc", false},
+        {"1.0", "", false},    {"1.0", "abc", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isBookOlder(c.stored, c.server), c.older) << "stored " << c.stored << ", server " << c.server;
@@ -228,9 +239,15 @@ TEST_F(CheckUpdateTest, NothingIsMadeWithoutAPendingCheckAndNothingSentWithoutAP
 
 TEST_F(CheckUpdateTest, VersionDialogsFollowTheServersVersions)
 {
-    struct Case { const char* app; const char* minimum; const char* shownKey; };
+    struct Case {
+        const char* app;
+        const char* minimum;
+        const char* shownKey;
+    };
     const Case cases[] = {
-        {"125", "121", "version_overdue"}, {"125", "100", "new_version"}, {"120", "120", nullptr},
+        {"125", "121", "version_overdue"},
+        {"125", "100", "new_version"},
+        {"120", "120", nullptr},
         {"abc", "", nullptr},
     };
     signInAs("mia");
@@ -530,13 +547,10 @@ TEST_F(CheckUpdateTest, AssignmentsAreStoredByTheirRules)
     ASSERT_EQ(zoe.size(), 1u);
     EXPECT_EQ(zoe[0].at("assignment_name"), "Zoe's \"big\" sums") << "quotes survive";
     EXPECT_EQ(zoe[0].at("overdue"), "0");
-    EXPECT_EQ(describe(DBService::syn_courseware_practice_getRows(currentUserId, "521", "assignment"), "status"),
-              "0;");
-    EXPECT_EQ(describe(DBService::syn_courseware_practice_getRows(currentUserId, "522", "assignment"), "status"),
-              "1;")
+    EXPECT_EQ(describe(DBService::syn_courseware_practice_getRows(currentUserId, "521", "assignment"), "status"), "0;");
+    EXPECT_EQ(describe(DBService::syn_courseware_practice_getRows(currentUserId, "522", "assignment"), "status"), "1;")
         << "submitted 2 marks the links done";
-    EXPECT_EQ(describe(DBService::syn_courseware_practice_getRows(currentUserId, "526", "assignment"),
-                       "practice_id"),
+    EXPECT_EQ(describe(DBService::syn_courseware_practice_getRows(currentUserId, "526", "assignment"), "practice_id"),
               "10103;")
         << "the practice whose id is a path is passed over";
     EXPECT_TRUE(DBService::syn_courseware_practice_getRows(currentUserId, "520", "assignment").empty());
@@ -555,8 +569,7 @@ TEST_F(CheckUpdateTest, AnAssignmentSentAgainIsUpdatedInPlace)
     Json::Value first = assignment("601", "2026-12-01 08:00:00", "2030-01-01 00:00:00");
     first["practices"].append(practice("7001", "Old"));
     first["practices"].append(practice("7002", "Kept"));
-    server->faults().replaceReply("/get_assignments",
-                                  assignmentsReply("2026-12-10 00:00:00", listOf(first)));
+    server->faults().replaceReply("/get_assignments", assignmentsReply("2026-12-10 00:00:00", listOf(first)));
     CheckUpdate* checker = start();
     ASSERT_TRUE(until([&] { return checker->reachedReminderCheck(); }));
     drop();
@@ -565,8 +578,7 @@ TEST_F(CheckUpdateTest, AnAssignmentSentAgainIsUpdatedInPlace)
     second["name"] = "Renamed";
     second["practices"].append(practice("7002", "Kept, renamed"));
     second["practices_link"].append(practice("7003", "Linked"));
-    server->faults().replaceReply("/get_assignments",
-                                  assignmentsReply("2026-12-10 00:00:00", listOf(second)));
+    server->faults().replaceReply("/get_assignments", assignmentsReply("2026-12-10 00:00:00", listOf(second)));
     server->clearRequests();
     checker = start();
     ASSERT_TRUE(until([&] { return checker->reachedReminderCheck(); }));
@@ -589,7 +601,11 @@ TEST_F(CheckUpdateTest, AnAssignmentSentAgainIsUpdatedInPlace)
 
 TEST_F(CheckUpdateTest, EndTimesAgainstTheServersTime)
 {
-    struct Case { const char* timenow; const char* end; bool stored; };
+    struct Case {
+        const char* timenow;
+        const char* end;
+        bool stored;
+    };
     const Case cases[] = {
         {"2026-12-10 00:00:00", "2026-12-09 23:59:59", false},
         {"2026-12-10 00:00:00", "2026-12-10 00:00:00", true},
@@ -600,9 +616,8 @@ TEST_F(CheckUpdateTest, EndTimesAgainstTheServersTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("timenow '") + c.timenow + "', end '" + c.end + "'");
         DBService::syn_deleteRows(currentUserId, "syn_assignment", "assignment_id", "602", "");
-        server->faults().replaceReply(
-            "/get_assignments",
-            assignmentsReply(c.timenow, listOf(assignment("602", "2026-12-01", c.end))));
+        server->faults().replaceReply("/get_assignments",
+                                      assignmentsReply(c.timenow, listOf(assignment("602", "2026-12-01", c.end))));
         CheckUpdate* checker = start();
         ASSERT_TRUE(until([&] { return checker->reachedReminderCheck(); }));
         EXPECT_EQ(DBService::syn_assignment_exists(currentUserId, "602"), c.stored);
@@ -612,7 +627,11 @@ TEST_F(CheckUpdateTest, EndTimesAgainstTheServersTime)
 
 TEST_F(CheckUpdateTest, TheReminderShowsExactlyForOpenWork)
 {
-    struct Case { const char* submitted; const char* overdue; bool reminded; };
+    struct Case {
+        const char* submitted;
+        const char* overdue;
+        bool reminded;
+    };
     const Case cases[] = {{"0", "0", true}, {"1", "0", false}, {"0", "1", false}, {nullptr, nullptr, false}};
     signInAs("mia");
     // The reminder checks stored rows even when the sync fails.
@@ -652,8 +671,7 @@ TEST_F(CheckUpdateTest, FailedPicturesKeepTheReplyOutButStillRemind)
     Json::Value p = practice("7010", "With a picture");
     p["images"] = "7654321.png";
     a["practices"].append(p);
-    server->faults().replaceReply("/get_assignments",
-                                  assignmentsReply("2026-12-10", listOf(a)));
+    server->faults().replaceReply("/get_assignments", assignmentsReply("2026-12-10", listOf(a)));
     server->faults().refuse("/loadfiles");
     CheckUpdate* checker = start();
     ASSERT_TRUE(until([&] { return checker->reachedReminderCheck(); }));

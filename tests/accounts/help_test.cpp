@@ -80,9 +80,9 @@ TEST_F(Help, TeacherEditionHasFourPages)
     for (int page = 2; page <= 4; ++page) {
         help->onNextPage(nullptr);
         driver.advanceSeconds(0.6f);
-        EXPECT_NE(EngineDriver::textureFile(childrenOf(help)[page - 1])
-                      .find("teacher_help_" + std::to_string(page) + ".png"),
-                  std::string::npos)
+        EXPECT_NE(
+            EngineDriver::textureFile(childrenOf(help)[page - 1]).find("teacher_help_" + std::to_string(page) + ".png"),
+            std::string::npos)
             << "page " << page;
     }
     EXPECT_EQ(driver.scene()->getChildByTag(HelpScene::kTagDotBase + 4), nullptr);
@@ -102,9 +102,14 @@ TEST_F(Help, PagingBoundsSwipesAndTheNextButton)
         int page;
     };
     const Step steps[] = {
-        {"swipe back on the first page", 120, 1}, {"exactly 5 units is a tap", -5, 1}, {"6 units forward", -6, 2},
-        {"next button", 0, 3},                    {"swipe forward", -200, 4},          {"next to the last", 0, 5},
-        {"swipe forward on the last page", -200, 5}, {"swipe back", 200, 4},
+        {"swipe back on the first page", 120, 1},
+        {"exactly 5 units is a tap", -5, 1},
+        {"6 units forward", -6, 2},
+        {"next button", 0, 3},
+        {"swipe forward", -200, 4},
+        {"next to the last", 0, 5},
+        {"swipe forward on the last page", -200, 5},
+        {"swipe back", 200, 4},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -170,7 +175,8 @@ TEST_F(Help, TeacherCoverRouting)
     EXPECT_EQ(currentUserId, "10");
     EXPECT_EQ(sessionKey, "k-lin-0010");
     EXPECT_EQ(currentBookId, "301");
-    ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/user_login").empty(); }, 5));
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return !server->requests("/user_login").empty(); }, 5));
     EXPECT_EQ(server->requests("/user_login")[0].query,
               "device_type=windows&password=teach%201%26&type=3&username=mslin&");
     // The home opens at once, without waiting for the answer.
@@ -178,5 +184,6 @@ TEST_F(Help, TeacherCoverRouting)
     EXPECT_NE(runningLayer<TeacherMain>(driver), nullptr);
     // The service no longer takes the remembered password: the next start
     // asks for the sign-in again.
-    EXPECT_TRUE(stepUntil(driver, [] { return Utils::base_int_decode("teacher_autologin", 1) == 0; }, 5));
+    EXPECT_TRUE(stepUntil(
+        driver, [] { return Utils::base_int_decode("teacher_autologin", 1) == 0; }, 5));
 }

@@ -73,7 +73,8 @@ TEST_F(HostileLogin, IdsThatAreNotNumbersNeverNameTheBookFile)
         ASSERT_NE(login, nullptr);
         signIn(login);
         auto backAtMenu = [&] { return runningLayer<Main>(driver) && runningLayer<Main>(driver) != menu; };
-        ASSERT_TRUE(stepUntil(driver, [&] { return backAtMenu() || runningLayer<ChapterScene>(driver); }, 20))
+        ASSERT_TRUE(stepUntil(
+            driver, [&] { return backAtMenu() || runningLayer<ChapterScene>(driver); }, 20))
             << "the login never ended";
         for (const auto& path : c.mustNotExist) {
             EXPECT_FALSE(std::filesystem::exists(path)) << path << " was written";
@@ -103,12 +104,12 @@ TEST_F(HostileLogin, AHundredThousandCharacterRefusalIsShownCut)
     server->faults().replaceReply("/user_login", hostileFixture("login-refusal-100000-characters.json"), 200, 1);
     signIn(login);
     MEMessageBox* box = nullptr;
-    ASSERT_TRUE(stepUntil(driver, [&] { return (box = childOfType<MEMessageBox>(login)) != nullptr; }, 20))
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return (box = childOfType<MEMessageBox>(login)) != nullptr; }, 20))
         << "no message box";
     driver.advance(2);
-    const CCNode* label = EngineDriver::findIf(box, [](CCNode* n) {
-        return EngineDriver::labelText(n).find("WWWW") != std::string::npos;
-    });
+    const CCNode* label = EngineDriver::findIf(
+        box, [](CCNode* n) { return EngineDriver::labelText(n).find("WWWW") != std::string::npos; });
     ASSERT_NE(label, nullptr);
     const std::string shown = EngineDriver::labelText(const_cast<CCNode*>(label));
     const size_t characters = decodeUtf8(shown).size();

@@ -176,7 +176,9 @@ TEST_F(LoginPanel, RefusalsAndFailuresShowTheirMessages)
         if (c.fault) c.fault();
         signIn(login, c.user, c.password);
         const std::string text = c.message[0] == '=' ? c.message.substr(1) : LanguagePack::getStringForKey(c.message);
-        EXPECT_TRUE(stepUntil(driver, [&] { return showsText(driver, text); }, 5)) << "no message";
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsText(driver, text); }, 5))
+            << "no message";
         if (c.sent) ++sent;
         auto requests = server->requests("/user_login");
         ASSERT_EQ(requests.size(), sent);
@@ -215,7 +217,9 @@ TEST_F(LoginPanel, ForgottenPasswordForm)
         SCOPED_TRACE(c.email);
         login->getParentEmailField()->setString(c.email);
         login->onForgotPasswordSubmit(nullptr);
-        EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, c.message); }, 5)) << c.message;
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsMessage(driver, c.message); }, 5))
+            << c.message;
         if (*c.email) ++sent;
         EXPECT_EQ(server->requests("/get_password").size(), sent);
         EXPECT_EQ(login->getChildByTag(Login::kTagWaiting), nullptr);
@@ -246,8 +250,8 @@ TEST_F(LoginPanel, ImagesThatFailReturnToTheMenuWithoutABookFile)
     ASSERT_NE(login, nullptr);
     server->faults().loadfilesCutAfter(1);
     signIn(login, "mia", "apple1");
-    ASSERT_TRUE(stepUntil(driver, [&] { return runningLayer<Main>(driver) && runningLayer<Main>(driver) != menu; },
-                          20));
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return runningLayer<Main>(driver) && runningLayer<Main>(driver) != menu; }, 20));
     EXPECT_FALSE(std::filesystem::exists(driver.dataDir() + "syllabus_1/book_101.json"));
     EXPECT_FALSE(Utils::base_bool_decode("is_book_selected_1", true));
     EXPECT_EQ(Utils::readUserList()[0]["name"], "mia") << "the account was not kept";
@@ -294,8 +298,8 @@ TEST_F(Redownload, CompletedRepairStoresTheBookAndOpensTheChapters)
             if (runningLayer<Main>(driver) == menu && bar->getParent()) {
                 EXPECT_GE(bar->getPercentage(), last) << "the bar moved back";
                 last = bar->getPercentage();
-                if (std::filesystem::exists(driver.dataDir() + "syllabus_2/book_201.json") &&
-                    menu->getImageLoader() && menu->getImageLoader()->getState() == -1)
+                if (std::filesystem::exists(driver.dataDir() + "syllabus_2/book_201.json") && menu->getImageLoader() &&
+                    menu->getImageLoader()->getState() == -1)
                     fileEarly = true;
             }
             return runningLayer<ChapterScene>(driver) != nullptr;
@@ -343,7 +347,8 @@ TEST_F(Redownload, FailuresCloseTheDialogAndKeepTheMark)
         ASSERT_NE(menu, nullptr);
         c.fault(*server);
         menu->onStartButton(nullptr);
-        EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, c.message); }, 20));
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsMessage(driver, c.message); }, 20));
         for (int tag : {222, 555, 335, 336}) EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "tag " << tag;
         EXPECT_TRUE(Utils::base_bool_decode("is_download_error_1", false));
         EXPECT_FALSE(std::filesystem::exists(driver.dataDir() + "syllabus_2/book_201.json"));
@@ -360,7 +365,8 @@ TEST_F(LoginPanel, AReplyThatArrivesAfterTheCloseChangesNothing)
     signIn(login, "mia", "apple1");
     login->onCloseButton(nullptr);
     driver.advance(1);
-    ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/user_login").empty(); }, 5));
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return !server->requests("/user_login").empty(); }, 5));
     driver.advanceSeconds(1.5f);
     EXPECT_EQ(Utils::readUserList(), before) << "a closed panel stored the account";
     EXPECT_TRUE(server->requests("/get_book_content").empty());

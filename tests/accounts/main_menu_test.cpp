@@ -45,8 +45,11 @@ TEST_F(MainMenu, VersionRules)
         bool blocked;
         int after;
     };
-    const Case cases[] = {{"absent", 0, false, 120}, {"same", 120, false, 120}, {"newer", 130, false, 120},
-                          {"older but compatible", 5, false, 120}, {"below the oldest", -3, true, -3}};
+    const Case cases[] = {{"absent", 0, false, 120},
+                          {"same", 120, false, 120},
+                          {"newer", 130, false, 120},
+                          {"older but compatible", 5, false, 120},
+                          {"below the oldest", -3, true, -3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.stored)

@@ -158,9 +158,10 @@ TEST_F(Registration, ValidationAndRefusalsKeepEverythingStored)
         if (c.fault) c.fault();
         fill(panel, c.last, c.first, c.email);
         panel->onSubmit(nullptr);
-        const std::string text =
-            c.message[0] == '=' ? c.message.substr(1) : LanguagePack::getStringForKey(c.message);
-        EXPECT_TRUE(stepUntil(driver, [&] { return showsText(driver, text); }, 5)) << "no message";
+        const std::string text = c.message[0] == '=' ? c.message.substr(1) : LanguagePack::getStringForKey(c.message);
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsText(driver, text); }, 5))
+            << "no message";
         if (c.sent) ++sent;
         EXPECT_EQ(server->requests("/user_register").size(), sent);
         EXPECT_EQ(panel->getChildByTag(Register::kTagWaiting), nullptr);

@@ -87,12 +87,12 @@ TEST(StartRules, ListSlotsOfLoginAndRegistration)
     };
     const Case cases[] = {
         {Json::Value(Json::arrayValue), 7, 0, 0},
-        {list({0}), 7, 0, 0},                  // the first-run placeholder is replaced
-        {list({5}), 7, 1, 1},                  // a second pupil is appended
-        {list({5, 7}), 7, 1, 2},               // the same pupil is overwritten in place
-        {list({5, 0, 9}), 9, 1, 3},            // a free slot before an occupied one: login reuses, registration not
-        {list({"5", "7"}), 7, 1, 2},           // ids stored as text still match
-        {list({5, 0}), 8, 1, 1},               // a trailing free slot is reused by both
+        {list({0}), 7, 0, 0},         // the first-run placeholder is replaced
+        {list({5}), 7, 1, 1},         // a second pupil is appended
+        {list({5, 7}), 7, 1, 2},      // the same pupil is overwritten in place
+        {list({5, 0, 9}), 9, 1, 3},   // a free slot before an occupied one: login reuses, registration not
+        {list({"5", "7"}), 7, 1, 2},  // ids stored as text still match
+        {list({5, 0}), 8, 1, 1},      // a trailing free slot is reused by both
     };
     for (const Case& c : cases) {
         const std::string shown = Json::FastWriter().write(c.list);

@@ -34,7 +34,7 @@ TEST(SettingRules, ChecksRunInOrderAndTheFirstFailureWins)
         const char* expected;
     } cases[] = {
         {false, "Mimi", "Mia", "Wong", "mia", "apple", ""},
-        {false, "", "Mia", "Wong", "mia", "apple", ""},  // a pupil may leave the nickname empty
+        {false, "", "Mia", "Wong", "mia", "apple", ""},     // a pupil may leave the nickname empty
         {false, "Mi mi", "Mia", "Wong", "mia", "a p", ""},  // blanks in nickname and password are fine
         {true, "", "Mia", "Wong", "mia", "apple", "emailNull"},
         {true, "", "", "", "", "", "emailNull"},
@@ -63,10 +63,18 @@ TEST(SettingRules, ChecksRunInOrderAndTheFirstFailureWins)
 TEST(SettingRules, StatusIsATruthValueWhateverItsType)
 {
     const std::pair<const char*, bool> cases[] = {
-        {R"({"status":true})", true},  {R"({"status":1})", true},     {R"({"status":"1"})", true},
-        {R"({"status":2.5})", true},   {R"({"status":false})", false}, {R"({"status":0})", false},
-        {R"({"status":"0"})", false},  {R"({"status":""})", false},    {R"({"status":"yes"})", false},
-        {R"({"status":null})", false}, {R"({"status":[1]})", false},   {R"({"message":"x"})", false},
+        {R"({"status":true})", true},
+        {R"({"status":1})", true},
+        {R"({"status":"1"})", true},
+        {R"({"status":2.5})", true},
+        {R"({"status":false})", false},
+        {R"({"status":0})", false},
+        {R"({"status":"0"})", false},
+        {R"({"status":""})", false},
+        {R"({"status":"yes"})", false},
+        {R"({"status":null})", false},
+        {R"({"status":[1]})", false},
+        {R"({"message":"x"})", false},
         {R"([1])", false},
     };
     for (const auto& [body, expected] : cases) {
@@ -81,9 +89,9 @@ TEST(SettingRules, MedalsAreTheDigitsOfTheCount)
     struct Case {
         const char* count;
         int gold, silver, copper;
-    } cases[] = {{"234", 2, 3, 4}, {"0", 0, 0, 0},      {"", 0, 0, 0},       {"7", 0, 0, 7},  {"90", 0, 9, 0},
-                 {"999", 9, 9, 9}, {"1000", 9, 0, 0},   {"12345", 9, 4, 5},  {"-5", 0, 0, 0}, {"abc", 0, 0, 0},
-                 {"56x", 0, 5, 6}};
+    } cases[] = {{"234", 2, 3, 4}, {"0", 0, 0, 0},   {"", 0, 0, 0},     {"7", 0, 0, 7},
+                 {"90", 0, 9, 0},  {"999", 9, 9, 9}, {"1000", 9, 0, 0}, {"12345", 9, 4, 5},
+                 {"-5", 0, 0, 0},  {"abc", 0, 0, 0}, {"56x", 0, 5, 6}};
     for (const Case& c : cases) {
         const settings::MedalCounts m = settings::medalCounts(c.count);
         EXPECT_EQ(m.gold, c.gold) << "'" << c.count << "'";
@@ -219,8 +227,10 @@ TEST_F(SettingScreen, SaveButtonFollowsTheDifferenceFromTheStoredProfile)
     for (int i = 0; i < 6; ++i) setting->onAvatarArrow(right);  // a full turn
     EXPECT_FALSE(saveEnabled()) << "six steps come back to the same avatar";
 
-    const std::pair<int, std::string> edits[] = {{Setting::kTagFirstRow, "Mimi"},  {Setting::kTagFirstName, "Mio"},
-                                                 {Setting::kTagLastName, "Wang"},  {Setting::kTagLoginName, "mia2"},
+    const std::pair<int, std::string> edits[] = {{Setting::kTagFirstRow, "Mimi"},
+                                                 {Setting::kTagFirstName, "Mio"},
+                                                 {Setting::kTagLastName, "Wang"},
+                                                 {Setting::kTagLoginName, "mia2"},
                                                  {Setting::kTagPassword, "pear"}};
     for (const auto& [tag, text] : edits) {
         const std::string before = field(tag)->getString();
@@ -299,8 +309,8 @@ TEST_F(SettingScreen, RefusedOrFailedSavePutsTheStoredProfileBack)
         std::function<void(standin::Server&)> fault;
         const char* messageKey;  // "" for none
     } cases[] = {
-        {"login name taken", [](standin::Server& s) { s.faults().statusZero("/user_update", "username has been used"); },
-         "username_used"},
+        {"login name taken",
+         [](standin::Server& s) { s.faults().statusZero("/user_update", "username has been used"); }, "username_used"},
         {"refused", [](standin::Server& s) { s.faults().refuse("/user_update"); }, ""},
         {"not JSON", [](standin::Server& s) { s.faults().nonJson("/user_update"); }, ""},
         {"HTTP 500", [](standin::Server& s) { s.faults().http500("/user_update"); }, ""},
@@ -515,9 +525,9 @@ TEST_F(SettingScreen, WebPagePopupOpensAndCloses)
         driver.advance(1);
         ASSERT_NE(setting->getChildByTag(Setting::kTagPopup), nullptr) << button;
         EXPECT_NE(setting->getChildByTag(Setting::kTagBookBlocker), nullptr) << button;
-        EXPECT_TRUE(showsText(driver, LanguagePack::getStringForKey(
-                                          button == Setting::kTagParentPage ? "setting_url_parent"
-                                                                            : "setting_url_teacher")))
+        EXPECT_TRUE(
+            showsText(driver, LanguagePack::getStringForKey(button == Setting::kTagParentPage ? "setting_url_parent"
+                                                                                              : "setting_url_teacher")))
             << button;
         driver.tap(ccp(40, 40));  // outside the pop-up: the blocker closes it
         EXPECT_EQ(setting->getChildByTag(Setting::kTagPopup), nullptr) << button;
@@ -559,7 +569,8 @@ protected:
     }
     bool waitForBook()
     {
-        return stepUntil(driver, [&] { return !setting->getChildByTag(Setting::kTagBookWaiting); }, 20.f);
+        return stepUntil(
+            driver, [&] { return !setting->getChildByTag(Setting::kTagBookWaiting); }, 20.f);
     }
 };
 

@@ -21,8 +21,7 @@ TEST(BoxText, ShortMessagesStartOnTheSecondLine)
         std::string message;
         bool lineBreak;
     } cases[] = {
-        {std::string(39, 'a'), true}, {std::string(40, 'a'), false}, {"", true},
-        {thirteen, true},             {fourteen, false},
+        {std::string(39, 'a'), true}, {std::string(40, 'a'), false}, {"", true}, {thirteen, true}, {fourteen, false},
     };
     for (const auto& c : cases) {
         const std::string shown = boxMessageText(c.message);
@@ -85,10 +84,7 @@ public:
     int touches = 0;
 };
 
-CCPoint worldOf(CCNode* node)
-{
-    return EngineDriver::worldCenter(node);
-}
+CCPoint worldOf(CCNode* node) { return EngineDriver::worldCenter(node); }
 
 class Boxes : public AppSceneTest {
 protected:

@@ -39,7 +39,8 @@ TEST_F(HostileValues, WritablePathsThatCouldLeaveTheFolderAreRefused)
         if (!c.wouldLand.empty()) std::filesystem::remove_all(c.wouldLand, ignored);
         EXPECT_FALSE(Utils::saveToWritablePath("{\"status\":\"1\"}", c.relative)) << "path \"" << c.relative << "\"";
         if (!c.wouldLand.empty()) {
-            EXPECT_FALSE(std::filesystem::exists(c.wouldLand)) << c.wouldLand << " written for \"" << c.relative << "\"";
+            EXPECT_FALSE(std::filesystem::exists(c.wouldLand))
+                << c.wouldLand << " written for \"" << c.relative << "\"";
             std::filesystem::remove_all(c.wouldLand, ignored);
         }
     }

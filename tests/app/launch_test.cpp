@@ -18,15 +18,15 @@ USING_NS_CC;
 TEST(FrameSize, FromTheUsableScreenArea)
 {
     const struct {
-        int width, height;       // usable area without the caption
-        float frameW, frameH;    // expected frame
-        float designW;           // expected design width (height 768)
+        int width, height;     // usable area without the caption
+        float frameW, frameH;  // expected frame
+        float designW;         // expected design width (height 768)
     } cases[] = {
-        {1920, 1000, 1725.2864f, 970, 1366.0f},   // wider than 1366:768: width from the height
-        {1024, 740, 1024, 717, 1096.8368f},       // 717.8 truncated; ratio 1.43 kept
-        {1000, 1000, 1000, 750, 1024.0f},         // narrower than 4:3: height from the width
-        {1366, 792, 1366, 768, 1366.0f},          // 1366:768 exactly: kept
-        {1024, 792, 1024, 768, 1024.0f},          // 4:3 exactly: kept
+        {1920, 1000, 1725.2864f, 970, 1366.0f},  // wider than 1366:768: width from the height
+        {1024, 740, 1024, 717, 1096.8368f},      // 717.8 truncated; ratio 1.43 kept
+        {1000, 1000, 1000, 750, 1024.0f},        // narrower than 4:3: height from the width
+        {1366, 792, 1366, 768, 1366.0f},         // 1366:768 exactly: kept
+        {1024, 792, 1024, 768, 1024.0f},         // 4:3 exactly: kept
     };
     for (const auto& c : cases) {
         const CCSize frame = frameSizeForUsableArea(c.width, c.height);
@@ -117,11 +117,11 @@ TEST(FirstScene, EditionAndHelpState)
         bool helpRead;
         FirstScene expected;
     } cases[] = {
-        {&teacher, false, FirstScene::TeacherCover}, {&teacher, true, FirstScene::TeacherCover},
+        {&teacher, false, FirstScene::TeacherCover},  {&teacher, true, FirstScene::TeacherCover},
         {&teacherLine, false, FirstScene::HelpPages}, {&teacherLine, true, FirstScene::MainMenu},
-        {&teacherBlank, true, FirstScene::MainMenu}, {&empty, false, FirstScene::HelpPages},
-        {&empty, true, FirstScene::MainMenu},        {&pupil, true, FirstScene::MainMenu},
-        {nullptr, false, FirstScene::HelpPages},     {nullptr, true, FirstScene::MainMenu},
+        {&teacherBlank, true, FirstScene::MainMenu},  {&empty, false, FirstScene::HelpPages},
+        {&empty, true, FirstScene::MainMenu},         {&pupil, true, FirstScene::MainMenu},
+        {nullptr, false, FirstScene::HelpPages},      {nullptr, true, FirstScene::MainMenu},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(chooseFirstScene(c.version, c.helpRead), c.expected)

@@ -39,10 +39,7 @@ TEST(YearPicker, SnapRule)
 
 namespace {
 
-int year2014()
-{
-    return 2014;
-}
+int year2014() { return 2014; }
 
 class YearPickerScene : public AppSceneTest {
 protected:

@@ -53,8 +53,8 @@ TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
     struct stat st;
     if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
     TempDir data("numiko-app-run");
-    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=25 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" + data.path +
-                                "' '" + program + "' 2>&1";
+    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=25 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" +
+                                data.path + "' '" + program + "' 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;

@@ -27,10 +27,7 @@ public:
     void onRightButtonClicked() override {}
 };
 
-int fixedYear2014()
-{
-    return 2014;
-}
+int fixedYear2014() { return 2014; }
 
 unsigned red(unsigned rgba) { return rgba >> 24; }
 unsigned green(unsigned rgba) { return (rgba >> 16) & 0xff; }
@@ -48,10 +45,7 @@ protected:
         driver.run(scene);
     }
 
-    void save(const std::string& name)
-    {
-        ASSERT_FALSE(driver.saveShot(name).empty()) << name;
-    }
+    void save(const std::string& name) { ASSERT_FALSE(driver.saveShot(name).empty()) << name; }
 
     CCScene* scene = nullptr;
     QuestionScreen* screen = nullptr;

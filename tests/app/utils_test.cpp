@@ -15,10 +15,7 @@ std::string encode(const std::string& text)
     return base64Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()));
 }
 
-std::string stored(const char* key)
-{
-    return CCUserDefault::sharedUserDefault()->getStringForKey(key);
-}
+std::string stored(const char* key) { return CCUserDefault::sharedUserDefault()->getStringForKey(key); }
 
 void storeRaw(const char* key, const std::string& value)
 {
@@ -33,8 +30,14 @@ TEST(Base64, EncodesAndDecodesEveryTailLength)
         std::string plain;
         std::string encoded;
     } cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"true", "dHJ1ZQ=="}, {"false", "ZmFsc2U="}, {"数学", "5pWw5a2m"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"true", "dHJ1ZQ=="},
+        {"false", "ZmFsc2U="},
+        {"数学", "5pWw5a2m"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(encode(c.plain), c.encoded) << "encoding \"" << c.plain << "\"";
@@ -112,17 +115,12 @@ TEST(RequestHelpers, BuildGetUrlEncodesValuesSoTheyCannotAddParameters)
         std::string value;
         std::string wire;
     } cases[] = {
-        {"abc123", "abc123"},
-        {"a&admin=1", "a%26admin%3D1"},
-        {"x y", "x%20y"},
-        {"1+1", "1%2B1"},
-        {"#top", "%23top"},
-        {"数", "%E6%95%B0"},
-        {"a-b_c.d~e", "a-b_c.d~e"},
+        {"abc123", "abc123"}, {"a&admin=1", "a%26admin%3D1"}, {"x y", "x%20y"}, {"1+1", "1%2B1"}, {"#top", "%23top"},
+        {"数", "%E6%95%B0"},  {"a-b_c.d~e", "a-b_c.d~e"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utils::buildGetUrl("B", {{"name", c.value}}), "B?name=" + c.wire + "&") << "value \"" << c.value
-                                                                                           << "\"";
+        EXPECT_EQ(Utils::buildGetUrl("B", {{"name", c.value}}), "B?name=" + c.wire + "&")
+            << "value \"" << c.value << "\"";
     }
 }
 
@@ -286,10 +284,14 @@ TEST_F(StoredValues, FilesInTheWritableFolder)
 
 TEST(LogMasking, KeysAndPasswordsNeverReachTheLogWhereverTheyStand)
 {
-    struct Case { const char* text; const char* shown; };
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
     const Case cases[] = {
         {"http://h/get_syllabus?key=k-zoe-0025&user_id=25&", "http://h/get_syllabus?key=***&user_id=25&"},
-        {"http://h/get_book_content?book_id=101&key=k%20z&user_id=2", "http://h/get_book_content?book_id=101&key=***&user_id=2"},
+        {"http://h/get_book_content?book_id=101&key=k%20z&user_id=2",
+         "http://h/get_book_content?book_id=101&key=***&user_id=2"},
         {"user_login?username=zoe&password=pear%20tree&", "user_login?username=zoe&password=***&"},
         {"data={\"key\":\"k-1\",\"user_id\":\"1\"}", "data={\"key\":\"***\",\"user_id\":\"1\"}"},
         {"{\n   \"key\" : \"k-2\",\n   \"parent_password\" : \"a\\\"b\"\n}",

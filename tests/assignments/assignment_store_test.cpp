@@ -59,8 +59,10 @@ TEST_F(AssignmentStoreTest, EndTimesAgainstTheServersTime)
         const std::string label = std::string("timenow '") + c.timenow + "', end " + (c.end ? c.end : "(none)");
         DBService::syn_deleteRows(currentUserId, "syn_assignment", "assignment_id", "610", "");
         Json::Value a = assignment("610");
-        if (c.end) a["end_time"] = c.end;
-        else a.removeMember("end_time");
+        if (c.end)
+            a["end_time"] = c.end;
+        else
+            a.removeMember("end_time");
         Json::Value r = reply(c.timenow, {a});
         if (!*c.timenow) r.removeMember("timenow");
         AssignmentStore::applyReply(currentUserId, r);
@@ -82,9 +84,8 @@ TEST_F(AssignmentStoreTest, EndTimesAgainstTheServersTime)
 TEST_F(AssignmentStoreTest, SubmittedGivesTheLinksTheirStatus)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"2", "1"}, {"1", "1"}, {"12abc", "1"}, {" 3", "1"},  // leading digits count
-        {"0", "0"}, {"", "0"},  {"abc", "0"},   {"-1", "0"},
-        {"99999999999999999999", "1"},                          // clamped, not undefined
+        {"2", "1"}, {"1", "1"}, {"12abc", "1"}, {" 3", "1"},                                 // leading digits count
+        {"0", "0"}, {"", "0"},  {"abc", "0"},   {"-1", "0"}, {"99999999999999999999", "1"},  // clamped, not undefined
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AssignmentStore::linkStatus(c.first), c.second) << "submitted '" << c.first << "'";
@@ -167,9 +168,9 @@ TEST_F(AssignmentStoreTest, ValuesOfTheWrongTypeAreReadAsTextOrPassedOver)
     odd["name"].append("not a name");
     odd["note"] = Json::Value(Json::objectValue);
     odd["note"]["nested"] = "object";
-    odd["submitted"] = 2;        // a number reads as its decimal text
-    odd["updated"] = true;       // a boolean as "1"
-    odd["practices"] = "a text"; // not an array: no practices
+    odd["submitted"] = 2;         // a number reads as its decimal text
+    odd["updated"] = true;        // a boolean as "1"
+    odd["practices"] = "a text";  // not an array: no practices
     odd["practices_link"] = 5;
     Json::Value noId = assignment("x");
     noId["assignment_id"] = Json::Value(Json::objectValue);

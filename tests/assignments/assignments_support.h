@@ -14,8 +14,8 @@
 
 namespace homework {
 
-using startscreens::StartTest;
 using numiko::testing::EngineDriver;
+using startscreens::StartTest;
 
 inline Json::Value assignment(const std::string& id, const std::string& end = "2030-01-01 00:00:00",
                               const std::string& submitted = "0", const std::string& action = "")

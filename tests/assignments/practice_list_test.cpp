@@ -40,7 +40,8 @@ PracticeTargets::Table recordingTable(std::integer_sequence<int, T...>, std::int
     PracticeTargets::Table table = PracticeTargets::table();
     table.templates = {{T, "template", recordTemplate<T>}...};
     table.games.clear();
-    for (const PracticeTargets::GameRow& row : std::initializer_list<PracticeTargets::GameRow>{{G, "game", recordGame<G>}...})
+    for (const PracticeTargets::GameRow& row :
+         std::initializer_list<PracticeTargets::GameRow>{{G, "game", recordGame<G>}...})
         if (row.id != 3) table.games.push_back(row);  // 3 means "no game"
     return table;
 }
@@ -50,9 +51,9 @@ class RecordingTargets {
 public:
     RecordingTargets() : saved(PracticeTargets::table())
     {
-        PracticeTargets::install(recordingTable(std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7, 8>(),
-                                                std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                                                      14, 15, 16>()));
+        PracticeTargets::install(
+            recordingTable(std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7, 8>(),
+                           std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16>()));
     }
     ~RecordingTargets() { PracticeTargets::install(saved); }
 
@@ -94,11 +95,10 @@ TEST(PracticeListRules, ARowIsSelectedByItsHeight)
         float y;
         int row;
     };
-    const Case cases[] = {{650, 0},  {691.1f, 0}, {561.3f, 0}, {561.1f, 1}, {540, 1},
-                          {400, 2},  // below the second row but above the end: the caller finds no row 2
-                          {392.8f, -1}, {300, -1}, {691.2f, -1}, {760, -1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TeacherCoursewareList::rowIndexAt(c.y, twoRowsEnd, H), c.row) << "y " << c.y;
+    const Case cases[] = {{650, 0},     {691.1f, 0}, {561.3f, 0},  {561.1f, 1},
+                          {540, 1},     {400, 2},  // below the second row but above the end: the caller finds no row 2
+                          {392.8f, -1}, {300, -1},   {691.2f, -1}, {760, -1}};
+    for (const Case& c : cases) EXPECT_EQ(TeacherCoursewareList::rowIndexAt(c.y, twoRowsEnd, H), c.row) << "y " << c.y;
 }
 
 TEST(PracticeListRules, EachModeListsItsOwnKindOfLink)
@@ -302,8 +302,8 @@ TEST_F(PracticeListTest, BackLeadsToTheListOfTheModeAndNeverNowhere)
     }
     // The courseware modes lead to their list when it is part of the program,
     // and to the chapter list otherwise.
-    for (int mode : {PRACTICE_MODE_STAYING_COURSEWARE, PRACTICE_MODE_OWN_COURSEWARE,
-                     PRACTICE_MODE_COLLECTED_COURSEWARE}) {
+    for (int mode :
+         {PRACTICE_MODE_STAYING_COURSEWARE, PRACTICE_MODE_OWN_COURSEWARE, PRACTICE_MODE_COLLECTED_COURSEWARE}) {
         isTeacherEdition = false;
         CCScene* back = TeacherCoursewareList::backScene(mode);
         ASSERT_NE(back, nullptr) << mode;

@@ -46,7 +46,10 @@ protected:
     {
         return startscreens::childrenOf(list->getContent()->getChildByTag(TaskSelect::kTagStartMenu));
     }
-    static CCNode* tabItem(TaskSelect* list, int tag) { return list->getChildByTag(TaskSelect::kTagTabs)->getChildByTag(tag); }
+    static CCNode* tabItem(TaskSelect* list, int tag)
+    {
+        return list->getChildByTag(TaskSelect::kTagTabs)->getChildByTag(tag);
+    }
     int countShown(const std::string& texture)
     {
         int n = 0;
@@ -118,7 +121,7 @@ TEST_F(TaskSelectTest, TabsListRowsByTheirDoneState)
         const char* submitted;
         bool undone, done;
     };
-    const Case cases[] = {{"0", true, false}, {"1", false, true}, {"2", false, true}, {"10", false, true},
+    const Case cases[] = {{"0", true, false}, {"1", false, true},   {"2", false, true}, {"10", false, true},
                           {"", false, false}, {"-1", false, false}, {"00", false, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(TaskSelect::listedInTab(TaskSelect::kTabUndone, c.submitted), c.undone) << "'" << c.submitted << "'";

@@ -28,13 +28,20 @@ std::string makeTempDir()
     char pattern[] = "/tmp/numiko-audio-XXXXXX";
     const char* dir = mkdtemp(pattern);
     // Never fall back to a shared folder: it is removed after the tests.
-    if (!dir)
-        throw std::runtime_error("cannot make a temporary folder");
+    if (!dir) throw std::runtime_error("cannot make a temporary folder");
     return dir;
 }
 
-void put16(std::string& out, uint16_t v) { out += char(v & 0xFF); out += char(v >> 8); }
-void put32(std::string& out, uint32_t v) { put16(out, v & 0xFFFF); put16(out, v >> 16); }
+void put16(std::string& out, uint16_t v)
+{
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+}
+void put32(std::string& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
 
 // Writes a 16-bit mono 22.05 kHz sine tone of the given length.
 std::string writeTone(const std::string& dir, const std::string& name, int ms, double hz)
@@ -68,15 +75,14 @@ bool waitFor(const std::function<bool()>& done, int ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }
 
 class AudioTest : public ::testing::Test {
- protected:
+protected:
     static void SetUpTestSuite()
     {
         dir_ = makeTempDir();
@@ -109,12 +115,10 @@ TEST_F(AudioTest, FallsBackToTheSilentDriverWhenNoDeviceOpens)
 int peakOf(const std::string& rawPath)
 {
     FILE* f = fopen(rawPath.c_str(), "rb");
-    if (!f)
-        return -1;
+    if (!f) return -1;
     int peak = 0;
     int16_t sample;
-    while (fread(&sample, sizeof sample, 1, f) == 1)
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    while (fread(&sample, sizeof sample, 1, f) == 1) peak = std::max(peak, std::abs(static_cast<int>(sample)));
     fclose(f);
     return peak;
 }
@@ -189,8 +193,7 @@ TEST_F(AudioTest, ManySimultaneousEffectsAllGetIds)
 {
     SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
     std::vector<unsigned int> ids;
-    for (int i = 0; i < 40; ++i)
-        ids.push_back(engine->playEffect(longTone_.c_str(), true));
+    for (int i = 0; i < 40; ++i) ids.push_back(engine->playEffect(longTone_.c_str(), true));
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_NE(ids[i], 0u) << "effect " << i;
         EXPECT_TRUE(engine->isEffectPlaying(ids[i])) << "effect " << i;
@@ -233,8 +236,7 @@ TEST_F(AudioTest, BackgroundMusicPlaysLoopsAndReleases)
     EXPECT_FALSE(engine->willPlayBackgroundMusic()) << "released";
 
     engine->playBackgroundMusic(shortTone_.c_str(), false);
-    EXPECT_TRUE(waitFor([&] { return !engine->isBackgroundMusicPlaying(); }, 3000))
-        << "a single play ends by itself";
+    EXPECT_TRUE(waitFor([&] { return !engine->isBackgroundMusicPlaying(); }, 3000)) << "a single play ends by itself";
 }
 
 TEST_F(AudioTest, VolumesAreClampedAndKept)

@@ -90,9 +90,9 @@ TEST(ClassLaunchRules, TheStartedPracticeOpensItsGameOrTemplateOrNothing)
     for (int t = 1; t <= 8; ++t) cases.push_back({nullptr, "0", K::Template, t});
     for (int g : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) cases.push_back({"1", nullptr, K::Game, g});
     const Case others[] = {
-        {"0", "0", K::Nothing, 0},   {"9", "0", K::Nothing, 0},  {"-1", "", K::Nothing, 0},
-        {"abc", "", K::Nothing, 0},  {"", "", K::Nothing, 0},    {"3", "3", K::Nothing, 0},   // game 3 is no game
-        {"3", "17", K::Nothing, 0},  {"3", "-2", K::Nothing, 0}, {"2", " 7", K::Game, 7},    // read as atoi reads
+        {"0", "0", K::Nothing, 0},  {"9", "0", K::Nothing, 0},  {"-1", "", K::Nothing, 0},
+        {"abc", "", K::Nothing, 0}, {"", "", K::Nothing, 0},    {"3", "3", K::Nothing, 0},  // game 3 is no game
+        {"3", "17", K::Nothing, 0}, {"3", "-2", K::Nothing, 0}, {"2", " 7", K::Game, 7},    // read as atoi reads
     };
     cases.insert(cases.end(), std::begin(others), std::end(others));
     for (Case c : cases) {
@@ -109,14 +109,14 @@ TEST(ClassLaunchRules, TheStartedPracticeOpensItsGameOrTemplateOrNothing)
 TEST(ClassLaunchRules, TheStartedPracticeIsLookedUpInThePupilsOwnBook)
 {
     Json::Value book;
-    for (int p = 1; p <= 3; ++p) book["chapters"][1]["sections"][0]["practices"][p - 1]["name"] = "p" + std::to_string(p);
+    for (int p = 1; p <= 3; ++p)
+        book["chapters"][1]["sections"][0]["practices"][p - 1]["name"] = "p" + std::to_string(p);
     const Json::Value* found = classscreens::startedPractice(book, 2, 1, 3);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ((*found)["name"].asString(), "p3");
     const int missing[][3] = {{3, 1, 1}, {2, 2, 1}, {2, 1, 4}, {0, 1, 1}, {2, 0, 1}, {2, 1, 0}, {-1, 1, 1}, {1, 1, 1}};
     for (const auto& m : missing)
-        EXPECT_EQ(classscreens::startedPractice(book, m[0], m[1], m[2]), nullptr)
-            << m[0] << "/" << m[1] << "/" << m[2];
+        EXPECT_EQ(classscreens::startedPractice(book, m[0], m[1], m[2]), nullptr) << m[0] << "/" << m[1] << "/" << m[2];
     EXPECT_EQ(classscreens::startedPractice(Json::Value("not a book"), 1, 1, 1), nullptr);
 }
 
@@ -127,7 +127,8 @@ TEST_F(PupilScreens, EachStartOpensThePracticesTemplateOrGameAndTheRestKeepWaiti
         std::string opens;  // "" : nothing opens, the pupil keeps waiting
     };
     std::vector<Case> cases;
-    for (int t = 1; t <= 8; ++t) cases.push_back({std::to_string(t), "0", "template " + std::to_string(t) + " question 1"});
+    for (int t = 1; t <= 8; ++t)
+        cases.push_back({std::to_string(t), "0", "template " + std::to_string(t) + " question 1"});
     for (int g : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
         cases.push_back({"1", std::to_string(g), "game " + std::to_string(g)});
     for (const char* g : {"3", "17"}) cases.push_back({"1", g, ""});

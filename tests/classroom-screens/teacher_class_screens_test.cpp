@@ -90,8 +90,8 @@ TEST(ClassScreenRules, RatesClocksAndTheTablesHeight)
 {
     const int rates[][3] = {{2, 3, 66}, {0, 0, 0}, {1, 1, 100}, {0, 4, 0}, {1, 3, 33}, {9, 10, 90}};
     for (const auto& r : rates) EXPECT_EQ(classscreens::ratePercent(r[0], r[1]), r[2]) << r[0] << " of " << r[1];
-    const std::pair<int, const char*> clocks[] = {{0, "00:00"}, {65, "01:05"}, {59, "00:59"}, {3599, "59:59"},
-                                                  {3600, "60:00"}, {-5, "00:00"}};
+    const std::pair<int, const char*> clocks[] = {{0, "00:00"},    {65, "01:05"},   {59, "00:59"},
+                                                  {3599, "59:59"}, {3600, "60:00"}, {-5, "00:00"}};
     for (const auto& [seconds, shown] : clocks) EXPECT_EQ(classscreens::clockText(seconds), shown) << seconds << " s";
     const float H = 768, row = 0.89f * H / 15;
     EXPECT_FLOAT_EQ(classscreens::resultsTableHeight(0, H), row);
@@ -140,9 +140,9 @@ TEST_F(TeacherScreens, APickerRowTapStartsTheClassAndADragOnlyScrolls)
     EXPECT_EQ(list->content->getChildrenCount(), 20u);
     CCNode* first = list->content->getChildByTag(SelecteClassLayer::kTagFirstRow);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(EngineDriver::labelText(first->getChildren()->objectAtIndex(0) ? static_cast<CCNode*>(
-                                          first->getChildren()->objectAtIndex(0))
-                                                                             : nullptr),
+    EXPECT_EQ(EngineDriver::labelText(first->getChildren()->objectAtIndex(0)
+                                          ? static_cast<CCNode*>(first->getChildren()->objectAtIndex(0))
+                                          : nullptr),
               "class 1");
     const CCPoint row = EngineDriver::worldCenter(first);
 
@@ -211,15 +211,16 @@ TEST_F(TeacherScreens, CardsStandInRowsOfSixWithTheSpinnerInTheNextPlace)
     ASSERT_NE(gathering, nullptr);
     CCNode* cards = gathering->cardLayer();
     const float W = screenWidth, H = screenHeight;
-    const float ch = CCTextureCache::sharedTextureCache()->addImage("teacher_connect_studentBg.png")->getContentSize().height;
+    const float ch =
+        CCTextureCache::sharedTextureCache()->addImage("teacher_connect_studentBg.png")->getContentSize().height;
     CCNode* spinner = cards->getChildByTag(ConnectStudent::kTagSpinner);
     ASSERT_NE(spinner, nullptr);
     struct Case {
         int pupils;
         float spinnerX, spinnerY;
     };
-    const Case cases[] = {{0, 0.1f * W, 0.86f * H}, {6, 0.1f * W, 0.86f * H - 1.45f * ch},
-                          {7, 0.26f * W, 0.86f * H - 1.45f * ch}};
+    const Case cases[] = {
+        {0, 0.1f * W, 0.86f * H}, {6, 0.1f * W, 0.86f * H - 1.45f * ch}, {7, 0.26f * W, 0.86f * H - 1.45f * ch}};
     int joined = 0;
     for (const Case& c : cases) {
         while (joined < c.pupils) {

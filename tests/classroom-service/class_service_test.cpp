@@ -235,7 +235,8 @@ TEST_F(ClassService, TeacherAndPupilServicesRunAClassOverLoopback)
 
     // The section list's start-in-class action sends three starts.
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(ClassModeService::sendStartPractice(CCDirector::sharedDirector()->getNotificationNode(), 7, 3, 2, 1));
+        ASSERT_TRUE(
+            ClassModeService::sendStartPractice(CCDirector::sharedDirector()->getNotificationNode(), 7, 3, 2, 1));
     ASSERT_TRUE(driver.stepUntil([&] {
         std::lock_guard<std::mutex> lock(pupil->student->mutex);
         return pupil->student->practiceStarted;

@@ -28,10 +28,21 @@ TEST(ClassModeCodec, ReadsNumbersByTheWireRules)
         const char* field;
         int value;
     } cases[] = {
-        {"15", 15},          {"-3", -3},       {"+4", 4},         {"  7", 7},       {"\t8x", 8},
-        {"12abc", 12},       {"", 0},          {"abc", 0},        {"-", 0},         {" - 5", 0},
-        {"007", 7},          {"2147483647", INT_MAX},             {"2147483648", INT_MAX},
-        {"-2147483648", INT_MIN},              {"-99999999999999999999", INT_MIN},
+        {"15", 15},
+        {"-3", -3},
+        {"+4", 4},
+        {"  7", 7},
+        {"\t8x", 8},
+        {"12abc", 12},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {" - 5", 0},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999999999999", INT_MIN},
         {"99999999999999999999999", INT_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(classmode::readInt(c.field), c.value) << "field [" << c.field << "]";
@@ -46,8 +57,8 @@ struct ParseCase {
     ClassModeMessage expected;  // fields compared when read
 };
 
-ClassModeMessage fields(int classCode, int bookId, int userId, std::string name, int chapter, int section,
-                        int practice, int question, int result)
+ClassModeMessage fields(int classCode, int bookId, int userId, std::string name, int chapter, int section, int practice,
+                        int question, int result)
 {
     ClassModeMessage m;
     m.classCode = classCode;

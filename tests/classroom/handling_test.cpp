@@ -54,11 +54,11 @@ TEST_F(PupilHandling, DiscoveryOfItsClassAndBookIsAnsweredWithAJoin)
         std::string reply;
     } cases[] = {
         {"1b2a3e,0,804715,7", "1b2a3e,1,42,ann"},
-        {"1b2a3e,0,804715,7,", "1b2a3e,1,42,ann"},   // an empty fifth field changes nothing
-        {"1b2a3e,0,804715,15", ""},                  // another book
-        {"1b2a3e,0,804716,7", ""},                   // another class
-        {"1b2a3e,0,804715", ""},                     // short
-        {"x1b2a3e,0,804715,7", ""},                  // not at the start
+        {"1b2a3e,0,804715,7,", "1b2a3e,1,42,ann"},  // an empty fifth field changes nothing
+        {"1b2a3e,0,804715,15", ""},                 // another book
+        {"1b2a3e,0,804716,7", ""},                  // another class
+        {"1b2a3e,0,804715", ""},                    // short
+        {"x1b2a3e,0,804715,7", ""},                 // not at the start
     };
     for (const auto& c : cases) EXPECT_EQ(receive(c.datagram), c.reply) << "datagram [" << c.datagram << "]";
 }
@@ -116,12 +116,12 @@ TEST_F(PupilHandling, OnlyTheFirstOfRepeatedStartsIsStoredUntilReset)
 TEST_F(PupilHandling, StartsOfOtherClassesOrBooksOrMalformedOnesAreSkipped)
 {
     const char* skipped[] = {
-        "1b2a3e,3,804715,15,2,1,3",   // another book
-        "1b2a3e,3,1,7,2,1,3",         // another class
-        "1b2a3e,03,804715,7,2,1,3",   // no code
-        "1b2a3e,3,804715,7,2,1",      // short
-        "1b2a3e,3,804715,7,0,1,3",    // chapter 0
-        "1b2a3e,4,804715,7,2,1,3",    // a teacher's datagram
+        "1b2a3e,3,804715,15,2,1,3",  // another book
+        "1b2a3e,3,1,7,2,1,3",        // another class
+        "1b2a3e,03,804715,7,2,1,3",  // no code
+        "1b2a3e,3,804715,7,2,1",     // short
+        "1b2a3e,3,804715,7,0,1,3",   // chapter 0
+        "1b2a3e,4,804715,7,2,1,3",   // a teacher's datagram
     };
     for (const char* datagram : skipped) {
         receive(datagram);
@@ -227,9 +227,8 @@ TEST_F(TeacherHandling, AnAnswerBeforeAnyJoinGivesThePupilAPlaceholderName)
 TEST_F(TeacherHandling, OwnBroadcastsAndForeignTextAreSkipped)
 {
     const char* skipped[] = {
-        "1b2a3e,0,804715,15", "1b2a3e,3,804715,15,1,1,1", "1b2a3e,2", "1b2a3e,5,1",
-        "1b2a3e,1,42",        "1b2a3e,4,42,1",            "1b2a3e,4,42,0,1", "GET / HTTP/1.1",
-        "",
+        "1b2a3e,0,804715,15", "1b2a3e,3,804715,15,1,1,1", "1b2a3e,2",       "1b2a3e,5,1", "1b2a3e,1,42",
+        "1b2a3e,4,42,1",      "1b2a3e,4,42,0,1",          "GET / HTTP/1.1", "",
     };
     for (const char* datagram : skipped) {
         EXPECT_EQ(receive(datagram), "") << "datagram [" << datagram << "]";

@@ -63,8 +63,7 @@ TEST(ClassModeOptions, ReceiveErrorsThatLeaveTheSocketListening)
         {e::bad_descriptor, false},
         {e::access_denied, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(classmode::keepsListening(c.error), c.keeps) << c.error.message();
+    for (const auto& c : cases) EXPECT_EQ(classmode::keepsListening(c.error), c.keeps) << c.error.message();
 }
 
 TEST(ClassModeOptions, ReceiveLineShowsOnlyPrintableText)
@@ -76,7 +75,9 @@ TEST(ClassModeOptions, ReceiveLineShowsOnlyPrintableText)
     std::rewind(out);
     char line[128] = {};
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-    EXPECT_STREQ(line, "teacher receive data=1b2a3e,1,4,?[2J??" "===\n");
+    EXPECT_STREQ(line,
+                 "teacher receive data=1b2a3e,1,4,?[2J??"
+                 "===\n");
     std::fclose(out);
     classmode::writeReceived(nullptr, "student", data.data(), data.size());  // writes nothing, no crash
 }

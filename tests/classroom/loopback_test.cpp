@@ -81,8 +81,7 @@ void runClass(const char* broadcastAddress)
     pupil->reportAnswer(1, 1);
     ASSERT_TRUE(waitUntil([&] { return underLock(pupil, [](ClassModeStudent& s) { return s.answerAcknowledged; }); }))
         << "no acknowledgement came back";
-    EXPECT_EQ(underLock(pupil, [](ClassModeStudent& s) { return s.chapter * 100 + s.section * 10 + s.practice; }),
-              213);
+    EXPECT_EQ(underLock(pupil, [](ClassModeStudent& s) { return s.chapter * 100 + s.section * 10 + s.practice; }), 213);
 
     const auto answers = underLock(teacher, [](ClassModeTeacher& t) { return t.answers; });
     ASSERT_EQ(answers.count(42), 1u);
@@ -126,10 +125,10 @@ TEST(ClassModeLoopback, StrayAndShortDatagramsDoNotStopListening)
     ASSERT_TRUE(teacherSession);
     const unsigned short port = teacherSession->teacher()->localPort();
     Peer peer;
-    peer.send("hello, is anyone there?", port);  // no prefix
-    peer.send("1b2a3e,1", port);                 // too short for a join
-    peer.send("1b2a3e,4,5,x", port);             // an answer without a result
-    peer.send("", port);                         // empty
+    peer.send("hello, is anyone there?", port);               // no prefix
+    peer.send("1b2a3e,1", port);                              // too short for a join
+    peer.send("1b2a3e,4,5,x", port);                          // an answer without a result
+    peer.send("", port);                                      // empty
     peer.send("1b2a3e,1,5," + std::string(1500, 'z'), port);  // longer than a receive reads
     peer.send("1b2a3e,1,6,cai", port);
     EXPECT_EQ(peer.receive(), "1b2a3e,2") << "the long join is answered";
@@ -206,7 +205,8 @@ TEST(ClassModeLoopback, EachNewClassBindsThePortAgain)
         pupilSession.reset();
 
         std::string error;
-        auto teacherSession = ClassModeSession::startTeacher(classmode::kClassCode, loopbackOptions(port, port), &error);
+        auto teacherSession =
+            ClassModeSession::startTeacher(classmode::kClassCode, loopbackOptions(port, port), &error);
         ASSERT_TRUE(teacherSession) << "round " << round << ": " << error;
         teacherSession.reset();
     }
@@ -263,6 +263,6 @@ TEST(ClassModeLoopback, ARefusedAnswerDoesNotStopListening)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Peer teacher;
     teacher.send(ClassModeMessage::discover(classmode::kClassCode, kBook), pupil->localPort());
-    EXPECT_EQ(teacher.receive(), "1b2a3e,1,49,hal") << "the pupil stopped listening after the refusal (port "
-                                                    << gonePort << ")";
+    EXPECT_EQ(teacher.receive(), "1b2a3e,1,49,hal")
+        << "the pupil stopped listening after the refusal (port " << gonePort << ")";
 }

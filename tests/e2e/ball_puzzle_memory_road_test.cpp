@@ -125,8 +125,7 @@ std::vector<PlannedTap> planClearball(const Json::Value& questions, bool token)
         } else {
             // The pieces of question i: the first balls tagged 700 + j that
             // show them and are not selected yet.
-            const std::vector<std::string> pieces =
-                Game_Clearball::tokenPieces(questions[i]["content"].asString());
+            const std::vector<std::string> pieces = Game_Clearball::tokenPieces(questions[i]["content"].asString());
             for (size_t j = 0; j < pieces.size(); ++j) {
                 CCNode* found = nullptr;
                 for (unsigned c = 0; c < game->getChildren()->count() && !found; ++c) {

@@ -17,28 +17,50 @@ TEST_F(ChoicePractice, SignInAnswerLookUpAndSummary)
 {
     // Design points, origin bottom left (1366 × 768).
     const float W = 1366, H = 768;
-    const float submitX = W - 25 - 115, submitY = 25 + 42;        // the submit/next button
+    const float submitX = W - 25 - 115, submitY = 25 + 42;         // the submit/next button
     const float boardLeft = W / 2 - 380, boardBottom = H - 320;    // the dropped feedback board
     auto column = [&](int i) { return (i % 2 + 1) * 0.35f * W; };  // style 3: two columns
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).shot("01-chapters")
-        .tap(871, 544)                                              // chapter 3
-        .wait(40).shot("02-sections")
-        .tap(918, 496)                                              // its first practice
-        .wait(40).shot("03-question-1");
+        .wait(150)
+        .shot("01-chapters")
+        .tap(871, 544)  // chapter 3
+        .wait(40)
+        .shot("02-sections")
+        .tap(918, 496)  // its first practice
+        .wait(40)
+        .shot("03-question-1");
     // Question 1 (answer: options 2 and 3): option 1 alone is wrong.
-    s.tap(column(0), 0.65f * H).tap(submitX, submitY).wait(70).shot("04-wrong-board")
-        .tap(boardLeft + 0.6f * 760, boardBottom + 100)             // try again
-        .wait(10).tap(column(3), 0.65f * H - 150).tap(submitX, submitY).wait(70).shot("05-wrong-again")
-        .tap(boardLeft + 0.8f * 760, boardBottom + 100)             // look up the answer
-        .wait(70).shot("06-looked-up")
-        .tap(submitX, submitY).wait(40).shot("07-question-2");
+    s.tap(column(0), 0.65f * H)
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("04-wrong-board")
+        .tap(boardLeft + 0.6f * 760, boardBottom + 100)  // try again
+        .wait(10)
+        .tap(column(3), 0.65f * H - 150)
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("05-wrong-again")
+        .tap(boardLeft + 0.8f * 760, boardBottom + 100)  // look up the answer
+        .wait(70)
+        .shot("06-looked-up")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("07-question-2");
     // Questions 2 and 3 (with a picture above): option 2 is right.
-    s.tap(column(1), 0.33f * H).tap(submitX, submitY).wait(70).shot("08-right-board")
-        .tap(submitX, submitY).wait(40).shot("09-question-3")
-        .tap(column(1), 0.33f * H).tap(submitX, submitY).wait(60)
-        .tap(submitX, submitY).wait(150).shot("10-summary");
+    s.tap(column(1), 0.33f * H)
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("08-right-board")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("09-question-3")
+        .tap(column(1), 0.33f * H)
+        .tap(submitX, submitY)
+        .wait(60)
+        .tap(submitX, submitY)
+        .wait(150)
+        .shot("10-summary");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
@@ -55,7 +77,11 @@ TEST_F(ChoicePractice, SignInAnswerLookUpAndSummary)
     EXPECT_EQ(practice["practice_id"].asString(), "10301");
     const Json::Value& answers = practice["questions"];
     ASSERT_EQ(answers.size(), 3u) << doc.toStyledString();
-    struct Want { const char* id; const char* answer; const char* score; };
+    struct Want {
+        const char* id;
+        const char* answer;
+        const char* score;
+    };
     const Want want[] = {{"1030101", "4", "0"}, {"1030102", "2", "1"}, {"1030103", "2", "1"}};
     int coinSum = 0;
     for (int i = 0; i < 3; ++i) {

@@ -30,10 +30,12 @@ using namespace e2e;
 void openPractice(Script& s, int row)
 {
     s.signIn("leo", "pear22")
-        .wait(150).shot("01-chapters")
-        .tap(871, 544)                                              // chapter 3
-        .wait(40).shot("02-sections")
-        .tap(918, 496 - 134 * (row - 1))                            // the practice's start button
+        .wait(150)
+        .shot("01-chapters")
+        .tap(871, 544)  // chapter 3
+        .wait(40)
+        .shot("02-sections")
+        .tap(918, 496 - 134 * (row - 1))  // the practice's start button
         .wait(40);
 }
 
@@ -71,16 +73,31 @@ TEST_F(ClockPractice, DragTheHandsAndBeJudgedRight)
     // 3 o'clock: both hands start on twelve and the minute hand wins the tie,
     // so it goes round first, then the hour hand to three, then the minute
     // hand back to twelve.
-    s.turn(pivotX, pivotY, 90, {0, 30, 60, 90, 120, 150, 170}).wait(3)
-        .turn(pivotX, pivotY, 55, {0, 30, 60, 90}).wait(3)
-        .turn(pivotX, pivotY, 90, {170, 120, 60, 20, 5, 1}).wait(3).shot("04-three-oclock")
-        .tap(submitX, submitY).wait(70).shot("05-right")
-        .tap(submitX, submitY).wait(40).shot("06-second-question");
+    s.turn(pivotX, pivotY, 90, {0, 30, 60, 90, 120, 150, 170})
+        .wait(3)
+        .turn(pivotX, pivotY, 55, {0, 30, 60, 90})
+        .wait(3)
+        .turn(pivotX, pivotY, 90, {170, 120, 60, 20, 5, 1})
+        .wait(3)
+        .shot("04-three-oclock")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("05-right")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("06-second-question");
     // Half past twelve: the minute hand to six, the hour hand half-way to one.
-    s.turn(pivotX, pivotY, 90, {0, 40, 80, 120, 160, 178}).wait(3)
-        .turn(pivotX, pivotY, 55, {0, 8, 15}).wait(3).shot("07-half-past-twelve")
-        .tap(submitX, submitY).wait(70).shot("08-right-again")
-        .tap(submitX, submitY).wait(150).shot("09-summary");
+    s.turn(pivotX, pivotY, 90, {0, 40, 80, 120, 160, 178})
+        .wait(3)
+        .turn(pivotX, pivotY, 55, {0, 8, 15})
+        .wait(3)
+        .shot("07-half-past-twelve")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("08-right-again")
+        .tap(submitX, submitY)
+        .wait(150)
+        .shot("09-summary");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
@@ -115,19 +132,50 @@ TEST_F(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
     openPractice(s, 2);
     s.shot("11-write-four");
     s.stroke(in(1, {{107, 146}, {90, 118}, {72, 90}, {55, 62}, {90, 62}, {134, 62}}))
-        .stroke(in(1, {{116, 118}, {115, 90}, {115, 60}, {114, 24}})).wait(3).shot("12-four-written")
-        .tap(submitX, submitY).wait(70).shot("13-right")
-        .tap(submitX, submitY).wait(40).shot("14-after-five");
-    s.stroke(in(2, {{103, 147}, {86, 126}, {66, 97}, {54, 70}, {61, 41}, {91, 24}, {118, 36}, {128, 60},
-                    {119, 86}, {92, 94}, {70, 88}}))
-        .wait(3).shot("15-six-written")
-        .tap(submitX, submitY).wait(70)
-        .tap(submitX, submitY).wait(40);
-    s.stroke(in(1, {{88, 25}, {120, 41}, {128, 69}, {130, 99}, {115, 128}, {92, 149}, {64, 134}, {53, 106},
-                    {52, 72}, {60, 42}, {88, 25}}))
-        .wait(3).shot("16-zero-written")
-        .tap(submitX, submitY).wait(70)
-        .tap(submitX, submitY).wait(150).shot("17-summary");
+        .stroke(in(1, {{116, 118}, {115, 90}, {115, 60}, {114, 24}}))
+        .wait(3)
+        .shot("12-four-written")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("13-right")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("14-after-five");
+    s.stroke(in(2, {{103, 147},
+                    {86, 126},
+                    {66, 97},
+                    {54, 70},
+                    {61, 41},
+                    {91, 24},
+                    {118, 36},
+                    {128, 60},
+                    {119, 86},
+                    {92, 94},
+                    {70, 88}}))
+        .wait(3)
+        .shot("15-six-written")
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(40);
+    s.stroke(in(1, {{88, 25},
+                    {120, 41},
+                    {128, 69},
+                    {130, 99},
+                    {115, 128},
+                    {92, 149},
+                    {64, 134},
+                    {53, 106},
+                    {52, 72},
+                    {60, 42},
+                    {88, 25}}))
+        .wait(3)
+        .shot("16-zero-written")
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(150)
+        .shot("17-summary");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
@@ -141,8 +189,7 @@ TEST_F(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
     const Json::Value& answers = practice["questions"];
     ASSERT_EQ(answers.size(), 3u) << practice.toStyledString();
     const char* digits[] = {"four", "six", "zero"};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(answers[i]["score"].asString(), "1") << digits[i] << "\n" << output;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(answers[i]["score"].asString(), "1") << digits[i] << "\n" << output;
     EXPECT_NE(output.find("score = "), std::string::npos) << "the judge logs its scores";
 }
 
@@ -162,12 +209,23 @@ TEST_F(CalendarPractice, PickTheDayAndTheWeekdayAndBeJudgedRight)
     Script s(shots);
     openPractice(s, 3);
     s.shot("21-calendar-days");
-    s.tap(sheetX + 100 + 77 * 2 + 11, sheetY + 300 - 60 * 2 + 11).wait(3).shot("22-fourteenth-picked")
-        .tap(submitX, submitY).wait(70).shot("23-right")
-        .tap(submitX, submitY).wait(40).shot("24-weekdays");
-    s.tap(sheetX + 100 + 77 + 18, sheetY + 350 + 11).wait(3).shot("25-monday-picked")
-        .tap(submitX, submitY).wait(70)
-        .tap(submitX, submitY).wait(150).shot("26-summary");
+    s.tap(sheetX + 100 + 77 * 2 + 11, sheetY + 300 - 60 * 2 + 11)
+        .wait(3)
+        .shot("22-fourteenth-picked")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("23-right")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("24-weekdays");
+    s.tap(sheetX + 100 + 77 + 18, sheetY + 350 + 11)
+        .wait(3)
+        .shot("25-monday-picked")
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(150)
+        .shot("26-summary");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());

@@ -22,14 +22,29 @@ TEST_F(CoursewareRoad, APupilOpensAClassroomCoursewareAndComesBack)
     const float kSecondTabY = 0.78f * H - 1.2f * 110;
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).shot("41-chapters")
-        .tap(kClassToggleX, kClassToggleY).wait(10).shot("42-class-menu")
-        .tap(kClassMenuX, kClassroomY).wait(150).shot("43-classroom-strip")
-        .tap(W / 2, H / 2).wait(60).shot("44-practice-tabs")
-        .tap(W / 2, kSecondTabY).wait(80).shot("45-lesson-page")
-        .tap(kBackX, kBackY).wait(60).shot("46-tabs-again")
-        .tap(kBackX, kBackY).wait(60).shot("47-strip-again")
-        .tap(kBackX, kBackY).wait(80).shot("48-chapters-again");
+        .wait(150)
+        .shot("41-chapters")
+        .tap(kClassToggleX, kClassToggleY)
+        .wait(10)
+        .shot("42-class-menu")
+        .tap(kClassMenuX, kClassroomY)
+        .wait(150)
+        .shot("43-classroom-strip")
+        .tap(W / 2, H / 2)
+        .wait(60)
+        .shot("44-practice-tabs")
+        .tap(W / 2, kSecondTabY)
+        .wait(80)
+        .shot("45-lesson-page")
+        .tap(kBackX, kBackY)
+        .wait(60)
+        .shot("46-tabs-again")
+        .tap(kBackX, kBackY)
+        .wait(60)
+        .shot("47-strip-again")
+        .tap(kBackX, kBackY)
+        .wait(80)
+        .shot("48-chapters-again");
     std::ofstream(root + "/input.txt") << s.text();
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;

@@ -52,24 +52,41 @@ TEST_F(Demonstrations, RecordSaveReopenAndPlay)
 
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).tap(871, 544)                          // chapter 3
-        .wait(40).tap(918, 496)                           // its first practice
-        .wait(40).shot("01-question")
-        .tap(toolbox, toolbox).wait(20).tap(demoX, demoY)  // toolbox, demonstrations
-        .wait(60).shot("02-no-demo-prompt")
-        .tap(recordX, recordY).wait(40)
+        .wait(150)
+        .tap(871, 544)  // chapter 3
+        .wait(40)
+        .tap(918, 496)  // its first practice
+        .wait(40)
+        .shot("01-question")
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(demoX, demoY)  // toolbox, demonstrations
+        .wait(60)
+        .shot("02-no-demo-prompt")
+        .tap(recordX, recordY)
+        .wait(40)
         .tap(penRedX, penRedY)
         .stroke({{300, 500}, {500, 560}, {700, 500}, {900, 560}, {1100, 500}})
-        .tap(penRedX, 138.24f + 5 * 1.4f * 56)             // the white crayon
+        .tap(penRedX, 138.24f + 5 * 1.4f * 56)  // the white crayon
         .stroke(300, 300, 1100, 300, 12)
-        .wait(5).shot("03-recorder")
+        .wait(5)
+        .shot("03-recorder")
         .tap(uploadX, uploadY)
-        .wait(60).shot("04-list-playing-a")
-        .wait(12).shot("05-player-mid-line")
-        .wait(60).tap(listX, listY).wait(60).shot("06-list-open")
-        .tap(backX, backY).wait(30)                         // back to the question
-        .tap(toolbox, toolbox).wait(20).tap(demoX, demoY)
-        .wait(110).shot("07-reopened-playing");
+        .wait(60)
+        .shot("04-list-playing-a")
+        .wait(12)
+        .shot("05-player-mid-line")
+        .wait(60)
+        .tap(listX, listY)
+        .wait(60)
+        .shot("06-list-open")
+        .tap(backX, backY)
+        .wait(30)  // back to the question
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(demoX, demoY)
+        .wait(110)
+        .shot("07-reopened-playing");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
@@ -112,13 +129,24 @@ TEST_F(Demonstrations, BuiltInAndStoredEntriesWithStepTitles)
     const float entryX = 1186, entryY = 646;  // the first entry; each next one 64 lower
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).tap(371, 544)                           // chapter 1
-        .wait(40).tap(918, 496)                            // its first practice
-        .wait(40).tap(toolbox, toolbox).wait(20).tap(demoX, demoY)
-        .wait(200).shot("11-question-demo-playing")
-        .tap(listX, listY).wait(60).shot("12-three-entries")
-        .tap(entryX, entryY - 2 * 64).wait(60).shot("13-stored-entry")
-        .wait(150).shot("14-stored-entry-done");
+        .wait(150)
+        .tap(371, 544)  // chapter 1
+        .wait(40)
+        .tap(918, 496)  // its first practice
+        .wait(40)
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(demoX, demoY)
+        .wait(200)
+        .shot("11-question-demo-playing")
+        .tap(listX, listY)
+        .wait(60)
+        .shot("12-three-entries")
+        .tap(entryX, entryY - 2 * 64)
+        .wait(60)
+        .shot("13-stored-entry")
+        .wait(150)
+        .shot("14-stored-entry-done");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());

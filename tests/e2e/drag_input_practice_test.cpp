@@ -36,7 +36,8 @@ Script& typeKeys(Script& s, const std::string& text)
 void openDragAndType(Script& s)
 {
     s.signIn("mia", "apple1")
-        .wait(150).tap(621, 336)                                    // chapter 5
+        .wait(150)
+        .tap(621, 336)  // chapter 5
         .wait(40);
 }
 
@@ -107,26 +108,47 @@ TEST(InputPractice, KeypadAnswersToTheSummary)
     openDragAndType(s);
     s.shot("in-01-sections").tap(918, 496).wait(40).shot("in-02-line");  // "Fill in the gaps"
     // 12 + 5: a third key finds the blank full.
-    typeKeys(s, "179").shot("in-03-typed").tap(submitX, submitY).wait(70).shot("in-04-right")
-        .tap(submitX, submitY).wait(40).shot("in-05-two-lines");
+    typeKeys(s, "179")
+        .shot("in-03-typed")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("in-04-right")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("in-05-two-lines");
     // Two lines: 7 into the first blank, then a tap on the second blank and 4.
     typeKeys(s, "7").tap(615, 0.5f * H + 75 - 150);  // the second line's blank
-    typeKeys(s, "4").shot("in-06-two-typed").tap(submitX, submitY).wait(70)
-        .tap(submitX, submitY).wait(40).shot("in-07-fractions");
+    typeKeys(s, "4")
+        .shot("in-06-two-typed")
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("in-07-fractions");
     // Two halves make one: a 2 is wrong.
-    typeKeys(s, "2").tap(submitX, submitY).wait(70).shot("in-08-wrong")
-        .tap(submitX, submitY).wait(40).shot("in-09-fraction-blank");
-    typeKeys(s, "4").tap(submitX, submitY).wait(70)
-        .tap(submitX, submitY).wait(40).shot("in-10-decimal");
+    typeKeys(s, "2")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("in-08-wrong")
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("in-09-fraction-blank");
+    typeKeys(s, "4").tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(40).shot("in-10-decimal");
     // One half as ".5": the second alternative.
-    typeKeys(s, ".5").shot("in-11-decimal-typed").tap(submitX, submitY).wait(70)
-        .tap(submitX, submitY).wait(150).shot("in-12-summary");
+    typeKeys(s, ".5")
+        .shot("in-11-decimal-typed")
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(150)
+        .shot("in-12-summary");
     const Json::Value doc = p.run(s);
-    expectAnswers(doc, "10401", {{"1040101", "17", "1"},
-                                 {"1040102", "7|4", "1"},
-                                 {"1040103", "2", "0"},
-                                 {"1040104", "4", "1"},
-                                 {"1040105", ".5", "1"}});
+    expectAnswers(doc, "10401",
+                  {{"1040101", "17", "1"},
+                   {"1040102", "7|4", "1"},
+                   {"1040103", "2", "0"},
+                   {"1040104", "4", "1"},
+                   {"1040105", ".5", "1"}});
     expectShotsMoveOn(p.shots, {"in-02-line", "in-04-right", "in-08-wrong", "in-12-summary"});
 }
 
@@ -138,14 +160,31 @@ TEST(DragPractice, DraggedChipsToTheSummary)
     openDragAndType(s);
     s.tap(950, 30).wait(40).shot("dr-01-row");  // "Make the sum"
     // 5 + 5 with the second "5" chip first: the other alternative.
-    s.drag(chipX(2), chipY, 487, rowY).drag(chipX(0), chipY, 771, rowY).shot("dr-02-filled")
-        .tap(submitX, submitY).wait(70).shot("dr-03-right").tap(submitX, submitY).wait(40);
+    s.drag(chipX(2), chipY, 487, rowY)
+        .drag(chipX(0), chipY, 771, rowY)
+        .shot("dr-02-filled")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("dr-03-right")
+        .tap(submitX, submitY)
+        .wait(40);
     // 7 + 3: dropping 2 beside the row sends it home; 3 fills the blank.
-    s.drag(chipX(0), chipY, 683, 200).drag(chipX(1), chipY, 667, rowY).shot("dr-04-filled")
-        .tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(40);
+    s.drag(chipX(0), chipY, 683, 200)
+        .drag(chipX(1), chipY, 667, rowY)
+        .shot("dr-04-filled")
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(40);
     // 5 − 3 = 2 with one blank left empty: wrong.
-    s.drag(chipX(0), chipY, 503, rowY).shot("dr-05-one-empty").tap(submitX, submitY).wait(70)
-        .shot("dr-06-wrong").tap(submitX, submitY).wait(150).shot("dr-07-summary");
+    s.drag(chipX(0), chipY, 503, rowY)
+        .shot("dr-05-one-empty")
+        .tap(submitX, submitY)
+        .wait(70)
+        .shot("dr-06-wrong")
+        .tap(submitX, submitY)
+        .wait(150)
+        .shot("dr-07-summary");
     const Json::Value doc = p.run(s);
     expectAnswers(doc, "10404", {{"1040401", "3|1", "1"}, {"1040402", "2", "1"}, {"1040403", "1|0", "0"}});
 }

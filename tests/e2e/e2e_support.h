@@ -238,8 +238,14 @@ public:
     Script& signIn(const std::string& name, const std::string& password)
     {
         for (int i = 0; i < 5; ++i) wait(i ? 28 : 5).tap(1229, 75);  // the help pages
-        return wait(50).tap(683, 154)                                 // "log in" on the registration panel
-            .wait(30).tap(683, 461).type(name).tap(683, 361).type(password).tap(539, 256);
+        return wait(50)
+            .tap(683, 154)  // "log in" on the registration panel
+            .wait(30)
+            .tap(683, 461)
+            .type(name)
+            .tap(683, 361)
+            .type(password)
+            .tap(539, 256);
     }
     std::string text() const { return out.str(); }
     int frames() const { return frame + 10; }

@@ -23,10 +23,7 @@ using namespace e2e;
 
 namespace {
 
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 class FamilyRoad : public ProgramTest {
 protected:
@@ -94,8 +91,8 @@ TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
     EXPECT_NE(second.output.find("First scene: main menu"), std::string::npos) << second.output;
     EXPECT_EQ(server->requests("/user_register").size(), 1u) << "the second start registered again";
 
-    expectShotsMoveOn(shots, {"01-help-page-1", "02-help-page-5", "03-registration", "04-registration-filled",
-                             "05-syllabus-choice", "06-book-choice", "07-chapter-list", "08-main-menu-hint",
-                             "09-main-menu", "10-chapter-list-again"});
+    expectShotsMoveOn(
+        shots, {"01-help-page-1", "02-help-page-5", "03-registration", "04-registration-filled", "05-syllabus-choice",
+                "06-book-choice", "07-chapter-list", "08-main-menu-hint", "09-main-menu", "10-chapter-list-again"});
     keepShots(shots);
 }

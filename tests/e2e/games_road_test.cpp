@@ -91,7 +91,7 @@ TEST_F(GamesRoad, PirateShipFromTheSectionList)
     EXPECT_EQ(reports[0].version, "HTTP/1.0");
     EXPECT_EQ(reports[0].params.at("coins"), std::to_string(score * 10));
     expectShotsMoveOn(shots, {"00-section-list", "01-ship-aiming", "02-ship-firing", "03-ship-next-question",
-                             "04-ship-result", "05-section-list-after"});
+                              "04-ship-result", "05-section-list-after"});
     keepShots(shots);
 }
 
@@ -128,7 +128,8 @@ TEST_F(GamesRoad, GreedyCatFromTheSectionList)
     const auto reports = server->requests("/addcoins_history");
     ASSERT_EQ(reports.size(), 1u) << output;
     EXPECT_EQ(reports[0].params.at("coins"), "90");
-    expectShotsMoveOn(shots, {"11-cat-question", "12-cat-dragging", "13-cat-eating", "14-cat-poisoned", "15-cat-result"});
+    expectShotsMoveOn(shots,
+                      {"11-cat-question", "12-cat-dragging", "13-cat-eating", "14-cat-poisoned", "15-cat-result"});
     keepShots(shots);
 }
 
@@ -166,6 +167,6 @@ TEST_F(GamesRoad, WoodpeckerFromTheSectionList)
     ASSERT_EQ(reports.size(), 1u) << output;
     EXPECT_EQ(reports[0].params.at("coins"), "90");
     expectShotsMoveOn(shots, {"21-woodpecker-question", "22-woodpecker-flying", "23-woodpecker-right",
-                             "24-woodpecker-snake", "25-woodpecker-result"});
+                              "24-woodpecker-snake", "25-woodpecker-result"});
     keepShots(shots);
 }

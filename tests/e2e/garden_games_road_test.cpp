@@ -47,17 +47,11 @@ int count(const std::string& text, const std::string& what)
 }
 
 // Leo (book 201) signs in and opens the chapter "Maths games".
-void leoOpensMathsGames(Script& s)
-{
-    s.signIn("leo", "pear22").wait(150).tap(621, 544).wait(40);
-}
+void leoOpensMathsGames(Script& s) { s.signIn("leo", "pear22").wait(150).tap(621, 544).wait(40); }
 
 // Drags the section list up as far as it goes (the last practice then
 // stands at the bottom of the screen).
-void scrollToEnd(Script& s)
-{
-    s.drag(1200, 100, 1200, 640, 12).wait(40);
-}
+void scrollToEnd(Script& s) { s.drag(1200, 100, 1200, 640, 12).wait(40); }
 
 class GardenGamesRoad : public ProgramTest {
 protected:
@@ -170,13 +164,17 @@ TEST_F(GardenGamesRoad, DigTheCarrots)
         const std::string answer = carrots["questions"][q]["answer"].asString();
         const int row = answer[0] - 'A';
         int column = answer[1] - '0';
-        if (q == 4) column = (column + 1) % 10;  // the fifth question dug in the wrong bed
-        else ++right;
+        if (q == 4)
+            column = (column + 1) % 10;  // the fifth question dug in the wrong bed
+        else
+            ++right;
         const float standX = kOffsetX + 149 + 83.7f * column;
         const int hops = static_cast<int>(std::ceil(2 * std::fabs(rabbitX - standX) / 334.8f));
         s.tap(kOffsetX + 107 + 83.7f * (column + 0.5f), 65 + 59.8f * (row + 0.5f));
-        if (q == 0) s.wait(40).shot("51-carrots-hop").wait(int(50 * 0.9f * hops)).shot("52-carrots-dig");
-        else s.wait(40 + int(50 * 0.9f * hops));
+        if (q == 0)
+            s.wait(40).shot("51-carrots-hop").wait(int(50 * 0.9f * hops)).shot("52-carrots-dig");
+        else
+            s.wait(40 + int(50 * 0.9f * hops));
         s.wait(int(50 * (0.9f * hops + (q == 4 ? 1.2f : 1.8f))) + 20);
         if (q == 4) s.shot("53-carrots-after-wrong");
     }
@@ -192,7 +190,7 @@ TEST_F(GardenGamesRoad, DigTheCarrots)
 // layer either way; the score is the number of right landings.
 void hopThePath(Script& s, int from, int steps)
 {
-    const float leaves[10][2] = {{0.7f, 0.8f},  {0.77f, 0.73f}, {0.55f, 0.72f}, {0.65f, 0.6f},  {0.38f, 0.71f},
+    const float leaves[10][2] = {{0.7f, 0.8f},  {0.77f, 0.73f}, {0.55f, 0.72f}, {0.65f, 0.6f}, {0.38f, 0.71f},
                                  {0.48f, 0.6f}, {0.2f, 0.6f},   {0.35f, 0.52f}, {0.18f, 0.4f}, {0.34f, 0.33f}};
     for (int step = from; step < steps; ++step) {
         const int tag = step + 1;
@@ -251,8 +249,7 @@ TEST_F(GardenGamesRoad, MonsterGameWonAfterTheLastQuestion)
     // At the end of the list the monster's row stands at 557 when three rows
     // follow it; with more it is hidden under the title, so the list is
     // lowered again, which leaves its row at 424.
-    const int rowsAfter =
-        static_cast<int>(book(201)["chapters"][1]["sections"][1]["practices"].size()) - 1 - 1;
+    const int rowsAfter = static_cast<int>(book(201)["chapters"][1]["sections"][1]["practices"].size()) - 1 - 1;
     int monsterY = 557;
     if (rowsAfter > 3) {
         s.dragAndHold(1200, 600, 1200, 600 - 134 * (rowsAfter - 3)).wait(40);
@@ -270,9 +267,12 @@ TEST_F(GardenGamesRoad, MonsterGameWonAfterTheLastQuestion)
         const int x0 = static_cast<int>((W - 180 * n + 40) / 2 + 70);
         // One monster sets out every 6 s: each question waits for the next.
         s.tap(x0 + 180 * plate, 70);
-        if (q == 0) s.wait(14).shot("82-monster-throw").wait(286);
-        else if (q == 2) s.wait(140).shot("83-monster-after-miss").wait(160);
-        else s.wait(300);
+        if (q == 0)
+            s.wait(14).shot("82-monster-throw").wait(286);
+        else if (q == 2)
+            s.wait(140).shot("83-monster-after-miss").wait(160);
+        else
+            s.wait(300);
     }
     s.wait(150).shot("84-monster-result").wait(250).tap(561, 246).wait(50);
     const std::string output = play(s, "monster", s.frames());

@@ -81,13 +81,24 @@ TEST_F(HomeworkRoad, FromTheReminderThroughAGameAndAPracticeAndBack)
     setScreenMetrics(W, H);
 
     Script s(shots);
-    s.signIn("mia", "apple1").wait(260).shot("01-reminder")
-        .tap(W / 2, kReminderButtonY).wait(60).shot("02-list-not-done")
-        .tap(kTabX, kDoneTabY).wait(20).shot("03-list-done")
-        .tap(kTabX, kAllTabY).wait(20).shot("04-list-all")
-        .tap(kTabX, kUndoneTabY).wait(20)
-        .tap(kStartX, kFirstRowY).wait(30).shot("05-maths-games-practices")
-        .tap(683, practiceRow(0));                                    // the picture puzzle
+    s.signIn("mia", "apple1")
+        .wait(260)
+        .shot("01-reminder")
+        .tap(W / 2, kReminderButtonY)
+        .wait(60)
+        .shot("02-list-not-done")
+        .tap(kTabX, kDoneTabY)
+        .wait(20)
+        .shot("03-list-done")
+        .tap(kTabX, kAllTabY)
+        .wait(20)
+        .shot("04-list-all")
+        .tap(kTabX, kUndoneTabY)
+        .wait(20)
+        .tap(kStartX, kFirstRowY)
+        .wait(30)
+        .shot("05-maths-games-practices")
+        .tap(683, practiceRow(0));  // the picture puzzle
     const int start = s.frames();
     for (int n = 0; n < 9; ++n) {
         const CCPoint cell = Game_Puzzle::cellPoint(Game_Puzzle::cellOfPiece(n));
@@ -95,14 +106,29 @@ TEST_F(HomeworkRoad, FromTheReminderThroughAGameAndAPracticeAndBack)
     }
     s.at(start + 100).shot("06-puzzle");
     s.at(start + 200 + 200 * 8 + 200).shot("07-puzzle-result");
-    s.at(start + 200 + 200 * 8 + 240).tap(kResultBack[0], kResultBack[1])
-        .wait(60).shot("08-back-from-the-puzzle")
-        .tap(683, practiceRow(1)).wait(60).shot("09-question")     // the one-question practice
-        .tap(kSecondOptionX, kOptionY).tap(kSubmitX, kSubmitY).wait(70).shot("10-right")
-        .tap(kSubmitX, kSubmitY).wait(150).shot("11-summary")
-        .tap(kSummaryBack[0], kSummaryBack[1]).wait(60).shot("12-back-from-the-practice")
-        .tap(kBackX, kBackY).wait(90).shot("13-list-again")
-        .tap(kCloseX, kCloseY).wait(60).shot("14-main-menu");
+    s.at(start + 200 + 200 * 8 + 240)
+        .tap(kResultBack[0], kResultBack[1])
+        .wait(60)
+        .shot("08-back-from-the-puzzle")
+        .tap(683, practiceRow(1))
+        .wait(60)
+        .shot("09-question")  // the one-question practice
+        .tap(kSecondOptionX, kOptionY)
+        .tap(kSubmitX, kSubmitY)
+        .wait(70)
+        .shot("10-right")
+        .tap(kSubmitX, kSubmitY)
+        .wait(150)
+        .shot("11-summary")
+        .tap(kSummaryBack[0], kSummaryBack[1])
+        .wait(60)
+        .shot("12-back-from-the-practice")
+        .tap(kBackX, kBackY)
+        .wait(90)
+        .shot("13-list-again")
+        .tap(kCloseX, kCloseY)
+        .wait(60)
+        .shot("14-main-menu");
     const ProgramRun r = run(s, "reminder");
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
 
@@ -118,9 +144,10 @@ TEST_F(HomeworkRoad, FromTheReminderThroughAGameAndAPracticeAndBack)
         if (Json::Reader().parse(upload.params.at("data"), doc) && doc["type"].asString() == "task") homework = true;
     }
     EXPECT_TRUE(homework) << r.output;
-    expectShotsMoveOn(shots, {"01-reminder", "02-list-not-done", "03-list-done", "04-list-all", "05-maths-games-practices",
-                              "06-puzzle", "07-puzzle-result", "08-back-from-the-puzzle", "09-question", "10-right",
-                              "11-summary", "12-back-from-the-practice", "13-list-again", "14-main-menu"});
+    expectShotsMoveOn(
+        shots, {"01-reminder", "02-list-not-done", "03-list-done", "04-list-all", "05-maths-games-practices",
+                "06-puzzle", "07-puzzle-result", "08-back-from-the-puzzle", "09-question", "10-right", "11-summary",
+                "12-back-from-the-practice", "13-list-again", "14-main-menu"});
 }
 
 TEST_F(HomeworkRoad, FromTheChapterListTheListSynchronisesFirst)
@@ -129,17 +156,30 @@ TEST_F(HomeworkRoad, FromTheChapterListTheListSynchronisesFirst)
     server->faults().replaceReply("/get_assignments",
                                   R"({"status":"1","timenow":"2026-12-12 00:00:00","assignments":[]})", 200, 1);
     Script s(shots);
-    s.signIn("mia", "apple1").wait(260).shot("21-chapters")
-        .tap(kClassToggleX, kClassToggleY).wait(20).shot("22-class-menu")
-        .tap(kTaskButtonX, kTaskButtonY).wait(90).shot("23-list-synchronised")
-        .dragAndHold(683, 150, 683, 450).wait(5).shot("24-list-dragged")
-        .wait(30).tap(kStartX, kFirstRowY - kRowStep).wait(30).shot("25-clock-test-practices")
-        .tap(kBackX, kBackY).wait(90).shot("26-list-again");
+    s.signIn("mia", "apple1")
+        .wait(260)
+        .shot("21-chapters")
+        .tap(kClassToggleX, kClassToggleY)
+        .wait(20)
+        .shot("22-class-menu")
+        .tap(kTaskButtonX, kTaskButtonY)
+        .wait(90)
+        .shot("23-list-synchronised")
+        .dragAndHold(683, 150, 683, 450)
+        .wait(5)
+        .shot("24-list-dragged")
+        .wait(30)
+        .tap(kStartX, kFirstRowY - kRowStep)
+        .wait(30)
+        .shot("25-clock-test-practices")
+        .tap(kBackX, kBackY)
+        .wait(90)
+        .shot("26-list-again");
     const ProgramRun r = run(s, "chapters");
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     const auto syncs = server->requests("/get_assignments");
     ASSERT_EQ(syncs.size(), 3u) << r.output;
     EXPECT_EQ(syncs[1].query, "user_id=1&key=k-mia-0001&max_updated=0") << "nothing was stored by the check";
-    expectShotsMoveOn(shots, {"21-chapters", "22-class-menu", "23-list-synchronised", "24-list-dragged",
-                              "25-clock-test-practices"});
+    expectShotsMoveOn(
+        shots, {"21-chapters", "22-class-menu", "23-list-synchronised", "24-list-dragged", "25-clock-test-practices"});
 }

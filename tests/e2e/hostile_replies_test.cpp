@@ -76,7 +76,8 @@ TEST_F(HostileReplies, ASyllabusListNestedTooDeepIsAFailedReply)
     std::ofstream(root + "/deep.txt") << in.str();
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/deep.txt", 340);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << "the program did not end normally\n" << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+        << "the program did not end normally\n"
+        << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     EXPECT_FALSE(server->requests("/get_syllabus").empty()) << "the syllabus list was never asked for";
     EXPECT_EQ(shotProblem(shots + "/12-deep-syllabus-reply.png"), "");
     keepShots(shots);

@@ -52,10 +52,10 @@ protected:
     {
         const std::string input = root + "/" + name + ".txt";
         std::ofstream(input) << s.text();
-        const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" +
-                                    std::to_string(s.frames()) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" +
-                                    dataDir + "' NUMIKO_API_BASE='" + server->baseUrl() + "' " + classEnv + " '" +
-                                    program + "' 2>&1";
+        const std::string command =
+            "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(s.frames()) +
+            " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + dataDir + "' NUMIKO_API_BASE='" + server->baseUrl() +
+            "' " + classEnv + " '" + program + "' 2>&1";
         return std::thread([command, out] {
             FILE* pipe = popen(command.c_str(), "r");
             if (!pipe) return;
@@ -105,26 +105,52 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
     // gathering screen until the pupil's card shows, then the section list's
     // start in class and the live results.
     Script teacher(shots);
-    teacher.at(20).tap(1229, 75).wait(30)
-        .tap(W / 2, 0.6f * H).type("mslin").tap(W / 2, 0.47f * H).type("teach1")
-        .tap(W / 2 - 0.2f * 720, 0.33f * H).wait(60)
-        .tap(W / 2 - 2 * 210, 0.53f * H).wait(80)        // the book card: the syllabus choice
-        .tap(1092, 578).wait(80).tap(393, 618).wait(250)  // its book, downloaded: the chapters
-        .tap(40, H - 40).wait(80).shot("t1-home")
-        .tap(0.7f * W - 150 - 0.02f * W - 85, 0.85f * H + 38).wait(30).shot("t2-class-picker")
-        .tap(W / 2, 480).wait(40).shot("t3-gathering");
-    teacher.at(1100).shot("t4-gathering-the-pupil")
-        .tap(W - 8 - 85, 0.99f * H - 35).wait(40)          // start: back home, the class running
-        .tap(W / 2 - 2 * 210, 0.53f * H).wait(80).shot("t5-chapters")
-        .tap(370, 543).wait(60).shot("t6-sections");
-    teacher.tap(918, 363).wait(20).shot("t7-class-popup")
-        .tap(W / 2, 384 - 190 + 0.33f * 380).wait(30).shot("t8-results-open");
+    teacher.at(20)
+        .tap(1229, 75)
+        .wait(30)
+        .tap(W / 2, 0.6f * H)
+        .type("mslin")
+        .tap(W / 2, 0.47f * H)
+        .type("teach1")
+        .tap(W / 2 - 0.2f * 720, 0.33f * H)
+        .wait(60)
+        .tap(W / 2 - 2 * 210, 0.53f * H)
+        .wait(80)  // the book card: the syllabus choice
+        .tap(1092, 578)
+        .wait(80)
+        .tap(393, 618)
+        .wait(250)  // its book, downloaded: the chapters
+        .tap(40, H - 40)
+        .wait(80)
+        .shot("t1-home")
+        .tap(0.7f * W - 150 - 0.02f * W - 85, 0.85f * H + 38)
+        .wait(30)
+        .shot("t2-class-picker")
+        .tap(W / 2, 480)
+        .wait(40)
+        .shot("t3-gathering");
+    teacher.at(1100)
+        .shot("t4-gathering-the-pupil")
+        .tap(W - 8 - 85, 0.99f * H - 35)
+        .wait(40)  // start: back home, the class running
+        .tap(W / 2 - 2 * 210, 0.53f * H)
+        .wait(80)
+        .shot("t5-chapters")
+        .tap(370, 543)
+        .wait(60)
+        .shot("t6-sections");
+    teacher.tap(918, 363)
+        .wait(20)
+        .shot("t7-class-popup")
+        .tap(W / 2, 384 - 190 + 0.33f * 380)
+        .wait(30)
+        .shot("t8-results-open");
     teacher.at(1850).shot("t9-results");
     teacher.at(1900);
 
     ProgramRun pupilRun, teacherRun;
-    std::thread p = start(std::string(NUMIKO_BINARY_DIR) + "/classes/numiko", root + "/pupil", pupilEnv, pupil,
-                          "pupil", &pupilRun);
+    std::thread p =
+        start(std::string(NUMIKO_BINARY_DIR) + "/classes/numiko", root + "/pupil", pupilEnv, pupil, "pupil", &pupilRun);
     std::thread t = start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &teacherRun);
     p.join();
     t.join();

@@ -62,8 +62,9 @@ TEST_F(MarketRoad, BoughtGoodsAreHomeAfterTheProgramEndsAtOnce)
     // The program ends right after the last shot, with the market still open.
     const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
-    for (const char* shot : {"01-chapter-list", "02-overview", "03-ride-to-the-market", "03-market", "04-daily-use", "05-buy-the-cup",
-                             "06-cup-falling", "07-cup-in-the-cart", "08-the-cake", "09-cake-in-the-cart"})
+    for (const char* shot :
+         {"01-chapter-list", "02-overview", "03-ride-to-the-market", "03-market", "04-daily-use", "05-buy-the-cup",
+          "06-cup-falling", "07-cup-in-the-cart", "08-the-cake", "09-cake-in-the-cart"})
         EXPECT_TRUE(isPng(shots + "/" + shot + ".png")) << shot << "\n" << first.output;
 
     const Json::Value hub = document("ph_homeview.json");

@@ -63,12 +63,23 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
     // A new pupil, the syllabus "Time, shapes and fractions", the book
     // "First fractions", its chapter 2 and the lesson.
     for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
-    s.wait(50).tap(519, 499).type("Okoro").tap(519, 415).type("Ada").tap(519, 330)
-        .type("okoro.family@example.org").tap(437, 154)
-        .wait(90).tap(327, 578)
-        .wait(90).tap(1011, 614)
-        .wait(200).tap(621, 544)
-        .wait(80).tap(918, 496).wait(80);
+    s.wait(50)
+        .tap(519, 499)
+        .type("Okoro")
+        .tap(519, 415)
+        .type("Ada")
+        .tap(519, 330)
+        .type("okoro.family@example.org")
+        .tap(437, 154)
+        .wait(90)
+        .tap(327, 578)
+        .wait(90)
+        .tap(1011, 614)
+        .wait(200)
+        .tap(621, 544)
+        .wait(80)
+        .tap(918, 496)
+        .wait(80);
     s.drag(1150, 650, 1000, 650).wait(60).shot("ps-01-counter-page");  // finger left: page 2
     s.tap(X(410), Y(410)).wait(20).shot("ps-02-page-cannot-run");      // the looping touch handler
     s.tap(678, 309).wait(10).shot("ps-03-message-closed");             // the message's OK
@@ -86,7 +97,8 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
     ASSERT_NE(log.find(stop), std::string::npos) << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
     EXPECT_EQ(log.find("Data from js: looping"), log.rfind("Data from js: looping"))
-        << "the stopped script never ran again\n" << log;
+        << "the stopped script never ran again\n"
+        << log;
     EXPECT_NE(log.find("its script was stopped; the page cannot run"), std::string::npos) << log;
     EXPECT_NE(log.find("Data from js: pie 1000044.png"), std::string::npos) << "the next page's script ran\n" << log;
     EXPECT_EQ(boxFramePixels(shots + "/ps-01-counter-page.png"), 0) << "no message before the touch";

@@ -56,7 +56,8 @@ protected:
         if (last >= 0) {
             EXPECT_TRUE(driver.stepUntil(
                 [&] {
-                    auto* p = dynamic_cast<ShowArce*>(gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstPictureTag + last));
+                    auto* p = dynamic_cast<ShowArce*>(
+                        gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstPictureTag + last));
                     return p && p->getState() == ShowArce::kReplayFinished;
                 },
                 10.f));

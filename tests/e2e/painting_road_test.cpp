@@ -99,8 +99,8 @@ TEST_F(PaintingRoad, TheGalleryOpensFromThePlayHouseAndShowsTheDownloadedPaintin
     s.tap(kPromptOkX, kPromptOkY).wait(10).shot("05-not-enough-coins");
     const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    expectShotsMoveOn(shots, {"01-overview", "02-gallery-shared", "03-gallery-models", "04-price-asked",
-                              "05-not-enough-coins"});
+    expectShotsMoveOn(
+        shots, {"01-overview", "02-gallery-shared", "03-gallery-models", "04-price-asked", "05-not-enough-coins"});
     EXPECT_FALSE(server->requests("/get_drawing").empty()) << run.output;
     EXPECT_NE(run.output.find("type shared SaveID"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("type drawing SaveID"), std::string::npos) << run.output;
@@ -165,9 +165,9 @@ TEST_F(PaintingRoad, AModelIsBoughtTracedColouredAndSaved)
     s.tap(kShareX, kShareY).wait(60).shot("29-saved");
     const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    expectShotsMoveOn(shots, {"21-models", "22-price-asked", "23-the-pen-shows-the-first-stroke", "24-circle-traced",
-                              "25-colouring-the-traced-sun", "26-colour-board", "27-coloured", "28-share-question",
-                              "29-saved"});
+    expectShotsMoveOn(
+        shots, {"21-models", "22-price-asked", "23-the-pen-shows-the-first-stroke", "24-circle-traced",
+                "25-colouring-the-traced-sun", "26-colour-board", "27-coloured", "28-share-question", "29-saved"});
     // Both strokes passed on the first try, the model cost 200 coins, and the
     // coloured painting (two traced pencil lines under the yellow) is the
     // pupil's own now, with its thumbnail.

@@ -31,7 +31,7 @@ TEST_F(PicturePages, EveryElementAndBackgroundShows)
 {
     Script s(shots);
     s.signIn("mia", "apple1").wait(150).tap(871, 336).wait(40).shot("pp-01-sections");  // chapter 6
-    s.tap(918, 496).wait(60).shot("pp-02-shapes");                                       // "Colours and shapes"
+    s.tap(918, 496).wait(60).shot("pp-02-shapes");                                      // "Colours and shapes"
     // The first two pages are answered wrongly (nothing typed); "next" then opens the next page.
     for (const char* shot : {"pp-03-chinese", "pp-04-night"})
         s.tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(60).shot(shot);
@@ -53,7 +53,7 @@ TEST_F(PicturePages, PageInThePracticesOwnStyle)
 {
     Script s(shots);
     s.signIn("mia", "apple1").wait(150).tap(871, 336).wait(40);  // chapter 6
-    s.tap(918, 406).wait(60).shot("pp-06-framed");                  // "A page with a frame"
+    s.tap(918, 406).wait(60).shot("pp-06-framed");               // "A page with a frame"
     run(s);
     EXPECT_EQ(shotProblem(shots + "/pp-06-framed.png"), "");
 }

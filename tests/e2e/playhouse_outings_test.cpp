@@ -68,10 +68,10 @@ TEST_F(PlayHouseOutings, AdoptAPuppyRideToThePondFishToTheEndAndRideHome)
     unsetenv("NUMIKO_SHUFFLE_SEED");
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
 
-    expectShotsMoveOn(shots, {"01-chapters", "02-overview", "03-adoption-shop", "04-adopt-question", "05-adopted",
-                              "06-parlour-with-the-puppy", "07-fee-question", "08-ride-to-the-pond", "09-pond",
-                              "10-casting", "11-time-over", "12-another-game", "13-new-game", "14-ride-home",
-                              "15-parlour-again"});
+    expectShotsMoveOn(shots,
+                      {"01-chapters", "02-overview", "03-adoption-shop", "04-adopt-question", "05-adopted",
+                       "06-parlour-with-the-puppy", "07-fee-question", "08-ride-to-the-pond", "09-pond", "10-casting",
+                       "11-time-over", "12-another-game", "13-new-game", "14-ride-home", "15-parlour-again"});
 
     // The puppy joined the parlour and is marked in the catalogue.
     const Json::Value parlour = document("ph_parlour.json");

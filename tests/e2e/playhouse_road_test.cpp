@@ -122,9 +122,9 @@ TEST_F(PlayHouseRoad, EveryRoomOpensFromTheOverviewAndAnswers)
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/rooms.txt", s.frames());
     unsetenv("NUMIKO_SHUFFLE_SEED");
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    expectShotsMoveOn(shots, {"r00-overview", "r01-bedroom-puppy-plays", "r02-upstairs-lamp-on",
-                              "r03-parlour-cat-eats", "r04-computer-room-weather", "r05-kitchen-microwave-and-tap",
-                              "r06-bathroom-bath", "r07-garage-market-not-ready"});
+    expectShotsMoveOn(shots, {"r00-overview", "r01-bedroom-puppy-plays", "r02-upstairs-lamp-on", "r03-parlour-cat-eats",
+                              "r04-computer-room-weather", "r05-kitchen-microwave-and-tap", "r06-bathroom-bath",
+                              "r07-garage-market-not-ready"});
     bool apple = false;
     for (const Json::Value& thing : document("ph_parlour.json")["freeImgs"])
         apple = apple || thing["name"].asString() == "ph_thing_apple.png";

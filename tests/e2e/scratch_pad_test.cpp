@@ -54,30 +54,53 @@ TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
     const float penRedX = 60, penRedY = 138.24f + 78.4f * 4;
     // Calculator keys: the panel (372 × 560, scaled to 500 high) centred at (300, 384).
     const float k = 500.f / 560;
-    auto key = [&](float fx, float fy) { return std::make_pair(300 + (fx * 372 - 186) * k, 384 + (fy * 560 - 280) * k); };
+    auto key = [&](float fx, float fy) {
+        return std::make_pair(300 + (fx * 372 - 186) * k, 384 + (fy * 560 - 280) * k);
+    };
     const auto one = key(1.5f / 9, 7.f / 31), two = key(3.5f / 9, 7.f / 31), plus = key(7.5f / 9, 11.f / 31),
                seven = key(1.5f / 9, 15.f / 31), equals = key(7.5f / 9, 5.f / 31);
 
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).tap(871, 544)                                    // chapter 3
-        .wait(40).tap(918, 496)                                     // its first practice
-        .wait(40).shot("01-question")
-        .tap(toolbox, toolbox).wait(20).tap(draftX, draftY)         // toolbox, scratch pad
-        .wait(60).shot("02-pad-opened")
-        .stroke(500, 200, 800, 260)                                 // black, the pen in use
-        .tap(barX, barY).wait(55)                                   // the tool bar slides in
+        .wait(150)
+        .tap(871, 544)  // chapter 3
+        .wait(40)
+        .tap(918, 496)  // its first practice
+        .wait(40)
+        .shot("01-question")
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(draftX, draftY)  // toolbox, scratch pad
+        .wait(60)
+        .shot("02-pad-opened")
+        .stroke(500, 200, 800, 260)  // black, the pen in use
+        .tap(barX, barY)
+        .wait(55)  // the tool bar slides in
         .tap(penRedX, penRedY)
         .stroke(500, 150, 800, 150)
-        .wait(5).shot("03-pad-drawing")
-        .tap(calcX, calcY).wait(5)
-        .tap(one.first, one.second).tap(two.first, two.second).tap(plus.first, plus.second)
-        .tap(seven.first, seven.second).wait(5).shot("04-calculator-mid-sum")
-        .tap(equals.first, equals.second).wait(5).shot("05-calculator-result")
-        .tap(calcX, calcY).wait(5)                                  // calculator away
-        .tap(closeX, closeY).wait(20).shot("06-back-at-question")
-        .tap(toolbox, toolbox).wait(20).tap(draftX, draftY)
-        .wait(60).shot("07-pad-reopened");
+        .wait(5)
+        .shot("03-pad-drawing")
+        .tap(calcX, calcY)
+        .wait(5)
+        .tap(one.first, one.second)
+        .tap(two.first, two.second)
+        .tap(plus.first, plus.second)
+        .tap(seven.first, seven.second)
+        .wait(5)
+        .shot("04-calculator-mid-sum")
+        .tap(equals.first, equals.second)
+        .wait(5)
+        .shot("05-calculator-result")
+        .tap(calcX, calcY)
+        .wait(5)  // calculator away
+        .tap(closeX, closeY)
+        .wait(20)
+        .shot("06-back-at-question")
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(draftX, draftY)
+        .wait(60)
+        .shot("07-pad-reopened");
     std::ofstream(root + "/input.txt") << s.text();
 
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
@@ -102,7 +125,7 @@ TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
     const unsigned reopened = pixelAt(shots + "/07-pad-reopened.png", 650, 150);
     EXPECT_GT(red(reopened), green(reopened) + 80) << "the red stroke after reopening: " << std::hex << reopened;
     const unsigned black = pixelAt(shots + "/07-pad-reopened.png", 650, 230);
-    EXPECT_LT(red(black) + green(black) + blue(black), 200u) << "the black stroke after reopening: " << std::hex << black;
+    EXPECT_LT(red(black) + green(black) + blue(black), 200u)
+        << "the black stroke after reopening: " << std::hex << black;
     EXPECT_NE(run.output.find("result::::19:::::-1"), std::string::npos) << "12 + 7 = 19 on the calculator";
-
 }

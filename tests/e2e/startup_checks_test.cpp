@@ -40,10 +40,7 @@ protected:
         return runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
     }
     static bool exitedCleanly(const ProgramRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
-    bool has(const ProgramRun& r, const std::string& line) const
-    {
-        return r.output.find(line) != std::string::npos;
-    }
+    bool has(const ProgramRun& r, const std::string& line) const { return r.output.find(line) != std::string::npos; }
 };
 
 }  // namespace
@@ -53,13 +50,17 @@ TEST_F(StartupChecks, OpenHomeworkIsRemindedAfterSignIn)
     server->faults().clear("/get_assignments");
     Script s(shots);
     s.signIn("zoe", "zoe25")
-        .wait(250).shot("31-homework-reminder")
-        .tap(200, 600)                        // beside the board: nothing below reacts
-        .wait(10).shot("32-reminder-still-up")
-        .tap(W / 2, kReminderButtonY)        // "do my homework"
-        .wait(40).shot("33-homework-list")
-        .tap(W / 2 + 450, H - 38)             // the list's close button: back to the main menu
-        .wait(60).shot("34-main-menu");
+        .wait(250)
+        .shot("31-homework-reminder")
+        .tap(200, 600)  // beside the board: nothing below reacts
+        .wait(10)
+        .shot("32-reminder-still-up")
+        .tap(W / 2, kReminderButtonY)  // "do my homework"
+        .wait(40)
+        .shot("33-homework-list")
+        .tap(W / 2 + 450, H - 38)  // the list's close button: back to the main menu
+        .wait(60)
+        .shot("34-main-menu");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
 
@@ -78,9 +79,12 @@ TEST_F(StartupChecks, NewVersionAndOverdueVersionDialogs)
 {
     {
         Script s(shots);
-        s.signIn("nova", "nova21").wait(250).shot("41-new-version")
-            .tap(kVersionRightX, kVersionY)   // back to the main menu
-            .wait(60).shot("42-back-on-main-menu");
+        s.signIn("nova", "nova21")
+            .wait(250)
+            .shot("41-new-version")
+            .tap(kVersionRightX, kVersionY)  // back to the main menu
+            .wait(60)
+            .shot("42-back-on-main-menu");
         const ProgramRun r = run(s);
         ASSERT_TRUE(exitedCleanly(r)) << r.output;
         EXPECT_EQ(server->requests("/get_assignments").size(), 0u) << "a version dialog ends the check";
@@ -89,9 +93,12 @@ TEST_F(StartupChecks, NewVersionAndOverdueVersionDialogs)
     fs::remove_all(data);
     {
         Script s(shots);
-        s.signIn("olga", "olga22").wait(250).shot("43-version-overdue")
-            .tap(kVersionLeftX, kVersionY)    // install: the PC download page
-            .wait(30).shot("44-overdue-after-install");
+        s.signIn("olga", "olga22")
+            .wait(250)
+            .shot("43-version-overdue")
+            .tap(kVersionLeftX, kVersionY)  // install: the PC download page
+            .wait(30)
+            .shot("44-overdue-after-install");
         const ProgramRun r = run(s);
         ASSERT_TRUE(exitedCleanly(r)) << r.output;
         EXPECT_TRUE(has(r, "openUrl: http://www.numiko.example/download/pc")) << r.output;
@@ -103,10 +110,14 @@ TEST_F(StartupChecks, TheTeachersBookIsDownloadedOnRequest)
     // A slow service, so that the download's bar can be seen.
     server->faults().slow("/get_book_content", 1500);
     Script s(shots);
-    s.signIn("ben", "ben23").wait(250).shot("51-assigned-book")
-        .tap(kAssignedBookX, kBookButtonsY)   // take the teacher's book
-        .wait(30).shot("52-assigned-book-downloading")
-        .wait(300).shot("53-assigned-book-chapters");
+    s.signIn("ben", "ben23")
+        .wait(250)
+        .shot("51-assigned-book")
+        .tap(kAssignedBookX, kBookButtonsY)  // take the teacher's book
+        .wait(30)
+        .shot("52-assigned-book-downloading")
+        .wait(300)
+        .shot("53-assigned-book-chapters");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     const auto books = server->requests("/get_book_content");
@@ -119,9 +130,11 @@ TEST_F(StartupChecks, TheTeachersBookIsDownloadedOnRequest)
 TEST_F(StartupChecks, KeepingOwnBookTellsTheService)
 {
     Script s(shots);
-    s.signIn("ben", "ben23").wait(250)
-        .tap(kKeepBookX, kBookButtonsY)       // keep the current book
-        .wait(100).shot("54-kept-own-book");
+    s.signIn("ben", "ben23")
+        .wait(250)
+        .tap(kKeepBookX, kBookButtonsY)  // keep the current book
+        .wait(100)
+        .shot("54-kept-own-book");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     const auto keeps = server->requests("/set_user_book");
@@ -134,10 +147,14 @@ TEST_F(StartupChecks, ANewerBookVersionIsOfferedAndStored)
 {
     server->faults().slow("/get_book_content", 1500);
     Script s(shots);
-    s.signIn("ivy", "ivy24").wait(250).shot("61-book-update")
-        .tap(W / 2, kBookButtonsY)            // update
-        .wait(30).shot("62-book-updating")
-        .wait(200).shot("63-book-updated");
+    s.signIn("ivy", "ivy24")
+        .wait(250)
+        .shot("61-book-update")
+        .tap(W / 2, kBookButtonsY)  // update
+        .wait(30)
+        .shot("62-book-updating")
+        .wait(200)
+        .shot("63-book-updated");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     EXPECT_EQ(server->requests("/get_book_content").size(), 2u) << r.output;
@@ -148,11 +165,15 @@ TEST_F(StartupChecks, AFailedCheckSaysSoAndTheMessageGoesAway)
 {
     server->faults().http500("/user_autologin");
     Script s(shots);
-    s.signIn("mia", "apple1").wait(250).shot("71-check-failed-message")
-        .tap(678, 309)                        // the message box's OK
-        .wait(30).shot("72-check-failed-dismissed")
-        .tap(371, 544)                        // chapter 1: the road goes on
-        .wait(60).shot("73-check-failed-sections");
+    s.signIn("mia", "apple1")
+        .wait(250)
+        .shot("71-check-failed-message")
+        .tap(678, 309)  // the message box's OK
+        .wait(30)
+        .shot("72-check-failed-dismissed")
+        .tap(371, 544)  // chapter 1: the road goes on
+        .wait(60)
+        .shot("73-check-failed-sections");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     EXPECT_EQ(server->requests("/user_autologin").size(), 1u) << r.output;

@@ -77,8 +77,8 @@ TEST_F(StoredState, AFailedDownloadDoesNotComeBackOverTheNextBook)
     std::ofstream(root + "/again.txt") << again.str();
     const ProgramRun second = runProgram(data, server->baseUrl(), root + "/again.txt", 190);
     ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.output;
-    EXPECT_EQ(server->requests("/get_book_content").size(), 2u)
-        << "the start downloaded the failed book again\n" << second.output;
+    EXPECT_EQ(server->requests("/get_book_content").size(), 2u) << "the start downloaded the failed book again\n"
+                                                                << second.output;
     EXPECT_FALSE(fs::exists(data + "/syllabus_1/book_101.json")) << "the failed book came back";
     EXPECT_EQ(second.output.find("MainScene: \nurl"), std::string::npos) << second.output;
     for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file << " was left behind";

@@ -20,8 +20,8 @@ namespace {
 
 // Design points, origin bottom left (1366 × 768).
 const float W = 1366, H = 768;
-const float kGoOnX = 1229, kGoOnY = 75;                  // the cover's "go on"
-const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;   // the sign-in boxes
+const float kGoOnX = 1229, kGoOnY = 75;                 // the cover's "go on"
+const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;  // the sign-in boxes
 const float kLoginX = W / 2 - 0.2f * 720, kLoginY = 0.33f * H;
 const float kBookX = W / 2 - 2 * 210, kCardsY = 0.53f * H;  // the home's book card
 const float kSignOutX = 0.825f * W - 85, kTopRowY = 0.85f * H + 38;
@@ -43,10 +43,10 @@ protected:
     {
         const std::string input = root + "/" + name + ".txt";
         std::ofstream(input) << s.text();
-        const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" +
-                                    std::to_string(s.frames()) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" +
-                                    data + "' NUMIKO_API_BASE='" + server->baseUrl() + "' '" + edition +
-                                    "/numiko' 2>&1";
+        const std::string command =
+            "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(s.frames()) +
+            " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + server->baseUrl() +
+            "' '" + edition + "/numiko' 2>&1";
         ProgramRun r;
         FILE* out = popen(command.c_str(), "r");
         if (!out) return r;
@@ -64,16 +64,35 @@ protected:
 TEST_F(TeacherRoad, SignInReachesTheHomeTheBookAndBack)
 {
     Script s(shots);
-    s.wait(20).shot("01-cover")
-        .tap(kGoOnX, kGoOnY).wait(30).shot("02-sign-in")
-        .tap(W / 2, kNameY).type("mslin").tap(W / 2, kPasswordY).type("teach1")
-        .wait(5).shot("03-typed")
-        .tap(kLoginX, kLoginY).wait(60).shot("04-home")
-        .tap(kBookX, kCardsY).wait(80).shot("05-syllabus-choice")
-        .tap(1092, 578).wait(80).shot("06-book-choice")
-        .tap(393, 618).wait(250).shot("07-chapters")
-        .tap(kChapterHomeX, kChapterHomeY).wait(80).shot("08-home-again")
-        .tap(kToggleX, kTopRowY).wait(20).shot("09-class-toggle");
+    s.wait(20)
+        .shot("01-cover")
+        .tap(kGoOnX, kGoOnY)
+        .wait(30)
+        .shot("02-sign-in")
+        .tap(W / 2, kNameY)
+        .type("mslin")
+        .tap(W / 2, kPasswordY)
+        .type("teach1")
+        .wait(5)
+        .shot("03-typed")
+        .tap(kLoginX, kLoginY)
+        .wait(60)
+        .shot("04-home")
+        .tap(kBookX, kCardsY)
+        .wait(80)
+        .shot("05-syllabus-choice")
+        .tap(1092, 578)
+        .wait(80)
+        .shot("06-book-choice")
+        .tap(393, 618)
+        .wait(250)
+        .shot("07-chapters")
+        .tap(kChapterHomeX, kChapterHomeY)
+        .wait(80)
+        .shot("08-home-again")
+        .tap(kToggleX, kTopRowY)
+        .wait(20)
+        .shot("09-class-toggle");
     const ProgramRun r = run(s, "first");
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     const auto logins = server->requests("/user_login");
@@ -87,17 +106,29 @@ TEST_F(TeacherRoad, SignInReachesTheHomeTheBookAndBack)
 TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
 {
     Script first(shots);
-    first.wait(20).tap(kGoOnX, kGoOnY).wait(30)
-        .tap(W / 2, kNameY).type("mslin").tap(W / 2, kPasswordY).type("teach1")
-        .tap(kLoginX, kLoginY).wait(60).shot("11-signed-in");
+    first.wait(20)
+        .tap(kGoOnX, kGoOnY)
+        .wait(30)
+        .tap(W / 2, kNameY)
+        .type("mslin")
+        .tap(W / 2, kPasswordY)
+        .type("teach1")
+        .tap(kLoginX, kLoginY)
+        .wait(60)
+        .shot("11-signed-in");
     ASSERT_TRUE(exitedCleanly(run(first, "first")));
     ASSERT_EQ(server->requests("/user_login").size(), 1u);
 
     // The next start goes from the cover straight to the home, signing in
     // again in the background; the teacher signs out there.
     Script second(shots);
-    second.wait(20).tap(kGoOnX, kGoOnY).wait(40).shot("12-remembered-home")
-        .tap(kSignOutX, kTopRowY).wait(30).shot("13-signed-out");
+    second.wait(20)
+        .tap(kGoOnX, kGoOnY)
+        .wait(40)
+        .shot("12-remembered-home")
+        .tap(kSignOutX, kTopRowY)
+        .wait(30)
+        .shot("13-signed-out");
     const ProgramRun r2 = run(second, "second");
     ASSERT_TRUE(exitedCleanly(r2)) << r2.output;
     const auto logins = server->requests("/user_login");
@@ -115,28 +146,54 @@ TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
 TEST_F(TeacherRoad, CoursewareListsSyncAndOpenAClassroomLessonAndComeBack)
 {
     const float kClassroomY = 125, kStayingX = W / 2 - 0.65f * 210, kOwnX = W / 2 + 0.65f * 210;
-    const float kListBackX = 40, kListBackY = H - 40;    // every list's and page's back item
+    const float kListBackX = 40, kListBackY = H - 40;  // every list's and page's back item
     Script s(shots);
-    s.wait(20).tap(kGoOnX, kGoOnY).wait(30)
-        .tap(W / 2, kNameY).type("mslin").tap(W / 2, kPasswordY).type("teach1")
-        .tap(kLoginX, kLoginY).wait(60).shot("21-home")
-        .tap(W / 2, kClassroomY).wait(120).shot("22-classroom-strip")
-        .tap(W / 2, H / 2).wait(80).shot("23-lesson-page")
-        .tap(kListBackX, kListBackY).wait(60).shot("24-strip-again")
-        .drag(W / 2 - 200, H / 2, W / 2 + 150, H / 2, 10).wait(40).shot("25-second-card")
-        .tap(W / 2, H / 2).wait(60).shot("26-practice-tabs")
-        .tap(kListBackX, kListBackY).wait(60).shot("27-strip-from-tabs")
-        .tap(kListBackX, kListBackY).wait(60).shot("28-home-again")
-        .tap(kStayingX, kCardsY).wait(120).shot("29-staying-list")
-        .tap(kListBackX, kListBackY).wait(60)
-        .tap(kOwnX, kCardsY).wait(120).shot("30-own-list");
+    s.wait(20)
+        .tap(kGoOnX, kGoOnY)
+        .wait(30)
+        .tap(W / 2, kNameY)
+        .type("mslin")
+        .tap(W / 2, kPasswordY)
+        .type("teach1")
+        .tap(kLoginX, kLoginY)
+        .wait(60)
+        .shot("21-home")
+        .tap(W / 2, kClassroomY)
+        .wait(120)
+        .shot("22-classroom-strip")
+        .tap(W / 2, H / 2)
+        .wait(80)
+        .shot("23-lesson-page")
+        .tap(kListBackX, kListBackY)
+        .wait(60)
+        .shot("24-strip-again")
+        .drag(W / 2 - 200, H / 2, W / 2 + 150, H / 2, 10)
+        .wait(40)
+        .shot("25-second-card")
+        .tap(W / 2, H / 2)
+        .wait(60)
+        .shot("26-practice-tabs")
+        .tap(kListBackX, kListBackY)
+        .wait(60)
+        .shot("27-strip-from-tabs")
+        .tap(kListBackX, kListBackY)
+        .wait(60)
+        .shot("28-home-again")
+        .tap(kStayingX, kCardsY)
+        .wait(120)
+        .shot("29-staying-list")
+        .tap(kListBackX, kListBackY)
+        .wait(60)
+        .tap(kOwnX, kCardsY)
+        .wait(120)
+        .shot("30-own-list");
     const ProgramRun r = run(s, "lists");
     ASSERT_TRUE(exitedCleanly(r)) << r.output;
     ASSERT_EQ(server->requests("/updatetask").size(), 1u) << "the way back shows the stored strip:\n" << r.output;
     EXPECT_EQ(server->requests("/updatetask")[0].query, "user_id=10&key=k-lin-0010&max_updated=0&book_id=301");
     EXPECT_EQ(server->requests("/update_nowcourseware").size(), 1u);
     EXPECT_EQ(server->requests("/updateteachertask").size(), 1u);
-    expectShotsMoveOn(shots, {"21-home", "22-classroom-strip", "23-lesson-page", "24-strip-again", "25-second-card",
-                              "26-practice-tabs", "27-strip-from-tabs", "28-home-again", "29-staying-list",
-                              "30-own-list"});
+    expectShotsMoveOn(shots,
+                      {"21-home", "22-classroom-strip", "23-lesson-page", "24-strip-again", "25-second-card",
+                       "26-practice-tabs", "27-strip-from-tabs", "28-home-again", "29-staying-list", "30-own-list"});
 }

@@ -34,11 +34,14 @@ TEST_F(WidgetRoad, MathsPicturesInChoicePractices)
 {
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).shot("w1-chapters")
-        .tap(371, 336)                                              // chapter 4, "Maths pictures"
-        .wait(40).shot("w2-sections")
-        .tap(918, 496)                                              // its first practice: blocks
-        .wait(40).shot("w3-blocks-question-1");
+        .wait(150)
+        .shot("w1-chapters")
+        .tap(371, 336)  // chapter 4, "Maths pictures"
+        .wait(40)
+        .shot("w2-sections")
+        .tap(918, 496)  // its first practice: blocks
+        .wait(40)
+        .shot("w3-blocks-question-1");
     // Three options a row at 0.25, 0.5 and 0.75 of the width; each question
     // answered right, then on to the next.
     const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
@@ -65,8 +68,7 @@ TEST_F(WidgetRoad, MathsPicturesInChoicePractices)
     const Json::Value& practice = doc["practices"][0];
     EXPECT_EQ(practice["practice_id"].asString(), "10109");
     ASSERT_EQ(practice["questions"].size(), 4u) << doc.toStyledString();
-    for (const Json::Value& a : practice["questions"])
-        EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
+    for (const Json::Value& a : practice["questions"]) EXPECT_EQ(a["score"].asString(), "1") << a.toStyledString();
     expectShotsMoveOn(shots, {"w3-blocks-question-1", "w4-blocks-right", "w7-blocks-question-4", "w8-summary"});
 }
 
@@ -99,17 +101,45 @@ TEST_F(WidgetRoad, EveryPictureOnItsQuestionPage)
     const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
     Script s(shots);
     s.signIn("mia", "apple1")
-        .wait(150).tap(371, 336).wait(40)
-        .tap(918, 228).wait(40).shot("x1-rods").tap(45, 723).wait(60)
-        .dragAndHold(600, 150, 600, 350).wait(60)
-        .tap(918, 293).wait(40).shot("x2-soroban").tap(45, 723).wait(60)
-        .dragAndHold(600, 150, 600, 350).wait(60)
-        .tap(918, 425).wait(40).shot("x3-number-model").tap(45, 723).wait(60)
-        .dragAndHold(600, 150, 600, 550).wait(60)
-        .tap(918, 558).wait(40).shot("x4-tidy-picture").tap(45, 723).wait(60)
-        .tap(918, 290).wait(40).shot("x5-solid")
+        .wait(150)
+        .tap(371, 336)
+        .wait(40)
+        .tap(918, 228)
+        .wait(40)
+        .shot("x1-rods")
+        .tap(45, 723)
+        .wait(60)
+        .dragAndHold(600, 150, 600, 350)
+        .wait(60)
+        .tap(918, 293)
+        .wait(40)
+        .shot("x2-soroban")
+        .tap(45, 723)
+        .wait(60)
+        .dragAndHold(600, 150, 600, 350)
+        .wait(60)
+        .tap(918, 425)
+        .wait(40)
+        .shot("x3-number-model")
+        .tap(45, 723)
+        .wait(60)
+        .dragAndHold(600, 150, 600, 550)
+        .wait(60)
+        .tap(918, 558)
+        .wait(40)
+        .shot("x4-tidy-picture")
+        .tap(45, 723)
+        .wait(60)
+        .tap(918, 290)
+        .wait(40)
+        .shot("x5-solid")
         // "How many cubes?" 6 is the middle option; then the views.
-        .tap(683, optionY).tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(40).shot("x6-solid-views");
+        .tap(683, optionY)
+        .tap(submitX, submitY)
+        .wait(70)
+        .tap(submitX, submitY)
+        .wait(40)
+        .shot("x6-solid-views");
     std::ofstream(root + "/input.txt") << s.text();
     const ProgramRun run = runProgram(root + "/data", server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;

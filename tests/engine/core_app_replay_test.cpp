@@ -13,154 +13,163 @@ using numiko::InputEvent;
 using numiko::InputReplay;
 using numiko::testing::EngineDriver;
 
-TEST(CoreReplay, ParsesEveryKindOfLine) {
-  std::vector<InputEvent> events;
-  std::string error;
-  const char* text =
-      "# a comment\n"
-      "\n"
-      "3 down 10 20.5\n"
-      "4 move 11 21\n"
-      "5 up 11 21\n"
-      "6 text Hello 你好 world\n"
-      "7 key backspace\n"
-      "7 key return\r\n"
-      "8 key escape\n"
-      "9 shot out.png\n"
-      "10 minimise\n"
-      "12 restore\n"
-      "1 down 0 0\n";
-  ASSERT_TRUE(InputReplay::parse(text, events, error)) << error;
-  ASSERT_EQ(events.size(), 11u);
-  EXPECT_EQ(events[0].frame, 1) << "events are ordered by frame";
-  EXPECT_EQ(events[1].kind, InputEvent::kDown);
-  EXPECT_FLOAT_EQ(events[1].y, 20.5f);
-  EXPECT_EQ(events[4].kind, InputEvent::kText);
-  EXPECT_EQ(events[4].text, "Hello 你好 world") << "the text keeps its spaces";
-  EXPECT_EQ(events[6].text, "return");
-  EXPECT_EQ(events[8].text, "out.png");
-  EXPECT_EQ(events[10].kind, InputEvent::kRestore);
-}
-
-TEST(CoreReplay, MalformedLinesAreReportedWithTheirNumber) {
-  struct Case {
-    const char* text;
-    const char* error;
-  } cases[] = {
-      {"1 down 10\n", "line 1: expected \"down <x> <y>\""},
-      {"1 up 1 2\nx move 1 2\n", "line 2: the frame number is missing or invalid"},
-      {"-1 up 1 2\n", "line 1: the frame number is missing or invalid"},
-      {"\n\n2 jump 1 2\n", "line 3: unknown event \"jump\""},
-      {"2 key tab\n", "line 1: expected \"key backspace|return|escape\""},
-      {"2 text\n", "line 1: expected \"text <utf-8 text>\""},
-      {"2 shot\n", "line 1: expected \"shot <file.png>\""},
-      {"2 minimise now\n", "line 1: unexpected text after \"minimise\""},
-      {"5\n", "line 1: the event is missing"},
-      {"1 down 1 2 3\n", "line 1: expected \"down <x> <y>\""},
-      {"1 move a 2\n", "line 1: expected \"move <x> <y>\""},
-  };
-  for (const Case& c : cases) {
+TEST(CoreReplay, ParsesEveryKindOfLine)
+{
     std::vector<InputEvent> events;
     std::string error;
-    EXPECT_FALSE(InputReplay::parse(c.text, events, error)) << c.text;
-    EXPECT_EQ(error, c.error) << c.text;
-    EXPECT_TRUE(events.empty());
-  }
+    const char* text =
+        "# a comment\n"
+        "\n"
+        "3 down 10 20.5\n"
+        "4 move 11 21\n"
+        "5 up 11 21\n"
+        "6 text Hello 你好 world\n"
+        "7 key backspace\n"
+        "7 key return\r\n"
+        "8 key escape\n"
+        "9 shot out.png\n"
+        "10 minimise\n"
+        "12 restore\n"
+        "1 down 0 0\n";
+    ASSERT_TRUE(InputReplay::parse(text, events, error)) << error;
+    ASSERT_EQ(events.size(), 11u);
+    EXPECT_EQ(events[0].frame, 1) << "events are ordered by frame";
+    EXPECT_EQ(events[1].kind, InputEvent::kDown);
+    EXPECT_FLOAT_EQ(events[1].y, 20.5f);
+    EXPECT_EQ(events[4].kind, InputEvent::kText);
+    EXPECT_EQ(events[4].text, "Hello 你好 world") << "the text keeps its spaces";
+    EXPECT_EQ(events[6].text, "return");
+    EXPECT_EQ(events[8].text, "out.png");
+    EXPECT_EQ(events[10].kind, InputEvent::kRestore);
+}
+
+TEST(CoreReplay, MalformedLinesAreReportedWithTheirNumber)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 down 10\n", "line 1: expected \"down <x> <y>\""},
+        {"1 up 1 2\nx move 1 2\n", "line 2: the frame number is missing or invalid"},
+        {"-1 up 1 2\n", "line 1: the frame number is missing or invalid"},
+        {"\n\n2 jump 1 2\n", "line 3: unknown event \"jump\""},
+        {"2 key tab\n", "line 1: expected \"key backspace|return|escape\""},
+        {"2 text\n", "line 1: expected \"text <utf-8 text>\""},
+        {"2 shot\n", "line 1: expected \"shot <file.png>\""},
+        {"2 minimise now\n", "line 1: unexpected text after \"minimise\""},
+        {"5\n", "line 1: the event is missing"},
+        {"1 down 1 2 3\n", "line 1: expected \"down <x> <y>\""},
+        {"1 move a 2\n", "line 1: expected \"move <x> <y>\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(InputReplay::parse(c.text, events, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(events.empty());
+    }
 }
 
 namespace {
 class TapCounter : public CCLayer {
- public:
-  CREATE_FUNC(TapCounter);
-  bool init() override {
-    CCLayer::init();
-    setTouchEnabled(true);
-    setTouchMode(kCCTouchesOneByOne);
-    return true;
-  }
-  bool ccTouchBegan(CCTouch* t, CCEvent*) override {
-    at = t->getLocation();
-    return true;
-  }
-  void ccTouchEnded(CCTouch*, CCEvent*) override { ++taps; }
-  static int taps;
-  static CCPoint at;
+public:
+    CREATE_FUNC(TapCounter);
+    bool init() override
+    {
+        CCLayer::init();
+        setTouchEnabled(true);
+        setTouchMode(kCCTouchesOneByOne);
+        return true;
+    }
+    bool ccTouchBegan(CCTouch* t, CCEvent*) override
+    {
+        at = t->getLocation();
+        return true;
+    }
+    void ccTouchEnded(CCTouch*, CCEvent*) override { ++taps; }
+    static int taps;
+    static CCPoint at;
 };
 int TapCounter::taps = 0;
 CCPoint TapCounter::at;
 
 class TestApp : public CCApplication {
- public:
-  bool applicationDidFinishLaunching() override {
-    CCEGLView::sharedOpenGLView()->setDesignResolutionSize(1024, 768, kResolutionShowAll);
-    CCScene* scene = CCScene::create();
-    scene->addChild(CCLayerColor::create(ccc4(40, 120, 200, 255)));
-    scene->addChild(TapCounter::create());
-    CCDirector::sharedDirector()->runWithScene(scene);
-    launched = true;
-    return true;
-  }
-  void applicationDidEnterBackground() override { log += "background "; }
-  void applicationWillEnterForeground() override { log += "foreground "; }
-  bool launched = false;
-  std::string log;
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        CCEGLView::sharedOpenGLView()->setDesignResolutionSize(1024, 768, kResolutionShowAll);
+        CCScene* scene = CCScene::create();
+        scene->addChild(CCLayerColor::create(ccc4(40, 120, 200, 255)));
+        scene->addChild(TapCounter::create());
+        CCDirector::sharedDirector()->runWithScene(scene);
+        launched = true;
+        return true;
+    }
+    void applicationDidEnterBackground() override { log += "background "; }
+    void applicationWillEnterForeground() override { log += "foreground "; }
+    bool launched = false;
+    std::string log;
 };
 
 // Sets the program's variables for one run and clears them afterwards.
 struct Env {
-  explicit Env(const std::vector<std::pair<const char*, std::string>>& vars) : names() {
-    for (auto& v : vars) {
-      setenv(v.first, v.second.c_str(), 1);
-      names.push_back(v.first);
+    explicit Env(const std::vector<std::pair<const char*, std::string>>& vars) : names()
+    {
+        for (auto& v : vars) {
+            setenv(v.first, v.second.c_str(), 1);
+            names.push_back(v.first);
+        }
+        numiko::Config::reload();
     }
-    numiko::Config::reload();
-  }
-  ~Env() {
-    for (const char* n : names) unsetenv(n);
-    numiko::Config::reload();
-  }
-  std::vector<const char*> names;
+    ~Env()
+    {
+        for (const char* n : names) unsetenv(n);
+        numiko::Config::reload();
+    }
+    std::vector<const char*> names;
 };
 }  // namespace
 
-TEST(CoreApp, RunsCountedFramesReplaysInputAndSavesShots) {
-  std::string dir;
-  {
-    EngineDriver drv;  // for its temporary folder and a clean engine
-    dir = drv.dataDir();
-    std::ofstream(dir + "input.txt") << "2 down 100 50\n3 up 100 50\n4 minimise\n5 restore\n6 shot " << dir
-                                     << "shot.png\n";
-    Env env({{"NUMIKO_HEADLESS", "1"},
-             {"NUMIKO_RUN_FRAMES", "10"},
-             {"NUMIKO_INPUT", dir + "input.txt"},
-             {"NUMIKO_DATA_DIR", dir + "data"},
-             {"NUMIKO_API_BASE", "http://127.0.0.1:9/"}});
-    EXPECT_EQ(numiko::Config::apiBase("https://default"), "http://127.0.0.1:9") << "no trailing slash";
-    EXPECT_TRUE(numiko::Config::headless());
-    TestApp app;
-    TapCounter::taps = 0;
-    EXPECT_EQ(app.run(), 0);
-    EXPECT_TRUE(app.launched);
-    EXPECT_EQ(CCDirector::sharedDirector()->getTotalFrames(), 0u) << "the director was released at the end";
-    EXPECT_EQ(TapCounter::taps, 1);
-    EXPECT_NEAR(TapCounter::at.x, 100, 1e-3);
-    EXPECT_NEAR(TapCounter::at.y, 50, 1e-3);
-    EXPECT_EQ(app.log, "background foreground ");
-    EXPECT_EQ(CCFileUtils::sharedFileUtils()->getWritablePath(), dir + "data/");
-    CCImage shot;
-    ASSERT_TRUE(shot.initWithImageFile((dir + "shot.png").c_str()));
-    EXPECT_EQ(shot.getWidth(), 1366);
-    EXPECT_EQ(shot.pixelAt(683, 384), 0x2878C8FFu);
-    EXPECT_TRUE(drv.logContains("NUMIKO_INPUT: saved the frame"));
-  }
+TEST(CoreApp, RunsCountedFramesReplaysInputAndSavesShots)
+{
+    std::string dir;
+    {
+        EngineDriver drv;  // for its temporary folder and a clean engine
+        dir = drv.dataDir();
+        std::ofstream(dir + "input.txt") << "2 down 100 50\n3 up 100 50\n4 minimise\n5 restore\n6 shot " << dir
+                                         << "shot.png\n";
+        Env env({{"NUMIKO_HEADLESS", "1"},
+                 {"NUMIKO_RUN_FRAMES", "10"},
+                 {"NUMIKO_INPUT", dir + "input.txt"},
+                 {"NUMIKO_DATA_DIR", dir + "data"},
+                 {"NUMIKO_API_BASE", "http://127.0.0.1:9/"}});
+        EXPECT_EQ(numiko::Config::apiBase("https://default"), "http://127.0.0.1:9") << "no trailing slash";
+        EXPECT_TRUE(numiko::Config::headless());
+        TestApp app;
+        TapCounter::taps = 0;
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_TRUE(app.launched);
+        EXPECT_EQ(CCDirector::sharedDirector()->getTotalFrames(), 0u) << "the director was released at the end";
+        EXPECT_EQ(TapCounter::taps, 1);
+        EXPECT_NEAR(TapCounter::at.x, 100, 1e-3);
+        EXPECT_NEAR(TapCounter::at.y, 50, 1e-3);
+        EXPECT_EQ(app.log, "background foreground ");
+        EXPECT_EQ(CCFileUtils::sharedFileUtils()->getWritablePath(), dir + "data/");
+        CCImage shot;
+        ASSERT_TRUE(shot.initWithImageFile((dir + "shot.png").c_str()));
+        EXPECT_EQ(shot.getWidth(), 1366);
+        EXPECT_EQ(shot.pixelAt(683, 384), 0x2878C8FFu);
+        EXPECT_TRUE(drv.logContains("NUMIKO_INPUT: saved the frame"));
+    }
 }
 
-TEST(CoreApp, AMalformedInputFileStopsTheRunWithAnError) {
-  EngineDriver drv;
-  std::ofstream(drv.dataDir() + "bad.txt") << "1 down 1 1\n2 wiggle\n";
-  Env env({{"NUMIKO_HEADLESS", "1"}, {"NUMIKO_RUN_FRAMES", "5"}, {"NUMIKO_INPUT", drv.dataDir() + "bad.txt"}});
-  TestApp app;
-  EXPECT_NE(app.run(), 0);
-  EXPECT_FALSE(app.launched);
-  EXPECT_TRUE(drv.logContains("line 2: unknown event \"wiggle\"")) << "the log names the line";
+TEST(CoreApp, AMalformedInputFileStopsTheRunWithAnError)
+{
+    EngineDriver drv;
+    std::ofstream(drv.dataDir() + "bad.txt") << "1 down 1 1\n2 wiggle\n";
+    Env env({{"NUMIKO_HEADLESS", "1"}, {"NUMIKO_RUN_FRAMES", "5"}, {"NUMIKO_INPUT", drv.dataDir() + "bad.txt"}});
+    TestApp app;
+    EXPECT_NE(app.run(), 0);
+    EXPECT_FALSE(app.launched);
+    EXPECT_TRUE(drv.logContains("line 2: unknown event \"wiggle\"")) << "the log names the line";
 }

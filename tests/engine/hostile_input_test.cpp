@@ -76,8 +76,8 @@ TEST(HostileJson, NumbersBecomeIntWithoutOverflow)
         int expected;
     };
     const Case cases[] = {
-        {"status", -7},  {"id", -7},          {"neg", -7},     {"big", -7},    {"small", -7},
-        {"max", INT_MAX}, {"min", INT_MIN},   {"half", 2},     {"nhalf", -2},  {"missing", -7},
+        {"status", -7},   {"id", -7},       {"neg", -7}, {"big", -7},   {"small", -7},
+        {"max", INT_MAX}, {"min", INT_MIN}, {"half", 2}, {"nhalf", -2}, {"missing", -7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(jsonNumberToInt(doc.get(c.key, Json::Value()), -7), c.expected) << "member " << c.key;
@@ -108,7 +108,10 @@ TEST(HostileJson, TextToIntReadsLikeAtoiButStopsAtTheEdges)
         {"-2147483649", INT_MIN},
         {std::string(50000, '9'), INT_MAX},
         {"-" + std::string(50000, '9'), INT_MIN},
-        {std::string("12\0" "34", 5), 12},
+        {std::string("12\0"
+                     "34",
+                     5),
+         12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(textToIntClamped(c.text), c.expected) << "text \"" << c.text.substr(0, 40) << "\"";
@@ -275,9 +278,15 @@ TEST(HostileJson, MemberReadersAcceptAnyShapeAndNeverGrowTheDocument)
         bool truthy;             // jsonTruthy
     };
     const Case cases[] = {
-        {"s", "7 apples", "7 apples", 7, false}, {"i", "-3", "", -3, true},  {"r", "2.5", "", 2, true},
-        {"whole", "4", "", 4, true},              {"t", "1", "", 1, true},    {"f", "0", "", 0, false},
-        {"n", "", "", 0, false},                  {"a", "", "", 0, false},    {"o", "", "", 0, false},
+        {"s", "7 apples", "7 apples", 7, false},
+        {"i", "-3", "", -3, true},
+        {"r", "2.5", "", 2, true},
+        {"whole", "4", "", 4, true},
+        {"t", "1", "", 1, true},
+        {"f", "0", "", 0, false},
+        {"n", "", "", 0, false},
+        {"a", "", "", 0, false},
+        {"o", "", "", 0, false},
         {"missing", "", "", 0, false},
     };
     for (const Case& c : cases) {

@@ -21,170 +21,176 @@ using Request = CCRenderer::Request;
 
 // Sets (or, with null, unsets) a variable for the life of the object.
 class ScopedRendererEnv {
- public:
-  ScopedRendererEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedRendererEnv() {
-    if (m_had)
-      setenv(m_name.c_str(), m_old.c_str(), 1);
-    else
-      unsetenv(m_name.c_str());
-  }
+public:
+    ScopedRendererEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedRendererEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
 
- private:
-  std::string m_name, m_old;
-  bool m_had = false;
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
 };
 }  // namespace
 
-TEST(RendererChoice, RequestThenNumikoRendererThenSdlRenderDriverThenTheMachine) {
-  struct Case {
-    Request request;
-    const char* numiko;
-    const char* sdl;
-    bool device;
-    const char* driver;
-    bool checkHardware;
-  } cases[] = {
-      {Request::kAuto, nullptr, nullptr, false, "software", false},
-      {Request::kAuto, nullptr, nullptr, true, "opengl", true},
-      {Request::kAuto, "", "", true, "opengl", true},
-      {Request::kAuto, "opengl", nullptr, false, "opengl", false},
-      {Request::kAuto, " OpenGL ", nullptr, false, "opengl", false},
-      {Request::kAuto, "software", nullptr, true, "software", false},
-      {Request::kAuto, "software", "opengl", true, "software", false},
-      {Request::kAuto, "opengl", "software", false, "opengl", false},
-      {Request::kAuto, "vulkan", nullptr, false, "software", false},  // unknown: ignored
-      {Request::kAuto, "vulkan", "opengl", false, "opengl", false},
-      {Request::kAuto, nullptr, "software", true, "software", false},
-      {Request::kAuto, nullptr, "opengles2", false, "opengles2", false},
-      {Request::kSoftware, "opengl", "opengl", true, "software", false},
-      {Request::kOpenGL, "software", "software", false, "opengl", false},
-  };
-  for (const Case& c : cases) {
-    const CCRenderer::Pick pick = CCRenderer::pickRenderer(c.request, c.numiko, c.sdl, c.device);
-    const std::string input = "request " + std::to_string((int)c.request) +
-                              ", NUMIKO_RENDERER=" + (c.numiko ? c.numiko : "(unset)") +
-                              ", SDL_RENDER_DRIVER=" + (c.sdl ? c.sdl : "(unset)") +
-                              (c.device ? ", a graphics device" : ", no graphics device");
-    EXPECT_EQ(pick.driver, c.driver) << input;
-    EXPECT_EQ(pick.checkHardware, c.checkHardware) << input;
-    EXPECT_FALSE(pick.reason.empty()) << input;
-  }
+TEST(RendererChoice, RequestThenNumikoRendererThenSdlRenderDriverThenTheMachine)
+{
+    struct Case {
+        Request request;
+        const char* numiko;
+        const char* sdl;
+        bool device;
+        const char* driver;
+        bool checkHardware;
+    } cases[] = {
+        {Request::kAuto, nullptr, nullptr, false, "software", false},
+        {Request::kAuto, nullptr, nullptr, true, "opengl", true},
+        {Request::kAuto, "", "", true, "opengl", true},
+        {Request::kAuto, "opengl", nullptr, false, "opengl", false},
+        {Request::kAuto, " OpenGL ", nullptr, false, "opengl", false},
+        {Request::kAuto, "software", nullptr, true, "software", false},
+        {Request::kAuto, "software", "opengl", true, "software", false},
+        {Request::kAuto, "opengl", "software", false, "opengl", false},
+        {Request::kAuto, "vulkan", nullptr, false, "software", false},  // unknown: ignored
+        {Request::kAuto, "vulkan", "opengl", false, "opengl", false},
+        {Request::kAuto, nullptr, "software", true, "software", false},
+        {Request::kAuto, nullptr, "opengles2", false, "opengles2", false},
+        {Request::kSoftware, "opengl", "opengl", true, "software", false},
+        {Request::kOpenGL, "software", "software", false, "opengl", false},
+    };
+    for (const Case& c : cases) {
+        const CCRenderer::Pick pick = CCRenderer::pickRenderer(c.request, c.numiko, c.sdl, c.device);
+        const std::string input = "request " + std::to_string((int)c.request) +
+                                  ", NUMIKO_RENDERER=" + (c.numiko ? c.numiko : "(unset)") +
+                                  ", SDL_RENDER_DRIVER=" + (c.sdl ? c.sdl : "(unset)") +
+                                  (c.device ? ", a graphics device" : ", no graphics device");
+        EXPECT_EQ(pick.driver, c.driver) << input;
+        EXPECT_EQ(pick.checkHardware, c.checkHardware) << input;
+        EXPECT_FALSE(pick.reason.empty()) << input;
+    }
 }
 
-TEST(RendererChoice, RasterisersOnTheProcessorAreRecognised) {
-  struct Case {
-    const char* name;
-    bool software;
-  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-               {"softpipe", true},
-               {"Software Rasterizer", true},
-               {"Mesa DRI swrast", true},
-               {"", true},
-               {nullptr, true},
-               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-               {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
-               {"NVIDIA GeForce GTX 1050/PCIe/SSE2", false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(CCRenderer::isSoftwareRasteriser(c.name), c.software) << (c.name ? c.name : "(null)");
+TEST(RendererChoice, RasterisersOnTheProcessorAreRecognised)
+{
+    struct Case {
+        const char* name;
+        bool software;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                 {"softpipe", true},
+                 {"Software Rasterizer", true},
+                 {"Mesa DRI swrast", true},
+                 {"", true},
+                 {nullptr, true},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                 {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+                 {"NVIDIA GeForce GTX 1050/PCIe/SSE2", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CCRenderer::isSoftwareRasteriser(c.name), c.software) << (c.name ? c.name : "(null)");
 }
 
 // The renderer actually made follows the overrides users and tests can set.
-TEST(RendererChoice, TheMadeRendererFollowsTheOverrides) {
-  struct Case {
-    const char* numiko;
-    const char* sdl;
-    const char* expected;  // null: whatever this machine suits
-  } cases[] = {{"opengl", nullptr, "opengl"}, {"software", nullptr, "software"},  {nullptr, "software", "software"},
-               {nullptr, "opengl", "opengl"}, {"software", "opengl", "software"}, {nullptr, nullptr, nullptr}};
-  for (const Case& c : cases) {
-    ScopedRendererEnv numiko("NUMIKO_RENDERER", c.numiko);
-    ScopedRendererEnv sdl("SDL_RENDER_DRIVER", c.sdl);
-    EngineDriver drv;
-    drv.run(CCScene::create());
-    const std::string name = CCRenderer::sharedRenderer()->getName();
-    const std::string input = std::string("NUMIKO_RENDERER=") + (c.numiko ? c.numiko : "(unset)") +
-                              ", SDL_RENDER_DRIVER=" + (c.sdl ? c.sdl : "(unset)");
-    if (c.expected) {
-      EXPECT_EQ(name, c.expected) << input;
-    } else if (!CCRenderer::hasGraphicsDevice()) {
-      EXPECT_EQ(name, "software") << input << " on a machine without a graphics device";
-    } else {
-      EXPECT_TRUE(name == "opengl" || name == "software") << input << ": " << name;
+TEST(RendererChoice, TheMadeRendererFollowsTheOverrides)
+{
+    struct Case {
+        const char* numiko;
+        const char* sdl;
+        const char* expected;  // null: whatever this machine suits
+    } cases[] = {{"opengl", nullptr, "opengl"}, {"software", nullptr, "software"},  {nullptr, "software", "software"},
+                 {nullptr, "opengl", "opengl"}, {"software", "opengl", "software"}, {nullptr, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        ScopedRendererEnv numiko("NUMIKO_RENDERER", c.numiko);
+        ScopedRendererEnv sdl("SDL_RENDER_DRIVER", c.sdl);
+        EngineDriver drv;
+        drv.run(CCScene::create());
+        const std::string name = CCRenderer::sharedRenderer()->getName();
+        const std::string input = std::string("NUMIKO_RENDERER=") + (c.numiko ? c.numiko : "(unset)") +
+                                  ", SDL_RENDER_DRIVER=" + (c.sdl ? c.sdl : "(unset)");
+        if (c.expected) {
+            EXPECT_EQ(name, c.expected) << input;
+        } else if (!CCRenderer::hasGraphicsDevice()) {
+            EXPECT_EQ(name, "software") << input << " on a machine without a graphics device";
+        } else {
+            EXPECT_TRUE(name == "opengl" || name == "software") << input << ": " << name;
+        }
+        EXPECT_TRUE(drv.logContains(std::string("renderer ") + name)) << input << ": the log names the choice";
     }
-    EXPECT_TRUE(drv.logContains(std::string("renderer ") + name)) << input << ": the log names the choice";
-  }
 }
 
 // Pictures of a scene that was replaced are let go once neither the screen
 // shown nor the one before asked for them; those a scene still shows (the
 // new one, or one kept below a pushed one) or code retains stay.
-TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
-  enum How { kReplace, kPush, kTransition };
-  struct Case {
-    How how;
-    const char* name;
-    bool leftPictureStays;
-  } cases[] = {
-      {kReplace, "replaced", false}, {kTransition, "replaced through a fade", false}, {kPush, "pushed over", true}};
-  for (const Case& c : cases) {
-    EngineDriver::Options o;
-    o.resourceDir = kFixtures;
-    EngineDriver drv(o);
-    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
-    CCScene* first = CCScene::create();
-    first->addChild(CCSprite::create("core_ball.png"));
-    first->addChild(CCSprite::create("core_scene.png"));
-    drv.run(first);
-    ASSERT_TRUE(cache->hasTexture("core_ball.png")) << c.name;
+TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache)
+{
+    enum How { kReplace, kPush, kTransition };
+    struct Case {
+        How how;
+        const char* name;
+        bool leftPictureStays;
+    } cases[] = {
+        {kReplace, "replaced", false}, {kTransition, "replaced through a fade", false}, {kPush, "pushed over", true}};
+    for (const Case& c : cases) {
+        EngineDriver::Options o;
+        o.resourceDir = kFixtures;
+        EngineDriver drv(o);
+        CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+        CCScene* first = CCScene::create();
+        first->addChild(CCSprite::create("core_ball.png"));
+        first->addChild(CCSprite::create("core_scene.png"));
+        drv.run(first);
+        ASSERT_TRUE(cache->hasTexture("core_ball.png")) << c.name;
 
-    CCScene* second = CCScene::create();
-    second->addChild(CCSprite::create("core_scene.png"));
-    CCDirector* d = CCDirector::sharedDirector();
-    if (c.how == kReplace) d->replaceScene(second);
-    if (c.how == kPush) d->pushScene(second);
-    if (c.how == kTransition) {
-      d->replaceScene(CCTransitionFade::create(0.5f, second));
-      drv.advance(5);
-      EXPECT_TRUE(cache->hasTexture("core_ball.png")) << c.name << ": still shown during the fade";
+        CCScene* second = CCScene::create();
+        second->addChild(CCSprite::create("core_scene.png"));
+        CCDirector* d = CCDirector::sharedDirector();
+        if (c.how == kReplace) d->replaceScene(second);
+        if (c.how == kPush) d->pushScene(second);
+        if (c.how == kTransition) {
+            d->replaceScene(CCTransitionFade::create(0.5f, second));
+            drv.advance(5);
+            EXPECT_TRUE(cache->hasTexture("core_ball.png")) << c.name << ": still shown during the fade";
+        }
+        drv.advanceSeconds(1.f);
+        ASSERT_EQ(d->getRunningScene(), second) << c.name;
+        EXPECT_TRUE(cache->hasTexture("core_ball.png")) << c.name << ": asked for by the screen before";
+        EXPECT_TRUE(cache->hasTexture("core_scene.png")) << c.name << ": the new scene shows it";
+        // Two more screens that ask for nothing: the first screen's picture goes
+        // unless a scene still shows it.
+        for (int i = 0; i < 2; ++i) {
+            if (c.how == kPush) {
+                d->pushScene(CCScene::create());
+                drv.advance(2);
+                d->popScene();
+            } else {
+                d->replaceScene(CCScene::create());
+            }
+            drv.advance(2);
+        }
+        EXPECT_EQ(cache->hasTexture("core_ball.png"), c.leftPictureStays) << c.name;
+        EXPECT_EQ(cache->hasTexture("core_scene.png"), c.how == kPush) << c.name << ": shown by the pushed scene";
+        // A picture taken from the cache for later use (retained) stays however
+        // many screens go by.
+        if (c.how == kReplace) {
+            CCTexture2D* kept = cache->addImage("core_ball.png");
+            kept->retain();
+            for (int i = 0; i < 3; ++i) {
+                d->replaceScene(CCScene::create());
+                drv.advance(2);
+            }
+            EXPECT_EQ(cache->textureForKey("core_ball.png"), kept) << c.name << ": retained by its user";
+            kept->release();
+        }
     }
-    drv.advanceSeconds(1.f);
-    ASSERT_EQ(d->getRunningScene(), second) << c.name;
-    EXPECT_TRUE(cache->hasTexture("core_ball.png")) << c.name << ": asked for by the screen before";
-    EXPECT_TRUE(cache->hasTexture("core_scene.png")) << c.name << ": the new scene shows it";
-    // Two more screens that ask for nothing: the first screen's picture goes
-    // unless a scene still shows it.
-    for (int i = 0; i < 2; ++i) {
-      if (c.how == kPush) {
-        d->pushScene(CCScene::create());
-        drv.advance(2);
-        d->popScene();
-      } else {
-        d->replaceScene(CCScene::create());
-      }
-      drv.advance(2);
-    }
-    EXPECT_EQ(cache->hasTexture("core_ball.png"), c.leftPictureStays) << c.name;
-    EXPECT_EQ(cache->hasTexture("core_scene.png"), c.how == kPush) << c.name << ": shown by the pushed scene";
-    // A picture taken from the cache for later use (retained) stays however
-    // many screens go by.
-    if (c.how == kReplace) {
-      CCTexture2D* kept = cache->addImage("core_ball.png");
-      kept->retain();
-      for (int i = 0; i < 3; ++i) {
-        d->replaceScene(CCScene::create());
-        drv.advance(2);
-      }
-      EXPECT_EQ(cache->textureForKey("core_ball.png"), kept) << c.name << ": retained by its user";
-      kept->release();
-    }
-  }
 }
 
 // The cache's own rule, period by period: a picture no one holds stays while
@@ -192,215 +198,222 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache) {
 // one before, the same as rendered text; probing with hasTexture is not
 // asking. The memory warning's removeUnusedTextures still takes every
 // picture no one holds.
-TEST(TextureRelease, PicturesAskedForInTheLastTwoPeriodsStay) {
-  EngineDriver::Options o;
-  o.resourceDir = kFixtures;
-  EngineDriver drv(o);
-  CCTextureCache* cache = CCTextureCache::sharedTextureCache();
-  ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
-  const bool staysAfterRelease[] = {true, true, false};
-  for (size_t i = 0; i < 3; ++i) {
+TEST(TextureRelease, PicturesAskedForInTheLastTwoPeriodsStay)
+{
+    EngineDriver::Options o;
+    o.resourceDir = kFixtures;
+    EngineDriver drv(o);
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
+    const bool staysAfterRelease[] = {true, true, false};
+    for (size_t i = 0; i < 3; ++i) {
+        cache->releaseUnusedTextures();
+        EXPECT_EQ(cache->hasTexture("core_ball.png"), staysAfterRelease[i]) << "release " << i + 1;
+    }
+    ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
     cache->releaseUnusedTextures();
-    EXPECT_EQ(cache->hasTexture("core_ball.png"), staysAfterRelease[i]) << "release " << i + 1;
-  }
-  ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
-  cache->releaseUnusedTextures();
-  ASSERT_NE(cache->textureForKey("core_ball.png"), nullptr) << "asked for again in the next period";
-  cache->releaseUnusedTextures();
-  cache->releaseUnusedTextures();
-  EXPECT_TRUE(cache->hasTexture("core_ball.png")) << "textureForKey counts as asking";
-  cache->releaseUnusedTextures();
-  EXPECT_FALSE(cache->hasTexture("core_ball.png"));
+    ASSERT_NE(cache->textureForKey("core_ball.png"), nullptr) << "asked for again in the next period";
+    cache->releaseUnusedTextures();
+    cache->releaseUnusedTextures();
+    EXPECT_TRUE(cache->hasTexture("core_ball.png")) << "textureForKey counts as asking";
+    cache->releaseUnusedTextures();
+    EXPECT_FALSE(cache->hasTexture("core_ball.png"));
 
-  ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
-  cache->removeUnusedTextures();
-  EXPECT_FALSE(cache->hasTexture("core_ball.png")) << "the memory warning takes what no one holds";
+    ASSERT_NE(cache->addImage("core_ball.png"), nullptr);
+    cache->removeUnusedTextures();
+    EXPECT_FALSE(cache->hasTexture("core_ball.png")) << "the memory warning takes what no one holds";
 }
 
 // Rendered text is kept for labels made again with the same text, but only
 // while labels ask for it: a text no label asked for in the period a release
 // ends nor in the one before goes, and comes back the same when asked for.
-TEST(TextRelease, RenderedTextNotAskedForInTwoPeriodsIsDropped) {
-  EngineDriver drv;
-  CCLabelTTF::purgeTextCache();
-  CCLabelTTF* first = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
-  const CCSize size = first->getContentSize();
-  first->retain();
-  ASSERT_EQ(CCLabelTTF::textCacheSize(), 1u);
+TEST(TextRelease, RenderedTextNotAskedForInTwoPeriodsIsDropped)
+{
+    EngineDriver drv;
+    CCLabelTTF::purgeTextCache();
+    CCLabelTTF* first = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+    const CCSize size = first->getContentSize();
+    first->retain();
+    ASSERT_EQ(CCLabelTTF::textCacheSize(), 1u);
 
-  CCLabelTTF::releaseUnusedText();
-  CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "asked for in the period before the one just ended";
-  CCLabelTTF* again = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
-  EXPECT_EQ(again->getRenderCount(), 0u) << "still cached";
-  CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u);
+    CCLabelTTF::releaseUnusedText();
+    CCLabelTTF::releaseUnusedText();
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "asked for in the period before the one just ended";
+    CCLabelTTF* again = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+    EXPECT_EQ(again->getRenderCount(), 0u) << "still cached";
+    CCLabelTTF::releaseUnusedText();
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u);
 
-  CCLabelTTF::create("Made and left 8", "Arial", 43);
-  CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u);
-  CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "only the text asked for in the last two periods stays";
-  CCLabelTTF::releaseUnusedText();
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 0u);
+    CCLabelTTF::create("Made and left 8", "Arial", 43);
+    CCLabelTTF::releaseUnusedText();
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u);
+    CCLabelTTF::releaseUnusedText();
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 1u) << "only the text asked for in the last two periods stays";
+    CCLabelTTF::releaseUnusedText();
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 0u);
 
-  CCLabelTTF* later = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
-  EXPECT_EQ(later->getRenderCount(), 1u) << "rendered again once dropped";
-  EXPECT_EQ(later->getContentSize(), size);
-  // The label that was made first still shows its own picture.
-  CCScene* scene = CCScene::create();
-  first->setPosition(ccp(300, 300));
-  scene->addChild(first);
-  drv.run(scene);
-  EXPECT_NE(first->getTexture(), nullptr);
-  CCImage* frame = drv.captureFrame();
-  ASSERT_NE(frame, nullptr);
-  int light = 0;
-  const unsigned char* px = frame->getData();
-  for (int i = 0; i < frame->getWidth() * frame->getHeight(); ++i)
-    if (px[4 * i] > 200 && px[4 * i + 1] > 200 && px[4 * i + 2] > 200) ++light;
-  frame->release();
-  EXPECT_GT(light, 100) << "the kept label still draws its text";
-  first->release();
+    CCLabelTTF* later = CCLabelTTF::create("Kept while asked for 7", "Arial", 43);
+    EXPECT_EQ(later->getRenderCount(), 1u) << "rendered again once dropped";
+    EXPECT_EQ(later->getContentSize(), size);
+    // The label that was made first still shows its own picture.
+    CCScene* scene = CCScene::create();
+    first->setPosition(ccp(300, 300));
+    scene->addChild(first);
+    drv.run(scene);
+    EXPECT_NE(first->getTexture(), nullptr);
+    CCImage* frame = drv.captureFrame();
+    ASSERT_NE(frame, nullptr);
+    int light = 0;
+    const unsigned char* px = frame->getData();
+    for (int i = 0; i < frame->getWidth() * frame->getHeight(); ++i)
+        if (px[4 * i] > 200 && px[4 * i + 1] > 200 && px[4 * i + 2] > 200) ++light;
+    frame->release();
+    EXPECT_GT(light, 100) << "the kept label still draws its text";
+    first->release();
 }
 
 // A font stays open while the screen now shown or the one before used it,
 // and closes after two releases without a request; reopened, it lays text
 // out exactly as before. Text its own face covers never opens the fallback.
-TEST(TextRelease, FontsUnusedForTwoReleasesCloseAndOpenAgainTheSame) {
-  EngineDriver drv;
-  CCFontMap* fonts = CCFontMap::sharedFontMap();
-  TextStyle style;
-  style.fontName = "Arial";
-  style.pixelSize = 47;
-  const unsigned int before = fonts->openFontCount();
-  TextLayout latin = layoutText("Numbers 12 + 7", style);
-  EXPECT_EQ(fonts->openFontCount(), before + 1) << "Latin text opened only its own face";
-  TextLayout mixed = layoutText("数学 12 + 7", style);
-  EXPECT_EQ(fonts->openFontCount(), before + 2) << "Chinese text opened the fallback face at its size";
+TEST(TextRelease, FontsUnusedForTwoReleasesCloseAndOpenAgainTheSame)
+{
+    EngineDriver drv;
+    CCFontMap* fonts = CCFontMap::sharedFontMap();
+    TextStyle style;
+    style.fontName = "Arial";
+    style.pixelSize = 47;
+    const unsigned int before = fonts->openFontCount();
+    TextLayout latin = layoutText("Numbers 12 + 7", style);
+    EXPECT_EQ(fonts->openFontCount(), before + 1) << "Latin text opened only its own face";
+    TextLayout mixed = layoutText("数学 12 + 7", style);
+    EXPECT_EQ(fonts->openFontCount(), before + 2) << "Chinese text opened the fallback face at its size";
 
-  for (int i = 0; i < 3; ++i) fonts->closeUnusedFonts();  // the fonts of other tests go
-  const unsigned int base = fonts->openFontCount();
-  layoutText("数学 12 + 7", style);
-  EXPECT_EQ(fonts->openFontCount(), base + 2);
-  fonts->closeUnusedFonts();
-  EXPECT_EQ(fonts->openFontCount(), base + 2) << "used in the period that just ended";
-  fonts->closeUnusedFonts();
-  EXPECT_EQ(fonts->openFontCount(), base + 2) << "used in the period before";
-  fonts->closeUnusedFonts();
-  EXPECT_EQ(fonts->openFontCount(), base) << "two periods without a request";
+    for (int i = 0; i < 3; ++i) fonts->closeUnusedFonts();  // the fonts of other tests go
+    const unsigned int base = fonts->openFontCount();
+    layoutText("数学 12 + 7", style);
+    EXPECT_EQ(fonts->openFontCount(), base + 2);
+    fonts->closeUnusedFonts();
+    EXPECT_EQ(fonts->openFontCount(), base + 2) << "used in the period that just ended";
+    fonts->closeUnusedFonts();
+    EXPECT_EQ(fonts->openFontCount(), base + 2) << "used in the period before";
+    fonts->closeUnusedFonts();
+    EXPECT_EQ(fonts->openFontCount(), base) << "two periods without a request";
 
-  TextLayout reopened = layoutText("数学 12 + 7", style);
-  EXPECT_EQ(fonts->openFontCount(), base + 2);
-  EXPECT_EQ(reopened.width, mixed.width);
-  EXPECT_EQ(reopened.height, mixed.height);
-  EXPECT_EQ(reopened.missingGlyphs, 0);
-  ASSERT_EQ(reopened.lines.size(), 1u);
-  EXPECT_EQ(reopened.lines[0].runs.size(), mixed.lines[0].runs.size());
+    TextLayout reopened = layoutText("数学 12 + 7", style);
+    EXPECT_EQ(fonts->openFontCount(), base + 2);
+    EXPECT_EQ(reopened.width, mixed.width);
+    EXPECT_EQ(reopened.height, mixed.height);
+    EXPECT_EQ(reopened.missingGlyphs, 0);
+    ASSERT_EQ(reopened.lines.size(), 1u);
+    EXPECT_EQ(reopened.lines[0].runs.size(), mixed.lines[0].runs.size());
 }
 
 // Through the director: the text of a screen that was left stays while the
 // screen after it is shown (going back is quick) and goes with the next
 // change that leaves a screen for good.
-TEST(TextRelease, SceneChangesReleaseTheTextOfLeftScenes) {
-  EngineDriver drv;
-  CCLabelTTF::purgeTextCache();
-  auto sceneWith = [](const char* text) {
-    CCScene* scene = CCScene::create();
-    scene->addChild(CCLabelTTF::create(text, "Arial", 39));
-    return scene;
-  };
-  drv.run(CCScene::create());
-  drv.run(sceneWith("The first screen"));
-  drv.run(sceneWith("The second screen"));
-  drv.advance(2);
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the screen shown and the one before keep their text";
-  drv.run(sceneWith("The third screen"));
-  drv.advance(2);
-  EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the first screen's text went with the third change";
-  EXPECT_EQ(CCLabelTTF::create("The second screen", "Arial", 39)->getRenderCount(), 0u);
-  EXPECT_EQ(CCLabelTTF::create("The third screen", "Arial", 39)->getRenderCount(), 0u);
-  EXPECT_EQ(CCLabelTTF::create("The first screen", "Arial", 39)->getRenderCount(), 1u)
-      << "the left screen's text is rendered again when asked for";
+TEST(TextRelease, SceneChangesReleaseTheTextOfLeftScenes)
+{
+    EngineDriver drv;
+    CCLabelTTF::purgeTextCache();
+    auto sceneWith = [](const char* text) {
+        CCScene* scene = CCScene::create();
+        scene->addChild(CCLabelTTF::create(text, "Arial", 39));
+        return scene;
+    };
+    drv.run(CCScene::create());
+    drv.run(sceneWith("The first screen"));
+    drv.run(sceneWith("The second screen"));
+    drv.advance(2);
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the screen shown and the one before keep their text";
+    drv.run(sceneWith("The third screen"));
+    drv.advance(2);
+    EXPECT_EQ(CCLabelTTF::textCacheSize(), 2u) << "the first screen's text went with the third change";
+    EXPECT_EQ(CCLabelTTF::create("The second screen", "Arial", 39)->getRenderCount(), 0u);
+    EXPECT_EQ(CCLabelTTF::create("The third screen", "Arial", 39)->getRenderCount(), 0u);
+    EXPECT_EQ(CCLabelTTF::create("The first screen", "Arial", 39)->getRenderCount(), 1u)
+        << "the left screen's text is rendered again when asked for";
 }
 
 // A pending trim of the heap waits while the screen is busy and happens on
 // the first frame after which it idles.
-TEST(HeapTrim, WaitsForTheScreenToIdle) {
-  EngineDriver drv;
-  CCScene* scene = CCScene::create();
-  CCSprite* moving = CCSprite::create();
-  scene->addChild(moving);
-  drv.run(scene);
-  drv.advance(2);
-  ASSERT_FALSE(CCDirector::isHeapTrimPending());
-  moving->runAction(CCMoveBy::create(0.2f, ccp(50, 0)));
-  CCDirector::requestHeapTrim();
-  drv.advance(3);
-  EXPECT_TRUE(CCDirector::isHeapTrimPending()) << "the screen is still moving";
-  drv.advanceSeconds(0.3f);
-  EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "done once the action ended";
-  drv.run(CCScene::create());
-  drv.advance(2);
-  EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "a scene change trims again once the new screen idles";
+TEST(HeapTrim, WaitsForTheScreenToIdle)
+{
+    EngineDriver drv;
+    CCScene* scene = CCScene::create();
+    CCSprite* moving = CCSprite::create();
+    scene->addChild(moving);
+    drv.run(scene);
+    drv.advance(2);
+    ASSERT_FALSE(CCDirector::isHeapTrimPending());
+    moving->runAction(CCMoveBy::create(0.2f, ccp(50, 0)));
+    CCDirector::requestHeapTrim();
+    drv.advance(3);
+    EXPECT_TRUE(CCDirector::isHeapTrimPending()) << "the screen is still moving";
+    drv.advanceSeconds(0.3f);
+    EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "done once the action ended";
+    drv.run(CCScene::create());
+    drv.advance(2);
+    EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "a scene change trims again once the new screen idles";
 }
 
 // Pages of a block that hold only zeros go back; what the block holds reads
 // the same after, whatever lies where (a page with one byte set, a byte set
 // at either end, pages that only start or end inside the block).
-TEST(TargetPages, OnlyPagesOfZerosGoBackAndTheBytesStayTheSame) {
-  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
-  struct Case {
-    const char* name;
-    size_t offset, size;                // the block inside the buffer
-    std::vector<size_t> setAt;          // bytes of the block set to 7
-    size_t expectedPagesGivenBackAtLeast;
-  } cases[] = {
-      {"all zeros, page-aligned", 0, 64 * page, {}, 64},
-      {"all zeros, starting mid-page", 100, 64 * page, {}, 63},
-      {"one byte in the middle", 0, 64 * page, {20 * page + 5}, 63},
-      {"first and last bytes", 100, 64 * page, {0, 64 * page - 1}, 62},
-      {"smaller than a page", 10, page / 2, {}, 0},
-  };
-  for (const Case& c : cases) {
-    void* buffer = nullptr;
-    ASSERT_EQ(posix_memalign(&buffer, page, 70 * page), 0);
-    std::memset(buffer, 0, 70 * page);
-    unsigned char* block = static_cast<unsigned char*>(buffer) + c.offset;
-    for (size_t at : c.setAt) block[at] = 7;
-    std::vector<unsigned char> before(block, block + c.size);
-    const size_t released = targetpages::releaseZeroPages(targetpages::Block{block, c.size});
-    EXPECT_GE(released, c.expectedPagesGivenBackAtLeast * page) << c.name;
-    EXPECT_LE(released, c.size) << c.name;
-    EXPECT_EQ(std::memcmp(before.data(), block, c.size), 0) << c.name << ": the bytes changed";
-    std::free(buffer);
-  }
-  EXPECT_EQ(targetpages::releaseZeroPages(targetpages::Block{}), 0u) << "no block";
+TEST(TargetPages, OnlyPagesOfZerosGoBackAndTheBytesStayTheSame)
+{
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    struct Case {
+        const char* name;
+        size_t offset, size;        // the block inside the buffer
+        std::vector<size_t> setAt;  // bytes of the block set to 7
+        size_t expectedPagesGivenBackAtLeast;
+    } cases[] = {
+        {"all zeros, page-aligned", 0, 64 * page, {}, 64},
+        {"all zeros, starting mid-page", 100, 64 * page, {}, 63},
+        {"one byte in the middle", 0, 64 * page, {20 * page + 5}, 63},
+        {"first and last bytes", 100, 64 * page, {0, 64 * page - 1}, 62},
+        {"smaller than a page", 10, page / 2, {}, 0},
+    };
+    for (const Case& c : cases) {
+        void* buffer = nullptr;
+        ASSERT_EQ(posix_memalign(&buffer, page, 70 * page), 0);
+        std::memset(buffer, 0, 70 * page);
+        unsigned char* block = static_cast<unsigned char*>(buffer) + c.offset;
+        for (size_t at : c.setAt) block[at] = 7;
+        std::vector<unsigned char> before(block, block + c.size);
+        const size_t released = targetpages::releaseZeroPages(targetpages::Block{block, c.size});
+        EXPECT_GE(released, c.expectedPagesGivenBackAtLeast * page) << c.name;
+        EXPECT_LE(released, c.size) << c.name;
+        EXPECT_EQ(std::memcmp(before.data(), block, c.size), 0) << c.name << ": the bytes changed";
+        std::free(buffer);
+    }
+    EXPECT_EQ(targetpages::releaseZeroPages(targetpages::Block{}), 0u) << "no block";
 }
 
 // The watch notes the largest block SDL allocates while it lives, forgets
 // one freed meanwhile, and notes nothing outside its life or on another
 // thread.
-TEST(TargetPages, TheWatchNotesTheLargestBlockSdlAllocates) {
-  targetpages::install();
-  targetpages::install();  // once is enough; twice changes nothing
-  void* before = SDL_malloc(1 << 20);
-  targetpages::Block noted;
-  {
-    targetpages::Watch watch;
-    void* small = SDL_malloc(100);
-    void* passing = SDL_malloc(200000);
-    SDL_free(passing);
-    void* large = SDL_calloc(1, 300000);
-    noted = watch.largest();
-    EXPECT_EQ(noted.start, large);
-    EXPECT_EQ(noted.size, 300000u);
-    // The noted block freed: forgotten, never given back by mistake.
-    SDL_free(large);
-    EXPECT_EQ(watch.largest().start, nullptr);
-    SDL_free(small);
-  }
-  SDL_free(before);
-  targetpages::Watch idle;
-  EXPECT_EQ(idle.largest().start, nullptr);
+TEST(TargetPages, TheWatchNotesTheLargestBlockSdlAllocates)
+{
+    targetpages::install();
+    targetpages::install();  // once is enough; twice changes nothing
+    void* before = SDL_malloc(1 << 20);
+    targetpages::Block noted;
+    {
+        targetpages::Watch watch;
+        void* small = SDL_malloc(100);
+        void* passing = SDL_malloc(200000);
+        SDL_free(passing);
+        void* large = SDL_calloc(1, 300000);
+        noted = watch.largest();
+        EXPECT_EQ(noted.start, large);
+        EXPECT_EQ(noted.size, 300000u);
+        // The noted block freed: forgotten, never given back by mistake.
+        SDL_free(large);
+        EXPECT_EQ(watch.largest().start, nullptr);
+        SDL_free(small);
+    }
+    SDL_free(before);
+    targetpages::Watch idle;
+    EXPECT_EQ(idle.largest().start, nullptr);
 }

@@ -9,32 +9,35 @@
 namespace rendering_test {
 
 // A sprite of one solid colour, w x h points.
-inline cocos2d::CCSprite* solidSprite(int w, int h, cocos2d::ccColor4B c) {
-  std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
-  for (size_t i = 0; i < px.size(); i += 4) {
-    px[i] = c.r;
-    px[i + 1] = c.g;
-    px[i + 2] = c.b;
-    px[i + 3] = c.a;
-  }
-  cocos2d::CCTexture2D* tex = new cocos2d::CCTexture2D();
-  tex->initWithData(px.data(), cocos2d::kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
-                    cocos2d::CCSize((float)w, (float)h));
-  tex->autorelease();
-  return cocos2d::CCSprite::createWithTexture(tex);
+inline cocos2d::CCSprite* solidSprite(int w, int h, cocos2d::ccColor4B c)
+{
+    std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    cocos2d::CCTexture2D* tex = new cocos2d::CCTexture2D();
+    tex->initWithData(px.data(), cocos2d::kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
+                      cocos2d::CCSize((float)w, (float)h));
+    tex->autorelease();
+    return cocos2d::CCSprite::createWithTexture(tex);
 }
 
 // A scene filled with one colour.
-inline cocos2d::CCScene* colourScene(cocos2d::ccColor3B c) {
-  cocos2d::CCScene* scene = cocos2d::CCScene::create();
-  scene->addChild(cocos2d::CCLayerColor::create(cocos2d::ccc4(c.r, c.g, c.b, 255)));
-  return scene;
+inline cocos2d::CCScene* colourScene(cocos2d::ccColor3B c)
+{
+    cocos2d::CCScene* scene = cocos2d::CCScene::create();
+    scene->addChild(cocos2d::CCLayerColor::create(cocos2d::ccc4(c.r, c.g, c.b, 255)));
+    return scene;
 }
 
-inline std::string hex(unsigned int rgba) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", rgba);
-  return buf;
+inline std::string hex(unsigned int rgba)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", rgba);
+    return buf;
 }
 
 // Channels of 0xRRGGBBAA.
@@ -44,20 +47,22 @@ inline int B(unsigned int p) { return (int)(p >> 8) & 255; }
 inline int A(unsigned int p) { return (int)p & 255; }
 
 // True when every channel is within tol of the expected colour.
-inline bool near(unsigned int p, unsigned int expected, int tol = 3) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = (int)(p >> shift) & 255, b = (int)(expected >> shift) & 255;
-    if (a - b > tol || b - a > tol) return false;
-  }
-  return true;
+inline bool near(unsigned int p, unsigned int expected, int tol = 3)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = (int)(p >> shift) & 255, b = (int)(expected >> shift) & 255;
+        if (a - b > tol || b - a > tol) return false;
+    }
+    return true;
 }
 
 // Where pictures meant for a person to look at are kept.
-inline std::string lookFolder() {
-  std::string dir = std::string(NUMIKO_BINARY_DIR) + "/rendering-look";
-  std::string cmd = "mkdir -p '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) return NUMIKO_BINARY_DIR;
-  return dir;
+inline std::string lookFolder()
+{
+    std::string dir = std::string(NUMIKO_BINARY_DIR) + "/rendering-look";
+    std::string cmd = "mkdir -p '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) return NUMIKO_BINARY_DIR;
+    return dir;
 }
 
 }  // namespace rendering_test

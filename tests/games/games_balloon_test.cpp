@@ -32,10 +32,7 @@ protected:
     }
 };
 
-Json::Value balloonQuestions(int n, const std::string& answer = "3")
-{
-    return games::questions(n, answer, "3|4|5|6");
-}
+Json::Value balloonQuestions(int n, const std::string& answer = "3") { return games::questions(n, answer, "3|4|5|6"); }
 
 }  // namespace
 
@@ -58,7 +55,10 @@ TEST_F(BalloonTest, PatchesCarryTheOptionsAndBlanksForMissingOnes)
 TEST_F(BalloonTest, AimPointsFollowThePatches)
 {
     const float left = 100;
-    struct Case { int part; float x, y; };
+    struct Case {
+        int part;
+        float x, y;
+    };
     for (const Case& c : {Case{1, 120, 580}, Case{2, 358, 600}, Case{3, 250, 650}, Case{4, 250, 530}}) {
         const CCPoint p = Game_ShootBalloon::aimPointFor(c.part, left);
         EXPECT_EQ(p.x, c.x) << "part " << c.part;
@@ -66,7 +66,8 @@ TEST_F(BalloonTest, AimPointsFollowThePatches)
     }
     Game_ShootBalloon* game = start(balloonQuestions(2));
     tapPart(game, 2);
-    const float expectedLeft = 0.75f * screenWidth - CCSprite::create("game_ballon_ballon2.png")->getContentSize().width / 2;
+    const float expectedLeft = 0.75f * screenWidth -
+                               CCSprite::create("game_ballon_ballon2.png")->getContentSize().width / 2;
     EXPECT_FLOAT_EQ(game->getAimPoint().x, expectedLeft + 258);
     EXPECT_FLOAT_EQ(game->getAimPoint().y, 600);
 }
@@ -76,16 +77,28 @@ TEST_F(BalloonTest, ATapShootsThePatchDrawnUnderTheFinger)
     // Points on the bad man's balloon: each option's label (its centre) and
     // the visible edges of its patch, where the neighbouring pictures'
     // boxes overlap it; and a corner of a picture that shows no patch.
-    struct Case { CCPoint at; int part; const char* where; };
+    struct Case {
+        CCPoint at;
+        int part;
+        const char* where;
+    };
     const Case cases[] = {
-        {ccp(70, 297), 1, "option 1's label"},   {ccp(54, 297), 1, "patch 1, left edge"},
-        {ccp(120, 213), 1, "patch 1, bottom"},   {ccp(62, 340), 1, "patch 1, upper left"},
-        {ccp(300, 322), 2, "option 2's label"},  {ccp(326, 322), 2, "patch 2, right edge"},
-        {ccp(300, 250), 2, "patch 2, lower right"}, {ccp(310, 380), 2, "patch 2, upper right"},
-        {ccp(179, 378), 3, "option 3's label"},  {ccp(179, 440), 3, "patch 3, top"},
-        {ccp(71, 378), 3, "patch 3, left end"},  {ccp(287, 378), 3, "patch 3, right end"},
-        {ccp(183, 258), 4, "option 4's label"},  {ccp(183, 206), 4, "patch 4, bottom"},
-        {ccp(101, 258), 4, "patch 4, left end"}, {ccp(265, 258), 4, "patch 4, right end"},
+        {ccp(70, 297), 1, "option 1's label"},
+        {ccp(54, 297), 1, "patch 1, left edge"},
+        {ccp(120, 213), 1, "patch 1, bottom"},
+        {ccp(62, 340), 1, "patch 1, upper left"},
+        {ccp(300, 322), 2, "option 2's label"},
+        {ccp(326, 322), 2, "patch 2, right edge"},
+        {ccp(300, 250), 2, "patch 2, lower right"},
+        {ccp(310, 380), 2, "patch 2, upper right"},
+        {ccp(179, 378), 3, "option 3's label"},
+        {ccp(179, 440), 3, "patch 3, top"},
+        {ccp(71, 378), 3, "patch 3, left end"},
+        {ccp(287, 378), 3, "patch 3, right end"},
+        {ccp(183, 258), 4, "option 4's label"},
+        {ccp(183, 206), 4, "patch 4, bottom"},
+        {ccp(101, 258), 4, "patch 4, left end"},
+        {ccp(265, 258), 4, "patch 4, right end"},
         {ccp(50, 215), 0, "the corner of patch 1's picture"},
     };
     const float left = 0.75f * screenWidth - CCSprite::create("game_ballon_ballon2.png")->getContentSize().width / 2;

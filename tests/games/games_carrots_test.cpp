@@ -37,10 +37,15 @@ protected:
 
 TEST_F(CarrotsTest, JudgingNamesOneBed)
 {
-    struct Case { const char* answer; int column; int row; bool right; };
-    const Case cases[] = {{"C7", 7, 2, true},  {"C7", 2, 7, false}, {"C7", 7, 3, false}, {"A0", 0, 0, true},
-                          {"J9", 9, 9, true},  {"K1", 1, 10, false}, {"c7", 7, 2, false}, {"CX", 0, 2, false},
-                          {"C", 0, 2, false},   {"", 0, 0, false},   {"C77", 7, 2, true}};
+    struct Case {
+        const char* answer;
+        int column;
+        int row;
+        bool right;
+    };
+    const Case cases[] = {{"C7", 7, 2, true}, {"C7", 2, 7, false},  {"C7", 7, 3, false}, {"A0", 0, 0, true},
+                          {"J9", 9, 9, true}, {"K1", 1, 10, false}, {"c7", 7, 2, false}, {"CX", 0, 2, false},
+                          {"C", 0, 2, false}, {"", 0, 0, false},    {"C77", 7, 2, true}};
     for (const Case& c : cases)
         EXPECT_EQ(Game_Digcarrots::isRightBed(c.answer, c.column, c.row), c.right)
             << "answer \"" << c.answer << "\" bed (" << c.column << ", " << c.row << ")";
@@ -51,7 +56,12 @@ TEST_F(CarrotsTest, JudgingNamesOneBed)
 
 TEST_F(CarrotsTest, GridHitsIncludeEdgesAndTheFirstBedWins)
 {
-    struct Case { CCPoint p; bool inside; int column; int row; };
+    struct Case {
+        CCPoint p;
+        bool inside;
+        int column;
+        int row;
+    };
     const CCRect first = Game_Digcarrots::bedRect(0, 0);
     const CCRect last = Game_Digcarrots::bedRect(9, 9);
     const Case cases[] = {
@@ -73,9 +83,13 @@ TEST_F(CarrotsTest, GridHitsIncludeEdgesAndTheFirstBedWins)
             EXPECT_EQ(row, c.row) << "(" << c.p.x << ", " << c.p.y << ")";
         }
     }
-    struct Hop { CCPoint from; CCPoint to; int hops; };
-    for (const Hop& h : {Hop{ccp(0, 0), ccp(0, 0), 0}, Hop{ccp(0, 0), ccp(160, 0), 1},
-                         Hop{ccp(0, 0), ccp(168, 0), 2}, Hop{ccp(0, 0), ccp(300, 400), 3}})
+    struct Hop {
+        CCPoint from;
+        CCPoint to;
+        int hops;
+    };
+    for (const Hop& h : {Hop{ccp(0, 0), ccp(0, 0), 0}, Hop{ccp(0, 0), ccp(160, 0), 1}, Hop{ccp(0, 0), ccp(168, 0), 2},
+                         Hop{ccp(0, 0), ccp(300, 400), 3}})
         EXPECT_EQ(Game_Digcarrots::hopsBetween(h.from, h.to), h.hops) << "to (" << h.to.x << ", " << h.to.y << ")";
 }
 

@@ -64,12 +64,31 @@ protected:
 
 TEST(ClearballValue, TextsReadAsSumsDifferencesProductsQuotientsOrNumbers)
 {
-    struct Case { const char* text; double value; };
-    const Case cases[] = {{"3+4", 7},      {"3-1+2", 5},  {"-5", -5},          {"2\xC3\x97" "3", 6},
-                          {"8\xC3\xB7" "2", 4}, {"", 0},     {"seven", 0},       {"12", 12},
-                          {"2+5=7", 7},    {"++3+", 3},   {"1.5+1.5", 3},      {"10-4", 6}};
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"3+4", 7},
+                          {"3-1+2", 5},
+                          {"-5", -5},
+                          {"2\xC3\x97"
+                           "3",
+                           6},
+                          {"8\xC3\xB7"
+                           "2",
+                           4},
+                          {"", 0},
+                          {"seven", 0},
+                          {"12", 12},
+                          {"2+5=7", 7},
+                          {"++3+", 3},
+                          {"1.5+1.5", 3},
+                          {"10-4", 6}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Game_Clearball::evaluateExpression(c.text), c.value) << c.text;
-    EXPECT_TRUE(std::isinf(Game_Clearball::evaluateExpression("6\xC3\xB7" "0"))) << "6÷0";
+    EXPECT_TRUE(
+        std::isinf(Game_Clearball::evaluateExpression("6\xC3\xB7"
+                                                      "0")))
+        << "6÷0";
     const std::vector<std::string> pieces = Game_Clearball::tokenPieces("3+5=_8|");
     EXPECT_EQ(pieces, (std::vector<std::string>{"3", "5", "8"}));
 }
@@ -97,8 +116,8 @@ TEST_F(ClearballTest, UsualModeDropsAnAnswerAndAnExpressionBallPerQuestion)
     EXPECT_EQ(ball(game, 503), nullptr);
     EXPECT_EQ(ball(game, 603), nullptr);
     EXPECT_TRUE(game->getSelection().empty());
-    EXPECT_EQ(EngineDriver::labelText(game->getChildByTag(Game_Clearball::kTagScorePanel)->getChildByTag(
-                  Game_Clearball::kTagScoreLabel)),
+    EXPECT_EQ(EngineDriver::labelText(
+                  game->getChildByTag(Game_Clearball::kTagScorePanel)->getChildByTag(Game_Clearball::kTagScoreLabel)),
               "10");
     settle(game);
     tapBall(game, 500);

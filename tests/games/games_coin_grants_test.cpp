@@ -44,7 +44,10 @@ protected:
         chapterDocument = screens::chapter("Adding", {2});
         result->onButton(result->getBackButton());
     }
-    DBService::Row storedRow() { return DBService::practice_info_getRecord(currentUserId, currentBookId, "1", "1", "1"); }
+    DBService::Row storedRow()
+    {
+        return DBService::practice_info_getRecord(currentUserId, currentBookId, "1", "1", "1");
+    }
     // What the next start does for the signed-in pupil.
     void nextStart()
     {
@@ -58,7 +61,9 @@ protected:
 
 TEST_F(CoinGrantsTest, TheProgramEndingAnywhereInAResultKeepsStarsAndCoinsTogether)
 {
-    struct Case { const char* where; };
+    struct Case {
+        const char* where;
+    };
     const Case cases[] = {{"stars written"}, {"grant applied"}, {nullptr}};
     int practice = 0;
     for (const Case& c : cases) {
@@ -86,7 +91,8 @@ TEST_F(CoinGrantsTest, TheProgramEndingAnywhereInAResultKeepsStarsAndCoinsTogeth
         const std::string where = c.where ? c.where : "no end";
         ASSERT_FALSE(row.empty()) << where;
         EXPECT_EQ(row.at("star"), "3") << where;
-        EXPECT_EQ(coinBalanceValue(), before + 70) << "ended at " << where << ": the stars are kept, so are their 70 coins, once";
+        EXPECT_EQ(coinBalanceValue(), before + 70)
+            << "ended at " << where << ": the stars are kept, so are their 70 coins, once";
         EXPECT_EQ(storedCoins(), coinBalance) << where;
         EXPECT_EQ(server->coins("1"), coinBalanceValue()) << where << ": the service's balance differs";
     }
@@ -95,7 +101,10 @@ TEST_F(CoinGrantsTest, TheProgramEndingAnywhereInAResultKeepsStarsAndCoinsTogeth
 
 TEST_F(CoinGrantsTest, AReportTheServiceDidNotTakeIsSentAgainAtTheNextStart)
 {
-    struct Case { const char* what; void (*arm)(standin::Faults&); };
+    struct Case {
+        const char* what;
+        void (*arm)(standin::Faults&);
+    };
     const Case cases[] = {
         {"HTTP 500", [](standin::Faults& f) { f.http500("/addcoins_history", 1); }},
         {"status 0", [](standin::Faults& f) { f.statusZero("/addcoins_history", "busy", 1); }},
@@ -127,7 +136,11 @@ TEST_F(CoinGrantsTest, AReportTheServiceDidNotTakeIsSentAgainAtTheNextStart)
 
 TEST_F(CoinGrantsTest, BalancesAtTheTopOfIntAreCappedNeverNegative)
 {
-    struct Case { const char* balance; int score; int after; };
+    struct Case {
+        const char* balance;
+        int score;
+        int after;
+    };
     const Case cases[] = {
         {"2147483647", 7, INT_MAX},
         {"2147483600", 7, INT_MAX},

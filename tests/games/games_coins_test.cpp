@@ -12,14 +12,16 @@ class CoinsTest : public GamesTest {};
 
 TEST_F(CoinsTest, SpendCoinsTable)
 {
-    struct Case { const char* balance; int amount; bool taken; const char* after; const char* reported; };
+    struct Case {
+        const char* balance;
+        int amount;
+        bool taken;
+        const char* after;
+        const char* reported;
+    };
     const Case cases[] = {
-        {"150", 200, false, "150", nullptr},
-        {"200", 200, true, "0", "0"},
-        {"40", 0, true, "40", "40"},
-        {"abc", 0, true, "0", "0"},
-        {"abc", 1, false, "abc", nullptr},
-        {"0075", 25, true, "50", "50"},
+        {"150", 200, false, "150", nullptr}, {"200", 200, true, "0", "0"},      {"40", 0, true, "40", "40"},
+        {"abc", 0, true, "0", "0"},          {"abc", 1, false, "abc", nullptr}, {"0075", 25, true, "50", "50"},
         {"-5", 0, false, "-5", nullptr},  // below zero: even nothing is too much
     };
     for (const Case& c : cases) {

@@ -22,17 +22,18 @@ class FrameTest : public GamesTest {};
 
 TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
 {
-    struct Case { int id; const char* opens; const char* logs; };
+    struct Case {
+        int id;
+        const char* opens;
+        const char* logs;
+    };
     const Case cases[] = {
-        {0, nullptr, "unknown game id 0"},     {1, "Game_Parking", nullptr},
-        {2, "Game_ShootBalloon", nullptr},     {3, nullptr, "unknown game id 3"},
-        {4, "Game_Supermarket", nullptr},      {5, "PirateShip", nullptr},
-        {6, "GreedyCat", nullptr},             {7, "Woodpecker", nullptr},
-        {8, "Game_CatchRabbit", nullptr},      {9, "Game_CrossRiver", nullptr},
-        {10, "Game_Digcarrots", nullptr},      {11, "Game_Clearball", nullptr},
-        {12, "GameMonster", nullptr},          {13, "GameTrain", nullptr},
-        {14, "Game_LotusLeaf", nullptr},       {15, "Game_Puzzle", nullptr},
-        {16, "Game_Memory", nullptr},          {17, nullptr, "unknown game id 17"},
+        {0, nullptr, "unknown game id 0"},   {1, "Game_Parking", nullptr},     {2, "Game_ShootBalloon", nullptr},
+        {3, nullptr, "unknown game id 3"},   {4, "Game_Supermarket", nullptr}, {5, "PirateShip", nullptr},
+        {6, "GreedyCat", nullptr},           {7, "Woodpecker", nullptr},       {8, "Game_CatchRabbit", nullptr},
+        {9, "Game_CrossRiver", nullptr},     {10, "Game_Digcarrots", nullptr}, {11, "Game_Clearball", nullptr},
+        {12, "GameMonster", nullptr},        {13, "GameTrain", nullptr},       {14, "Game_LotusLeaf", nullptr},
+        {15, "Game_Puzzle", nullptr},        {16, "Game_Memory", nullptr},     {17, nullptr, "unknown game id 17"},
         {-1, nullptr, "unknown game id -1"},
     };
     const Json::Value questions = games::questions(10);
@@ -48,22 +49,22 @@ TEST_F(FrameTest, GameTableOpensTheBuiltGamesAndNothingForTheOthers)
         CCNode* layer = scene->getChildren() && scene->getChildren()->count()
                             ? static_cast<CCNode*>(scene->getChildren()->objectAtIndex(0))
                             : nullptr;
-        const std::string made = dynamic_cast<PirateShip*>(layer)   ? "PirateShip"
-                                 : dynamic_cast<GreedyCat*>(layer)  ? "GreedyCat"
-                                 : dynamic_cast<Woodpecker*>(layer) ? "Woodpecker"
+        const std::string made = dynamic_cast<PirateShip*>(layer)          ? "PirateShip"
+                                 : dynamic_cast<GreedyCat*>(layer)         ? "GreedyCat"
+                                 : dynamic_cast<Woodpecker*>(layer)        ? "Woodpecker"
                                  : dynamic_cast<Game_Parking*>(layer)      ? "Game_Parking"
                                  : dynamic_cast<Game_ShootBalloon*>(layer) ? "Game_ShootBalloon"
                                  : dynamic_cast<Game_Supermarket*>(layer)  ? "Game_Supermarket"
                                  : dynamic_cast<GameTrain*>(layer)         ? "GameTrain"
-                                 : dynamic_cast<Game_Clearball*>(layer) ? "Game_Clearball"
-                                 : dynamic_cast<Game_Puzzle*>(layer)    ? "Game_Puzzle"
-                                 : dynamic_cast<Game_Memory*>(layer)    ? "Game_Memory"
-                                 : dynamic_cast<Game_CatchRabbit*>(layer) ? "Game_CatchRabbit"
-                                 : dynamic_cast<Game_CrossRiver*>(layer)  ? "Game_CrossRiver"
-                                 : dynamic_cast<Game_Digcarrots*>(layer)  ? "Game_Digcarrots"
-                                 : dynamic_cast<GameMonster*>(layer)      ? "GameMonster"
-                                 : dynamic_cast<Game_LotusLeaf*>(layer)   ? "Game_LotusLeaf"
-                                                                    : "something else";
+                                 : dynamic_cast<Game_Clearball*>(layer)    ? "Game_Clearball"
+                                 : dynamic_cast<Game_Puzzle*>(layer)       ? "Game_Puzzle"
+                                 : dynamic_cast<Game_Memory*>(layer)       ? "Game_Memory"
+                                 : dynamic_cast<Game_CatchRabbit*>(layer)  ? "Game_CatchRabbit"
+                                 : dynamic_cast<Game_CrossRiver*>(layer)   ? "Game_CrossRiver"
+                                 : dynamic_cast<Game_Digcarrots*>(layer)   ? "Game_Digcarrots"
+                                 : dynamic_cast<GameMonster*>(layer)       ? "GameMonster"
+                                 : dynamic_cast<Game_LotusLeaf*>(layer)    ? "Game_LotusLeaf"
+                                                                           : "something else";
         EXPECT_EQ(made, c.opens) << "game id " << c.id;
         EXPECT_EQ(MiniGame::launchedGame(), c.id) << "the launch was not remembered for id " << c.id;
     }
@@ -73,9 +74,13 @@ TEST_F(FrameTest, AnswerRuleComparesThePositionOnly)
 {
     Json::Value q;
     q["content"] = "5|7|9";
-    struct Case { const char* answer; int option; bool right; };
+    struct Case {
+        const char* answer;
+        int option;
+        bool right;
+    };
     const Case cases[] = {{"2", 1, true}, {"2", 0, false}, {"2", 2, false}, {"0", 0, false}, {"0", -1, false},
-                          {"", 0, false}, {"x", 0, false},  {"3", 2, true},  {"4", 3, true}};
+                          {"", 0, false}, {"x", 0, false}, {"3", 2, true},  {"4", 3, true}};
     for (const Case& c : cases) {
         q["answer"] = c.answer;
         EXPECT_EQ(MiniGame::isRightOption(q, c.option), c.right) << "answer '" << c.answer << "', option " << c.option;
@@ -88,9 +93,12 @@ TEST_F(FrameTest, AnswerRuleComparesThePositionOnly)
 
 TEST_F(FrameTest, TenQuestionGamesPlayAtMostWhatThePracticeHolds)
 {
-    struct Case { Json::Value questions; int plays; };
-    const Case cases[] = {{games::questions(12), 10}, {games::questions(10), 10}, {games::questions(3), 3},
-                          {Json::Value(Json::arrayValue), 0}, {Json::Value(), 0}, {Json::Value("text"), 0}};
+    struct Case {
+        Json::Value questions;
+        int plays;
+    };
+    const Case cases[] = {{games::questions(12), 10},         {games::questions(10), 10}, {games::questions(3), 3},
+                          {Json::Value(Json::arrayValue), 0}, {Json::Value(), 0},         {Json::Value("text"), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(MiniGame::questionsToPlay(c.questions), c.plays) << c.questions.toStyledString();
     const Json::Value three = games::questions(3);
@@ -102,7 +110,12 @@ TEST_F(FrameTest, TenQuestionGamesPlayAtMostWhatThePracticeHolds)
 TEST_F(FrameTest, BackRuleDecisionTable)
 {
     using R = MiniGame::BackRoute;
-    struct Case { bool teacher, inClass, courseware; int mode; R route; const char* what; };
+    struct Case {
+        bool teacher, inClass, courseware;
+        int mode;
+        R route;
+        const char* what;
+    };
     const Case cases[] = {
         {false, true, true, 3, R::ClassWaiting, "a pupil in class wins over a courseware page and a mode"},
         {false, true, false, 0, R::ClassWaiting, "a pupil in class"},
@@ -149,7 +162,11 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         PracticeMode = 0;
     }
     // In a class, back leads to the class waiting screen.
-    struct Case { bool inClass, courseware; int mode; const char* logs; };
+    struct Case {
+        bool inClass, courseware;
+        int mode;
+        const char* logs;
+    };
     for (const Case& c : {Case{true, false, 0, ""}}) {
         Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
         ASSERT_NE(bird, nullptr);
@@ -161,7 +178,8 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         bird->onBack(nullptr);
         if (c.inClass) {
             driver.advanceSeconds(0.7f);
-            EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr) << "back in a class did not reach the waiting screen";
+            EXPECT_NE(driver.findRunning<StudentWaiting>(), nullptr)
+                << "back in a class did not reach the waiting screen";
         } else {
             EXPECT_TRUE(driver.logContains(c.logs)) << c.logs;
         }
@@ -218,7 +236,11 @@ TEST_F(FrameTest, AGameWithoutPlayableQuestionsEndsWithoutStarsOrCoinsAndSaysSo)
     noCar.append(noBlank[0u]);
     noCar[0u]["text"] = "1|__|3";
     noCar[0u]["content"] = "";
-    struct Case { int id; Json::Value questions; const char* what; };
+    struct Case {
+        int id;
+        Json::Value questions;
+        const char* what;
+    };
     const Json::Value none(Json::arrayValue);
     const Case cases[] = {{11, none, "clear-ball without questions"},
                           {5, none, "the pirate ship without questions"},
@@ -291,4 +313,3 @@ TEST_F(FrameTest, UnplayableQuestionsArePassedOverAndTheGameStillEnds)
     EXPECT_EQ(market->getTurn(), 1);
     EXPECT_EQ(driver.scene()->getChildByTag(MiniGame::kTagNoPlayMessage), nullptr);
 }
-

@@ -59,29 +59,40 @@ protected:
 TEST_F(LotusTest, JumpImageForTheDirectionTable)
 {
     const CCPoint from = ccp(600, 400);
-    struct Case { float dx; float dy; const char* image; };
+    struct Case {
+        float dx;
+        float dy;
+        const char* image;
+    };
     // dx, dy: from − to.
     const Case cases[] = {
-        {-100, 0, "Game_LotusLeaf_jumpR.png"},     {-100, -100, "Game_LotusLeaf_jumpBR.png"},
-        {0, -100, "Game_LotusLeaf_jumpBaBL.png"},  {100, -100, "Game_LotusLeaf_jumpBaBL.png"},
-        {100, 0, "Game_LotusLeaf_jumpL.png"},      {100, 100, "Game_LotusLeaf_jumpFaFL.png"},
-        {0, 100, "Game_LotusLeaf_jumpFaFL.png"},   {-100, 100, "Game_LotusLeaf_jumpFR.png"},
-        {0, 0, ""},                                {29, -29, ""},
-        {29, 100, "Game_LotusLeaf_jumpFaFL.png"},  {-100, 29.9f, "Game_LotusLeaf_jumpR.png"},
-        {-30, 0, "Game_LotusLeaf_jumpR.png"},      {400, 200, ""},  // out of reach (> 0.4 × W)
+        {-100, 0, "Game_LotusLeaf_jumpR.png"},
+        {-100, -100, "Game_LotusLeaf_jumpBR.png"},
+        {0, -100, "Game_LotusLeaf_jumpBaBL.png"},
+        {100, -100, "Game_LotusLeaf_jumpBaBL.png"},
+        {100, 0, "Game_LotusLeaf_jumpL.png"},
+        {100, 100, "Game_LotusLeaf_jumpFaFL.png"},
+        {0, 100, "Game_LotusLeaf_jumpFaFL.png"},
+        {-100, 100, "Game_LotusLeaf_jumpFR.png"},
+        {0, 0, ""},
+        {29, -29, ""},
+        {29, 100, "Game_LotusLeaf_jumpFaFL.png"},
+        {-100, 29.9f, "Game_LotusLeaf_jumpR.png"},
+        {-30, 0, "Game_LotusLeaf_jumpR.png"},
+        {400, 200, ""},  // out of reach (> 0.4 × W)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Game_LotusLeaf::jumpImageFor(from, ccp(from.x - c.dx, from.y - c.dy)), c.image)
             << "dx " << c.dx << " dy " << c.dy;
     // From the bank only the first pair is within reach; the far bank from the last.
     for (int tag = 1; tag <= 10; ++tag)
-        EXPECT_EQ(Game_LotusLeaf::jumpImageFor(Game_LotusLeaf::startPosition(), Game_LotusLeaf::leafPosition(tag))
-                      .empty(),
-                  tag > 2)
+        EXPECT_EQ(
+            Game_LotusLeaf::jumpImageFor(Game_LotusLeaf::startPosition(), Game_LotusLeaf::leafPosition(tag)).empty(),
+            tag > 2)
             << "leaf " << tag << " from the start";
     for (int tag : {9, 10})
-        EXPECT_FALSE(Game_LotusLeaf::jumpImageFor(Game_LotusLeaf::leafPosition(tag), Game_LotusLeaf::bankPosition())
-                         .empty())
+        EXPECT_FALSE(
+            Game_LotusLeaf::jumpImageFor(Game_LotusLeaf::leafPosition(tag), Game_LotusLeaf::bankPosition()).empty())
             << "the far bank from leaf " << tag;
 }
 

@@ -27,7 +27,11 @@ protected:
 
 TEST_F(MonsterTest, PlatesAreCentredInARow)
 {
-    struct Case { int n; float w; int xs[4]; };
+    struct Case {
+        int n;
+        float w;
+        int xs[4];
+    };
     for (const Case& c : {Case{1, 140, {683}}, Case{3, 140, {503, 683, 863}}, Case{4, 140, {413, 593, 773, 953}},
                           Case{2, 131, {597, 768}}})
         for (int i = 0; i < c.n; ++i)

@@ -48,19 +48,21 @@ protected:
 };
 
 // Four-option questions "n + 1 = ?" whose answer is bay `answer`.
-Json::Value parkingQuestions(int n, const std::string& answer = "2")
-{
-    return games::questions(n, answer, "4|5|6|7");
-}
+Json::Value parkingQuestions(int n, const std::string& answer = "2") { return games::questions(n, answer, "4|5|6|7"); }
 
 }  // namespace
 
 TEST(MovableAlongMaths, HeadingFacesTheNextPoint)
 {
-    struct Case { CCPoint from, to; float degrees; };
+    struct Case {
+        CCPoint from, to;
+        float degrees;
+    };
     // 0 faces right; the engine turns clockwise for positive angles, so up is −90 (or 270).
-    const Case cases[] = {{ccp(0, 0), ccp(10, 0), 0.f},   {ccp(0, 0), ccp(0, 10), -90.f},
-                          {ccp(0, 0), ccp(-10, 0), -180.f}, {ccp(0, 0), ccp(0, -10), -270.f},
+    const Case cases[] = {{ccp(0, 0), ccp(10, 0), 0.f},
+                          {ccp(0, 0), ccp(0, 10), -90.f},
+                          {ccp(0, 0), ccp(-10, 0), -180.f},
+                          {ccp(0, 0), ccp(0, -10), -270.f},
                           {ccp(5, 5), ccp(15, 15), -45.f}};
     for (const Case& c : cases) {
         const float got = MovableAlong::headingTowards(c.from, c.to);
@@ -73,23 +75,36 @@ TEST(MovableAlongMaths, HeadingFacesTheNextPoint)
 
 TEST(ParkingRules, SplitOptionsKeepsEmptyPieces)
 {
-    struct Case { const char* text; std::vector<std::string> parts; };
-    const Case cases[] = {{"4|5|6|7", {"4", "5", "6", "7"}}, {"4||6", {"4", "", "6"}}, {"", {""}},
-                          {"4|5|", {"4", "5", ""}}, {"single", {"single"}}};
+    struct Case {
+        const char* text;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {{"4|5|6|7", {"4", "5", "6", "7"}},
+                          {"4||6", {"4", "", "6"}},
+                          {"", {""}},
+                          {"4|5|", {"4", "5", ""}},
+                          {"single", {"single"}}};
     for (const Case& c : cases) EXPECT_EQ(Game_Parking::splitOptions(c.text, "|"), c.parts) << c.text;
 }
 
 TEST_F(ParkingTest, BandTestMatchesStrictlyInsideTheBayArea)
 {
     const float x = Game_Parking::bayAreaX() + 1;
-    struct Case { CCPoint at; int bay; };
-    const Case cases[] = {
-        {ccp(x, 138), 1},   {ccp(x, 281), 1},   {ccp(x, 282), 0}, {ccp(x, 283), 2}, {ccp(x, 300), 2},
-        {ccp(x, 427), 0},   {ccp(x, 500), 3},   {ccp(x, 572), 0}, {ccp(x, 716), 4}, {ccp(x, 717), 0},
-        {ccp(x, 137), 0},   {ccp(x, 100), 0},   {ccp(x, 760), 0},
-        {ccp(Game_Parking::bayAreaX(), 300), 0},  // on the area's edge: not yet in
+    struct Case {
+        CCPoint at;
+        int bay;
     };
-    for (const Case& c : cases) EXPECT_EQ(Game_Parking::bayAt(c.at), c.bay) << "at (" << c.at.x << ", " << c.at.y << ")";
+    const Case cases[] = {
+        {ccp(x, 138), 1}, {ccp(x, 281), 1},
+        {ccp(x, 282), 0}, {ccp(x, 283), 2},
+        {ccp(x, 300), 2}, {ccp(x, 427), 0},
+        {ccp(x, 500), 3}, {ccp(x, 572), 0},
+        {ccp(x, 716), 4}, {ccp(x, 717), 0},
+        {ccp(x, 137), 0}, {ccp(x, 100), 0},
+        {ccp(x, 760), 0}, {ccp(Game_Parking::bayAreaX(), 300), 0},  // on the area's edge: not yet in
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Game_Parking::bayAt(c.at), c.bay) << "at (" << c.at.x << ", " << c.at.y << ")";
     EXPECT_EQ(Game_Parking::parkingTarget(2).x, designOffsetX + 770);
     EXPECT_EQ(Game_Parking::parkingTarget(2).y, 364);
 }
@@ -199,7 +214,10 @@ TEST_F(ParkingTest, BackDuringParkingLeavesAtOnce)
 
 TEST_F(ParkingTest, SheetAnimationsLeaveNoFramesBehind)
 {
-    struct Case { const char* plist; int frames; };
+    struct Case {
+        const char* plist;
+        int frames;
+    };
     for (const Case& c : {Case{"game_carport_right.plist", 3}, Case{"game_carport_wrong.plist", 4},
                           Case{"game_ballon_ballon1_plist.plist", 19}}) {
         CCAnimation* animation = SheetAnimation::build(c.frames, c.plist, 0.1f);

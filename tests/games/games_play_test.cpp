@@ -66,7 +66,10 @@ TEST_F(CatTest, DropOutsideTheMouthPutsTheFishBack)
     GreedyCat* cat = play<GreedyCat>(GreedyCat::scene(games::questions(10), 0));
     CCNode* fish = cat->getChildByTag(GreedyCat::kTagFishBase + 1);
     const CCPoint start = fish->getPosition();
-    struct Case { CCPoint to; const char* where; };
+    struct Case {
+        CCPoint to;
+        const char* where;
+    };
     for (const Case& c : {Case{ccp(200, 600), "in the sky"}, Case{ccp(mouth().x, 300), "above the mouth"},
                           Case{ccp(GreedyCat::mouthZone().getMaxX() + 120, 70), "right of the mouth"}}) {
         driver.drag(start, c.to);

@@ -62,7 +62,10 @@ protected:
     Game_Memory* start(const Json::Value& questions) { return play<Game_Memory>(Game_Memory::scene(questions, 0)); }
     CCNode* card(Game_Memory* game, int k) { return game->getChildByTag(Game_Memory::kTagCardBase + k); }
     // The card index that carries value v.
-    static int cardOf(int v) { return static_cast<int>(std::find(memoryCardOrder, memoryCardOrder + 16, v) - memoryCardOrder); }
+    static int cardOf(int v)
+    {
+        return static_cast<int>(std::find(memoryCardOrder, memoryCardOrder + 16, v) - memoryCardOrder);
+    }
     void tapCard(Game_Memory* game, int k)
     {
         CCNode* c = card(game, k);
@@ -109,7 +112,10 @@ TEST_F(PuzzleTest, BoardAndPiecesFollowTheSeededOrders)
 TEST(PuzzleCells, TextureRowsCountFromTheTopAndBoardRowsFromTheBottom)
 {
     const CCSize size(579, 453);
-    struct Case { int d; float x, y; };
+    struct Case {
+        int d;
+        float x, y;
+    };
     for (const Case& c : {Case{0, 0, 302}, Case{2, 386, 302}, Case{4, 193, 151}, Case{6, 0, 0}, Case{8, 386, 0}}) {
         const CCRect r = Game_Puzzle::cellRect(c.d, size);
         EXPECT_FLOAT_EQ(r.origin.x, c.x) << "cell " << c.d;

@@ -61,7 +61,13 @@ TEST(ResultDayRule, FullDatesAcrossMonthsAndYears)
     EXPECT_EQ(ResultDay::dateText(localMoment(2026, 12, 31, 12, 0)), "20261231");
     EXPECT_EQ(ResultDay::dateText(localMoment(2027, 1, 1, 0, 1)), "20270101");
 
-    struct Case { const char* star; const char* stored; const char* today; bool paidToday; const char* what; };
+    struct Case {
+        const char* star;
+        const char* stored;
+        const char* today;
+        bool paidToday;
+        const char* what;
+    };
     const Case cases[] = {
         {"5", "20260307", "20260307", true, "five stars today"},
         {"5", "20260207", "20260307", false, "the same day of the month in the month before"},
@@ -71,8 +77,7 @@ TEST(ResultDayRule, FullDatesAcrossMonthsAndYears)
         {"5", "07", "20260307", false, "a row stored with the day of the month alone"},
         {"5", "", "20260307", false, "no date"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ResultDay::fiveStarsToday(c.star, c.stored, c.today), c.paidToday) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ResultDay::fiveStarsToday(c.star, c.stored, c.today), c.paidToday) << c.what;
 }
 
 TEST_F(ResultTest, CountUpOfScoreSevenTakesSeventyStepsAndSevenShowers)
@@ -108,14 +113,22 @@ TEST_F(ResultTest, ScoreZeroCountsNothing)
 
 TEST_F(ResultTest, OnceADayRuleComparesTheWholeDate)
 {
-    struct Case { const char* stored; int counted; const char* what; };
+    struct Case {
+        const char* stored;
+        int counted;
+        const char* what;
+    };
     const Case cases[] = {{screens::kToday, 0, "five stars earlier today pay nothing"},
                           {"20260207", 80, "five stars on the same day of last month pay again"},
                           {"07", 80, "a row from before full dates pays once more"}};
     for (const Case& c : cases) {
-        DBService::practice_info_update({{"account_id", currentUserId}, {"book_id", currentBookId},
-                                         {"chapter_id", "1"}, {"section_id", "1"}, {"practice_id", "1"},
-                                         {"star", "5"}, {"time", c.stored}});
+        DBService::practice_info_update({{"account_id", currentUserId},
+                                         {"book_id", currentBookId},
+                                         {"chapter_id", "1"},
+                                         {"section_id", "1"},
+                                         {"practice_id", "1"},
+                                         {"star", "5"},
+                                         {"time", c.stored}});
         if (storedRow().empty()) storeStars(1, 1, 1, 5, c.stored);
         Game_Gameover* result = finish(8);
         driver.advanceSeconds(2.f);
@@ -149,7 +162,14 @@ TEST_F(ResultTest, FirstPressStoresStarsAndPaysCoinsOnce)
 
 TEST_F(ResultTest, StoredRowIsInsertedOrUpdatedByTheStarRules)
 {
-    struct Case { int stored; const char* storedDay; int score; const char* star; const char* day; const char* what; };
+    struct Case {
+        int stored;
+        const char* storedDay;
+        int score;
+        const char* star;
+        const char* day;
+        const char* what;
+    };
     const Case cases[] = {
         {3, "20260301", 4, "3", "20260301", "2 stars do not replace 3"},
         {3, "20260301", 8, "4", screens::kToday, "4 stars replace 3 with today's date"},
@@ -163,8 +183,8 @@ TEST_F(ResultTest, StoredRowIsInsertedOrUpdatedByTheStarRules)
         const std::string before = coinBalance;
         Game_Gameover* result = finish(c.score);
         press(result, Game_Gameover::kTagBack);
-        const DBService::Row row = DBService::practice_info_getRecord(currentUserId, currentBookId, "1", "1",
-                                                                      std::to_string(currentPractice));
+        const DBService::Row row =
+            DBService::practice_info_getRecord(currentUserId, currentBookId, "1", "1", std::to_string(currentPractice));
         EXPECT_EQ(row.at("star"), c.star) << c.what;
         EXPECT_EQ(row.at("time"), c.day) << c.what;
         const int paid = std::atoi(coinBalance.c_str()) - std::atoi(before.c_str());
@@ -175,9 +195,15 @@ TEST_F(ResultTest, StoredRowIsInsertedOrUpdatedByTheStarRules)
 
 TEST_F(ResultTest, NothingIsStoredOrPaidOutsideTheLearningRoad)
 {
-    struct Case { bool teacher, courseware; int mode; const char* what; };
-    const Case cases[] = {{true, false, 0, "teacher edition"}, {false, true, 0, "courseware page"},
-                          {false, false, 1, "assignment"},     {false, false, 2, "staying courseware"},
+    struct Case {
+        bool teacher, courseware;
+        int mode;
+        const char* what;
+    };
+    const Case cases[] = {{true, false, 0, "teacher edition"},
+                          {false, true, 0, "courseware page"},
+                          {false, false, 1, "assignment"},
+                          {false, false, 2, "staying courseware"},
                           {false, false, 5, "classroom courseware"}};
     for (const Case& c : cases) {
         isTeacherEdition = c.teacher;

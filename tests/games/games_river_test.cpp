@@ -34,7 +34,12 @@ bool hasSuffix(const std::string& text, const std::string& tail)
 
 TEST_F(RiverTest, StonesFollowTheLayoutOfTheirCount)
 {
-    struct Case { const char* content; int count; float xs[4]; float ys[4]; };
+    struct Case {
+        const char* content;
+        int count;
+        float xs[4];
+        float ys[4];
+    };
     const Case cases[] = {
         {"1|2", 2, {0.4f, 0.65f}, {0.34f, 0.36f}},
         {"1|2|3|", 3, {0.25f, 0.5f, 0.75f}, {0.32f, 0.36f, 0.31f}},  // a trailing "|" adds no stone

@@ -90,12 +90,21 @@ TEST(ShopRules, FormatMoneyJoinsBothPartsDirectly)
     std::ifstream file(std::string(NUMIKO_SOURCE_DIR) + "/resource/language.json");
     const std::string pack((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(pack.empty()) << "resource/language.json not found";
-    struct Case { const std::string* pack; const char* language; int jiao; const char* text; };
+    struct Case {
+        const std::string* pack;
+        const char* language;
+        int jiao;
+        const char* text;
+    };
     const Case cases[] = {
-        {&spaced, "en", 100, "10 yuan and 0 jiao"}, {&spaced, "en", 35, "3 yuan and 5 jiao"},
-        {&spaced, "cn", 1234, "123 元 4 角"},       {&spaced, "cn", 0, "0 元 0 角"},
-        {&pack, "cn", 100, "10元0角"},              {&pack, "cn", 7, "0元7角"},
-        {&pack, "cn", 1234, "123元4角"},            {&pack, "en", 35, "3yuan5jiao"},
+        {&spaced, "en", 100, "10 yuan and 0 jiao"},
+        {&spaced, "en", 35, "3 yuan and 5 jiao"},
+        {&spaced, "cn", 1234, "123 元 4 角"},
+        {&spaced, "cn", 0, "0 元 0 角"},
+        {&pack, "cn", 100, "10元0角"},
+        {&pack, "cn", 7, "0元7角"},
+        {&pack, "cn", 1234, "123元4角"},
+        {&pack, "en", 35, "3yuan5jiao"},
     };
     for (const Case& c : cases) {
         LanguagePack::reset();
@@ -108,7 +117,9 @@ TEST(ShopRules, FormatMoneyJoinsBothPartsDirectly)
 
 TEST(ShopRules, GoodsFitTheShelfPlaceAndAreNeverEnlarged)
 {
-    struct Case { float w, h, scale; };
+    struct Case {
+        float w, h, scale;
+    };
     for (const Case& c : {Case{128, 128, 111.f / 128}, Case{100, 100, 1}, Case{404, 50, 0.5f}, Case{202, 111, 1},
                           Case{300, 222, 0.5f}, Case{0, 0, 1}})
         EXPECT_FLOAT_EQ(Game_Supermarket::goodsScale(CCSize(c.w, c.h)), c.scale) << c.w << " x " << c.h;
@@ -211,15 +222,14 @@ TEST(TrainRules, SplitTextAndPlaces)
 
 TEST(TrainRules, SolvedNeedsTheRightCarInEveryBlank)
 {
-    struct Case { std::vector<int> placed; std::vector<std::string> answers; bool solved; };
+    struct Case {
+        std::vector<int> placed;
+        std::vector<std::string> answers;
+        bool solved;
+    };
     const Case cases[] = {
-        {{0, 1}, {"1", "2"}, true},
-        {{1, 0}, {"1", "2"}, false},
-        {{0, 1}, {"1"}, false},  // an answer list shorter than the blanks is wrong, not read past
-        {{0}, {"1", "2"}, true},
-        {{-1}, {"1"}, false},
-        {{0}, {"x"}, false},
-        {{}, {}, true},
+        {{0, 1}, {"1", "2"}, true}, {{1, 0}, {"1", "2"}, false}, {{0, 1}, {"1"}, false},  // an answer list shorter than the blanks is wrong, not read past
+        {{0}, {"1", "2"}, true},    {{-1}, {"1"}, false},        {{0}, {"x"}, false},    {{}, {}, true},
     };
     for (const Case& c : cases) {
         std::string text;

@@ -35,13 +35,14 @@ std::string polygon(int n, float radius)
 }
 
 // One fixture entry; `type` holds the type-specific keys.
-std::string fixture(const std::string& type, const std::string& extra = "<key>userdataCbValue</key><integer>7</integer>",
-                    int sensor = 0)
+std::string fixture(const std::string& type,
+                    const std::string& extra = "<key>userdataCbValue</key><integer>7</integer>", int sensor = 0)
 {
     return "<dict><key>density</key><real>2.5</real><key>friction</key><real>0.4</real>"
            "<key>restitution</key><real>0.2</real><key>filter_categoryBits</key><integer>2</integer>"
            "<key>filter_maskBits</key><integer>65533</integer><key>filter_groupIndex</key><integer>-3</integer>"
-           "<key>isSensor</key><integer>" + std::to_string(sensor) + "</integer>" + extra + type + "</dict>";
+           "<key>isSensor</key><integer>" +
+           std::to_string(sensor) + "</integer>" + extra + type + "</dict>";
 }
 
 std::string polygons(const std::string& inner)
@@ -114,8 +115,8 @@ protected:
 
 TEST_F(ShapeCacheTest, TwoPolygonsGiveTwoFixturesInFileOrderWithOneMaterial)
 {
-    const std::string path = file("two.plist", shapeFile(body("crate", fixture(polygons(polygon(4, 64) + polygon(6, 32)))),
-                                                         "32"));
+    const std::string path =
+        file("two.plist", shapeFile(body("crate", fixture(polygons(polygon(4, 64) + polygon(6, 32)))), "32"));
     ASSERT_TRUE(cache->addShapesWithFile(path)) << cache->lastError();
     const std::vector<b2Fixture*> list = fixtures(attach("crate"));
     ASSERT_EQ(list.size(), 2u);
@@ -165,7 +166,8 @@ TEST_F(ShapeCacheTest, CirclesAreScaledByTheFileRatioAndSensorsAndDefaultsRead)
 
 TEST_F(ShapeCacheTest, EightPointsAreAcceptedNineAbandonTheRestOfTheFile)
 {
-    ASSERT_TRUE(cache->addShapesWithFile(file("eight.plist", shapeFile(body("octagon", fixture(polygons(polygon(8, 40))))))));
+    ASSERT_TRUE(
+        cache->addShapesWithFile(file("eight.plist", shapeFile(body("octagon", fixture(polygons(polygon(8, 40))))))));
     EXPECT_EQ(fixtures(attach("octagon")).size(), 1u);
 
     const std::string bodies = body("before", fixture(polygons(polygon(3, 40)))) +
@@ -206,7 +208,8 @@ TEST_F(ShapeCacheTest, BadFilesAreLoggedAndLoseNothing)
         {"empty dictionary", file("empty.plist", "<plist version=\"1.0\"><dict></dict></plist>"),
          "plist file empty or not existing"},
         {"format 2", file("format.plist", shapeFile("", "32", "2")), "Format not supported"},
-        {"unknown type", file("type.plist", shapeFile(body("odd", fixture("<key>fixture_type</key><string>EDGE</string>")))),
+        {"unknown type",
+         file("type.plist", shapeFile(body("odd", fixture("<key>fixture_type</key><string>EDGE</string>")))),
          "Unknown fixtureType"},
         {"missing friction",
          file("friction.plist", shapeFile(body("odd", "<dict><key>density</key><real>1</real></dict>"))),
@@ -241,7 +244,8 @@ TEST_F(ShapeCacheTest, MaterialsAndRadiiMustBeNumbersOfZeroOrMore)
                "</real><key>restitution</key><real>" + restitution +
                "</real><key>filter_categoryBits</key><integer>1</integer><key>filter_maskBits</key>"
                "<integer>65535</integer><key>filter_groupIndex</key><integer>0</integer><key>isSensor</key>"
-               "<integer>0</integer>" + type + "</dict>";
+               "<integer>0</integer>" +
+               type + "</dict>";
     };
     auto radius = [](const std::string& r) {
         return "<key>fixture_type</key><string>CIRCLE</string><key>circle</key><dict><key>radius</key><real>" + r +
@@ -289,8 +293,8 @@ TEST_F(ShapeCacheTest, MaterialsAndRadiiMustBeNumbersOfZeroOrMore)
 TEST_F(ShapeCacheTest, UnknownNamesAndFilesWithoutBodiesAddNothing)
 {
     ASSERT_TRUE(cache->addShapesWithFile(file("none.plist", shapeFile(""))));
-    ASSERT_TRUE(cache->addShapesWithFile(file("bare.plist", shapeFile("<key>bare</key><dict><key>anchorpoint</key>" +
-                                                                      point(0, 0) + "</dict>"))));
+    ASSERT_TRUE(cache->addShapesWithFile(
+        file("bare.plist", shapeFile("<key>bare</key><dict><key>anchorpoint</key>" + point(0, 0) + "</dict>"))));
     EXPECT_EQ(cache->bodyDef("bare")->fixtures, nullptr);
     b2Body* b = attach("never loaded");
     EXPECT_EQ(b->GetFixtureList(), nullptr);

@@ -8,9 +8,13 @@
 
 TEST(AnswerRecording, CoinsPerAnswerTime)
 {
-    struct Case { bool right; int seconds; int coins; };
-    const Case cases[] = {{true, 0, 20}, {true, 5, 15}, {true, 19, 1}, {true, 20, 1}, {true, 25, 1},
-                          {false, 0, 0}, {false, 30, 0}};
+    struct Case {
+        bool right;
+        int seconds;
+        int coins;
+    };
+    const Case cases[] = {{true, 0, 20}, {true, 5, 15}, {true, 19, 1}, {true, 20, 1},
+                          {true, 25, 1}, {false, 0, 0}, {false, 30, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(coinsForAnswer(c.right, c.seconds), c.coins) << "right " << c.right << " after " << c.seconds << " s";
 }
@@ -51,10 +55,14 @@ TEST(AnswerRecording, StopwatchAlternatesAndRecordsCarryTexts)
 
 TEST(SummaryRules, StarsForRightAnswers)
 {
-    struct Case { int right; int n; int stars; };
-    const Case cases[] = {{10, 10, 5}, {9, 10, 4}, {8, 10, 4}, {7, 10, 3}, {6, 10, 3}, {5, 10, 2}, {1, 10, 0},
-                          {0, 10, 0}, {2, 3, 3},   {1, 3, 1},  {3, 3, 5},   {3, 5, 3},  {1, 2, 2},  {0, 0, 0},
-                          {1, 1, 5}};
+    struct Case {
+        int right;
+        int n;
+        int stars;
+    };
+    const Case cases[] = {{10, 10, 5}, {9, 10, 4}, {8, 10, 4}, {7, 10, 3}, {6, 10, 3},
+                          {5, 10, 2},  {1, 10, 0}, {0, 10, 0}, {2, 3, 3},  {1, 3, 1},
+                          {3, 3, 5},   {3, 5, 3},  {1, 2, 2},  {0, 0, 0},  {1, 1, 5}};
     for (const Case& c : cases)
         EXPECT_EQ(SummaryRules::starsFor(c.right, c.n), c.stars) << c.right << " right of " << c.n;
 }
@@ -69,7 +77,14 @@ TEST(SummaryRules, CoinsAreAnswerCoinsPlusFivePerStar)
 TEST(SummaryRules, ResultRowTable)
 {
     using A = SummaryRules::RowAction;
-    struct Case { bool exists; const char* star; const char* time; int stars; const char* what; A action; };
+    struct Case {
+        bool exists;
+        const char* star;
+        const char* time;
+        int stars;
+        const char* what;
+        A action;
+    };
     const char* today = "20260307";
     const Case cases[] = {
         {false, "", "", 3, "no row", A::Insert},

@@ -18,9 +18,19 @@ TEST(BookFileReading, ScalarsReadAsTextWhateverTheirJsonType)
         int number;
     };
     const std::vector<Case> cases = {
-        {"s", "8", 8},     {"i", "8", 8},   {"neg", "-3", -3}, {"r", "2.5", 2},     {"whole", "3", 3},
-        {"t", "1", 1},     {"f", "0", 0},   {"n", "", 0},      {"a", "", 0},        {"o", "", 0},
-        {"word", "abc", 0}, {"missing", "", 0}, {"big", "4000000000", INT_MAX},
+        {"s", "8", 8},
+        {"i", "8", 8},
+        {"neg", "-3", -3},
+        {"r", "2.5", 2},
+        {"whole", "3", 3},
+        {"t", "1", 1},
+        {"f", "0", 0},
+        {"n", "", 0},
+        {"a", "", 0},
+        {"o", "", 0},
+        {"word", "abc", 0},
+        {"missing", "", 0},
+        {"big", "4000000000", INT_MAX},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jsonText(jsonMember(doc, c.key)), c.text) << "member " << c.key;
@@ -44,8 +54,7 @@ TEST(BookFileReading, HugeRealsReadAsText)
     };
     for (const Case& c : {Case{1e300, "1.0000000000000001e+300"}, Case{-1e300, "-1.0000000000000001e+300"},
                           Case{9223372036854775808.0, "9.2233720368547758e+18"},
-                          Case{-9223372036854775808.0, "-9223372036854775808"},
-                          Case{1e18, "1000000000000000000"}}) {
+                          Case{-9223372036854775808.0, "-9223372036854775808"}, Case{1e18, "1000000000000000000"}}) {
         EXPECT_EQ(jsonText(Json::Value(c.value)), c.text) << c.value;
     }
 }

@@ -13,8 +13,8 @@
 #include "books_support.h"
 
 using namespace cocos2d;
-using numiko::testing::EngineDriver;
 using books::BookFixture;
+using numiko::testing::EngineDriver;
 
 namespace {
 const char* const kSyllabus = "Numbers and counting";
@@ -35,7 +35,8 @@ protected:
     {
         driver.run(BookSelection::scene(name, syllabus));
         layer = books::runningLayer<BookSelection>(driver);
-        books::stepUntil(driver, [&] { return layer && !layer->getChildByTag(BookSelection::kLoadingTag); }, 15.f);
+        books::stepUntil(
+            driver, [&] { return layer && !layer->getChildByTag(BookSelection::kLoadingTag); }, 15.f);
         return layer;
     }
     CCMenuItem* item(int slot)
@@ -50,18 +51,23 @@ protected:
     }
     void writeBook(int syllabus, int book)
     {
-        ASSERT_TRUE(BookDocument::save("{\"status\":\"1\",\"chapters\":[]}", BookDocument::relativePath(syllabus, book)));
+        ASSERT_TRUE(
+            BookDocument::save("{\"status\":\"1\",\"chapters\":[]}", BookDocument::relativePath(syllabus, book)));
     }
     // The running scene is the chapter list (after the transition).
     bool reachedChapterList()
     {
-        const bool reached = books::stepUntil(driver, [&] {
-            return books::runningLayer<ChapterScene>(driver) != nullptr &&
-                   !dynamic_cast<CCTransitionScene*>(driver.scene());
-        }, 30.f);
+        const bool reached = books::stepUntil(
+            driver,
+            [&] {
+                return books::runningLayer<ChapterScene>(driver) != nullptr &&
+                       !dynamic_cast<CCTransitionScene*>(driver.scene());
+            },
+            30.f);
         if (!reached) {
             CCNode* scene = driver.scene();
-            CCNode* first = scene && scene->getChildrenCount() ? (CCNode*)scene->getChildren()->objectAtIndex(0) : nullptr;
+            CCNode* first = scene && scene->getChildrenCount() ? (CCNode*)scene->getChildren()->objectAtIndex(0)
+                                                               : nullptr;
             ADD_FAILURE() << "running: " << (scene ? typeid(*scene).name() : "none") << " holding "
                           << (first ? typeid(*first).name() : "nothing");
         }
@@ -95,7 +101,8 @@ TEST_F(BookDownload, ListShowsTheSyllabusBooksInSlotsWithTheirColours)
     for (const auto& [slot, title] : shown) {
         ASSERT_NE(item(slot), nullptr) << "slot " << slot;
         EXPECT_TRUE(EngineDriver::isShown(item(slot))) << "slot " << slot;
-        EXPECT_EQ(EngineDriver::labelText(item(slot)->getChildByTag(BookSelection::kFirstLabelTag + slot)), title) << "slot " << slot;
+        EXPECT_EQ(EngineDriver::labelText(item(slot)->getChildByTag(BookSelection::kFirstLabelTag + slot)), title)
+            << "slot " << slot;
         EXPECT_TRUE(item(slot)->getPosition().equals(BookSelection::slotPosition(slot))) << "slot " << slot;
     }
     EXPECT_LT(item(0)->getPositionX(), item(1)->getPositionX()) << "two columns, left then right";
@@ -121,7 +128,9 @@ TEST_F(BookDownload, DownloadSavesTheBookAndOpensTheChapterList)
 
     // Wait for the save: the book file appears, the hand-over pause starts.
     const std::string path = "syllabus_1/book_101.json";
-    ASSERT_TRUE(books::stepUntil(driver, [&] { return BookDocument::exists(path); }, 15.f)) << "book never saved";
+    ASSERT_TRUE(books::stepUntil(
+        driver, [&] { return BookDocument::exists(path); }, 15.f))
+        << "book never saved";
     CCProgressTimer* bar = dynamic_cast<CCProgressTimer*>(layer->getChildByTag(BookSelection::kProgressBarTag));
     ASSERT_NE(bar, nullptr) << "the bar must stay during the pause";
     EXPECT_FLOAT_EQ(bar->getPercentage(), 100.f);
@@ -161,7 +170,8 @@ TEST_F(BookDownload, TapOnADownloadedBookOpensItAtOnce)
     ASSERT_TRUE(driver.tap(item(1)));
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(driver.scene()), nullptr) << "not moving in from the right";
     ASSERT_TRUE(reachedChapterList());
-    books::stepUntil(driver, [&] { return !server->requests("/set_user_book").empty(); }, 15.f);
+    books::stepUntil(
+        driver, [&] { return !server->requests("/set_user_book").empty(); }, 15.f);
     auto report = server->requests("/set_user_book");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].query, "book_id=102&key=k-mia-0001&user_id=1&");
@@ -213,12 +223,14 @@ TEST_F(BookDownload, EveryFailedDownloadIsShownAndRecorded)
         c.fault();
         ASSERT_NE(openBooks(), nullptr) << c.what;
         ASSERT_TRUE(driver.tap(item(0))) << c.what;
-        const bool shown = books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f);
+        const bool shown = books::stepUntil(
+            driver, [&] { return books::showsText(driver, c.text); }, 15.f);
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
         expectFailureRecord(c.what, "syllabus_1/book_101.json");
         EXPECT_FALSE(BookDocument::exists("syllabus_1/book_101.json")) << c.what;
         EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr) << c.what << ": progress bar left";
-        EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBackTag), nullptr) << c.what << ": progress background left";
+        EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBackTag), nullptr)
+            << c.what << ": progress background left";
         EXPECT_EQ(layer->getChildByTag(BookSelection::kLoadingTag), nullptr) << c.what << ": waiting indicator left";
         EXPECT_TRUE(menuEnabled(500)) << c.what;
         EXPECT_TRUE(menuEnabled(999)) << c.what;
@@ -237,7 +249,8 @@ TEST_F(BookDownload, TeacherFailureRecordNamesTheTeacherBookFile)
     server->faults().http500("/get_book_content");
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    books::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 15.f);
+    books::stepUntil(
+        driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 15.f);
     expectFailureRecord("teacher", "teacherbooks/book_101.json");
     isTeacherEdition = false;
 }
@@ -247,16 +260,19 @@ TEST_F(BookDownload, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
     server->faults().statusZero("/get_book_content", "Not today", 1);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(books::stepUntil(driver, [&] { return books::showsText(driver, "Not today"); }, 15.f));
+    ASSERT_TRUE(books::stepUntil(
+        driver, [&] { return books::showsText(driver, "Not today"); }, 15.f));
     MEMessageBox* box = dynamic_cast<MEMessageBox*>(layer->getChildByTag(0));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(driver.tap(box->getOkButton()));
     driver.advance(2);
     ASSERT_FALSE(books::showsText(driver, "Not today")) << "the message box did not close";
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(books::stepUntil(driver, [&] { return BookDocument::exists("syllabus_1/book_101.json"); }, 15.f));
+    ASSERT_TRUE(books::stepUntil(
+        driver, [&] { return BookDocument::exists("syllabus_1/book_101.json"); }, 15.f));
     driver.advance(1);
-    EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr) << "the bar stayed for the pause after a refusal";
+    EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr)
+        << "the bar stayed for the pause after a refusal";
     EXPECT_TRUE(reachedChapterList());
 }
 
@@ -290,7 +306,8 @@ TEST_F(BookDownload, BadBookListsLeaveOnlyTheBackButton)
         server->faults().clearAll();
         c.fault();
         ASSERT_NE(openBooks(), nullptr) << c.what;
-        EXPECT_TRUE(books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f))
+        EXPECT_TRUE(books::stepUntil(
+            driver, [&] { return books::showsText(driver, c.text); }, 15.f))
             << c.what << ": no message \"" << c.text << "\"";
         EXPECT_EQ(layer->getChildByTag(BookSelection::kBookMenuTag), nullptr) << c.what << ": a book menu was built";
         EXPECT_TRUE(menuEnabled(999)) << c.what;
@@ -318,8 +335,9 @@ TEST_F(BookDownload, LeavingDuringADownloadStopsTheLoader)
     server->faults().loadfilesBytesPerSecond(500);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
-    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 0 &&
-                                                      !server->requests("/loadfiles").empty(); }, 15.f));
+    ASSERT_TRUE(books::stepUntil(
+        driver, [&] { return layer->getImageLoader()->getDoneCount() >= 0 && !server->requests("/loadfiles").empty(); },
+        15.f));
     const auto start = std::chrono::steady_clock::now();
     driver.run(CCScene::create());  // the book screen and its loader go away
     driver.advance(3);
@@ -343,10 +361,12 @@ TEST_F(BookDownload, ANewerBookClearsTheMarkOfAnEarlierFailedDownload)
         server->faults().http500("/get_book_content", 1);
         ASSERT_NE(openBooks(), nullptr) << c.what;
         ASSERT_TRUE(driver.tap(item(0))) << c.what;
-        ASSERT_TRUE(books::stepUntil(driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); },
-                                     15.f))
+        ASSERT_TRUE(books::stepUntil(
+            driver, [&] { return Utils::base_bool_decode("is_download_error_1", false); }, 15.f))
             << c.what << ": the failure was not recorded";
-        ASSERT_TRUE(books::stepUntil(driver, [&] { return menuEnabled(500); }, 15.f)) << c.what;
+        ASSERT_TRUE(books::stepUntil(
+            driver, [&] { return menuEnabled(500); }, 15.f))
+            << c.what;
         MEMessageBox* box = dynamic_cast<MEMessageBox*>(layer->getChildByTag(0));
         if (box) driver.tap(box->getOkButton());
         driver.advance(2);

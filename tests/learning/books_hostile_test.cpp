@@ -48,11 +48,11 @@ TEST(PictureNames, TheScanFindsWhatThePictureNamePatternFinds)
     };
     const std::vector<Case> cases = {
         {"x 1234567.png y", {"1234567.png"}},
-        {"12345678png", {"12345678png"}},             // the eighth digit stands for the dot
-        {"123456.png", {}},                            // six digits are no name
-        {"1234567\npng 1234567\rpng", {}},             // a line break is not "any character"
+        {"12345678png", {"12345678png"}},   // the eighth digit stands for the dot
+        {"123456.png", {}},                 // six digits are no name
+        {"1234567\npng 1234567\rpng", {}},  // a line break is not "any character"
         {"s1_2_3.png s10_20_30xpng", {"s1_2_3.png", "s10_20_30xpng"}},
-        {"s1_2_345png", {"s1_2_345png"}},              // the last digit stands for the dot
+        {"s1_2_345png", {"s1_2_345png"}},  // the last digit stands for the dot
         {"s1_2_3png", {}},
         {"s_1_2.png s1__2.png s1_2_.png", {}},
         {"ss1_2_3.png", {"s1_2_3.png"}},

@@ -21,10 +21,7 @@ protected:
     // The driver's usual renderer (OpenGL where available): the software
     // renderer draws textures wider than 1024 pixels wrongly.
     BookScreenshots() : BookFixture(false) {}
-    void save(const std::string& name)
-    {
-        ASSERT_FALSE(driver.saveShot(name).empty()) << name;
-    }
+    void save(const std::string& name) { ASSERT_FALSE(driver.saveShot(name).empty()) << name; }
 };
 
 TEST_F(BookScreenshots, SyllabusGrid)
@@ -72,7 +69,8 @@ TEST_F(BookScreenshots, BookListWithADownloadInProgress)
     driver.advanceSeconds(0.3f);
     CCNode* slot = layer->getChildByTag(BookSelection::kBookMenuTag)->getChildByTag(BookSelection::kFirstItemTag);
     ASSERT_TRUE(driver.tap(slot));
-    ASSERT_TRUE(books::stepUntil(driver, [&] { return layer->getImageLoader()->getDoneCount() >= 4; }, 20.f))
+    ASSERT_TRUE(books::stepUntil(
+        driver, [&] { return layer->getImageLoader()->getDoneCount() >= 4; }, 20.f))
         << "the download did not get going";
     driver.advance(2);
     ASSERT_EQ(layer->getImageLoader()->getState(), -1) << "finished before the picture";
@@ -87,7 +85,8 @@ TEST_F(BookScreenshots, BookListWithADownloadInProgress)
     const unsigned empty = driver.pixelAt(ccp(box.getMaxX() - 12, box.getMidY()));
     EXPECT_GT(blue(empty), 200u) << std::hex << empty;
     // The current book (slot 1) is yellow.
-    CCNode* current = layer->getChildByTag(BookSelection::kBookMenuTag)->getChildByTag(BookSelection::kFirstItemTag + 1);
+    CCNode* current =
+        layer->getChildByTag(BookSelection::kBookMenuTag)->getChildByTag(BookSelection::kFirstItemTag + 1);
     const unsigned yellow = driver.pixelAt(ccp(current->getPositionX() + 120, current->getPositionY() + 30));
     EXPECT_GT(red(yellow), 200u) << std::hex << yellow;
     EXPECT_LT(blue(yellow), 80u) << std::hex << yellow;

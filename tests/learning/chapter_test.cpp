@@ -37,8 +37,8 @@ protected:
     {
         const std::string text = key[0] == '=' ? key.substr(1) : LanguagePack::getStringForKey(key);
         return EngineDriver::findIf(driver.scene(), [&](CCNode* n) {
-            return EngineDriver::labelText(n).find(text) != std::string::npos;
-        }) != nullptr;
+                   return EngineDriver::labelText(n).find(text) != std::string::npos;
+               }) != nullptr;
     }
 };
 
@@ -46,7 +46,11 @@ protected:
 
 TEST_F(ChapterTest, PageButtonsFollowTheNumberOfChapters)
 {
-    struct Case { int chapters; int pages; int onLastPage; };
+    struct Case {
+        int chapters;
+        int pages;
+        int onLastPage;
+    };
     for (const Case& c : {Case{0, 0, -1}, Case{1, 1, 1}, Case{6, 1, 6}, Case{7, 2, 1}, Case{13, 3, 1}, Case{18, 3, 6},
                           Case{19, 4, 1}, Case{40, 7, 4}}) {
         writeBook(screens::book(c.chapters));
@@ -84,9 +88,8 @@ TEST_F(ChapterTest, SeventhChapterIsAloneOnPageTwoAndOpensItsSections)
         << "the shown page is not marked";
 
     Utils::base_int_encode("section_pos", 250);
-    CCNode* item = EngineDriver::findIf(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 2), [](CCNode* n) {
-        return dynamic_cast<CCMenuItem*>(n) != nullptr;
-    });
+    CCNode* item = EngineDriver::findIf(chapters->getChildByTag(ChapterScene::kTagPageSheetBase + 2),
+                                        [](CCNode* n) { return dynamic_cast<CCMenuItem*>(n) != nullptr; });
     ASSERT_TRUE(driver.tap(item));
     EXPECT_EQ(currentChapter, 7);
     EXPECT_EQ(chapterDocument, doc["chapters"][6]);
@@ -168,7 +171,11 @@ TEST_F(ChapterTest, RememberedPageBeyondTheBookShowsItsLastPage)
 TEST_F(ChapterTest, UpdateCheckIsInstalledOnlyWhilePending)
 {
     writeBook(screens::book(2));
-    struct Case { bool teacher; bool pending; bool keepsOldNode; };
+    struct Case {
+        bool teacher;
+        bool pending;
+        bool keepsOldNode;
+    };
     for (const Case& c : {Case{false, false, true}, Case{false, true, false}, Case{true, true, true}}) {
         isTeacherEdition = c.teacher;
         checkUpdatePending = c.pending;
@@ -185,8 +192,8 @@ TEST_F(ChapterTest, ClassToggleOpensAndClosesItsMenu)
 {
     writeBook(screens::book(2));
     ChapterScene* chapters = open();
-    CCMenuItemToggle* toggle = dynamic_cast<CCMenuItemToggle*>(EngineDriver::findIf(
-        chapters, [](CCNode* n) { return dynamic_cast<CCMenuItemToggle*>(n) != nullptr; }));
+    CCMenuItemToggle* toggle = dynamic_cast<CCMenuItemToggle*>(
+        EngineDriver::findIf(chapters, [](CCNode* n) { return dynamic_cast<CCMenuItemToggle*>(n) != nullptr; }));
     ASSERT_NE(toggle, nullptr);
     ASSERT_TRUE(driver.tap(toggle));
     ASSERT_NE(chapters->getChildByTag(ChapterScene::kTagClassMenu), nullptr);
@@ -209,7 +216,11 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
 
     // Before: a lost connection said pictures were missing and a refusal said
     // the password was wrong.
-    struct Case { std::function<void()> fault; std::string message; bool saves; };
+    struct Case {
+        std::function<void()> fault;
+        std::string message;
+        bool saves;
+    };
     const Case cases[] = {
         {[&] { server->faults().closeConnection("/get_book_content", 1); }, "network_problems", false},
         {[&] { server->faults().nonJson("/get_book_content", 1); }, "service_error", false},
@@ -230,7 +241,9 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
         });
         ASSERT_TRUE(driver.tap(refresh));
         EXPECT_NE(chapters->getChildByTag(ChapterScene::kTagBlocker), nullptr) << c.message;
-        ASSERT_TRUE(screens::stepUntil(driver, [&] { return messageShown(c.message); }, 20.f)) << c.message;
+        ASSERT_TRUE(screens::stepUntil(
+            driver, [&] { return messageShown(c.message); }, 20.f))
+            << c.message;
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagWaiting), nullptr) << c.message;
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagBlocker), nullptr) << c.message;
         EXPECT_EQ(std::filesystem::exists(saved), c.saves) << c.message;

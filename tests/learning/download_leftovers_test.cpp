@@ -43,12 +43,22 @@ protected:
 
 TEST_F(DownloadLeftovers, BookWriteNames)
 {
-    struct Case { const char* name; bool leftover; };
+    struct Case {
+        const char* name;
+        bool leftover;
+    };
     const Case cases[] = {
-        {"book_101.json.tmp", true},       {"book_101.json.tmp4711", true}, {"book_7.json.tmp1", true},
-        {"book_101.json", false},          {"book_.json.tmp", false},       {"book_10a.json.tmp", false},
-        {"book_101.json.tmpx", false},     {"notes_101.json.tmp", false},   {"book_101.json.tmp.bak", false},
-        {"xbook_101.json.tmp", false},     {"", false},
+        {"book_101.json.tmp", true},
+        {"book_101.json.tmp4711", true},
+        {"book_7.json.tmp1", true},
+        {"book_101.json", false},
+        {"book_.json.tmp", false},
+        {"book_10a.json.tmp", false},
+        {"book_101.json.tmpx", false},
+        {"notes_101.json.tmp", false},
+        {"book_101.json.tmp.bak", false},
+        {"xbook_101.json.tmp", false},
+        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isInterruptedBookWrite(c.name), c.leftover) << "\"" << c.name << "\"";
 }
@@ -58,18 +68,21 @@ TEST_F(DownloadLeftovers, BookWriteNames)
 TEST_F(DownloadLeftovers, OnlyHalfWrittenBooksAndPicturesGo)
 {
     const std::set<std::string> leftovers = {
-        "syllabus_1/book_101.json.tmp4711", "syllabus_2/book_201.json.tmp", "teacherbooks/book_301.json.tmp99",
-        "resource/server/exerciseImgs/1000001.bin.part", "resource/server/exerciseImgs/s1_2_3.bin.part",
+        "syllabus_1/book_101.json.tmp4711",
+        "syllabus_2/book_201.json.tmp",
+        "teacherbooks/book_301.json.tmp99",
+        "resource/server/exerciseImgs/1000001.bin.part",
+        "resource/server/exerciseImgs/s1_2_3.bin.part",
     };
     const std::set<std::string> kept = {
         "syllabus_1/book_101.json",
         "teacherbooks/book_301.json",
         "resource/server/exerciseImgs/1000001.bin",
         "UserDefault.xml",
-        "UserDefault.xml.tmp12",              // not a book: another writer's business
-        "DraftTool/book_1.json.tmp",          // not a book folder
-        "syllabus_x/book_1.json.tmp",         // not a book folder
-        "syllabus_1/notes.part",              // pictures live elsewhere
+        "UserDefault.xml.tmp12",       // not a book: another writer's business
+        "DraftTool/book_1.json.tmp",   // not a book folder
+        "syllabus_x/book_1.json.tmp",  // not a book folder
+        "syllabus_1/notes.part",       // pictures live elsewhere
         "resource/server/exerciseImgs/1000002.bin.partial",
     };
     for (const std::string& f : leftovers) write(f);

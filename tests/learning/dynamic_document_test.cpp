@@ -25,29 +25,39 @@ struct ScreenMetrics {
 
 TEST(DynamicDocument, TextAndNumberForms)
 {
-    struct Case { const char* value; bool ok; const char* text; };
-    for (const Case& c : {Case{"\"3\"", true, "3"}, Case{"3", true, "3"}, Case{"-7", true, "-7"},
-                          Case{"2.5", true, "2.5"}, Case{"0.1", true, "0.1"}, Case{"true", true, "true"},
-                          Case{"false", true, "false"}, Case{"null", true, ""}, Case{"\"数学\"", true, "数学"},
-                          Case{"[1]", false, ""}, Case{"{\"a\":1}", false, ""}}) {
+    struct Case {
+        const char* value;
+        bool ok;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"\"3\"", true, "3"}, Case{"3", true, "3"}, Case{"-7", true, "-7"}, Case{"2.5", true, "2.5"},
+          Case{"0.1", true, "0.1"}, Case{"true", true, "true"}, Case{"false", true, "false"}, Case{"null", true, ""},
+          Case{"\"数学\"", true, "数学"}, Case{"[1]", false, ""}, Case{"{\"a\":1}", false, ""}}) {
         std::string out = "stale";
         const Json::Value v = json(std::string("[") + c.value + "]")[0];
         EXPECT_EQ(readText(v, out), c.ok) << c.value;
         EXPECT_EQ(out, c.text) << c.value;
     }
     // The text is read like atoi / atof.
-    struct Num { const char* text; int i; double r; };
+    struct Num {
+        const char* text;
+        int i;
+        double r;
+    };
     for (const Num& n : {Num{"42", 42, 42}, Num{" 12px", 12, 12}, Num{"3.9", 3, 3.9}, Num{"-2.5", -2, -2.5},
-                         Num{"abc", 0, 0}, Num{"", 0, 0}, Num{"nan", 0, 0}, Num{"1e999", 1, 0},
-                         Num{"true", 0, 0}}) {
+                         Num{"abc", 0, 0}, Num{"", 0, 0}, Num{"nan", 0, 0}, Num{"1e999", 1, 0}, Num{"true", 0, 0}}) {
         EXPECT_EQ(textToInt(n.text), n.i) << n.text;
         EXPECT_DOUBLE_EQ(textToReal(n.text), n.r) << n.text;
     }
     // Number form: numbers and booleans, missing is 0; text is an error.
-    struct NumberForm { const char* value; bool ok; double out; };
-    for (const NumberForm& n : {NumberForm{"3", true, 3}, NumberForm{"2.75", true, 2.75},
-                                NumberForm{"true", true, 1}, NumberForm{"null", true, 0},
-                                NumberForm{"\"3\"", false, 0}, NumberForm{"[3]", false, 0},
+    struct NumberForm {
+        const char* value;
+        bool ok;
+        double out;
+    };
+    for (const NumberForm& n : {NumberForm{"3", true, 3}, NumberForm{"2.75", true, 2.75}, NumberForm{"true", true, 1},
+                                NumberForm{"null", true, 0}, NumberForm{"\"3\"", false, 0}, NumberForm{"[3]", false, 0},
                                 NumberForm{"{}", false, 0}}) {
         double out = -1;
         EXPECT_EQ(readNumber(json(std::string("[") + n.value + "]")[0], out), n.ok) << n.value;
@@ -58,11 +68,13 @@ TEST(DynamicDocument, TextAndNumberForms)
 TEST(DynamicDocument, StepsOfElements)
 {
     // "3" and 3 are the same step; a missing sequence is step 0.
-    struct Case { const char* element; int step; };
-    for (const Case& c : {Case{R"({"sequence":"3"})", 3}, Case{R"({"sequence":3})", 3},
-                          Case{R"({"sequence":3.9})", 3}, Case{R"({"sequence":"-1"})", -1}, Case{R"({})", 0},
-                          Case{R"({"sequence":"two"})", 0}, Case{R"({"sequence":true})", 0},
-                          Case{R"({"sequence":[2]})", 0}, Case{"5", 0}}) {
+    struct Case {
+        const char* element;
+        int step;
+    };
+    for (const Case& c : {Case{R"({"sequence":"3"})", 3}, Case{R"({"sequence":3})", 3}, Case{R"({"sequence":3.9})", 3},
+                          Case{R"({"sequence":"-1"})", -1}, Case{R"({})", 0}, Case{R"({"sequence":"two"})", 0},
+                          Case{R"({"sequence":true})", 0}, Case{R"({"sequence":[2]})", 0}, Case{"5", 0}}) {
         EXPECT_EQ(sequenceOf(json(c.element)), c.step) << c.element;
     }
 }
@@ -73,7 +85,8 @@ TEST(DynamicDocument, ElementKeysByType)
     std::string error;
     // Text and input boxes keep real positions; images and drop targets whole ones.
     ASSERT_TRUE(readElement(json(R"({"type":"text","left":10.75,"top":20.5,"size":20.9,"color":"00ff00",
-        "width":"120.5","height":"7","padding":"4.5","z":"3","rotate":"15","skewX":"-8","flip":"H"})"), e, error))
+        "width":"120.5","height":"7","padding":"4.5","z":"3","rotate":"15","skewX":"-8","flip":"H"})"),
+                            e, error))
         << error;
     EXPECT_EQ(e.kind, ElementType::Text);
     EXPECT_DOUBLE_EQ(e.left, 10.75);
@@ -84,8 +97,8 @@ TEST(DynamicDocument, ElementKeysByType)
     EXPECT_EQ(e.z, 3);
     EXPECT_EQ(e.rotate, 15);
     EXPECT_EQ(e.skewX, -8);
-    ASSERT_TRUE(readElement(json(R"({"type":"image","left":10.75,"top":-20.5,"value":"a.png","round":"8"})"), e,
-                            error)) << error;
+    ASSERT_TRUE(readElement(json(R"({"type":"image","left":10.75,"top":-20.5,"value":"a.png","round":"8"})"), e, error))
+        << error;
     EXPECT_DOUBLE_EQ(e.left, 10);
     EXPECT_DOUBLE_EQ(e.top, -20);
     EXPECT_EQ(e.round, 8);
@@ -102,17 +115,18 @@ TEST(DynamicDocument, ElementKeysByType)
     EXPECT_EQ(e.value, "a()");
 
     // Document errors: each names the key.
-    struct Bad { const char* element; const char* mentions; };
-    for (const Bad& b : {Bad{R"({"type":"text","left":"12","color":"000000"})", "\"left\""},
-                         Bad{R"({"type":"image","top":"5","value":"a.png"})", "\"top\""},
-                         Bad{R"({"type":"text","size":"20","color":"000000"})", "\"size\""},
-                         Bad{R"({"type":"input","width":"100"})", "\"width\""},
-                         Bad{R"({"type":"text","color":"00ff0"})", "\"color\""},
-                         Bad{R"({"type":"text"})", "\"color\""},
-                         Bad{R"({"type":"image","value":{"file":"a.png"}})", "\"value\""},
-                         Bad{R"({"type":"text","color":"000000","name":["a"]})", "\"name\""},
-                         Bad{R"({"type":["text"]})", "\"type\""},
-                         Bad{R"("text")", "object"}}) {
+    struct Bad {
+        const char* element;
+        const char* mentions;
+    };
+    for (const Bad& b :
+         {Bad{R"({"type":"text","left":"12","color":"000000"})", "\"left\""},
+          Bad{R"({"type":"image","top":"5","value":"a.png"})", "\"top\""},
+          Bad{R"({"type":"text","size":"20","color":"000000"})", "\"size\""},
+          Bad{R"({"type":"input","width":"100"})", "\"width\""}, Bad{R"({"type":"text","color":"00ff0"})", "\"color\""},
+          Bad{R"({"type":"text"})", "\"color\""}, Bad{R"({"type":"image","value":{"file":"a.png"}})", "\"value\""},
+          Bad{R"({"type":"text","color":"000000","name":["a"]})", "\"name\""}, Bad{R"({"type":["text"]})", "\"type\""},
+          Bad{R"("text")", "object"}}) {
         EXPECT_FALSE(readElement(json(b.element), e, error)) << b.element;
         EXPECT_NE(error.find(b.mentions), std::string::npos) << b.element << " gave: " << error;
     }
@@ -168,10 +182,14 @@ TEST(DynamicDocument, ContentListLeavesOutBrokenElements)
 
     // Page makers may comment their lists.
     errors.clear();
-    EXPECT_EQ(parseContent("[ // the title\n {\"type\":\"widget\",\"value\":\"a()\"} /* done */ ]", &errors).size(), 1u);
+    EXPECT_EQ(parseContent("[ // the title\n {\"type\":\"widget\",\"value\":\"a()\"} /* done */ ]", &errors).size(),
+              1u);
     EXPECT_TRUE(errors.empty());
 
-    struct Whole { const char* text; size_t errors; };
+    struct Whole {
+        const char* text;
+        size_t errors;
+    };
     for (const Whole& w : {Whole{"", 0}, Whole{"[]", 0}, Whole{"null", 0}, Whole{R"({"type":"text"})", 1},
                            Whole{"[{", 1}, Whole{"42", 1}}) {
         errors.clear();
@@ -214,7 +232,8 @@ TEST(DynamicDocument, SizeCapsApplyPerElementTextPerScriptAndPerDocument)
     EXPECT_EQ(kept[1]["value"].asString(), twoByte.substr(0, kMaxElementText - 1)) << "cut before the split character";
     EXPECT_EQ(kept[2]["value"].asString().size(), kMaxElementText) << "a text of exactly the cap stays";
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "element 2 (widget) left out: its script has 1048577 bytes, more than the 1 MiB a widget may have");
+    EXPECT_EQ(errors[0],
+              "element 2 (widget) left out: its script has 1048577 bytes, more than the 1 MiB a widget may have");
     EXPECT_EQ(errors[1], "element 3 (text): \"value\" cut from 65547 to 65535 bytes");
 
     // A document past the whole cap: one error that says so.
@@ -222,13 +241,20 @@ TEST(DynamicDocument, SizeCapsApplyPerElementTextPerScriptAndPerDocument)
     const std::string tooLong = "[" + std::string(kMaxContentBytes, ' ') + "]";
     EXPECT_EQ(parseContent(tooLong, &errors).size(), 0u);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "the element list has 4194306 bytes, more than the 4 MiB a page may have: the page is left empty");
+    EXPECT_EQ(errors[0],
+              "the element list has 4194306 bytes, more than the 4 MiB a page may have: the page is left empty");
     EXPECT_GE(kMaxContentBytes, size_t(2) << 20) << "a few MiB for a whole page";
 }
 
 TEST(DynamicDocument, Background)
 {
-    struct Case { const char* text; bool usable; const char* picture; double unit; double side; };
+    struct Case {
+        const char* text;
+        bool usable;
+        const char* picture;
+        double unit;
+        double side;
+    };
     for (const Case& c : {Case{"", false, "", 0, 0}, Case{"{}", false, "", 0, 0}, Case{"not json", false, "", 0, 0},
                           Case{"[1]", false, "", 0, 0}, Case{R"({"background":"a.png"})", true, "a.png", 0, 0},
                           Case{R"({"background":"abcd"})", false, "abcd", 0, 0},
@@ -244,7 +270,10 @@ TEST(DynamicDocument, Background)
 
 TEST(DynamicDocument, Colours)
 {
-    struct Case { const char* text; int r, g, b; };
+    struct Case {
+        const char* text;
+        int r, g, b;
+    };
     for (const Case& c : {Case{"00ff00", 0, 255, 0}, Case{"00FF00", 0, 255, 0}, Case{"#FF0000", 255, 0, 0},
                           Case{"1a2B3c", 0x1a, 0x2b, 0x3c}, Case{"ignored-123456", 0x12, 0x34, 0x56}}) {
         const cocos2d::ccColor3B col = parseColor(c.text);
@@ -264,13 +293,17 @@ TEST(DynamicDocument, Colours)
 
 TEST(DynamicDocument, FaceByBytes)
 {
-    struct Case { const char* text; const char* weight; const char* font; };
-    for (const Case& c : {Case{"3\u00d74=12", "", "Andale Mono.ttf"}, Case{"7\u22122=5", "bold", "Andale Mono.ttf"},
-                          Case{"12\u00f73", "", "Andale Mono.ttf"}, Case{"How many?", "bold", "Andale Mono.ttf"},
-                          Case{"数一数", "", "Arial"}, Case{"数一数", "bold", "Arial-BoldMT"},
-                          Case{"\u00bd apple", "", "Arial"}, Case{"90\u00b0", "", "Arial"},
-                          Case{"3\u00d7 数", "", "Andale Mono.ttf"}, Case{"数 3\u00d7", "", "Arial"},
-                          Case{"", "", "Andale Mono.ttf"}}) {
+    struct Case {
+        const char* text;
+        const char* weight;
+        const char* font;
+    };
+    for (const Case& c :
+         {Case{"3\u00d74=12", "", "Andale Mono.ttf"}, Case{"7\u22122=5", "bold", "Andale Mono.ttf"},
+          Case{"12\u00f73", "", "Andale Mono.ttf"}, Case{"How many?", "bold", "Andale Mono.ttf"},
+          Case{"数一数", "", "Arial"}, Case{"数一数", "bold", "Arial-BoldMT"}, Case{"\u00bd apple", "", "Arial"},
+          Case{"90\u00b0", "", "Arial"}, Case{"3\u00d7 数", "", "Andale Mono.ttf"}, Case{"数 3\u00d7", "", "Arial"},
+          Case{"", "", "Andale Mono.ttf"}}) {
         EXPECT_EQ(fontFor(c.text, c.weight), c.font) << c.text << " / " << c.weight;
     }
 }
@@ -284,12 +317,17 @@ TEST(DynamicDocument, WrapWidthAndLines)
 
     // Ten units a byte.
     auto measure = [](const std::string& piece) { return 10.f * piece.size(); };
-    struct Case { const char* text; float width; bool mono; int lines; float widthAfter; };
+    struct Case {
+        const char* text;
+        float width;
+        bool mono;
+        int lines;
+        float widthAfter;
+    };
     for (const Case& c : {Case{"abc", 100, true, 1, 100}, Case{"abcdefghijkl", 100, true, 1, 120},
                           Case{"ab\ncd\nef", 100, true, 3, 100}, Case{"ab\n", 100, true, 2, 100},
-                          Case{"abcdefghijklmnopqrst", 100, false, 3, 100},
-                          Case{"abcdefghij", 100, false, 2, 100}, Case{"abcdefghi", 100, false, 1, 100},
-                          Case{"abcdefghijkl\nab", 100, false, 3, 100}}) {
+                          Case{"abcdefghijklmnopqrst", 100, false, 3, 100}, Case{"abcdefghij", 100, false, 2, 100},
+                          Case{"abcdefghi", 100, false, 1, 100}, Case{"abcdefghijkl\nab", 100, false, 3, 100}}) {
         float w = c.width;
         EXPECT_EQ(countLines(c.text, w, c.mono, measure), c.lines) << c.text;
         EXPECT_FLOAT_EQ(w, c.widthAfter) << c.text;

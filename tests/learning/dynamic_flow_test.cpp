@@ -51,8 +51,7 @@ Json::Value pagesPractice(const std::vector<std::string>& contents, const std::s
     return p;
 }
 
-std::string text(const std::string& sequence, const std::string& name, int left, int top,
-                 const std::string& extra = "")
+std::string text(const std::string& sequence, const std::string& name, int left, int top, const std::string& extra = "")
 {
     return "{\"type\":\"text\",\"sequence\":\"" + sequence + "\",\"name\":\"" + name + "\",\"value\":\"" + name +
            "\",\"color\":\"000000\",\"size\":30,\"width\":\"160\",\"left\":" + std::to_string(left) +
@@ -93,8 +92,8 @@ void useProgramScriptHost()
     static bool registered = false;
     ScriptingCore* scripts = ScriptingCore::getInstance();
     if (!registered) {
-        for (sc_register_sth callback : {register_all_cocos2dx, register_cocos2dx_js_extensions,
-                                         registerAppScriptFunctions})
+        for (sc_register_sth callback :
+             {register_all_cocos2dx, register_cocos2dx_js_extensions, registerAppScriptFunctions})
             scripts->addRegisterCallback(callback);
         registered = true;
     }
@@ -150,8 +149,9 @@ TEST_F(FlowTest, ScriptGetsItsTextsAndThePageDrawsEveryFrame)
     driver.touchDown(ccp(600, 100), 0);
     bool began = false;
     for (const std::string& c : host.calls)
-        began |= c == "var touches = new Array();var touch = {};touch.x = 600;touch.y = 100;touch.id = 0;"
-                      "touches.push(touch);Numiko.touchesBegan(touches);";
+        began |= c ==
+                 "var touches = new Array();var touch = {};touch.x = 600;touch.y = 100;touch.id = 0;"
+                 "touches.push(touch);Numiko.touchesBegan(touches);";
     EXPECT_TRUE(began) << joined(host.calls);
     driver.touchUp(ccp(600, 100), 0);
 }
@@ -213,11 +213,14 @@ TEST_F(FlowTest, TheToolArrowAfterASwipeOpensTheToolsAndKeepsThePage)
     CCNode* panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
     ASSERT_NE(panel, nullptr);
     const CCPoint arrow = screenOf(panel->getChildByTag(DynamicNavigation::kTagToolArrow));
-    struct Swipe { CCPoint from, to; const char* what; };
+    struct Swipe {
+        CCPoint from, to;
+        const char* what;
+    };
     // A swipe that changes nothing (too short) and one up (a step back at
     // step 0 does nothing): each leaves a swipe's start and move behind.
-    for (const Swipe& s : {Swipe{ccp(600, 600), ccp(650, 640), "a short swipe"},
-                           Swipe{ccp(700, 500), ccp(700, 640), "a swipe up"}}) {
+    for (const Swipe& s :
+         {Swipe{ccp(600, 600), ccp(650, 640), "a short swipe"}, Swipe{ccp(700, 500), ccp(700, 640), "a swipe up"}}) {
         driver.drag(s.from, s.to);
         page = settle(0.3f);
         ASSERT_EQ(page->getQuestionIndex(), 2) << s.what;
@@ -230,8 +233,8 @@ TEST_F(FlowTest, TheToolArrowAfterASwipeOpensTheToolsAndKeepsThePage)
         EXPECT_EQ(page->getQuestionIndex(), 2) << "the arrow turned the page after " << s.what;
         panel = page->getChildByTag(DynamicNavigation::kTagToolPanel);
         ASSERT_NE(panel, nullptr) << s.what;
-        EXPECT_NE(DynamicNavigation::toolPanelOpen(panel), wasOpen) << "the arrow did not move the tools after "
-                                                                    << s.what;
+        EXPECT_NE(DynamicNavigation::toolPanelOpen(panel), wasOpen)
+            << "the arrow did not move the tools after " << s.what;
         if (DynamicNavigation::toolPanelOpen(panel)) {
             driver.tap(screenOf(panel->getChildByTag(DynamicNavigation::kTagToolArrow)));
             page = settle(0.7f);
@@ -260,14 +263,12 @@ TEST_F(FlowTest, PracticeLinkAndTheWayBackReplaysTheStep)
 {
     Json::Value linked = templates::practiceOf(3, {{"1|2|3", "2"}});
     linked["practice_id"] = "20290";
-    DBService::syn_practice_insert({{"practice_id", "20290"},
-                                    {"practice_name", "Linked"},
-                                    {"data", Json::FastWriter().write(linked)}});
+    DBService::syn_practice_insert(
+        {{"practice_id", "20290"}, {"practice_name", "Linked"}, {"data", Json::FastWriter().write(linked)}});
     Json::Value unknownGame = linked;
     unknownGame["game_id"] = "3";
-    DBService::syn_practice_insert({{"practice_id", "20291"},
-                                    {"practice_name", "No game"},
-                                    {"data", Json::FastWriter().write(unknownGame)}});
+    DBService::syn_practice_insert(
+        {{"practice_id", "20291"}, {"practice_name", "No game"}, {"data", Json::FastWriter().write(unknownGame)}});
 
     const std::string first = "[" + text("0", "one", 100, 100) + "," + text("1", "one-b", 100, 250) + "," +
                               text("2", "go", 100, 400, ",\"operation\":\"link\",\"data\":\"20290\"") + "," +
@@ -370,8 +371,7 @@ TEST_F(FlowTest, RealScriptMovesAnElementWhenDragged)
     Json::Value widgetElement;
     widgetElement["type"] = "widget";
     widgetElement["value"] = widget;
-    const std::string content =
-        "[" + text("0", "ball", 300, 300) + "," + Json::FastWriter().write(widgetElement) + "]";
+    const std::string content = "[" + text("0", "ball", 300, 300) + "," + Json::FastWriter().write(widgetElement) + "]";
     useProgramScriptHost();
     dynamic::RuntimeShutdown shutdown;
     Tem_Dynamic* page = openPage(pagesPractice({content}, "0"));
@@ -404,8 +404,10 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
         std::string code;
     } cases[] = {
         {"at step 0", "sendToProgram('first page'); while (true) {}"},
-        {"in a touch handler", "sendToProgram('first page'); Numiko.on('touchesBegan', function () { while (true) {} });"},
-        {"in a frame handler", "sendToProgram('first page'); var n = 0; Numiko.on('update', function () { if (++n == 3) while (true) {} });"},
+        {"in a touch handler",
+         "sendToProgram('first page'); Numiko.on('touchesBegan', function () { while (true) {} });"},
+        {"in a frame handler",
+         "sendToProgram('first page'); var n = 0; Numiko.on('update', function () { if (++n == 3) while (true) {} });"},
     };
     for (const Case& c : cases) {
         const std::string first = "[" + text("0", "ball", 300, 300) + "," + widget(c.code) + "]";

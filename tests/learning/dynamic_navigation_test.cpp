@@ -17,13 +17,12 @@ TEST(DynamicNavigationRules, SwipeClassification)
         Swipe::Kind kind;
         int delta;
     } cases[] = {
-        {70, -65, Swipe::Page, -70},  // right and down: |dy| < |dx|, previous page
-        {65, -70, Swipe::Step, 70},   // down more than right: next step
-        {50, 50, Swipe::None, 0},
-        {-61, 0, Swipe::Page, 61},    // left: next page
-        {0, 61, Swipe::Step, -61},    // up: step back
-        {60, 60, Swipe::None, 0},     // exactly 60 is not beyond the threshold
-        {-80, 80, Swipe::Step, -80},  // equal: a step
+        {70, -65, Swipe::Page, -70},                             // right and down: |dy| < |dx|, previous page
+        {65, -70, Swipe::Step, 70},                              // down more than right: next step
+        {50, 50, Swipe::None, 0},    {-61, 0, Swipe::Page, 61},  // left: next page
+        {0, 61, Swipe::Step, -61},                               // up: step back
+        {60, 60, Swipe::None, 0},                                // exactly 60 is not beyond the threshold
+        {-80, 80, Swipe::Step, -80},                             // equal: a step
     };
     for (const Case& c : cases) {
         const CCPoint start(500, 400);
@@ -42,10 +41,9 @@ TEST(DynamicNavigationRules, PageBoundsAndInternalTargets)
     struct Case {
         std::string data;
         int count, page;
-    } cases[] = {{"2", 3, 2}, {"3", 3, 3}, {"0", 3, 0}, {"4", 3, 0}, {"-1", 3, 0}, {"", 3, 0}, {"two", 3, 0},
-                 {"2abc", 3, 2}, {"99999999999", 3, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(internalPageTarget(c.data, c.count), c.page) << "data \"" << c.data << "\"";
+    } cases[] = {{"2", 3, 2}, {"3", 3, 3},   {"0", 3, 0},    {"4", 3, 0},          {"-1", 3, 0},
+                 {"", 3, 0},  {"two", 3, 0}, {"2abc", 3, 2}, {"99999999999", 3, 0}};
+    for (const Case& c : cases) EXPECT_EQ(internalPageTarget(c.data, c.count), c.page) << "data \"" << c.data << "\"";
 }
 
 TEST(DynamicNavigationRules, BackRoutesPerPracticeMode)

@@ -123,7 +123,8 @@ TEST_F(DynamicPageTest, TextFaceBoxAndPlace)
     EXPECT_EQ(label(100006)->getDimensions().width, 35);
     EXPECT_FLOAT_EQ(label(100006)->getDimensions().height, (1 + std::floor(arialWidth / 35)) * arialLine);
     // A monospaced line wider than its box widens the box.
-    EXPECT_FLOAT_EQ(label(100007)->getDimensions().width, oneLine("a wide monospaced line", "Andale Mono.ttf", 30).width);
+    EXPECT_FLOAT_EQ(label(100007)->getDimensions().width,
+                    oneLine("a wide monospaced line", "Andale Mono.ttf", 30).width);
     EXPECT_FLOAT_EQ(label(100007)->getDimensions().height, monoLine);
 }
 
@@ -327,7 +328,7 @@ TEST_F(DynamicPageTest, Backgrounds)
     struct Case {
         std::string images;
         std::string style;
-        int children;  // pictures of the background (z −1)
+        int children;         // pictures of the background (z −1)
         const char* texture;  // the one with tag 100000, or "" for none
     };
     const std::string band = R"({"background":"1000097.png","unit":"50","side":"0"})";

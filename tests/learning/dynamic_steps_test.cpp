@@ -168,9 +168,7 @@ TEST_F(StepsTest, ReplayReachesTheStoredStepAndStopsAtTheLast)
         int expectedStep;
         std::string expectedBuilt;
     } cases[] = {
-        {2, 2, "a b c d "},
-        {5, 5, "a b c d e "},
-        {9, 5, "a b c d e "},  // beyond the last step: stops there
+        {2, 2, "a b c d "}, {5, 5, "a b c d e "}, {9, 5, "a b c d e "},  // beyond the last step: stops there
     };
     for (const Case& c : cases) {
         all->removeAllObjects();

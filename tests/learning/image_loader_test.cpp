@@ -112,14 +112,18 @@ TEST_F(ImageLoader, StreamsWithoutFilesOrWithoutWork)
         // ("Total:0" and the end mark) counted as complete, so the book was
         // recorded as fetched without them. Now it is incomplete, and the
         // next run asks for the same pictures again.
-        struct Case { const char* what; std::function<void()> fault; const char* text; const char* askedAgain; };
-        const std::string oneOfTwo =
-            "Total:1\n\nFile:1000005.png\nPath:/x\nContent-Length: 3\r\n\r\nabc:-)/r/n/r/n(-:";
+        struct Case {
+            const char* what;
+            std::function<void()> fault;
+            const char* text;
+            const char* askedAgain;
+        };
+        const std::string oneOfTwo = "Total:1\n\nFile:1000005.png\nPath:/x\nContent-Length: 3\r\n\r\nabc:-)/r/n/r/n(-:";
         const Case cases[] = {
             {"names the server does not have", [] {}, "9999999.png", "\"files\":\"9999999.png\""},
             {"a stream announcing no files",
-             [&] { server->faults().replaceReply("/loadfiles", "Total:0\n\n:-)/r/n/r/n(-:", 200, 1); },
-             "1000001.png", "\"files\":\"1000001.png\""},
+             [&] { server->faults().replaceReply("/loadfiles", "Total:0\n\n:-)/r/n/r/n(-:", 200, 1); }, "1000001.png",
+             "\"files\":\"1000001.png\""},
             {"a stream leaving one of two out", [&] { server->faults().replaceReply("/loadfiles", oneOfTwo, 200, 1); },
              "1000005.png 1000006.png", "\"files\":\"1000006.png\""},
         };

@@ -27,8 +27,8 @@ TEST_F(ScreensTest, ChapterPageMidTurnShowsBothPages)
 {
     Utils::base_string_encode("syllabus_name", "Maths for Year 1");
     Json::Value doc = screens::book(13);
-    const char* names[] = {"Numbers to 10", "Shapes", "Adding", "Taking away", "Measuring", "Time",
-                           "Money", "Numbers to 20", "Halves", "Patterns", "Position", "Data", "Review"};
+    const char* names[] = {"Numbers to 10", "Shapes", "Adding",   "Taking away", "Measuring", "Time",  "Money",
+                           "Numbers to 20", "Halves", "Patterns", "Position",    "Data",      "Review"};
     for (int i = 0; i < 13; ++i) doc["chapters"][i]["chapter_name"] = names[i];
     writeBook(doc);
     driver.run(ChapterScene::scene(1));
@@ -84,7 +84,10 @@ TEST_F(ScreensTest, SectionListWithStars)
     strip->setPosition(ccp(W * 0.5f - 30, H * 0.68f));
     list->addChild(strip, 100);
     driver.advance(1);
-    struct Probe { float y; bool strip; };
+    struct Probe {
+        float y;
+        bool strip;
+    };
     for (const Probe& p : {Probe{0.70f, true}, Probe{0.80f, true}, Probe{0.90f, false}, Probe{0.96f, false}}) {
         const unsigned int pixel = driver.pixelAt(ccp(W * 0.5f, H * p.y));
         EXPECT_EQ(pixel == magenta, p.strip) << "at " << p.y << " of the height: pixel " << std::hex << pixel;

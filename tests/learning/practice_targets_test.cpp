@@ -35,8 +35,7 @@ TEST_F(PracticeTargetsTest, TheProgramHasOneRowPerTemplateAndGame)
         EXPECT_STRNE(row.name, "") << "template " << row.id;
     }
     EXPECT_EQ(templates.size(), 8u);
-    for (int id = 1; id <= 8; ++id)
-        EXPECT_EQ(templates.count(id) ? templates[id] : 0, 1) << "rows for template " << id;
+    for (int id = 1; id <= 8; ++id) EXPECT_EQ(templates.count(id) ? templates[id] : 0, 1) << "rows for template " << id;
 
     std::map<int, int> games;
     for (const PracticeTargets::GameRow& row : table.games) {
@@ -63,8 +62,7 @@ TEST_F(PracticeTargetsTest, AnEmptyRowGivesNullAndNamesTheScreen)
     };
     const Case cases[] = {
         {"unknown template id 2", [] { return PracticeTargets::templateScene(2, 1); }},
-        {"unknown game id 5",
-         [] { return PracticeTargets::gameScene(5, Json::Value(Json::arrayValue)); }},
+        {"unknown game id 5", [] { return PracticeTargets::gameScene(5, Json::Value(Json::arrayValue)); }},
         {"TeacherCoursewareList is not part of this build",
          [] { return PracticeTargets::teacherCoursewareListScene(1); }},
         {"Synchronous_Courseware is not part of this build",

@@ -94,8 +94,7 @@ inline Json::Value chapter(const std::string& name, std::initializer_list<int> p
         section["practices"] = Json::Value(Json::arrayValue);
         for (int p = 1; p <= count; ++p)
             section["practices"].append(
-                practice("Practice " + std::to_string(s) + "." + std::to_string(p), 1, 0,
-                         std::to_string(s * 100 + p)));
+                practice("Practice " + std::to_string(s) + "." + std::to_string(p), 1, 0, std::to_string(s * 100 + p)));
         c["sections"].append(section);
     }
     return c;
@@ -175,7 +174,8 @@ protected:
     ~ScreenFixture() override
     {
         // Replies still on their way belong to this test, not the next one.
-        stepUntil(driver, [] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
+        stepUntil(
+            driver, [] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
         cocos2d::CCDirector::sharedDirector()->setNotificationNode(nullptr);
         server.reset();
         configureEndpointsFromEnvironment();
@@ -228,9 +228,6 @@ inline void storeDownloadedPicture(EngineDriver& driver, const std::string& pngN
 }
 
 // Folder for screenshots, or "" when none is wanted.
-inline std::string shotsDir()
-{
-    return numiko::testing::EngineDriver::shotsDir();
-}
+inline std::string shotsDir() { return numiko::testing::EngineDriver::shotsDir(); }
 
 }  // namespace screens

@@ -68,8 +68,8 @@ TEST_F(SectionTest, RowsAndStarsComeFromTheChapterAndTheDatabase)
     EXPECT_EQ(starsShown(list, 3), 5);
     EXPECT_EQ(list->getThemeId(), 3);
     // The bars and start buttons use the chapter's theme, like the frame.
-    EXPECT_NE(EngineDriver::textureFile(list->getChildByTag(SectionScene::kTagStartButtonBase)).find(
-                  "section_start_bt_3.png"),
+    EXPECT_NE(EngineDriver::textureFile(list->getChildByTag(SectionScene::kTagStartButtonBase))
+                  .find("section_start_bt_3.png"),
               std::string::npos);
     EXPECT_TRUE(EngineDriver::findIf(driver.scene(), [](CCNode* n) {
         return EngineDriver::textureFile(n).find("section_theme_3.png") != std::string::npos;
@@ -136,7 +136,10 @@ TEST_F(SectionTest, LaunchDecodesSectionAndPracticeEvenPastTen)
 {
     SectionScene* list = open(screens::chapter("Long", {11, 3}));
     ASSERT_EQ(rowCount(list), 14);
-    struct Case { int section, practice; const char* name; };
+    struct Case {
+        int section, practice;
+        const char* name;
+    };
     for (const Case& c : {Case{1, 2, "Practice 2.3"}, Case{0, 10, "Practice 1.11"}, Case{0, 0, "Practice 1.1"}}) {
         list->launchPractice(SectionScene::itemIndex(c.section, c.practice));
         EXPECT_EQ(currentSection, c.section + 1) << c.name;
@@ -162,7 +165,10 @@ TEST_F(SectionTest, DispatchTableForTemplatesAndGames)
     practices[1]["game_id"] = "3";
     practices[2]["template_id"] = "9";
     SectionScene* list = open(chapter);
-    struct Case { int practice; const char* log; };
+    struct Case {
+        int practice;
+        const char* log;
+    };
     for (const Case& c : {Case{1, "unknown game id 3"}, Case{2, "unknown template id 9"}}) {
         driver.clearLog();
         list->launchPractice(SectionScene::itemIndex(0, c.practice));
@@ -289,9 +295,8 @@ TEST_F(SectionTest, BackResetsThePositionAndOpensTheChapterList)
     writeBook(screens::book(2));
     Utils::base_int_encode("section_pos", 300);
     open(screens::chapter("Shapes", {2}));
-    CCNode* back = EngineDriver::findIf(driver.scene(), [](CCNode* n) {
-        return EngineDriver::textureFile(n).find("back.png") != std::string::npos;
-    });
+    CCNode* back = EngineDriver::findIf(
+        driver.scene(), [](CCNode* n) { return EngineDriver::textureFile(n).find("back.png") != std::string::npos; });
     ASSERT_TRUE(driver.tap(back));
     driver.advanceSeconds(0.5f);
     EXPECT_EQ(Utils::base_int_decode("section_pos", -1), 0);

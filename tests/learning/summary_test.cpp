@@ -29,7 +29,10 @@ protected:
 
     std::vector<standin::LoggedRequest> uploads() { return server->requests("/student_history"); }
 
-    bool waitForUploads(size_t n) { return screens::stepUntil(driver, [&] { return uploads().size() >= n; }); }
+    bool waitForUploads(size_t n)
+    {
+        return screens::stepUntil(driver, [&] { return uploads().size() >= n; });
+    }
 
     DBService::Row storedRow()
     {
@@ -160,7 +163,14 @@ TEST_F(SummaryTest, SameDayFiveStarsGrantsNothingShowsNoRainAndKeepsTheRow)
 
 TEST_F(SummaryTest, StoredResultRowRules)
 {
-    struct Case { int stored; const char* day; int right; const char* star; bool grants; const char* what; };
+    struct Case {
+        int stored;
+        const char* day;
+        int right;
+        const char* star;
+        bool grants;
+        const char* what;
+    };
     const Case cases[] = {
         {2, "20260307", 4, "4", true, "better replaces"},
         {3, "20260307", 3, "3", true, "equal keeps, grants"},
@@ -407,7 +417,11 @@ TEST_F(SummaryTest, BackAndDoAgainRouteByModeAndPractice)
 
     // Do again opens games 1 to 14 (15 and 16 open nothing from here); a game
     // wins over its template.
-    struct Case { int game; int templ; const char* log; };
+    struct Case {
+        int game;
+        int templ;
+        const char* log;
+    };
     for (const Case& c : {Case{15, 1, "game 15 is not opened again"}, Case{16, 0, "game 16 is not opened again"},
                           Case{3, 2, "unknown game id 3"}, Case{0, 12, "unknown template id 12"}}) {
         driver.clearLog();
@@ -429,7 +443,8 @@ TEST_F(SummaryTest, CoinsOfAHistoryWhoseReplyNeverCameAreSettledAtTheNextStart)
     answersArray = screens::answers(10, 9, 5);  // 155 coins
     ASSERT_NE(openSummary(), nullptr);
     // No frame runs from here on, so the reply is never read: the program has ended.
-    for (int i = 0; i < 1000 && server->coins("1") != 195; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && server->coins("1") != 195; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(server->coins("1"), 195) << "the service did not take the history";
     EXPECT_EQ(coinBalance, "40");
 
@@ -464,9 +479,12 @@ TEST_F(SummaryTest, AHistoryReplyLostOnTheWayLeavesBothBalancesEqual)
 
 TEST_F(SummaryTest, BalancesAtTheTopOfIntAreCapped)
 {
-    struct Case { const char* balance; const char* after; };
-    const Case cases[] = {{"2147483647", "2147483647"}, {"99999999999", "2147483647"}, {"2147483600", "2147483647"},
-                          {"-20", "135"}};
+    struct Case {
+        const char* balance;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"2147483647", "2147483647"}, {"99999999999", "2147483647"}, {"2147483600", "2147483647"}, {"-20", "135"}};
     for (const Case& c : cases) {
         ++currentPractice;
         coinBalance = c.balance;

@@ -9,8 +9,8 @@
 #include "books_support.h"
 
 using namespace cocos2d;
-using numiko::testing::EngineDriver;
 using books::BookFixture;
+using numiko::testing::EngineDriver;
 
 class SyllabusChoice : public BookFixture {
 protected:
@@ -59,7 +59,10 @@ TEST_F(SyllabusChoice, SeededSyllabusesStandInTheGrid)
     ASSERT_NE(screen()->getChildByTag(SyllabusSelection::kFirstDotTag), nullptr);
     EXPECT_EQ(screen()->getChildByTag(SyllabusSelection::kFirstDotTag + 1), nullptr);
     ASSERT_NE(screen()->getChildByTag(SyllabusSelection::kCurrentDotTag), nullptr);
-    EXPECT_TRUE(screen()->getChildByTag(SyllabusSelection::kCurrentDotTag)->getPosition().equals(screen()->getChildByTag(SyllabusSelection::kFirstDotTag)->getPosition()));
+    EXPECT_TRUE(screen()
+                    ->getChildByTag(SyllabusSelection::kCurrentDotTag)
+                    ->getPosition()
+                    .equals(screen()->getChildByTag(SyllabusSelection::kFirstDotTag)->getPosition()));
 }
 
 TEST_F(SyllabusChoice, IconsThatCannotLoadFallBackToTheirTypeIcon)
@@ -71,9 +74,10 @@ TEST_F(SyllabusChoice, IconsThatCannotLoadFallBackToTheirTypeIcon)
         {"id":7,"name":"Number id","icon":"","type":"user"}]})");
     SyllabusMenuLayer* grid = openGrid();
     ASSERT_NE(grid, nullptr);
-    const std::pair<int, const char*> expected[] = {
-        {4, "syllabus_icon_xxb.png"}, {5, "syllabus_icon_jsb.png"}, {6, "syllabus_icon_xxb.png"},
-        {7, "syllabus_icon_jsb.png"}};
+    const std::pair<int, const char*> expected[] = {{4, "syllabus_icon_xxb.png"},
+                                                    {5, "syllabus_icon_jsb.png"},
+                                                    {6, "syllabus_icon_xxb.png"},
+                                                    {7, "syllabus_icon_jsb.png"}};
     for (const auto& [id, texture] : expected) {
         CCNode* icon = grid->getChildByTag(SyllabusSelection::kIconTagBase + id);
         ASSERT_NE(icon, nullptr) << "syllabus " << id << " has no icon";
@@ -99,7 +103,10 @@ TEST_F(SyllabusChoice, SevenSyllabusesPageByDragging)
     driver.advanceSeconds(0.6f);
     EXPECT_EQ(grid->getCurrentPage(), 2);
     EXPECT_NEAR(grid->getPositionX(), -screenWidth, 0.5f);
-    EXPECT_TRUE(screen()->getChildByTag(SyllabusSelection::kCurrentDotTag)->getPosition().equals(screen()->getChildByTag(SyllabusSelection::kFirstDotTag + 1)->getPosition()))
+    EXPECT_TRUE(screen()
+                    ->getChildByTag(SyllabusSelection::kCurrentDotTag)
+                    ->getPosition()
+                    .equals(screen()->getChildByTag(SyllabusSelection::kFirstDotTag + 1)->getPosition()))
         << "the current-page dot did not move to the second dot";
 
     // On the last page a further leftward drag that began on an icon chooses it.
@@ -124,7 +131,8 @@ TEST_F(SyllabusChoice, ADragOfExactlyTwentyIsATap)
     EXPECT_EQ(Utils::base_int_decode("temp_syllabus", 0), 4);
     EXPECT_EQ(currentSyllabusId, "4");
     // The book screen asks for the books of syllabus 4.
-    books::stepUntil(driver, [&] { return !server->requests("/get_books").empty(); }, 15.f);
+    books::stepUntil(
+        driver, [&] { return !server->requests("/get_books").empty(); }, 15.f);
     auto requests = server->requests("/get_books");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "key=k-mia-0001&syllabus_id=4&user_id=1&");
@@ -147,10 +155,12 @@ TEST_F(SyllabusChoice, FailedRepliesExplainThemselves)
         server->faults().clearAll();
         c.fault();
         driver.run(SyllabusSelection::scene());
-        const bool shown = books::stepUntil(driver, [&] { return books::showsText(driver, c.text); }, 15.f);
+        const bool shown = books::stepUntil(
+            driver, [&] { return books::showsText(driver, c.text); }, 15.f);
         EXPECT_TRUE(shown) << c.what << ": no message \"" << c.text << "\"";
         EXPECT_EQ(books::runningLayer<SyllabusMenuLayer>(driver), nullptr) << c.what;
-        EXPECT_EQ(screen()->getChildByTag(SyllabusSelection::kLoadingTag), nullptr) << c.what << ": waiting indicator left behind";
+        EXPECT_EQ(screen()->getChildByTag(SyllabusSelection::kLoadingTag), nullptr)
+            << c.what << ": waiting indicator left behind";
     }
 }
 
@@ -195,7 +205,8 @@ TEST_F(SyllabusChoice, BackGoesToTheChapterListOrTheMainMenu)
         books::runningLayer<SyllabusSelection>(driver)->onBack(nullptr);
         driver.advance(1);
         EXPECT_NE(driver.scene(), before) << c.what << ": stayed";
-        EXPECT_NE(dynamic_cast<CCTransitionMoveInB*>(driver.scene()), nullptr) << c.what << ": not moving in from below";
+        EXPECT_NE(dynamic_cast<CCTransitionMoveInB*>(driver.scene()), nullptr)
+            << c.what << ": not moving in from below";
         driver.advanceSeconds(0.6f);
         if (std::string(c.expected) == "chapter")
             EXPECT_NE(books::runningLayer<ChapterScene>(driver), nullptr) << c.what;

@@ -105,8 +105,8 @@ TEST(TemplateRules, TransitionIds)
 {
     const std::tuple<int, int, int> table[] = {
         // id, wrong tries, used
-        {0, 0, 0}, {1, 0, 0}, {2, 0, 2}, {3, 0, 3}, {4, 0, 4}, {5, 0, 5}, {6, 0, 6}, {7, 0, 0}, {8, 0, 0},
-        {9, 0, 0}, {10, 0, 0}, {11, 0, 0}, {-3, 0, 0}, {99, 0, 0}, {2, 1, 0}, {6, 3, 0},
+        {0, 0, 0}, {1, 0, 0}, {2, 0, 2},  {3, 0, 3},  {4, 0, 4},  {5, 0, 5},  {6, 0, 6}, {7, 0, 0},
+        {8, 0, 0}, {9, 0, 0}, {10, 0, 0}, {11, 0, 0}, {-3, 0, 0}, {99, 0, 0}, {2, 1, 0}, {6, 3, 0},
     };
     for (const auto& [id, tries, used] : table)
         EXPECT_EQ(TemplateRules::effectiveTransitionId(id, tries), used) << "id " << id << ", wrong tries " << tries;
@@ -115,12 +115,18 @@ TEST(TemplateRules, TransitionIds)
 TEST(TemplateRules, ReviewModeAndPracticeEnd)
 {
     using End = TemplateRules::PracticeEnd;
-    struct Case { bool teacher; bool inClass; int mode; bool review; End end; };
+    struct Case {
+        bool teacher;
+        bool inClass;
+        int mode;
+        bool review;
+        End end;
+    };
     const Case cases[] = {
-        {false, false, 0, false, End::Summary},     {false, false, 1, true, End::Summary},
-        {false, false, 2, true, End::Back},         {false, false, 3, false, End::Summary},
-        {false, false, 4, false, End::Summary},     {false, false, 5, false, End::Back},
-        {false, true, 0, false, End::WaitingRoom},  {true, false, 0, true, End::Back},
+        {false, false, 0, false, End::Summary},    {false, false, 1, true, End::Summary},
+        {false, false, 2, true, End::Back},        {false, false, 3, false, End::Summary},
+        {false, false, 4, false, End::Summary},    {false, false, 5, false, End::Back},
+        {false, true, 0, false, End::WaitingRoom}, {true, false, 0, true, End::Back},
         {true, true, 3, true, End::Back},
     };
     for (const Case& c : cases) {
@@ -142,16 +148,23 @@ TEST(TemplateRules, AStyleWithoutItsPicturesFallsBackToTheDefault)
     const std::set<std::string> files = {"style2.png",      "style2_bg.png",    "style2_box.png", "style2_blank.png",
                                          "style2_none.png", "style2_focus.png", "style5.png",     "style5_none.png"};
     auto exists = [&](const std::string& name) { return files.count(name) > 0; };
-    struct Case { int asked, used; };
+    struct Case {
+        int asked, used;
+    };
     for (const Case& c : {Case{2, 2}, Case{0, 1}, Case{-3, 1}, Case{5, 1}, Case{9, 1}, Case{1, 1}})
         EXPECT_EQ(TemplateRules::usableStyle(c.asked, exists), c.used) << "style " << c.asked;
 }
 
 TEST(TemplateRules, LookUpCoinsPanelAndSplit)
 {
-    struct Look { int tries; const char* templ; int content; bool offered; };
-    for (const Look& c : {Look{1, "3", 0, false}, Look{2, "3", 0, true}, Look{5, "5", 7, true},
-                          Look{2, "8", 0, false}, Look{2, "5", 5, false}, Look{3, "3", 6, false}})
+    struct Look {
+        int tries;
+        const char* templ;
+        int content;
+        bool offered;
+    };
+    for (const Look& c : {Look{1, "3", 0, false}, Look{2, "3", 0, true}, Look{5, "5", 7, true}, Look{2, "8", 0, false},
+                          Look{2, "5", 5, false}, Look{3, "3", 6, false}})
         EXPECT_EQ(TemplateRules::lookUpOffered(c.tries, c.templ, c.content), c.offered)
             << "tries " << c.tries << ", template " << c.templ << ", content widget " << c.content;
 
@@ -160,25 +173,39 @@ TEST(TemplateRules, LookUpCoinsPanelAndSplit)
                                   std::pair{1, Coin::Copper}, std::pair{200, Coin::Gold}, std::pair{110, Coin::Silver}})
         EXPECT_EQ(TemplateRules::coinAwardFor(n), coin) << "bronze coin " << n;
 
-    struct Panel { const char* caption; const char* text; int kind; const char* shown; };
+    struct Panel {
+        const char* caption;
+        const char* text;
+        int kind;
+        const char* shown;
+    };
     // With any widget the text holds its parameters and the caption is the
     // instruction, also on the pages where a widget takes the answer.
-    for (const Panel& c : {Panel{"Cap", "", -1, "Cap"}, Panel{"Cap", "Text", -1, "Text"}, Panel{"Cap", "Text", 1, "Cap"},
-                           Panel{"Cap", "-7", 5, "Cap"}, Panel{"Cap", "Text", 6, "Cap"}, Panel{"Cap", "2&2&0&1", 7, "Cap"},
-                           Panel{"", "2&2&0&1", 7, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
+    for (const Panel& c :
+         {Panel{"Cap", "", -1, "Cap"}, Panel{"Cap", "Text", -1, "Text"}, Panel{"Cap", "Text", 1, "Cap"},
+          Panel{"Cap", "-7", 5, "Cap"}, Panel{"Cap", "Text", 6, "Cap"}, Panel{"Cap", "2&2&0&1", 7, "Cap"},
+          Panel{"", "2&2&0&1", 7, ""}, Panel{"", "Text", 1, ""}, Panel{"", "", -1, ""}})
         EXPECT_EQ(TemplateRules::panelTextFor(c.caption, c.text, c.kind), c.shown)
             << "caption \"" << c.caption << "\", text \"" << c.text << "\", widget " << c.kind;
 
-    struct Split { const char* text; const char* sep; std::vector<std::string> pieces; };
-    for (const Split& c : {Split{"1|2", "|", {"1", "2"}}, Split{"1|2|", "|", {"1", "2"}},
-                           Split{"1||2", "|", {"1", "", "2"}}, Split{"", "|", {""}}, Split{"a&&", "&", {"a", ""}},
-                           Split{"3", "|", {"3"}}, Split{"a::b", "::", {"a", "b"}}})
+    struct Split {
+        const char* text;
+        const char* sep;
+        std::vector<std::string> pieces;
+    };
+    for (const Split& c :
+         {Split{"1|2", "|", {"1", "2"}}, Split{"1|2|", "|", {"1", "2"}}, Split{"1||2", "|", {"1", "", "2"}},
+          Split{"", "|", {""}}, Split{"a&&", "&", {"a", ""}}, Split{"3", "|", {"3"}}, Split{"a::b", "::", {"a", "b"}}})
         EXPECT_EQ(DescriptionLayer::split(c.text, c.sep), c.pieces) << "\"" << c.text << "\" by \"" << c.sep << "\"";
 }
 
 TEST_F(BaseTest, ProgressRowPerModeAndEdition)
 {
-    struct Case { bool teacher; int mode; bool stars; };
+    struct Case {
+        bool teacher;
+        int mode;
+        bool stars;
+    };
     for (const Case& c : {Case{false, 0, true}, Case{false, 1, false}, Case{false, 2, false}, Case{false, 3, true},
                           Case{true, 0, false}}) {
         isTeacherEdition = c.teacher;
@@ -259,7 +286,10 @@ TEST_F(BaseTest, BronzeCoinWithoutAUserEntryKeepsTheListIntact)
 
 TEST_F(BaseTest, BoardOffersLookUpFromTheSecondWrongTry)
 {
-    struct Case { std::map<std::string, std::string> practice; bool lookUpOnSecond; };
+    struct Case {
+        std::map<std::string, std::string> practice;
+        bool lookUpOnSecond;
+    };
     for (const Case& c : {Case{{}, true}, Case{{{"widget_content_id", "5"}}, false},
                           Case{{{"widget_content_id", "6"}}, false}, Case{{{"widget_content_id", "7"}}, true}}) {
         const std::string what = c.practice.empty() ? "plain" : "content widget " + c.practice.begin()->second;
@@ -346,9 +376,8 @@ TEST_F(BaseTest, LastQuestionOpensTheSummary)
     FakeTemplate* page = openFake(2, 2);
     submit(page, true);
     page->pressSubmit();
-    Summary* summary = dynamic_cast<Summary*>(driver.findIf(page, [](CCNode* n) {
-        return dynamic_cast<Summary*>(n) != nullptr;
-    }));
+    Summary* summary =
+        dynamic_cast<Summary*>(driver.findIf(page, [](CCNode* n) { return dynamic_cast<Summary*>(n) != nullptr; }));
     ASSERT_NE(summary, nullptr) << "no summary after the last question";
     EXPECT_EQ(page->getChildByTag(DescriptionLayer::kTagFeedbackBoard), nullptr) << "the board stayed";
     EXPECT_EQ(answersArray.size(), 1u);
@@ -440,9 +469,9 @@ TEST_F(BaseTest, LiveClassAnswerGoesToTheTeacher)
     isInClass = true;
 
     const udp::endpoint pupil(boost::asio::ip::make_address_v4("127.0.0.1"), pupilPort);
-    teacher.send_to(boost::asio::buffer(ClassModeMessage::discover(classmode::kClassCode,
-                                                                   std::atoi(currentBookId.c_str()))),
-                    pupil);
+    teacher.send_to(
+        boost::asio::buffer(ClassModeMessage::discover(classmode::kClassCode, std::atoi(currentBookId.c_str()))),
+        pupil);
     auto next = [&] {
         char buffer[256];
         udp::endpoint from;

@@ -50,13 +50,17 @@ TEST(ChoiceRules, ColumnCounts)
 
 TEST(ChoiceRules, CorrectOptionsWalkAscendingAnswersOnly)
 {
-    struct Case { int options; const char* answer; std::vector<bool> correct; };
+    struct Case {
+        int options;
+        const char* answer;
+        std::vector<bool> correct;
+    };
     const Case cases[] = {
         {4, "2", {false, true, false, false}},
         {4, "1|3", {true, false, true, false}},
-        {4, "3|1", {false, false, true, false}},   // going back never matches
-        {4, "2|2|4", {false, true, false, false}}, // a repeat blocks the walk
-        {3, "5", {false, false, false}},           // out of range
+        {4, "3|1", {false, false, true, false}},    // going back never matches
+        {4, "2|2|4", {false, true, false, false}},  // a repeat blocks the walk
+        {3, "5", {false, false, false}},            // out of range
         {3, "", {false, false, false}},
         {0, "1", {}},
     };
@@ -73,8 +77,8 @@ TEST(ChoiceRules, SelectionAndJudging)
         std::vector<int> taps;
         std::vector<int> selected;
         const char* answerText;
-        bool right;       // templates 3, 6, 7
-        bool rightGrid;   // template 5
+        bool right;      // templates 3, 6, 7
+        bool rightGrid;  // template 5
     };
     const Case cases[] = {
         // Single choice: a tap moves the selection, the selected option stays selected.
@@ -121,8 +125,8 @@ TEST(ChoiceRules, ComposedPictureGeometry)
         if (name == "missing.png") return CCSizeMake(0, 0);
         return CCSizeMake(100, 100);
     };
-    const auto layout = ChoiceRules::layoutComposedPicture(
-        ChoiceRules::parseComposedPicture("apple.png:7|pear.png&tree.png"), sizeOf);
+    const auto layout =
+        ChoiceRules::layoutComposedPicture(ChoiceRules::parseComposedPicture("apple.png:7|pear.png&tree.png"), sizeOf);
     ASSERT_TRUE(layout.ok);
     ASSERT_EQ(layout.copies.size(), 9u);
     // Five apples at the bottom, two above them, the pear above those.
@@ -159,9 +163,8 @@ TEST(ChoiceRules, ComposedPictureGeometry)
     EXPECT_EQ(parsed[0][0].name, "a.png");
     EXPECT_EQ(parsed[0][0].count, 3);
     EXPECT_EQ(parsed[0][1].count, 1);
-    EXPECT_FALSE(ChoiceRules::layoutComposedPicture(ChoiceRules::parseComposedPicture("apple.png|missing.png"),
-                                                    sizeOf)
-                     .ok);
+    EXPECT_FALSE(
+        ChoiceRules::layoutComposedPicture(ChoiceRules::parseComposedPicture("apple.png|missing.png"), sizeOf).ok);
 
     // Fit into 0.67 W × 0.5 H.
     EXPECT_FLOAT_EQ(ChoiceRules::composedPictureScale(500, 300, 1366, 768), 1.f);
@@ -172,7 +175,11 @@ TEST(ChoiceRules, ComposedPictureGeometry)
 TEST(ChoiceRules, LayoutNumbersPerMember)
 {
     const float W = 1366, H = 768;
-    struct Case { const char* what; CCPoint got; CCPoint want; };
+    struct Case {
+        const char* what;
+        CCPoint got;
+        CCPoint want;
+    };
     const Case cases[] = {
         // Template 3: rows of four, or two columns at 0.35 W and 0.7 W for styles that are multiples of 3.
         {"text, 3 options, first", ChoiceRules::selectTextPosition(0, 3, 1, false, W, H), ccp(W / 4, H / 2)},
@@ -181,8 +188,7 @@ TEST(ChoiceRules, LayoutNumbersPerMember)
         {"text, 10 options, ninth", ChoiceRules::selectTextPosition(8, 10, 1, true, W, H), ccp(W / 5, 0)},
         {"text, picture, 2 options", ChoiceRules::selectTextPosition(1, 2, 1, true, W, H), ccp(2 * W / 3, 0.3f * H)},
         {"text, style 3, second", ChoiceRules::selectTextPosition(1, 4, 3, false, W, H), ccp(0.7f * W, 0.65f * H)},
-        {"text, style 3, third", ChoiceRules::selectTextPosition(2, 4, 3, true, W, H),
-         ccp(0.35f * W, 0.33f * H - 100)},
+        {"text, style 3, third", ChoiceRules::selectTextPosition(2, 4, 3, true, W, H), ccp(0.35f * W, 0.33f * H - 100)},
         // Template 6: one column 100 apart, centred on 0.6 H − 50.
         {"column, 3 options, top", ChoiceRules::verticalTextPosition(0, 3, false, W, H), ccp(0.8f * W, 0.6f * H + 50)},
         {"column, 3 options, bottom", ChoiceRules::verticalTextPosition(2, 3, true, W, H),
@@ -250,19 +256,33 @@ TEST_F(ChoiceTest, ReviewMarksPerMember)
     // Assignment mode shows marks instead of the board: every member is in
     // review mode from the start.
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
-    struct Case { int templateId; const char* content; std::vector<int> marked; };
+    struct Case {
+        int templateId;
+        const char* content;
+        std::vector<int> marked;
+    };
     // Answer 1|3, pupil picks only option 1 (wrong): 3, 6 and 7 mark the
     // missed option, 5 marks every correct option.
-    const Case cases[] = {{3, "4|7|10", {3}}, {6, "4|7|10", {3}}, {5, "1000001.png|1000004.png|1000054.png", {1, 3}},
+    const Case cases[] = {{3, "4|7|10", {3}},
+                          {6, "4|7|10", {3}},
+                          {5, "1000001.png|1000004.png|1000054.png", {1, 3}},
                           {7, "1000001.png|1000004.png|1000054.png", {3}}};
     for (const Case& c : cases) {
         const Json::Value p = templates::practiceOf(c.templateId, {{c.content, "1|3"}});
         ChoiceLayer* page = nullptr;
         switch (c.templateId) {
-        case 3: page = open<SelectTextLayer>(p); break;
-        case 5: page = open<SelectImageLayer>(p); break;
-        case 6: page = open<SelectVerticalTextLayer>(p); break;
-        default: page = open<SelectVerticalImageLayer>(p); break;
+        case 3:
+            page = open<SelectTextLayer>(p);
+            break;
+        case 5:
+            page = open<SelectImageLayer>(p);
+            break;
+        case 6:
+            page = open<SelectVerticalTextLayer>(p);
+            break;
+        default:
+            page = open<SelectVerticalImageLayer>(p);
+            break;
         }
         ASSERT_NE(page, nullptr) << c.templateId;
         EXPECT_TRUE(page->getIsReviewMode()) << c.templateId;
@@ -274,8 +294,11 @@ TEST_F(ChoiceTest, ReviewMarksPerMember)
             EXPECT_EQ(page->getChildByTag(ChoiceLayer::kTagRightMarkBase + i) != nullptr, want)
                 << "template " << c.templateId << " option " << i;
         }
-        EXPECT_NE(driver.findIf(page, [](CCNode* n) { return screens::EngineDriver::textureFile(n).find(
-                                                                 "Summary_wrongMark.png") != std::string::npos; }),
+        EXPECT_NE(driver.findIf(page,
+                                [](CCNode* n) {
+                                    return screens::EngineDriver::textureFile(n).find("Summary_wrongMark.png") !=
+                                           std::string::npos;
+                                }),
                   nullptr)
             << "no wrong mark on template " << c.templateId;
     }
@@ -283,8 +306,8 @@ TEST_F(ChoiceTest, ReviewMarksPerMember)
 
 TEST_F(ChoiceTest, ColumnTextWidensEveryCardAlike)
 {
-    SelectVerticalTextLayer* page = open<SelectVerticalTextLayer>(
-        templates::practiceOf(6, {{"4|a very long answer that needs room|10", "1"}}));
+    SelectVerticalTextLayer* page =
+        open<SelectVerticalTextLayer>(templates::practiceOf(6, {{"4|a very long answer that needs room|10", "1"}}));
     ASSERT_NE(page, nullptr);
     const float scale = page->option(1)->getScaleX();
     EXPECT_GT(scale, 0.5f);
@@ -295,8 +318,8 @@ TEST_F(ChoiceTest, ColumnTextWidensEveryCardAlike)
 
 TEST_F(ChoiceTest, ComposedPictureOnThePage)
 {
-    SelectTextLayer* page = open<SelectTextLayer>(
-        templates::practiceOf(3, {{"4|5|6", "2", "1000001.png:3|1000002.png:2&1000005.png"}}));
+    SelectTextLayer* page =
+        open<SelectTextLayer>(templates::practiceOf(3, {{"4|5|6", "2", "1000001.png:3|1000002.png:2&1000005.png"}}));
     ASSERT_NE(page, nullptr);
     CCNode* picture = page->getPicture();
     ASSERT_NE(picture, nullptr);
@@ -317,7 +340,11 @@ TEST_F(ChoiceTest, EveryOptionOfAManyOptionQuestionIsOnThePageAndCanBeChosen)
     // Many options in each member (picture and widget above or not, both
     // text styles): each lies on the page above the bottom bar, and a tap
     // on its centre chooses it.
-    struct Case { int templateId; std::string style, images; int options; };
+    struct Case {
+        int templateId;
+        std::string style, images;
+        int options;
+    };
     const Case cases[] = {{3, "1", "", 12},           {3, "3", "", 12}, {3, "3", "1000021.png", 10},
                           {3, "1", "1000021.png", 9}, {6, "1", "", 12}, {6, "2", "1000021.png", 11},
                           {5, "1", "", 12},           {7, "1", "", 9},  {7, "1", "1000021.png", 12}};
@@ -385,8 +412,8 @@ TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
     // and the options under it play no part.
     for (int templateId : {3, 5, 6, 7}) {
         for (const char* answer : {"14", "15"}) {
-            const Json::Value p = templates::practiceOf(templateId, {{"1|2", answer, "", "2&2&0&14"}},
-                                                        {{"widget_content_id", "7"}});
+            const Json::Value p =
+                templates::practiceOf(templateId, {{"1|2", answer, "", "2&2&0&14"}}, {{"widget_content_id", "7"}});
             practiceDocument = p;
             CCScene* scene = PracticeTargets::templateScene(templateId, 1);
             ASSERT_NE(scene, nullptr) << templateId;

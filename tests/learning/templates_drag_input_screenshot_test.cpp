@@ -57,9 +57,9 @@ TEST_F(DragInputScreens, FiguresDragsAndReview)
     type(page, {2});
     shoot("tpl2_01_division.png");
 
-    Json::Value columns =
-        templates::practiceOf(1, {{"23!+45=|__", "68", "", "Add in columns."}, {"58!-23=|__", "35", "", "Take away."},
-                                  {"12!×3=|__", "36", "", "Times in columns."}});
+    Json::Value columns = templates::practiceOf(1, {{"23!+45=|__", "68", "", "Add in columns."},
+                                                    {"58!-23=|__", "35", "", "Take away."},
+                                                    {"12!×3=|__", "36", "", "Times in columns."}});
     columns["style_id"] = "3";
     page = open<InputTextLayer>(columns);
     type(page, {5, 7});
@@ -69,7 +69,8 @@ TEST_F(DragInputScreens, FiguresDragsAndReview)
     open<InputTextLayer>(columns, 3);
     shoot("tpl2_04_column_times.png");
 
-    page = open<InputTextLayer>(templates::practiceOf(1, {{"3|+|4|=|__|&15|+|__|=|19", "7|4", "", "Finish both sums."}}));
+    page =
+        open<InputTextLayer>(templates::practiceOf(1, {{"3|+|4|=|__|&15|+|__|=|19", "7|4", "", "Finish both sums."}}));
     type(page, {6});
     shoot("tpl2_05_two_lines.png");
     page = open<InputTextLayer>(
@@ -93,9 +94,8 @@ TEST_F(DragInputScreens, FiguresDragsAndReview)
     driver.touchUp(ccp(from.x - 120, from.y + 120));
     driver.advance(1);
 
-    Json::Value pictures = templates::practiceOf(
-        4, {{"1000021.png|1000022.png|1000021.png|__", "2", "", "What comes next?",
-             "1000023.png|1000022.png|1000024.png"}});
+    Json::Value pictures = templates::practiceOf(4, {{"1000021.png|1000022.png|1000021.png|__", "2", "",
+                                                      "What comes next?", "1000023.png|1000022.png|1000024.png"}});
     pictures["style_id"] = "2";
     DragImageLayer* image = open<DragImageLayer>(pictures);
     const CCPoint pick = screens::EngineDriver::worldCenter(image->option(1));

@@ -53,7 +53,11 @@ TEST(DragRules, DropRule)
         {"elsewhere: home", {-1, -1, -1}, 2, CCRectMake(300, 300, 80, 80), -1, {-1, -1, -1}},
         {"moved from one blank to another", {-1, -1, 0}, 0, CCRectMake(110, 10, 80, 80), 1, {-1, 0, -1}},
         {"back onto its own blank", {-1, 0, -1}, 0, CCRectMake(110, 10, 80, 80), 1, {-1, 0, -1}},
-        {"taken out and dropped beside: the blank empties", {-1, 0, -1}, 0, CCRectMake(300, 300, 80, 80), -1,
+        {"taken out and dropped beside: the blank empties",
+         {-1, 0, -1},
+         0,
+         CCRectMake(300, 300, 80, 80),
+         -1,
          {-1, -1, -1}},
     };
     for (const Case& c : cases) {
@@ -76,8 +80,8 @@ TEST(DragRules, JudgingTable)
         const char* answer;
         int options;
         bool review;
-        bool rightSingle;   // template 4: "answer" as one sequence
-        bool rightAlts;     // template 2: "&" alternatives
+        bool rightSingle;  // template 4: "answer" as one sequence
+        bool rightAlts;    // template 2: "&" alternatives
         const char* text;
     };
     const Case cases[] = {
@@ -103,8 +107,7 @@ TEST(DragRules, JudgingTable)
     for (const Case& c : cases) {
         const std::string what = "blanks " + commaList(c.blanks) + ", answer \"" + c.answer + "\"" +
                                  (c.review ? " in review mode" : "");
-        EXPECT_EQ(DragRules::compare(c.blanks, DescriptionLayer::split(c.answer, "|"), c.options).right,
-                  c.rightSingle)
+        EXPECT_EQ(DragRules::compare(c.blanks, DescriptionLayer::split(c.answer, "|"), c.options).right, c.rightSingle)
             << what;
         EXPECT_EQ(DragRules::judgeAlternatives(c.blanks, c.answer, c.options, c.review).right, c.rightAlts) << what;
         EXPECT_EQ(DragRules::answerTextOf(c.blanks), c.text) << what;
@@ -240,7 +243,13 @@ TEST_F(DragTest, PicturesDraggedIntoTheRow)
 TEST_F(DragTest, ReviewModeShowsTheCorrectOptionsAboveTheBlanks)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
-    struct Case { int templateId; const char* content; const char* options; const char* answer; float rise; };
+    struct Case {
+        int templateId;
+        const char* content;
+        const char* options;
+        const char* answer;
+        float rise;
+    };
     const Case cases[] = {
         {4, "1000021.png|__|__", "1000023.png|1000024.png", "1|2", 100},
         // Template 2 in review mode compares the first alternative only.
@@ -276,8 +285,7 @@ TEST_F(DragTest, ReviewModeShowsTheCorrectOptionsAboveTheBlanks)
 TEST_F(DragTest, TextChipsWithAlternativesAndAReusedValue)
 {
     // Two "5" chips: either may go first.
-    const Json::Value p =
-        templates::practiceOf(2, {{"__|+|__|=|10", "1|3&3|1", "", "Make 10.", "5|3|5"}});
+    const Json::Value p = templates::practiceOf(2, {{"__|+|__|=|10", "1|3&3|1", "", "Make 10.", "5|3|5"}});
     for (const auto& order : {std::make_pair(0, 2), std::make_pair(2, 0), std::make_pair(0, 1)}) {
         DragTextLayer* page = open<DragTextLayer>(p);
         ASSERT_NE(page, nullptr);
@@ -299,8 +307,8 @@ TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
     // 14th is right for the answer 14 and wrong for 15.
     for (int templateId : {2, 4}) {
         for (const char* answer : {"14", "15"}) {
-            practiceDocument = templates::practiceOf(templateId, {{"", answer, "", "2&2&0&14"}},
-                                                     {{"widget_content_id", "7"}});
+            practiceDocument =
+                templates::practiceOf(templateId, {{"", answer, "", "2&2&0&14"}}, {{"widget_content_id", "7"}});
             CCScene* scene = PracticeTargets::templateScene(templateId, 1);
             ASSERT_NE(scene, nullptr) << templateId;
             driver.run(scene);
@@ -316,8 +324,8 @@ TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
     // Answers that name missing options or miss blanks, in review mode so the
     // corrections are looked up too.
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
-    const Q broken[] = {{"__|__|__", "9|1", "", "Drag.", "1|2"}, {"__", "", "", "Drag.", ""},
-                        {"a|b", "1", "", "Drag.", "1|2"}};
+    const Q broken[] = {
+        {"__|__|__", "9|1", "", "Drag.", "1|2"}, {"__", "", "", "Drag.", ""}, {"a|b", "1", "", "Drag.", "1|2"}};
     for (const Q& q : broken) {
         DragTextLayer* page = open<DragTextLayer>(templates::practiceOf(2, {q}));
         ASSERT_NE(page, nullptr) << q.content;
@@ -329,7 +337,11 @@ TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
 
 TEST_F(DragTest, LauncherOpensTheDragAndInputTemplates)
 {
-    struct Case { int id; const char* content; const char* options; };
+    struct Case {
+        int id;
+        const char* content;
+        const char* options;
+    };
     const Case cases[] = {{1, "3|+|4|=|__", ""}, {2, "__|+|1", "1|2"}, {4, "1000021.png|__", "1000022.png"}};
     for (const Case& c : cases) {
         practiceDocument = templates::practiceOf(c.id, {{c.content, "1", "", "Go.", c.options}});

@@ -8,8 +8,8 @@
 #include "templates_support.h"
 
 using namespace cocos2d;
-using templates::Q;
 using InputRules::Piece;
+using templates::Q;
 
 namespace {
 
@@ -41,8 +41,8 @@ const float W = 1366, H = 768;
 
 InputRules::ContentLayout lay(const std::string& content, const std::string& answer, float y0 = 0.5f * H)
 {
-    return InputRules::layoutContent(content, DescriptionLayer::split(DescriptionLayer::split(answer, "&")[0], "|"),
-                                     W, H, y0, fixedMeasures());
+    return InputRules::layoutContent(content, DescriptionLayer::split(DescriptionLayer::split(answer, "&")[0], "|"), W,
+                                     H, y0, fixedMeasures());
 }
 
 std::vector<const Piece*> ofKind(const InputRules::ContentLayout& l, Piece::Kind kind)
@@ -59,7 +59,10 @@ class InputTest : public templates::TemplateTest {};
 
 TEST(InputRules, LayoutChoiceAndBlankWidths)
 {
-    struct Case { const char* content; InputRules::Layout layout; };
+    struct Case {
+        const char* content;
+        InputRules::Layout layout;
+    };
     const Case cases[] = {
         {"3|+|4|=|__", InputRules::Layout::Line},
         {"1/__|of the cake", InputRules::Layout::Line},
@@ -88,23 +91,18 @@ TEST(InputRules, LayoutChoiceAndBlankWidths)
 
 TEST(InputRules, KeysAndLimits)
 {
-    struct Case { const char* before; int key; size_t limit; const char* after; };
+    struct Case {
+        const char* before;
+        int key;
+        size_t limit;
+        const char* after;
+    };
     const Case cases[] = {
-        {"", 0, 1, "1"},
-        {"7", 1, 1, "7"},        // full: ignored
-        {"1", 9, 3, "10"},
-        {"1", 10, 3, "1."},
-        {"12", 13, 4, "12×"},
-        {"12", 13, 2, "12"},
-        {"12", 14, 4, "12÷"},
-        {"12×", 15, 4, "12"},    // delete takes the whole sign
-        {"12÷", 15, 4, "12"},
-        {"12", 15, 4, "1"},
-        {"", 15, 4, ""},
-        {"1+2", 16, 4, ""},      // clear
-        {"", 11, 2, "+"},
-        {"", 12, 2, "-"},
-        {"", 3, 0, ""},          // a blank without an expected value takes nothing
+        {"", 0, 1, "1"},      {"7", 1, 1, "7"},  // full: ignored
+        {"1", 9, 3, "10"},    {"1", 10, 3, "1."},   {"12", 13, 4, "12×"}, {"12", 13, 2, "12"},
+        {"12", 14, 4, "12÷"}, {"12×", 15, 4, "12"},  // delete takes the whole sign
+        {"12÷", 15, 4, "12"}, {"12", 15, 4, "1"},   {"", 15, 4, ""},      {"1+2", 16, 4, ""},  // clear
+        {"", 11, 2, "+"},     {"", 12, 2, "-"},     {"", 3, 0, ""},  // a blank without an expected value takes nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(InputRules::applyKey(c.before, c.key, c.limit), c.after)
@@ -119,11 +117,15 @@ TEST(InputRules, KeysAndLimits)
 
 TEST(InputRules, JudgingAlternatives)
 {
-    struct Case { const char* typed; const char* answer; bool right; };
+    struct Case {
+        const char* typed;
+        const char* answer;
+        bool right;
+    };
     const Case cases[] = {
-        {"7", "7", true},         {"07", "7", false},    {"0.5", "0.5&.5", true}, {".5", "0.5&.5", true},
-        {"5", "0.5&.5", false},   {"6|4", "4|6&6|4", true}, {"4|6", "4|6&6|4", true}, {"4|4", "4|6&6|4", false},
-        {"|", "4|6", false},      {"|", "|", true},      {"", "7", false},
+        {"7", "7", true},       {"07", "7", false},       {"0.5", "0.5&.5", true},  {".5", "0.5&.5", true},
+        {"5", "0.5&.5", false}, {"6|4", "4|6&6|4", true}, {"4|6", "4|6&6|4", true}, {"4|4", "4|6&6|4", false},
+        {"|", "4|6", false},    {"|", "|", true},         {"", "7", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InputRules::matchesAnswer(c.typed, c.answer), c.right) << c.typed << " against " << c.answer;
@@ -222,7 +224,11 @@ TEST(InputRules, DivisionFigureGeometry)
 
 TEST(InputRules, ColumnFigureGeometry)
 {
-    struct Case { const char* content; const char* answer; float barScale; };
+    struct Case {
+        const char* content;
+        const char* answer;
+        float barScale;
+    };
     // The bar is as long as the first number when taking away, otherwise as
     // the answer.
     const Case cases[] = {{"23!+45=|__", "68", 5 * 21.f / 24 + 0.5f},
@@ -301,9 +307,13 @@ TEST_F(InputTest, TouchChoosesTheBlankAndEmptyBlanksJudgeAsSeparators)
 TEST_F(InputTest, ReviewModeFadesTheTypedTextAndShowsTheValues)
 {
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
-    struct Case { const char* content; const char* answer; const char* where; };
-    const Case cases[] = {{"3|+|4|=|__", "7", "below"}, {"÷17!5|__|__", "3|2", "above"},
-                          {"__/4|of the cake", "1", "over"}};
+    struct Case {
+        const char* content;
+        const char* answer;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"3|+|4|=|__", "7", "below"}, {"÷17!5|__|__", "3|2", "above"}, {"__/4|of the cake", "1", "over"}};
     for (const Case& c : cases) {
         InputTextLayer* page = open<InputTextLayer>(templates::practiceOf(1, {{c.content, c.answer}}));
         ASSERT_NE(page, nullptr) << c.content;
@@ -318,7 +328,7 @@ TEST_F(InputTest, ReviewModeFadesTheTypedTextAndShowsTheValues)
         const float fh = frame->getContentSize().height;
         EXPECT_FLOAT_EQ(shown->getPositionX(), frame->getPositionX() - page->getLineWidth() / 2 + 8) << c.content;
         const std::string where = c.where;
-        const float y = where == "below" ? frame->getPositionY() - fh / 2
+        const float y = where == "below"   ? frame->getPositionY() - fh / 2
                         : where == "above" ? frame->getPositionY() + fh + 10
                                            : frame->getPositionY() + fh / 2 - 6;
         EXPECT_FLOAT_EQ(shown->getPositionY(), y) << c.content;
@@ -331,9 +341,12 @@ TEST_F(InputTest, MismatchedCountsAndContentWidgets)
     // More blanks than values (the extra one takes nothing and is not
     // judged), fewer blanks than values (the missing one counts as empty),
     // no blank at all, and "!" without a sign.
-    struct Case { Q q; bool right; };
-    const Case cases[] = {{{"__|+|__", "3"}, true}, {{"__", "3|4"}, false}, {{"7", "7"}, false},
-                          {{"12!3|__", "4"}, false}};
+    struct Case {
+        Q q;
+        bool right;
+    };
+    const Case cases[] = {
+        {{"__|+|__", "3"}, true}, {{"__", "3|4"}, false}, {{"7", "7"}, false}, {{"12!3|__", "4"}, false}};
     for (const Case& c : cases) {
         InputTextLayer* page = open<InputTextLayer>(templates::practiceOf(1, {c.q}));
         ASSERT_NE(page, nullptr) << c.q.content;

@@ -81,25 +81,25 @@ TEST_F(TemplateScreens, ChoicePagesBoardsAndReview)
     wrong->pressSubmit();
     driver.advanceSeconds(1.2f);
     shoot("tpl_07_wrong_board.png");
-    CCNode* menu = wrong->getChildByTag(DescriptionLayer::kTagFeedbackBoard)->getChildByTag(
-        DescriptionLayer::kTagBoardMenu);
+    CCNode* menu =
+        wrong->getChildByTag(DescriptionLayer::kTagFeedbackBoard)->getChildByTag(DescriptionLayer::kTagBoardMenu);
     ASSERT_TRUE(driver.tap(menu->getChildByTag(DescriptionLayer::kTagLookUp)));
     driver.advanceSeconds(1.2f);
     shoot("tpl_08_looked_up.png");
 
     PracticeMode = PRACTICE_MODE_ASSIGNMENT;
-    SelectVerticalTextLayer* review =
-        open<SelectVerticalTextLayer>(templates::practiceOf(6, {{"4|7|10", "1|3", "", "Which numbers are even?"},
-                                                                {"5|7|9", "2", "", "How many dots are red?"}}));
+    SelectVerticalTextLayer* review = open<SelectVerticalTextLayer>(templates::practiceOf(
+        6, {{"4|7|10", "1|3", "", "Which numbers are even?"}, {"5|7|9", "2", "", "How many dots are red?"}}));
     review->selectOption(1);
     review->pressSubmit();
     driver.advance(2);
     shoot("tpl_09_review_page.png");
     PracticeMode = 0;
 
-    SelectTextLayer* tools = open<SelectTextLayer>(templates::practiceOf(3, {{"4|9|2", "2", "", "Which is bigger than 6?"}}));
-    static_cast<CCMenuItemToggle*>(tools->getChildByTag(DescriptionLayer::kTagFrameMenu)
-                                       ->getChildByTag(DescriptionLayer::kTagToolboxToggle))
+    SelectTextLayer* tools =
+        open<SelectTextLayer>(templates::practiceOf(3, {{"4|9|2", "2", "", "Which is bigger than 6?"}}));
+    static_cast<CCMenuItemToggle*>(
+        tools->getChildByTag(DescriptionLayer::kTagFrameMenu)->getChildByTag(DescriptionLayer::kTagToolboxToggle))
         ->activate();
     driver.advanceSeconds(0.5f);
     shoot("tpl_10_toolbox.png");

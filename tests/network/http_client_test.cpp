@@ -40,7 +40,7 @@ const std::thread::id mainThread = std::this_thread::get_id();
 // A callback target that counts its own instances, so a test sees exactly
 // when the client lets go of it.
 class Receiver : public CCObject {
- public:
+public:
     static int alive;
     Receiver() { ++alive; }
     ~Receiver() override { --alive; }
@@ -56,8 +56,7 @@ class Receiver : public CCObject {
         r.error = response->getErrorBuffer();
         r.onMainThread = std::this_thread::get_id() == mainThread;
         replies.push_back(r);
-        if (onEach)
-            onEach(client, response);
+        if (onEach) onEach(client, response);
     }
 
     std::vector<Reply> replies;
@@ -70,23 +69,18 @@ std::string makeTempDir()
     char pattern[] = "/tmp/numiko-net-XXXXXX";
     const char* dir = mkdtemp(pattern);
     // Never fall back to a shared folder: it is removed after the tests.
-    if (!dir)
-        throw std::runtime_error("cannot make a temporary folder");
+    if (!dir) throw std::runtime_error("cannot make a temporary folder");
     return dir;
 }
 
-void stepFrame()
-{
-    CCDirector::sharedDirector()->getScheduler()->update(1.0f / 50.0f);
-}
+void stepFrame() { CCDirector::sharedDirector()->getScheduler()->update(1.0f / 50.0f); }
 
 // Runs frames until the condition holds (or ten seconds pass).
 bool runFramesUntil(const std::function<bool()>& done)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         stepFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -100,10 +94,8 @@ void send(const std::string& url, const std::string& tag, CCObject* target,
     request->setUrl(url.c_str());
     request->setRequestType(type);
     request->setTag(tag.c_str());
-    if (!body.empty())
-        request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
-    if (target)
-        request->setResponseCallback(target, httpresponse_selector(Receiver::onReply));
+    if (!body.empty()) request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
+    if (target) request->setResponseCallback(target, httpresponse_selector(Receiver::onReply));
     CCHttpClient::getInstance()->send(request);
     request->release();
 }
@@ -112,7 +104,7 @@ void send(const std::string& url, const std::string& tag, CCObject* target,
 // listening) while the object lives, so connections are refused and no other
 // process can take the port in the meantime.
 class DeadPort {
- public:
+public:
     DeadPort()
     {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -130,13 +122,13 @@ class DeadPort {
     DeadPort& operator=(const DeadPort&) = delete;
     int port() const { return port_; }
 
- private:
+private:
     int fd_ = -1;
     int port_ = 0;
 };
 
 class HttpClientTest : public ::testing::Test {
- protected:
+protected:
     void SetUp() override
     {
         dir_ = makeTempDir();
@@ -164,8 +156,7 @@ TEST_F(HttpClientTest, RepliesArriveOnePerFrameOnTheMainThread)
 {
     auto* receiver = new Receiver();
     const int n = 5;
-    for (int i = 0; i < n; ++i)
-        send(base_ + "/get_syllabus", "req" + std::to_string(i), receiver);
+    for (int i = 0; i < n; ++i) send(base_ + "/get_syllabus", "req" + std::to_string(i), receiver);
 
     // Let the workers finish every transfer before any frame runs, so that
     // all replies are waiting at once.
@@ -189,14 +180,12 @@ TEST_F(HttpClientTest, RepliesArriveOnePerFrameOnTheMainThread)
         EXPECT_TRUE(receiver->replies.back().ok) << receiver->replies.back().error;
         EXPECT_EQ(receiver->replies.back().code, 200);
         EXPECT_TRUE(receiver->replies.back().onMainThread) << "frame " << frame;
-        if (frame < n)
-            stepFrame();
+        if (frame < n) stepFrame();
     }
     stepFrame();
     EXPECT_EQ(receiver->replies.size(), static_cast<size_t>(n));
     std::vector<std::string> tags;
-    for (const Reply& r : receiver->replies)
-        tags.push_back(r.tag);
+    for (const Reply& r : receiver->replies) tags.push_back(r.tag);
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, (std::vector<std::string>{"req0", "req1", "req2", "req3", "req4"})) << "each reply exactly once";
     EXPECT_EQ(CCHttpClient::getInstance()->pendingCount(), 0);
@@ -214,15 +203,12 @@ TEST_F(HttpClientTest, ASlowRequestDoesNotHoldUpTheOthers)
     send(base_ + "/get_assignments", "slow", receiver);
     // The slow one is in transfer before the others are sent.
     ASSERT_TRUE(runFramesUntil([&] { return !server_->requests("/get_assignments").empty(); }));
-    for (int i = 0; i < 3; ++i)
-        send(base_ + "/get_syllabus", "fast" + std::to_string(i), receiver);
+    for (int i = 0; i < 3; ++i) send(base_ + "/get_syllabus", "fast" + std::to_string(i), receiver);
     ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == 4; }));
     std::vector<std::string> order;
-    for (const Reply& r : receiver->replies)
-        order.push_back(r.tag);
+    for (const Reply& r : receiver->replies) order.push_back(r.tag);
     EXPECT_EQ(order.back(), "slow") << "the slow reply came before a fast one: " << ::testing::PrintToString(order);
-    for (const Reply& r : receiver->replies)
-        EXPECT_TRUE(r.ok && r.onMainThread) << r.tag << ": " << r.error;
+    for (const Reply& r : receiver->replies) EXPECT_TRUE(r.ok && r.onMainThread) << r.tag << ": " << r.error;
     EXPECT_EQ(CCHttpClient::getInstance()->pendingCount(), 0);
     receiver->release();
 }
@@ -230,7 +216,7 @@ TEST_F(HttpClientTest, ASlowRequestDoesNotHoldUpTheOthers)
 // A screen node that asked for data and was taken off the screen (removed
 // with clean-up) before the reply came.
 class ReplyNode : public CCNode {
- public:
+public:
     static int alive;
     ReplyNode() { ++alive; }
     ~ReplyNode() override { --alive; }
@@ -297,8 +283,7 @@ TEST_F(HttpClientTest, FailuresAreNeverReportedAsSuccess)
         {"500", [&] { server_->faults().http500("/get_books", 1); }, base_ + "/get_books", 500},
         {"201", [&] { server_->faults().replaceReply("/get_books", "{\"status\":\"1\"}", 201, 1); },
          base_ + "/get_books", 201},
-        {"closed mid-reply", [&] { server_->faults().closeConnection("/get_books", 1); },
-         base_ + "/get_books", -1},
+        {"closed mid-reply", [&] { server_->faults().closeConnection("/get_books", 1); }, base_ + "/get_books", -1},
         {"refused", [] {}, "http://127.0.0.1:" + std::to_string(deadPort.port()) + "/get_books", 0},
         {"time-out", [&] { server_->faults().slow("/get_books", 3000, 1); }, base_ + "/get_books", 0},
         {"bad url", [] {}, "not a url at all", 0},
@@ -352,16 +337,14 @@ TEST_F(HttpClientTest, PercentEncodedValuesArriveIntact)
         server_->clearRequests();
         const std::string encoded = urlEncodeValue(c.value);
         send(base_ + "/user_login?name=" + encoded + "&password=p&", "get", receiver);
-        send(base_ + "/save_drawing", "post", receiver, CCHttpRequest::kHttpPost,
-             "name=" + encoded + "&user_id=7&");
+        send(base_ + "/save_drawing", "post", receiver, CCHttpRequest::kHttpPost, "name=" + encoded + "&user_id=7&");
         size_t before = receiver->replies.size();
         ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == before + 2; }));
 
         auto logged = server_->requests();
         ASSERT_EQ(logged.size(), 2u) << "value: " << c.value;
         // The two transfers run side by side: either may reach the service first.
-        if (logged[0].method != "GET")
-            std::swap(logged[0], logged[1]);
+        if (logged[0].method != "GET") std::swap(logged[0], logged[1]);
         EXPECT_EQ(logged[0].method, "GET");
         EXPECT_EQ(logged[0].query, "name=" + c.wire + "&password=p&") << "value: " << c.value;
         EXPECT_EQ(logged[0].params["name"], c.value) << "server's view of the query value";
@@ -394,8 +377,7 @@ TEST_F(HttpClientTest, RequestsWithoutCallbackAndSendsFromCallbacksWork)
     // A reply handler that sends the next request, as the login chains do.
     auto* receiver = new Receiver();
     receiver->onEach = [&](CCHttpClient* client, CCHttpResponse* response) {
-        if (receiver->replies.size() == 1)
-            send(base_ + "/get_books", "second", receiver);
+        if (receiver->replies.size() == 1) send(base_ + "/get_books", "second", receiver);
     };
     send(base_ + "/get_syllabus", "first", receiver);
     ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == 2; }));
@@ -410,8 +392,7 @@ TEST_F(HttpClientTest, DestroyingTheClientReleasesEveryWaitingTarget)
 {
     server_->faults().slow("/get_syllabus", 5000);
     auto* receiver = new Receiver();
-    for (int i = 0; i < 3; ++i)
-        send(base_ + "/get_syllabus", "slow", receiver);
+    for (int i = 0; i < 3; ++i) send(base_ + "/get_syllabus", "slow", receiver);
     receiver->release();
     EXPECT_EQ(Receiver::alive, 1);
 

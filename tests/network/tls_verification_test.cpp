@@ -19,7 +19,7 @@ using namespace cocos2d::extension;
 namespace {
 
 class TlsReceiver : public CCObject {
- public:
+public:
     void onReply(CCHttpClient*, CCHttpResponse* response)
     {
         done = true;
@@ -36,10 +36,9 @@ TEST(HttpClientTls, SelfSignedCertificateIsRefused)
     char pattern[] = "/tmp/numiko-tls-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string key = dir + "/key.pem", cert = dir + "/cert.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                             key + " -out " + cert + " >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0)
-        GTEST_SKIP() << "openssl could not make a test certificate";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                             " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl could not make a test certificate";
 
     httplib::SSLServer server(cert.c_str(), key.c_str());
     ASSERT_TRUE(server.is_valid());

@@ -95,12 +95,8 @@ TEST(WebOnlyClient, AddressesThatAreNotWebAddressesFetchNothing)
     Listener listener;
     const std::string host = "127.0.0.1:" + std::to_string(listener.port());
     const std::string addresses[] = {
-        "file://" + secret,
-        "FiLe://" + secret,
-        "gopher://" + host + "/_chosen%20bytes",
-        "dict://" + host + "/d:word",
-        "ftp://" + host + "/x",
-        "telnet://" + host,
+        "file://" + secret,           "FiLe://" + secret,     "gopher://" + host + "/_chosen%20bytes",
+        "dict://" + host + "/d:word", "ftp://" + host + "/x", "telnet://" + host,
     };
     for (const std::string& address : addresses) {
         Catcher* catcher = new Catcher();

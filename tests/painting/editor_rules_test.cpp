@@ -12,13 +12,11 @@ TEST(EditorRules, SheetAndColumnByScreenWidth)
         float width, sheet, column;
         bool slides;
     } cases[] = {
-        {1024, 0, 64, true},        // the column lies over the sheet and slides out
-        {1100, 76, 64, true},
-        {1149, 125, 64, true},
-        {1150, 126, 64, false},     // one threshold for the toggle, the slide and the timer
-        {1152, 128, 64, false},
-        {1280, 128, 64, false},     // the column fits beside the sheet pushed right
-        {1366, 171, 85.5f, false},  // centred sheet, column in the middle of the margin
+        {1024, 0, 64, true},  // the column lies over the sheet and slides out
+        {1100, 76, 64, true},      {1149, 125, 64, true},
+        {1150, 126, 64, false},                             // one threshold for the toggle, the slide and the timer
+        {1152, 128, 64, false},    {1280, 128, 64, false},  // the column fits beside the sheet pushed right
+        {1366, 171, 85.5f, false},                          // centred sheet, column in the middle of the margin
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(sheetLeft(c.width), c.sheet) << "width " << c.width;
@@ -34,17 +32,17 @@ TEST(EditorRules, ToolColumnPerEditor)
         int tag;
         float y;
     } cases[] = {
-        {EditorKind::NewPainting, kTagBack, 714.24f},    {EditorKind::NewPainting, kTagPencilLayer, 599.04f},
-        {EditorKind::NewPainting, kTagBrushLayer, 506.88f}, {EditorKind::NewPainting, kTagColour, 414.72f},
-        {EditorKind::NewPainting, kTagClear, 322.56f},   {EditorKind::NewPainting, kTagUndo, 230.4f},
-        {EditorKind::NewPainting, kTagSave, 138.24f},
-        {EditorKind::ColourPainting, kTagBack, 714.24f}, {EditorKind::ColourPainting, kTagPencilLayer, 599.04f},
-        {EditorKind::ColourPainting, kTagBrushLayer, 599.04f}, {EditorKind::ColourPainting, kTagColour, 506.88f},
-        {EditorKind::ColourPainting, kTagClear, 414.72f}, {EditorKind::ColourPainting, kTagUndo, 322.56f},
-        {EditorKind::ColourPainting, kTagSave, 230.4f},
+        {EditorKind::NewPainting, kTagBack, 714.24f},           {EditorKind::NewPainting, kTagPencilLayer, 599.04f},
+        {EditorKind::NewPainting, kTagBrushLayer, 506.88f},     {EditorKind::NewPainting, kTagColour, 414.72f},
+        {EditorKind::NewPainting, kTagClear, 322.56f},          {EditorKind::NewPainting, kTagUndo, 230.4f},
+        {EditorKind::NewPainting, kTagSave, 138.24f},           {EditorKind::ColourPainting, kTagBack, 714.24f},
+        {EditorKind::ColourPainting, kTagPencilLayer, 599.04f}, {EditorKind::ColourPainting, kTagBrushLayer, 599.04f},
+        {EditorKind::ColourPainting, kTagColour, 506.88f},      {EditorKind::ColourPainting, kTagClear, 414.72f},
+        {EditorKind::ColourPainting, kTagUndo, 322.56f},        {EditorKind::ColourPainting, kTagSave, 230.4f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(toolY(c.kind, c.tag), c.y) << "tag " << c.tag << " colouring " << (c.kind == EditorKind::ColourPainting);
+        EXPECT_FLOAT_EQ(toolY(c.kind, c.tag), c.y)
+            << "tag " << c.tag << " colouring " << (c.kind == EditorKind::ColourPainting);
     EXPECT_EQ(toolColumn(EditorKind::NewPainting).size(), 7u);
     EXPECT_EQ(toolColumn(EditorKind::ColourPainting).size(), 6u) << "no pencil layer toggle";
 }

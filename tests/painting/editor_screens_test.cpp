@@ -136,9 +136,9 @@ TEST_F(EditorTest, FailedRepliesTellWhyAndKeepNothing)
         {"connection closed", [](standin::Faults& f) { f.closeConnection("/save_drawing", 1); }, "network_problems"},
         {"an error page", [](standin::Faults& f) { f.nonJson("/save_drawing", 1); }, "server_maintenance"},
         {"status 0", [](standin::Faults& f) { f.statusZero("/save_drawing", "no", 1); }, "save_failed"},
-        {"an id that is no number", [](standin::Faults& f) {
-             f.replaceReply("/save_drawing", "{\"status\":\"1\",\"id\":\"../../sys\"}", 200, 1);
-         }, "save_failed"},
+        {"an id that is no number",
+         [](standin::Faults& f) { f.replaceReply("/save_drawing", "{\"status\":\"1\",\"id\":\"../../sys\"}", 200, 1); },
+         "save_failed"},
     };
     for (const Case& c : cases) {
         PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());

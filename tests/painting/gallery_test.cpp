@@ -25,8 +25,12 @@ TEST(GallerySlots, SixToAPagePagesSideBySide)
         int index;
         float x, y;
     } cases[] = {
-        {0, 0.18f * 1366, 0.68f * 768}, {2, 0.82f * 1366, 0.68f * 768},        {3, 0.18f * 1366, 0.32f * 768},
-        {5, 0.82f * 1366, 0.32f * 768}, {7, 1366 + 0.5f * 1366, 0.68f * 768}, {59, 9 * 1366 + 0.82f * 1366, 0.32f * 768},
+        {0, 0.18f * 1366, 0.68f * 768},
+        {2, 0.82f * 1366, 0.68f * 768},
+        {3, 0.18f * 1366, 0.32f * 768},
+        {5, 0.82f * 1366, 0.32f * 768},
+        {7, 1366 + 0.5f * 1366, 0.68f * 768},
+        {59, 9 * 1366 + 0.82f * 1366, 0.32f * 768},
         {-1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -86,7 +90,8 @@ TEST_F(GalleryTest, SixtyNewestPaintingsInTenPagesSwipedOneByOne)
     EXPECT_EQ(gallery->getIds().front(), "161") << "newest first";
     EXPECT_EQ(gallery->getIds().back(), "102") << "the oldest is left out";
     EXPECT_EQ(dotCount(gallery), 10);
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(picture(gallery, i) != nullptr, i < 6) << "pictures of the first page only: " << i;
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(picture(gallery, i) != nullptr, i < 6) << "pictures of the first page only: " << i;
 
     // The first page's pictures fill one after another; the others wait.
     ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 5)->getState() == ShowArce::kReplayFinished; }, 10.f));
@@ -128,7 +133,8 @@ TEST_F(GalleryTest, FewPaintingsShowOnOnePageWithoutDots)
 {
     nothingNewOnTheService();
     for (int n : {6, 7}) {
-        for (int i = 1; i <= n; ++i) storePainting(std::to_string(n * 100 + i), n == 6 ? "coloring" : "shared", paintingText(0, 0, 0));
+        for (int i = 1; i <= n; ++i)
+            storePainting(std::to_string(n * 100 + i), n == 6 ? "coloring" : "shared", paintingText(0, 0, 0));
         PH_StepDraw_Gallery* gallery = open(n == 6 ? 3 : 0);
         ASSERT_NE(gallery, nullptr);
         EXPECT_EQ(static_cast<int>(gallery->getIds().size()), n);

@@ -32,7 +32,8 @@ protected:
     std::vector<std::string> stored(const std::string& type)
     {
         std::vector<std::string> ids = DBService::drawing_getIdsOfTypeExcept(type, {});
-        std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+        std::sort(ids.begin(), ids.end(),
+                  [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
         return ids;
     }
 };
@@ -76,7 +77,8 @@ TEST_F(ListDownloadTest, APageWithNothingNewEndsTheChain)
         const char* what;
         std::string reply;
     } cases[] = {
-        {"ids all known", R"({"status":"1","drawings":[{"id":"7","type":"coloring","data":"{}"},{"id":9,"type":"coloring"}]})"},
+        {"ids all known",
+         R"({"status":"1","drawings":[{"id":"7","type":"coloring","data":"{}"},{"id":9,"type":"coloring"}]})"},
         {"an empty page", R"({"status":"1","drawings":[]})"},
         {"no list at all", R"({"status":"1"})"},
     };
@@ -155,7 +157,8 @@ TEST(PaintingRequestBody, ValuesTravelIntactInTheForm)
     currentUserId = "1";
     sessionKey = "k-mia-0001";
     EXPECT_EQ(painting_request::body({}), "user_id=1&key=k-mia-0001");
-    EXPECT_EQ(painting_request::body({{"type", "drawing"}, {"maxid", "9"}}), "user_id=1&key=k-mia-0001&type=drawing&maxid=9");
+    EXPECT_EQ(painting_request::body({{"type", "drawing"}, {"maxid", "9"}}),
+              "user_id=1&key=k-mia-0001&type=drawing&maxid=9");
     // A painting's text with the characters a form would misread.
     const std::string body = painting_request::body({{"data", "{\"a\":\"x&y=z+1%\"}\n"}});
     EXPECT_EQ(body.find("x&y"), std::string::npos) << body;

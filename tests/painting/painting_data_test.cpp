@@ -14,7 +14,8 @@ using Points = std::vector<std::pair<int, int>>;
 Points densePoints(const PaintingData& p, int line)
 {
     Points out;
-    for (int k = 0; k < p.getDensePointCount(line); ++k) out.emplace_back(p.getDensePointX(line, k), p.getDensePointY(line, k));
+    for (int k = 0; k < p.getDensePointCount(line); ++k)
+        out.emplace_back(p.getDensePointX(line, k), p.getDensePointY(line, k));
     return out;
 }
 
@@ -33,7 +34,8 @@ TEST(PaintingData, NewPaintingTextIsSortedCompactWithLineFeed)
     EXPECT_EQ(p.toString(), "{\"height\":768,\"width\":1024}\n");
 
     EXPECT_TRUE(p.newLine(5, cocos2d::ccc3(255, 0, 16), 3));
-    EXPECT_EQ(p.toString(), "{\"drawlines\":[{\"B\":16,\"G\":0,\"R\":255,\"size\":3,\"type\":5}],\"height\":768,\"width\":1024}\n")
+    EXPECT_EQ(p.toString(),
+              "{\"drawlines\":[{\"B\":16,\"G\":0,\"R\":255,\"size\":3,\"type\":5}],\"height\":768,\"width\":1024}\n")
         << "a line without points is written without \"points\"";
     EXPECT_TRUE(p.addPoint(10, 20));
     EXPECT_TRUE(p.addPoint(0, 13, 24));
@@ -58,13 +60,13 @@ TEST(PaintingData, DensePointsFromText)
         const char* points;
         Points dense;
     } cases[] = {
-        {"7,9", {{7, 9}}},                                  // one point, once
-        {"4,4,4,4", {{4, 4}, {4, 4}}},                      // the first point, then s = 0 of a zero segment
+        {"7,9", {{7, 9}}},              // one point, once
+        {"4,4,4,4", {{4, 4}, {4, 4}}},  // the first point, then s = 0 of a zero segment
         {"0,0,3,0", {{0, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-        {"0,0,0,-2", {{0, 0}, {0, 0}, {0, -1}, {0, -2}}},   // truncation toward zero
+        {"0,0,0,-2", {{0, 0}, {0, 0}, {0, -1}, {0, -2}}},                           // truncation toward zero
         {"0,0,2,0,2,2", {{0, 0}, {0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 1}, {2, 2}}},  // each segment restarts
         {"0,0,3,4", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {1, 2}, {2, 3}, {3, 4}}},
-        {"5,5,6", {{5, 5}}},                                // a stray last value has no partner
+        {"5,5,6", {{5, 5}}},  // a stray last value has no partner
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -94,7 +96,8 @@ TEST(PaintingData, ReadOnlyRefusesEditsButKeepsItsLoaders)
     EXPECT_EQ(p.toString(), before);
     EXPECT_TRUE(p.rebuildDense(true));
 
-    EXPECT_TRUE(p.loadFromString("{\"drawlines\":[{\"type\":101},{\"type\":3,\"points\":[1,1]},{\"type\":100}],\"width\":9}"));
+    EXPECT_TRUE(
+        p.loadFromString("{\"drawlines\":[{\"type\":101},{\"type\":3,\"points\":[1,1]},{\"type\":100}],\"width\":9}"));
     EXPECT_TRUE(p.keepPencilLines()) << "kept lines are not refused on a read-only painting";
     EXPECT_EQ(p.getLineCount(), 1);
     EXPECT_EQ(p.getLineType(0), 3);

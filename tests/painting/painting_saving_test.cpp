@@ -50,12 +50,14 @@ TEST(PaintingSaving, BodiesByteForByte)
     p.addPoint(10, 20);
     p.addPoint(30, 40);
     const std::string text = p.toString();
-    ASSERT_EQ(text, "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":255,\"points\":[10,20,30,40],\"size\":2,\"type\":1}],"
-                    "\"height\":768,\"width\":1024}\n");
+    ASSERT_EQ(text,
+              "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":255,\"points\":[10,20,30,40],\"size\":2,\"type\":1}],"
+              "\"height\":768,\"width\":1024}\n");
     // Form encoding keeps the document's marks and turns the line feed that
     // ends it into %0A, so a form decoder gives the text back whole.
-    const std::string data = "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":255,\"points\":[10,20,30,40],\"size\":2,\"type\":1}],"
-                             "\"height\":768,\"width\":1024}%0A";
+    const std::string data =
+        "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":255,\"points\":[10,20,30,40],\"size\":2,\"type\":1}],"
+        "\"height\":768,\"width\":1024}%0A";
     EXPECT_EQ(saveBody(text, kShared), "user_id=7&key=k-1&data=" + data + "&type=user_drawing&shared=2");
     EXPECT_EQ(saveBody(text, kNotShared), "user_id=7&key=k-1&data=" + data + "&type=user_drawing&shared=0");
     EXPECT_EQ(updateBody("57", text), "user_id=7&key=k-1&id=57&data=" + data);
@@ -76,7 +78,8 @@ TEST(PaintingSaving, RepliesAndTheirMessages)
         const char* saveMessage;
         const char* updateMessage;
     } cases[] = {
-        {false, "{\"status\":\"1\",\"id\":\"57\"}", Outcome::NetworkProblem, "", "network_problems", "network_problems"},
+        {false, "{\"status\":\"1\",\"id\":\"57\"}", Outcome::NetworkProblem, "", "network_problems",
+         "network_problems"},
         {true, "", Outcome::ServerMaintenance, "", "server_maintenance", "server_maintenance"},
         {true, "<html>busy</html>", Outcome::ServerMaintenance, "", "server_maintenance", "server_maintenance"},
         {true, " {\"status\":\"1\"}", Outcome::ServerMaintenance, "", "server_maintenance", "server_maintenance"},

@@ -15,9 +15,9 @@ TEST(SketchpadMaths, LiveStrokeStampsStepsOneToD)
         float px, py, x, y;
         Steps steps;
     } cases[] = {
-        {0, 0, 3, 0, {{1, 0}, {2, 0}, {3, 0}}},         // the previous point is not stamped again
-        {5.5f, 5.5f, 5.5f, 3.2f, {{5, 4}, {5, 3}}},     // d = 2, truncated toward zero
-        {1, 1, 1.5f, 1.5f, {}},                          // shorter than one unit
+        {0, 0, 3, 0, {{1, 0}, {2, 0}, {3, 0}}},      // the previous point is not stamped again
+        {5.5f, 5.5f, 5.5f, 3.2f, {{5, 4}, {5, 3}}},  // d = 2, truncated toward zero
+        {1, 1, 1.5f, 1.5f, {}},                      // shorter than one unit
         {0, 0, -2, 0, {{-1, 0}, {-2, 0}}},
     };
     for (const Case& c : cases) {

@@ -120,7 +120,8 @@ TEST_F(SketchpadTest, ThumbnailsAreWhite260By195WithTheLinesScaledOntoThem)
         const unsigned on = pixelAt(image, x, 97);
         EXPECT_TRUE(isRed(on)) << "on the line at x " << x << ": " << hex(on);
     }
-    for (auto xy : {std::make_pair(10, 97), std::make_pair(250, 97), std::make_pair(130, 150), std::make_pair(130, 40)}) {
+    for (auto xy :
+         {std::make_pair(10, 97), std::make_pair(250, 97), std::make_pair(130, 150), std::make_pair(130, 40)}) {
         const unsigned off = pixelAt(image, xy.first, xy.second);
         EXPECT_TRUE(isWhite(off)) << "off the line at " << xy.first << "," << xy.second << ": " << hex(off);
     }
@@ -153,8 +154,14 @@ TEST(SketchpadThumbnailName, OnlyPlainNumbersNameAFile)
         const char* id;
         const char* name;
     } cases[] = {
-        {"7", "StepDraw/7.png"}, {"120034", "StepDraw/120034.png"}, {"", ""}, {"../7", ""},
-        {"7/../../x", ""},       {"-1", ""},                         {"1e5", ""}, {"7 ", ""},
+        {"7", "StepDraw/7.png"},
+        {"120034", "StepDraw/120034.png"},
+        {"", ""},
+        {"../7", ""},
+        {"7/../../x", ""},
+        {"-1", ""},
+        {"1e5", ""},
+        {"7 ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(PH_StepDraw_Sketchpad::thumbnailFileName(c.id), c.name) << "id " << c.id;
 }

@@ -58,11 +58,8 @@ TEST(StrokeJudge, PassMarkDropsWithEveryFailedTry)
         double mark;
         bool passes;
     } cases[] = {
-        {&half, 0, 0.8, true},
-        {&model, 0, 0.8, true},
-        {&half, 3, 0.5, true},
-        {&half, 8, 0.0, true},
-        {&half, 9, -0.1, true},
+        {&half, 0, 0.8, true}, {&model, 0, 0.8, true}, {&half, 3, 0.5, true},
+        {&half, 8, 0.0, true}, {&half, 9, -0.1, true},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(stroke_judge::passMark(c.failedTries), c.mark, 1e-9) << c.failedTries;
@@ -92,10 +89,10 @@ TEST(StrokeJudge, MissingOrEmptyLinesFailWhateverTheTries)
         const PaintingData* trace;
         int line;
     } cases[] = {
-        {&model, &trace, 1},                // no traced line at index 1 (t = 0)
-        {&trace, &model, 1},                // traced line without points, model has no line 1
-        {&model, &model, 1},                // model line without points (m = 0)
-        {&model, &trace, 7},                // beyond both
+        {&model, &trace, 1},  // no traced line at index 1 (t = 0)
+        {&trace, &model, 1},  // traced line without points, model has no line 1
+        {&model, &model, 1},  // model line without points (m = 0)
+        {&model, &trace, 7},  // beyond both
         {&model, &trace, -1},
     };
     for (const Case& c : cases) {

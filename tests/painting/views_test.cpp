@@ -30,7 +30,8 @@ std::string labelTextsUnder(CCNode* node)
     std::string text;
     if (auto* label = dynamic_cast<CCLabelTTF*>(node)) text += label->getString();
     if (CCArray* children = node->getChildren())
-        for (unsigned i = 0; i < children->count(); ++i) text += labelTextsUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
+        for (unsigned i = 0; i < children->count(); ++i)
+            text += labelTextsUnder(static_cast<CCNode*>(children->objectAtIndex(i)));
     return text;
 }
 

@@ -59,10 +59,12 @@ std::vector<std::pair<std::string, double>> shiftedXs(const Json::Value& doc)
     for (Json::ArrayIndex i = 0; doc["surfaces"].isArray() && i < doc["surfaces"].size(); ++i) {
         const Json::Value& s = doc["surfaces"][i];
         for (Json::ArrayIndex k = 0; k < 8; k += 2)
-            out.emplace_back("surfaces." + std::to_string(i) + ".points." + std::to_string(k), s["points"][k].asDouble());
+            out.emplace_back("surfaces." + std::to_string(i) + ".points." + std::to_string(k),
+                             s["points"][k].asDouble());
         if (s.isMember("line"))
             for (Json::ArrayIndex k = 0; k < 4; k += 2)
-                out.emplace_back("surfaces." + std::to_string(i) + ".line." + std::to_string(k), s["line"][k].asDouble());
+                out.emplace_back("surfaces." + std::to_string(i) + ".line." + std::to_string(k),
+                                 s["line"][k].asDouble());
     }
     for (Json::ArrayIndex i = 0; doc["hangPoints"].isArray() && i < doc["hangPoints"].size(); ++i)
         out.emplace_back("hangPoints." + std::to_string(i), doc["hangPoints"][i]["pos"][0].asDouble());
@@ -128,7 +130,8 @@ TEST(PlayHouseInstall, MissingPositionsAndLinesAndForeignValues)
         "houses": [ {"filePath": "ph_parlour.json"} ],
         "temporaryThings": [ {"pos": [100, 100]} ],
         "groupImgs": [ {"pos": [10, 10], "points": [1, 2, 3]} ]
-    })", doc));
+    })",
+                                       doc));
     shiftDocument(doc, 171);
     EXPECT_EQ(doc["freeImgs"][0]["pos"][0].asDouble(), -171) << "a missing position reads 0 and is shifted";
     EXPECT_EQ(doc["freeImgs"][1].asString(), "not an entry");
@@ -152,8 +155,7 @@ TEST(PlayHouseInstall, WritesInTableOrderWithTheParlourLast)
     expected.erase(std::find(expected.begin(), expected.end(), "ph_parlour.json"));
     expected.push_back("ph_parlour.json");
     EXPECT_EQ(report.written, expected);
-    for (const std::string& name : expected)
-        EXPECT_TRUE(fs::exists(folder.path + "/playhouseJSON/" + name)) << name;
+    for (const std::string& name : expected) EXPECT_TRUE(fs::exists(folder.path + "/playhouseJSON/" + name)) << name;
 }
 
 TEST(PlayHouseInstall, AnUnreadableCopyLeavesNothingBehindAndTheNextPressInstalls)
@@ -212,7 +214,8 @@ TEST(PlayHouseInstall, ADamagedHubOpensAnEmptyStorageWithAMessageAndIsNotOverwri
     ASSERT_NE(overview, nullptr);
     EXPECT_EQ(overview->homeView["temporaryThings"].size(), 0u);
     EXPECT_EQ(overview->homeView["houses"].size(), 7u) << "the houses still open: " << overview->homeView;
-    EXPECT_NE(numiko::testing::EngineDriver::findIf(overview, [](cocos2d::CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; }),
+    EXPECT_NE(numiko::testing::EngineDriver::findIf(
+                  overview, [](cocos2d::CCNode* n) { return dynamic_cast<MEMessageBox*>(n) != nullptr; }),
               nullptr)
         << "the pupil is told";
     overview->openHouse(2);  // opening a house writes the hub, but not this one
@@ -238,7 +241,8 @@ TEST(PlayHouseInstall, DocumentsAreWrittenStyled)
 
 namespace {
 
-void collect(const Json::Value& v, const std::string& key, std::set<std::string>& pictures, std::set<std::string>& sounds)
+void collect(const Json::Value& v, const std::string& key, std::set<std::string>& pictures,
+             std::set<std::string>& sounds)
 {
     if (v.isString()) {
         const std::string s = v.asString();

@@ -51,8 +51,7 @@ TEST(PlayHouseQuad, AcceptsTheInsideOfConvexQuadsWhicheverCornerIsLower)
         {&rising, {250, 120}, false, "under the rising front edge"},
         {&reversed, {200, 120}, true, "corners listed counter-clockwise"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isPointInQuad(*c.quad, c.p), c.inside) << c.what << " " << show(c.p);
+    for (const Case& c : cases) EXPECT_EQ(isPointInQuad(*c.quad, c.p), c.inside) << c.what << " " << show(c.p);
 
     EXPECT_FALSE(isPointInQuad({0, 0, 0, 0, 0, 0, 0, 0}, {0, 0})) << "a flat quad holds nothing";
     EXPECT_FALSE(isPointInQuad({0, 0, 0, 10, 10}, {1, 1})) << "fewer than 8 numbers";
@@ -117,7 +116,8 @@ TEST(PlayHouseDrop, ReleasesComeToRestOnTheRightSurfaceOrGoBack)
             EXPECT_NEAR(room["freeImgs"][0]["pos"][0].asDouble(), c.expected.x, 0.01) << c.what;
             EXPECT_NEAR(room["freeImgs"][0]["pos"][1].asDouble(), c.expected.y, 0.01) << c.what;
         } else {
-            EXPECT_EQ(room["freeImgs"][0]["pos"], parseGeometry("[0, 0]")) << c.what << ": the document keeps its place";
+            EXPECT_EQ(room["freeImgs"][0]["pos"], parseGeometry("[0, 0]"))
+                << c.what << ": the document keeps its place";
         }
     }
 }
@@ -307,7 +307,8 @@ TEST(PlayHouseSave, MarkedEntriesLeaveTheDocument)
       "hangPoints": [ {"del": 1} ]
     })");
     const Json::Value saved = dropDeletedEntries(room, 3, 1, 2);
-    EXPECT_EQ(saved["freeImgs"], parseGeometry(R"([{"n": 0}, {"n": 2, "del": 0}])")) << "entries past the built count go too";
+    EXPECT_EQ(saved["freeImgs"], parseGeometry(R"([{"n": 0}, {"n": 2, "del": 0}])"))
+        << "entries past the built count go too";
     EXPECT_EQ(saved["stableImgs"], parseGeometry("[]"));
     EXPECT_EQ(saved["limitingImgs"], parseGeometry(R"([{"n": 0}])"));
     EXPECT_EQ(saved["replaceableImgs"], parseGeometry(R"([{"n": 1}])"));

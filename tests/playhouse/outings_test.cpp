@@ -96,9 +96,8 @@ TEST_F(OutingsTest, FishingFeeIsTakenOnlyWhenTheBalanceCoversIt)
         PH_OnTheWay* trip = driver.findRunning<PH_OnTheWay>();
         ASSERT_NE(trip, nullptr);
         EXPECT_EQ(trip->car, nullptr) << "the ride waits for the answer; balance " << c.balance;
-        CCNode* sure = EngineDriver::findIf(trip, [](CCNode* n) {
-            return n->getTag() == PH_OnTheWay::kTagConfirm && dynamic_cast<CCMenuItem*>(n);
-        });
+        CCNode* sure = EngineDriver::findIf(
+            trip, [](CCNode* n) { return n->getTag() == PH_OnTheWay::kTagConfirm && dynamic_cast<CCMenuItem*>(n); });
         press(sure);
         EXPECT_EQ(coinBalance, c.after) << "balance " << c.balance;
         EXPECT_EQ(trip->car != nullptr, c.rides) << "balance " << c.balance;
@@ -121,9 +120,8 @@ TEST_F(OutingsTest, DecliningTheFeeLeadsToTheGarageForFree)
     coinBalance = "500";
     driver.run(PH_OnTheWay::scene(PH_OnTheWay::kToFishing));
     PH_OnTheWay* trip = driver.findRunning<PH_OnTheWay>();
-    press(EngineDriver::findIf(trip, [](CCNode* n) {
-        return n->getTag() == PH_OnTheWay::kTagCancel && dynamic_cast<CCMenuItem*>(n);
-    }));
+    press(EngineDriver::findIf(
+        trip, [](CCNode* n) { return n->getTag() == PH_OnTheWay::kTagCancel && dynamic_cast<CCMenuItem*>(n); }));
     EXPECT_EQ(runningRoom(), 6);
     EXPECT_EQ(coinBalance, "500");
 }
@@ -133,8 +131,8 @@ TEST_F(OutingsTest, RidesEndByKindAndNeverFreezeWithoutTheParlour)
     struct Case {
         int kind;
         bool parlour;
-        int room;        // house index of the room reached, -1 for none
-        bool overview;   // the overview is reached
+        int room;       // house index of the room reached, -1 for none
+        bool overview;  // the overview is reached
         bool fishing;
         CCPoint carStart;
         bool mirrored;
@@ -405,8 +403,10 @@ TEST_F(FishingTest, SameSeedSameFish)
             seen.push_back(EngineDriver::textureFile(fish) + " " + std::to_string(int(fish->getPositionX())) + "," +
                            std::to_string(int(fish->getPositionY())));
         }
-        if (run == 0) first = seen;
-        else EXPECT_EQ(seen, first);
+        if (run == 0)
+            first = seen;
+        else
+            EXPECT_EQ(seen, first);
     }
 }
 
@@ -456,8 +456,8 @@ TEST_F(FishingTest, CastsOfEveryLengthMakeTheirRopeAndEndCleanly)
         CCPoint p;
         int points;
     } cases[] = {
-        {ccp(W / 2, 0), 6},           // at the anchor: the rope spans hook to anchor, 80 units
-        {ccp(W / 2, 10), 0},          // within 24 units: no rope to draw or step
+        {ccp(W / 2, 0), 6},   // at the anchor: the rope spans hook to anchor, 80 units
+        {ccp(W / 2, 10), 0},  // within 24 units: no rope to draw or step
         {ccp(W / 2 + 23, 0), 0},
         {ccp(W / 2, 30), 1},          // one point, no stick
         {ccp(W / 2 + 300, 400), 20},  // 500 away: 250 units of rope
@@ -471,8 +471,7 @@ TEST_F(FishingTest, CastsOfEveryLengthMakeTheirRopeAndEndCleanly)
         ASSERT_TRUE(game->cast(c.p)) << what;
         ASSERT_NE(game->rope, nullptr) << what;
         EXPECT_EQ(game->rope->getPointCount(), c.points) << what;
-        if (c.p.x == 0)
-            EXPECT_EQ(game->getChildByTag(PH_Fishing::kTagHook)->getRotation(), 0) << what << ": unrotated";
+        if (c.p.x == 0) EXPECT_EQ(game->getChildByTag(PH_Fishing::kTagHook)->getRotation(), 0) << what << ": unrotated";
         for (int frame = 0; frame < 400 && game->casting; ++frame) {
             driver.advance();
             if (!game->rope) break;

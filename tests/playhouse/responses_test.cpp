@@ -14,8 +14,8 @@
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
-using tools_test::ToolSceneTest;
 using playhouse_test::parse;
+using tools_test::ToolSceneTest;
 
 namespace {
 

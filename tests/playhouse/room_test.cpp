@@ -16,9 +16,9 @@
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
-using tools_test::ToolSceneTest;
 using playhouse_test::parse;
 using playhouse_test::readFile;
+using tools_test::ToolSceneTest;
 
 namespace {
 
@@ -81,8 +81,8 @@ TEST_F(RoomTest, BuildsOneItemPerEntryWithItsKindTagAndZOrder)
     struct Case {
         int tag, kind, z;
     } cases[] = {
-        {3000, 1, 100 + 768}, {3001, 1, 200}, {3002, 1, 60 + 768}, {1000, 2, 780}, {500, 3, 5}, {501, 0, 5},
-        {4000, 5, 0},         {4001, 5, 0},   {5000, 6, 10},       {5001, 6, 20}, {2000, 7, 40},
+        {3000, 1, 100 + 768}, {3001, 1, 200}, {3002, 1, 60 + 768}, {1000, 2, 780}, {500, 3, 5},   {501, 0, 5},
+        {4000, 5, 0},         {4001, 5, 0},   {5000, 6, 10},       {5001, 6, 20},  {2000, 7, 40},
     };
     for (const Case& c : cases) {
         PH_MYSprite* it = item(c.tag);
@@ -357,8 +357,8 @@ TEST_F(HouseTest, ARoomOfOddEntriesOpensAndIsFurnishedWithoutHarm)
     EXPECT_EQ(layer->freeCount, 3);
     driver.drag(ccp(300, 110), ccp(500, 150), 6);  // the ball, over the odd surfaces
     driver.advanceSeconds(0.5f);
-    driver.tap(ccp(600, 150));                     // the odd door
-    driver.touchDown(ccp(800, 150));               // lift the table (and its odd door group)
+    driver.tap(ccp(600, 150));        // the odd door
+    driver.touchDown(ccp(800, 150));  // lift the table (and its odd door group)
     driver.advanceSeconds(1.1f);
     driver.drag(ccp(800, 150), ccp(820, 160), 3);
     driver.advanceSeconds(0.5f);

@@ -24,9 +24,9 @@
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
-using tools_test::ToolSceneTest;
 using playhouse_test::parse;
 using playhouse_test::readFile;
+using tools_test::ToolSceneTest;
 
 namespace {
 
@@ -222,7 +222,7 @@ TEST_F(WeatherTest, DrawingACurtainShowsTheWeatherUntilThePairIsClosed)
         EXPECT_EQ(window->getPosition().x, 675 - sideMarginX);
         stretch(room, 565, 800);  // drawn again: both of the pair are closed
         EXPECT_EQ(room->getChildByTag(PH_WeatherRoom::kTagWeather), nullptr) << "seed " << seed;
-        stretch(room, 140, 60);   // a curtain without a partner
+        stretch(room, 140, 60);  // a curtain without a partner
         stretch(room, 105, 300);
         EXPECT_NE(room->getChildByTag(PH_WeatherRoom::kTagWeather), nullptr) << "a missing partner counts as open";
     }
@@ -278,8 +278,8 @@ TEST_F(WeatherTest, TheBackyardPansOneScreenLeftAndUp)
         CCPoint from, to, expected;
     } cases[] = {
         {ccp(600, 300), ccp(700, 250), ccp(0, 0)},       // right and down: out of bounds both ways
-        {ccp(700, 300), ccp(400, 500), ccp(-300, 200)},   // left and up
-        {ccp(400, 200), ccp(100, 900), ccp(-600, 200)},   // up past a screen: y stays
+        {ccp(700, 300), ccp(400, 500), ccp(-300, 200)},  // left and up
+        {ccp(400, 200), ccp(100, 900), ccp(-600, 200)},  // up past a screen: y stays
     };
     for (const Case& c : cases) {
         driver.drag(c.from, c.to, 1);
@@ -473,9 +473,8 @@ TEST_F(OverViewTest, EveryMenuButtonOpensItsScreenAndTheBackButtonSlidesToTheCha
     driver.run(PH_OverView::scene(hub));
     overview = driver.findRunning<PH_OverView>();
     ASSERT_NE(overview, nullptr);
-    overview->onMenuButton(EngineDriver::findIf(overview, [](CCNode* n) {
-        return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 4;
-    }));
+    overview->onMenuButton(EngineDriver::findIf(
+        overview, [](CCNode* n) { return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 4; }));
     driver.advance();
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(CCDirector::sharedDirector()->getRunningScene()), nullptr)
         << "a move-in transition";

@@ -50,8 +50,8 @@ TEST(VRope, LayoutByLength)
         {ccp(0, 0), ccp(0, 120), 0, 10, 120.0f / 9, 12.0f},
         {ccp(683, 80), ccp(683, 0), 0, 6, 16.0f, 14.4f},  // a cast right at the anchor
         {ccp(0, 0), ccp(36, 0), 0, 3, 18.0f, 16.2f},
-        {ccp(5, 5), ccp(50, 5), 20, 1, 0, 0},   // one point: no stick
-        {ccp(5, 5), ccp(50, 5), 11, 0, 0, 0},   // under 12: nothing at all
+        {ccp(5, 5), ccp(50, 5), 20, 1, 0, 0},    // one point: no stick
+        {ccp(5, 5), ccp(50, 5), 11, 0, 0, 0},    // under 12: nothing at all
         {ccp(10, 10), ccp(10, 10), 0, 0, 0, 0},  // ends together, no length
     };
     for (const Case& c : cases) {

@@ -66,7 +66,8 @@ int listSize(const Json::Value& doc, const char* list) { return doc[list].isArra
 
 TEST(SupermarketGoods, RoomEntriesAreShiftedOntoTheScreenAndYStays)
 {
-    Json::Value room = parseGoods(R"({"freeImgs": [ {"name": "own.png", "pos": [5, 5]} ], "hangPoints": [ {"pos": [9, 9]} ]})");
+    Json::Value room =
+        parseGoods(R"({"freeImgs": [ {"name": "own.png", "pos": [5, 5]} ], "hangPoints": [ {"pos": [9, 9]} ]})");
     ASSERT_TRUE(playhouse::addGoodsToDocument(room, parseGoods(kGoods), 171, 1024));
 
     struct Case {
@@ -74,9 +75,9 @@ TEST(SupermarketGoods, RoomEntriesAreShiftedOntoTheScreenAndYStays)
         Json::ArrayIndex index;
         double x, y;
     };
-    for (const Case& c : {Case{"freeImgs", 1, 1000, 60}, Case{"limitingImgs", 0, 1100, 70},
-                          Case{"replaceableImgs", 0, 200, 80}, Case{"stableImgs", 0, 400, 90},
-                          Case{"settledImgs", 0, 500, 100}}) {
+    for (const Case& c :
+         {Case{"freeImgs", 1, 1000, 60}, Case{"limitingImgs", 0, 1100, 70}, Case{"replaceableImgs", 0, 200, 80},
+          Case{"stableImgs", 0, 400, 90}, Case{"settledImgs", 0, 500, 100}}) {
         const Json::Value& pos = room[c.list][c.index]["pos"];
         EXPECT_DOUBLE_EQ(pos[0].asDouble(), c.x) << c.list << ": " << pos;
         EXPECT_DOUBLE_EQ(pos[1].asDouble(), c.y) << c.list << ": " << pos;
@@ -157,10 +158,7 @@ protected:
         waitForCoinReports(5);
     }
     // Fresh documents for every test (the writable folder is shared).
-    void install()
-    {
-        ASSERT_TRUE(playhouse::installDocuments(playhouse::documentFolder(), sideMarginX).ok);
-    }
+    void install() { ASSERT_TRUE(playhouse::installDocuments(playhouse::documentFolder(), sideMarginX).ok); }
     PH_Supermarket* open(int page)
     {
         driver.run(PH_Supermarket::scene(page));
@@ -257,7 +255,8 @@ TEST_F(SupermarketTest, EachPurchaseIsOnDiskAtOnceAndCoinsAreTaken)
     driver.run(PH_Supermarket::scene(0));
     market = driver.findRunning<PH_Supermarket>();
     buy("Cup");
-    EXPECT_EQ(countNamed(readGoodsFile(roomFile(4)), "ph_thing_cup.png"), countNamed(kitchenBefore, "ph_thing_cup.png") + 3);
+    EXPECT_EQ(countNamed(readGoodsFile(roomFile(4)), "ph_thing_cup.png"),
+              countNamed(kitchenBefore, "ph_thing_cup.png") + 3);
     EXPECT_EQ(countNamed(readGoodsFile(roomFile(0)), "ph_thing_teddy.png"),
               countNamed(bedroomBefore, "ph_thing_teddy.png") + 1);
     EXPECT_EQ(market->cartCount, 1) << "each visit starts with an empty cart";
@@ -266,8 +265,8 @@ TEST_F(SupermarketTest, EachPurchaseIsOnDiskAtOnceAndCoinsAreTaken)
 TEST_F(SupermarketTest, StoragePurchasesReachTheHubSmallOnesStillDrop)
 {
     open(0);
-    buy("Cake");      // small, storage
-    buy("Toy box");   // large, storage: no message
+    buy("Cake");     // small, storage
+    buy("Toy box");  // large, storage: no message
     EXPECT_EQ(messageBox(), nullptr) << "large goods for the storage arrive without a message";
     const Json::Value hub = readGoodsFile(playhouse::documentPath("ph_homeview.json"));
     ASSERT_EQ(listSize(hub, "temporaryThings"), 2) << hub;
@@ -289,9 +288,9 @@ TEST_F(SupermarketTest, LargeGoodsAreAnnouncedWithTheirRoom)
         if (shown.empty()) shown = EngineDriver::labelText(n);
         return false;
     });
-    EXPECT_NE(shown.find(LanguagePack::getStringForKey("GoodsArrive") +
-                         LanguagePack::getStringForKey("PH_ComputerRoom")),
-              std::string::npos)
+    EXPECT_NE(
+        shown.find(LanguagePack::getStringForKey("GoodsArrive") + LanguagePack::getStringForKey("PH_ComputerRoom")),
+        std::string::npos)
         << shown;
 }
 
@@ -460,12 +459,13 @@ TEST_F(CartTest, EverySixthItemFillsAnIndicatorAndEmptiesTheCartAtTheNextStep)
         EXPECT_EQ(spritesTagged(PH_Supermarket::kTagRemoved), sixth ? 6 : 0) << "after item " << item;
         step(1);
         EXPECT_EQ(spritesTagged(PH_Supermarket::kTagRemoved), 0) << "gone at the next step, item " << item;
-        EXPECT_EQ(static_cast<int>(bodies().size()), 3 + item % 6) << "ground, cart, front and the items, item "
-                                                                   << item;
+        EXPECT_EQ(static_cast<int>(bodies().size()), 3 + item % 6)
+            << "ground, cart, front and the items, item " << item;
         step(20);
     }
     for (int i = 0; i < 5; ++i) {
-        const std::string texture = EngineDriver::textureFile(market->getChildByTag(PH_Supermarket::kTagFirstIndicator + i));
+        const std::string texture =
+            EngineDriver::textureFile(market->getChildByTag(PH_Supermarket::kTagFirstIndicator + i));
         EXPECT_NE(texture.find(i < 2 ? "cart_full" : "cart_empty"), std::string::npos) << "indicator " << i;
     }
     // The items rest inside the cart: above its floor, between its sides.
@@ -499,8 +499,8 @@ TEST(MarketShapes, EverySmallGoodsOfTheCatalogueHasABodyAndEveryPictureExists)
     EngineDriver driver;
     ShapeCache* shapes = ShapeCache::sharedShapeCache();
     shapes->reset();
-    for (const char* file : {"ph_market_dailyuse.plist", "ph_market_foods.plist", "ph_market_plant.plist",
-                             "ph_market_toy.plist"})
+    for (const char* file :
+         {"ph_market_dailyuse.plist", "ph_market_foods.plist", "ph_market_plant.plist", "ph_market_toy.plist"})
         ASSERT_TRUE(shapes->addShapesWithFile(file)) << file << ": " << shapes->lastError();
     EXPECT_NE(shapes->bodyDef("ph_market_shoppingCart"), nullptr);
     EXPECT_NE(shapes->bodyDef("ph_market_shoppingCart_front"), nullptr);

@@ -20,23 +20,22 @@ extern cocos2d::CCNode* currentScriptScene;
 void registerAppScriptFunctions(JSContext* cx, JS::HandleObject global);
 
 class ScriptTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
-  // Evaluates and returns the completion value as a string ("<error>" when
-  // the evaluation failed).
-  std::string eval(const std::string& text, const char* file = nullptr);
-  bool logHas(const std::string& text) const { return driver->logContains(text); }
-  std::string logText() const;
-  // What the page does at a script start: reset, global.js, the map lines and
-  // the widget code.
-  void startPageScript(const std::string& tagLines, const std::string& imageLines,
-                       const std::string& widgetCode);
-  std::string sourceFile(const std::string& relative) const;
+    // Evaluates and returns the completion value as a string ("<error>" when
+    // the evaluation failed).
+    std::string eval(const std::string& text, const char* file = nullptr);
+    bool logHas(const std::string& text) const { return driver->logContains(text); }
+    std::string logText() const;
+    // What the page does at a script start: reset, global.js, the map lines and
+    // the widget code.
+    void startPageScript(const std::string& tagLines, const std::string& imageLines, const std::string& widgetCode);
+    std::string sourceFile(const std::string& relative) const;
 
-  ScriptingCore* core = nullptr;
-  numiko::testing::EngineDriver* driver = nullptr;
+    ScriptingCore* core = nullptr;
+    numiko::testing::EngineDriver* driver = nullptr;
 };
 
 // A scene with the page layer (tag 11223344) holding named elements: each a

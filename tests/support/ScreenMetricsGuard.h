@@ -11,10 +11,16 @@
 class ScreenMetricsGuard {
 public:
     ScreenMetricsGuard()
-        : width(screenWidth), height(screenHeight), offset(designOffsetX), margin(sideMarginX),
-          scale(wideScreenScale), centre(screenCenter), left(topLeftCorner), right(topRightCorner), device(deviceType)
-    {
-    }
+        : width(screenWidth),
+          height(screenHeight),
+          offset(designOffsetX),
+          margin(sideMarginX),
+          scale(wideScreenScale),
+          centre(screenCenter),
+          left(topLeftCorner),
+          right(topRightCorner),
+          device(deviceType)
+    {}
     ~ScreenMetricsGuard()
     {
         screenWidth = width;

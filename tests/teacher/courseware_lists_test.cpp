@@ -90,10 +90,12 @@ protected:
     Synchronous_Courseware* sync(int mode)
     {
         Synchronous_Courseware* list = open(mode, true);
-        EXPECT_TRUE(stepUntil(driver, [&] {
-            return !list->isFetching() && !list->holdsImageLoader() &&
-                   !list->getChildByTag(Synchronous_Courseware::kTagLoading);
-        })) << "mode " << mode;
+        EXPECT_TRUE(stepUntil(driver,
+                              [&] {
+                                  return !list->isFetching() && !list->holdsImageLoader() &&
+                                         !list->getChildByTag(Synchronous_Courseware::kTagLoading);
+                              }))
+            << "mode " << mode;
         driver.advance(2);
         return list;
     }
@@ -101,7 +103,8 @@ protected:
     T* waitFor(float seconds = 3)
     {
         T* found = nullptr;
-        stepUntil(driver, [&] { return (found = runningLayer<T>(driver)) != nullptr; }, seconds);
+        stepUntil(
+            driver, [&] { return (found = runningLayer<T>(driver)) != nullptr; }, seconds);
         driver.advance(2);
         return found;
     }
@@ -133,8 +136,7 @@ TEST_F(CoursewareLists, EachKindAsksItsOwnAddressFromZeroThenFromTheNewestStored
         {3, true, "/updatefavorite", "user_id=10&key=k-lin-0010&max_updated=0",
          "user_id=10&key=k-lin-0010&max_updated=2026-12-03%2012%3A00%3A00"},
         // The pupil's staying list is the same kind: it goes on from the stored stamp.
-        {1, false, "/get_class_courseware", "user_id=10&key=k-lin-0010&max_updated=2026-12-06%2010%3A00%3A00",
-         nullptr},
+        {1, false, "/get_class_courseware", "user_id=10&key=k-lin-0010&max_updated=2026-12-06%2010%3A00%3A00", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.teacher ? " teacher" : " pupil"));
@@ -172,9 +174,15 @@ TEST_F(CoursewareLists, OnlyStatusOneCountsAsSuccess)
         const char* body;
         bool success;
     } cases[] = {
-        {"{\"status\":1}", true},     {"{\"status\":\"1\"}", true}, {"{\"status\":2}", false},
-        {"{\"status\":-1}", false},   {"{\"status\":0}", false},    {"{\"status\":\"yes\"}", false},
-        {"{}", false},                {"not json", false},          {"[1]", false},
+        {"{\"status\":1}", true},
+        {"{\"status\":\"1\"}", true},
+        {"{\"status\":2}", false},
+        {"{\"status\":-1}", false},
+        {"{\"status\":0}", false},
+        {"{\"status\":\"yes\"}", false},
+        {"{}", false},
+        {"not json", false},
+        {"[1]", false},
     };
     for (const auto& c : cases) EXPECT_EQ(cw::replySucceeded(c.body), c.success) << c.body;
 
@@ -209,10 +217,16 @@ TEST_F(CoursewareLists, EachKindFillsItsOwnColumns)
         const DBService::Row row =
             cw::coursewareRow(c.mode, parse(element(c.mode, "7", "2026-12-01 08:00:00", "")), "10", "301");
         const DBService::Row expected = {
-            {"user_id", "10"},           {"courseware_id", "7"},         {"courseware_name", "Courseware 7"},
-            {"courseware_target", "target 7"}, {"courseware_updated", "2026-12-01 08:00:00"},
-            {"courseware_icon", c.icon}, {"courseware_level", c.level}, {"courseware_note", c.note},
-            {"courseware_type", c.type}, {"book_id", "301"},
+            {"user_id", "10"},
+            {"courseware_id", "7"},
+            {"courseware_name", "Courseware 7"},
+            {"courseware_target", "target 7"},
+            {"courseware_updated", "2026-12-01 08:00:00"},
+            {"courseware_icon", c.icon},
+            {"courseware_level", c.level},
+            {"courseware_note", c.note},
+            {"courseware_type", c.type},
+            {"book_id", "301"},
         };
         EXPECT_EQ(row, expected);
     }
@@ -398,7 +412,8 @@ TEST_F(CoursewareLists, ScrollBoundsFollowTheRowCount)
 
     // On the screen: five own coursewares overflow by exactly their fifth row's excess.
     std::string five;
-    for (int i = 1; i <= 5; ++i) five += (i > 1 ? "," : "") + element(2, std::to_string(i), "2026-12-0" + std::to_string(i), "");
+    for (int i = 1; i <= 5; ++i)
+        five += (i > 1 ? "," : "") + element(2, std::to_string(i), "2026-12-0" + std::to_string(i), "");
     store(2, reply(2, five));
     Synchronous_Courseware* list = open(2, false);
     EXPECT_NEAR(cw::scrollBound(list->getListY()), std::max(0.f, 750 - 0.9f * screenHeight), 0.01f);
@@ -414,8 +429,8 @@ TEST_F(CoursewareLists, TheStripSnapsToACardAndAnEmptyStripIgnoresDrags)
     const struct {
         float firstX, lastX, swipe, move;
     } cases[] = {
-        {600, -400, -50, 83},        // pulled past the first card: it comes back to the middle
-        {1800, 800, 50, -117},       // pulled past the last card
+        {600, -400, -50, 83},                            // pulled past the first card: it comes back to the middle
+        {1800, 800, 50, -117},                           // pulled past the last card
         {683 + 2.5f * s, 683 - 1.5f * s, 40, 0.5f * s},  // halfway: the swipe's direction decides
         {683 + 2.5f * s, 683 - 1.5f * s, -40, -0.5f * s},
         {683 + 2.2f * s, 683 - 1.8f * s, 40, 0.8f * s},
@@ -508,7 +523,8 @@ TEST_F(CoursewareLists, TabsAreNumberedAndATouchOnTheTitleBarNeitherPressesNorSc
     currentCoursewareId = "40";
     DBService::Rows rows;
     for (int i = 0; i < 8; ++i)
-        rows.push_back({{"practice_id", std::to_string(90 + i)}, {"practice_name", "Tab " + std::to_string(i)},
+        rows.push_back({{"practice_id", std::to_string(90 + i)},
+                        {"practice_name", "Tab " + std::to_string(i)},
                         {"data", practiceJson(std::to_string(90 + i))}});
     driver.run(Synchronous_Practice::scene(rows));
     driver.advance(2);

@@ -51,7 +51,10 @@ protected:
         login->onLogin(nullptr);
     }
     static CCMenu* menuOf(CCNode* layer, int tag) { return dynamic_cast<CCMenu*>(layer->getChildByTag(tag)); }
-    static CCNode* homeItem(TeacherMain* home, int tag) { return menuOf(home, TeacherMain::kTagMenu)->getChildByTag(tag); }
+    static CCNode* homeItem(TeacherMain* home, int tag)
+    {
+        return menuOf(home, TeacherMain::kTagMenu)->getChildByTag(tag);
+    }
     // True while the sign-in form takes input.
     static bool formEnabled(TeacherLogin* login)
     {
@@ -73,10 +76,12 @@ TEST_F(TeacherScreens, SignInSendsTheEncodedQueryAndKeepsThePasswordOutOfTheLog)
     signIn(login, "ms lin&co", "pa ss&word=1");
     EXPECT_NE(login->getChildByTag(TeacherLogin::kTagWaiting), nullptr);
     EXPECT_FALSE(formEnabled(login)) << "the form waits for the answer";
-    ASSERT_TRUE(stepUntil(driver, [&] { return !server->requests("/user_login").empty(); }, 5));
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return !server->requests("/user_login").empty(); }, 5));
     EXPECT_EQ(server->requests("/user_login")[0].query,
               "device_type=windows&password=pa%20ss%26word%3D1&type=3&username=ms%20lin%26co&");
-    ASSERT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "URPE"); }, 5));
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return showsMessage(driver, "URPE"); }, 5));
     EXPECT_TRUE(driver.logContains("TeacherLogin: url = "));
     EXPECT_FALSE(driver.logContains("pa ss")) << "the password reached the log";
     EXPECT_FALSE(driver.logContains("pa%20ss")) << "the encoded password reached the log";
@@ -116,8 +121,9 @@ TEST_F(TeacherScreens, TheSevenDefaultsAreStoredInTheirOrder)
     reply["book_name"] = "Book A";
     const auto stored = TeacherLogin::rememberedSignIn(reply, "ms lin", "p&w");
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"teacher_autologin", "1"}, {"teacher_user_id", "10"}, {"book", "301"},          {"teacher_usr", "ms lin"},
-        {"teacher_pwd", "p&w"},     {"teacher_key", "k-1"},    {"syllabus_name", "Grade 2 Book A"}};
+        {"teacher_autologin", "1"},         {"teacher_user_id", "10"}, {"book", "301"},
+        {"teacher_usr", "ms lin"},          {"teacher_pwd", "p&w"},    {"teacher_key", "k-1"},
+        {"syllabus_name", "Grade 2 Book A"}};
     EXPECT_EQ(stored, expected);
     // An id that is not a plain number is not stored as one.
     reply["book_id"] = "../9";
@@ -134,10 +140,8 @@ TEST_F(TeacherScreens, RefusalsShowTheirMessageAndLeaveTheFormUsable)
         size_t requests;
     };
     const Case cases[] = {
-        {"mslin", "wrong", false, "URPE", 1},
-        {"mslin", "teach1", true, "NCFCATA", 0},
-        {"", "teach1", false, "WUsername", 0},
-        {"mslin", "", false, "WPassword", 0},
+        {"mslin", "wrong", false, "URPE", 1},  {"mslin", "teach1", true, "NCFCATA", 0},
+        {"", "teach1", false, "WUsername", 0}, {"mslin", "", false, "WPassword", 0},
         {"", "", false, "WUsername", 0},
     };
     for (const Case& c : cases) {
@@ -148,7 +152,8 @@ TEST_F(TeacherScreens, RefusalsShowTheirMessageAndLeaveTheFormUsable)
         TeacherLogin* login = openLogin();
         ASSERT_NE(login, nullptr);
         signIn(login, c.name, c.password);
-        EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, c.message); }, 10));
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsMessage(driver, c.message); }, 10));
         EXPECT_EQ(server->requests("/user_login").size(), c.requests);
         EXPECT_EQ(login->getChildByTag(TeacherLogin::kTagWaiting), nullptr);
         EXPECT_TRUE(formEnabled(login));
@@ -186,7 +191,8 @@ TEST_F(TeacherScreens, PasswordRecoveryMapsEachAnswer)
         EXPECT_FALSE(formEnabled(login));
         login->getEmailField()->setString(c.email);
         login->onRecoverySubmit(nullptr);
-        EXPECT_TRUE(stepUntil(driver, [&] { return showsText(driver, c.shown); }, 10));
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsText(driver, c.shown); }, 10));
         EXPECT_EQ(login->getChildByTag(TeacherLogin::kTagRecoveryPanel) != nullptr, c.panelOpen);
         // The form behind the panel stays shut while the panel is open,
         // whatever the answer was.
@@ -211,7 +217,8 @@ TEST_F(TeacherScreens, PasswordRecoveryMapsEachAnswer)
     login->showRecoveryPanel(nullptr);
     login->getEmailField()->setString("a b&c@example.org");
     login->onRecoverySubmit(nullptr);
-    EXPECT_TRUE(stepUntil(driver, [&] { return showsText(driver, "try again tomorrow"); }, 5));
+    EXPECT_TRUE(stepUntil(
+        driver, [&] { return showsText(driver, "try again tomorrow"); }, 5));
     EXPECT_EQ(server->requests("/get_teacher_password").back().query, "teacher_email=a%20b%26c%40example.org&");
 }
 
@@ -225,9 +232,10 @@ TEST_F(TeacherScreens, TheOpenPanelTakesTouchesMeantForTheFormBehindIt)
     // Even with the form enabled behind it, a tap on the login button is
     // taken by the panel.
     login->setFormEnabled(true);
-    CCNode* loginButton = menuOf(login, TeacherLogin::kTagMenu)->getChildren()->count()
-                              ? static_cast<CCNode*>(menuOf(login, TeacherLogin::kTagMenu)->getChildren()->objectAtIndex(0))
-                              : nullptr;
+    CCNode* loginButton =
+        menuOf(login, TeacherLogin::kTagMenu)->getChildren()->count()
+            ? static_cast<CCNode*>(menuOf(login, TeacherLogin::kTagMenu)->getChildren()->objectAtIndex(0))
+            : nullptr;
     ASSERT_NE(loginButton, nullptr);
     driver.tap(loginButton);
     driver.advanceSeconds(1);
@@ -248,8 +256,8 @@ TEST_F(TeacherScreens, TheHomesBookButtonFollowsTheBookFile)
 
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "teacherbooks";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/book_301.json") << readFile(std::string(NUMIKO_SOURCE_DIR) +
-                                                        "/tools/standin/content/books/book_301.json");
+    std::ofstream(folder + "/book_301.json")
+        << readFile(std::string(NUMIKO_SOURCE_DIR) + "/tools/standin/content/books/book_301.json");
     home = openHome();
     home->onBookMenu(homeItem(home, TeacherMain::kTagBook));
     EXPECT_NE(waitFor<ChapterScene>(3), nullptr);
@@ -281,7 +289,8 @@ TEST_F(TeacherScreens, EachCoursewareButtonOpensItsListAndSyncsIt)
         Synchronous_Courseware* list = waitFor<Synchronous_Courseware>(3);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->getMode(), c.mode);
-        EXPECT_TRUE(stepUntil(driver, [&] { return !server->requests(c.path).empty(); }, 5));
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return !server->requests(c.path).empty(); }, 5));
     }
 }
 

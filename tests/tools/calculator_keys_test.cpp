@@ -16,8 +16,8 @@ namespace {
 std::vector<int> keysOf(const std::string& sequence)
 {
     static const std::map<std::string, int> named = {
-        {".", 11}, {"+", 12}, {"-", 13}, {"*", 14}, {"/", 15}, {"+-", 16}, {"=", 17},
-        {"AC", 18}, {"MC", 19}, {"M+", 20}, {"M-", 21}, {"MR", 22},
+        {".", 11}, {"+", 12},  {"-", 13},  {"*", 14},  {"/", 15},  {"+-", 16},
+        {"=", 17}, {"AC", 18}, {"MC", 19}, {"M+", 20}, {"M-", 21}, {"MR", 22},
     };
     std::vector<int> keys;
     std::istringstream words(sequence);

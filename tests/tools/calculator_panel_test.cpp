@@ -73,11 +73,11 @@ TEST_F(CalculatorPanelTest, CreateAtScalesToTheHeightAndKeepsThePanelOnScreen)
         float x, y, height;
         float expectX, expectY, expectHeight;
     } cases[] = {
-        {300, 384, 500, 300, 384, 500},      // the scratch pad's call: fits as asked
-        {0, 0, 500, -1, -1, 500},            // corner: pushed in until the edges touch
-        {2000, 2000, 500, -1, -1, 500},      // beyond the top right
-        {683, 384, 2000, 683, 384, 768},     // never taller than the window
-        {683, 100, 768, 683, 384, 768},      // full height: centred vertically
+        {300, 384, 500, 300, 384, 500},   // the scratch pad's call: fits as asked
+        {0, 0, 500, -1, -1, 500},         // corner: pushed in until the edges touch
+        {2000, 2000, 500, -1, -1, 500},   // beyond the top right
+        {683, 384, 2000, 683, 384, 768},  // never taller than the window
+        {683, 100, 768, 683, 384, 768},   // full height: centred vertically
     };
     for (const Case& c : cases) {
         Tools_Calculator* calc = open(ccp(c.x, c.y), c.height);
@@ -112,7 +112,7 @@ TEST_F(CalculatorPanelTest, KeysSitOnTheirGridPlaces)
         int tag;
         float x, y;  // fractions of the panel
     } places[] = {
-        {1, 1.5f / 9, 7.f / 31},  {5, 3.5f / 9, 11.f / 31}, {9, 5.5f / 9, 15.f / 31},  {10, 2.5f / 9, 3.f / 31},
+        {1, 1.5f / 9, 7.f / 31},  {5, 3.5f / 9, 11.f / 31},  {9, 5.5f / 9, 15.f / 31},  {10, 2.5f / 9, 3.f / 31},
         {11, 5.5f / 9, 3.f / 31}, {12, 7.5f / 9, 11.f / 31}, {15, 5.5f / 9, 19.f / 31}, {16, 3.5f / 9, 19.f / 31},
         {17, 7.5f / 9, 5.f / 31}, {18, 1.5f / 9, 19.f / 31}, {22, 7.5f / 9, 23.f / 31}, {23, 0.98f, 0.98f},
     };

@@ -12,8 +12,12 @@ using numiko::testing::EngineDriver;
 
 TEST(CalendarRules, MonthsOf2012)
 {
-    struct { int month; const char* name; int days; int first; } months[] = {
-        {1, "January", 31, 7}, {2, "February", 29, 3}, {9, "September", 30, 6}, {12, "December", 31, 6}};
+    struct {
+        int month;
+        const char* name;
+        int days;
+        int first;
+    } months[] = {{1, "January", 31, 7}, {2, "February", 29, 3}, {9, "September", 30, 6}, {12, "December", 31, 6}};
     for (const auto& m : months) {
         const CalendarRules::Month* got = CalendarRules::month2012(m.month);
         ASSERT_NE(got, nullptr) << m.month;
@@ -66,8 +70,10 @@ TEST_F(CalendarScene, FebruaryStartsOnWednesdayWithTheDayMarked)
     EXPECT_EQ(c->days(), 29);
     EXPECT_NE(c->sheet()->getChildByTag(20 + 29), nullptr);
     EXPECT_EQ(c->sheet()->getChildByTag(20 + 30), nullptr);
-    struct { int day; float x, y; } cells[] = {{1, 331, 300}, {4, 562, 300}, {5, 100, 240}, {14, 254, 180},
-                                               {29, 331, 60}};
+    struct {
+        int day;
+        float x, y;
+    } cells[] = {{1, 331, 300}, {4, 562, 300}, {5, 100, 240}, {14, 254, 180}, {29, 331, 60}};
     for (const auto& cell : cells) {
         EXPECT_FLOAT_EQ(at(c, 20 + cell.day).x, cell.x) << "day " << cell.day;
         EXPECT_FLOAT_EQ(at(c, 20 + cell.day).y, cell.y) << "day " << cell.day;

@@ -20,9 +20,9 @@ Json::Value widgetPractice(int templateId, int descriptionId, int contentId, con
                            const std::string& answer = "1", const std::string& content = "4|5|6")
 {
     templates::Q q{content, answer, "", text};
-    return templates::practiceOf(templateId, {q},
-                                 {{"widget_description_id", std::to_string(descriptionId)},
-                                  {"widget_content_id", std::to_string(contentId)}});
+    return templates::practiceOf(
+        templateId, {q},
+        {{"widget_description_id", std::to_string(descriptionId)}, {"widget_content_id", std::to_string(contentId)}});
 }
 
 class WidgetPages : public templates::TemplateTest {
@@ -100,27 +100,32 @@ TEST_F(WidgetPages, TheCatalogueMakesAndPlacesEachWidget)
         }
     }
     // The digital face shows the time with leading zeros.
-    DigitalClockWidget* digital = static_cast<DigitalClockWidget*>(
-        WidgetCatalogue::createDescriptionWidget(3, "7&5&0", 3).node);
+    DigitalClockWidget* digital =
+        static_cast<DigitalClockWidget*>(WidgetCatalogue::createDescriptionWidget(3, "7&5&0", 3).node);
     CCNode* face = static_cast<CCNode*>(digital->getChildren()->objectAtIndex(0));
-    EXPECT_EQ(screens::EngineDriver::labelText(static_cast<CCNode*>(face->getChildren()->objectAtIndex(0))), "07:05:00");
+    EXPECT_EQ(screens::EngineDriver::labelText(static_cast<CCNode*>(face->getChildren()->objectAtIndex(0))),
+              "07:05:00");
     EXPECT_FLOAT_EQ(face->getScale(), 1.f) << "one clock is not scaled";
 }
 
 TEST_F(WidgetPages, AClockQuestionIsJudgedByItsHands)
 {
-    struct { const char* answer; float minute, hour; bool right; } cases[] = {
+    struct {
+        const char* answer;
+        float minute, hour;
+        bool right;
+    } cases[] = {
         {"3|0", 0, 90, true},
-        {"12|30", 175, 15, true},   // half past twelve
+        {"12|30", 175, 15, true},  // half past twelve
         {"3|0", 0, 120, false},
-        {"3", 0, 90, false},        // an answer without a minute
+        {"3", 0, 90, false},  // an answer without a minute
     };
     for (const auto& c : cases) {
         SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 6, "", c.answer, ""));
         auto* clock = dynamic_cast<WidgetContent_AnalogClock*>(page->getChildByTag(900));
         ASSERT_NE(clock, nullptr);
-        dragHand(clock, 0, 175, 100);        // the minute hand out of the way first (it wins ties)
-        dragHand(clock, 0, c.hour, 60);      // the hour hand
+        dragHand(clock, 0, 175, 100);    // the minute hand out of the way first (it wins ties)
+        dragHand(clock, 0, c.hour, 60);  // the hour hand
         dragHand(clock, 175, c.minute == 0 ? 1 : c.minute, 100);
         page->pressSubmit();
         driver.advance(2);
@@ -164,20 +169,23 @@ TEST_F(WidgetPages, ACalendarPickIsJudgedByTheNumberTheAnswerNames)
 {
     // "text" is mode & month & weekday & day; the answer names a day (mode 2)
     // or a weekday, Monday 1 ... Sunday 7 or 0 (mode 1).
-    struct Case { const char* text; const char* answer; int tap; bool right; };
+    struct Case {
+        const char* text;
+        const char* answer;
+        int tap;
+        bool right;
+    };
     const Case cases[] = {
         {"2&12&0&25", "25", 0, true},   // the marker already on the answer
         {"2&12&0&25", "25", 9, false},  // the pupil moved it away
-        {"2&2&0&1", "14", 14, true},
-        {"2&2&0&1", "14", 0, false},
-        {"2&2&0&0", "", 0, false},      // no answer and no pick is never right
-        {"2&2&0&0", "0", 0, false},
-        {"2&2&0&1", "x1", 1, false},
-        {"1&9&3&0", "1", 1, true},      // tap "Mon"
-        {"1&9&3&0", "1", 0, false},     // left on Wednesday
-        {"1&9&3&0", "7", 7, true},      // tap "Sun"
-        {"1&9&3&0", "0", 7, true},      // Sunday as 0
-        {"1&9&3&0", "3|5", 0, true},    // the first piece counts
+        {"2&2&0&1", "14", 14, true},   {"2&2&0&1", "14", 0, false},
+        {"2&2&0&0", "", 0, false},  // no answer and no pick is never right
+        {"2&2&0&0", "0", 0, false},    {"2&2&0&1", "x1", 1, false},
+        {"1&9&3&0", "1", 1, true},    // tap "Mon"
+        {"1&9&3&0", "1", 0, false},   // left on Wednesday
+        {"1&9&3&0", "7", 7, true},    // tap "Sun"
+        {"1&9&3&0", "0", 7, true},    // Sunday as 0
+        {"1&9&3&0", "3|5", 0, true},  // the first piece counts
         {"1&9&3&0", "9", 0, false},
     };
     for (const Case& c : cases) {
@@ -193,14 +201,17 @@ TEST_F(WidgetPages, ACalendarPickIsJudgedByTheNumberTheAnswerNames)
         if (std::string(c.text) == "2&2&0&1" && c.tap == 14) shoot("w2_08_calendar_days.png");
         page->pressSubmit();
         driver.advance(2);
-        EXPECT_EQ(page->getIsRight(), c.right) << "text " << c.text << ", answer \"" << c.answer << "\", tap "
-                                               << c.tap;
+        EXPECT_EQ(page->getIsRight(), c.right) << "text " << c.text << ", answer \"" << c.answer << "\", tap " << c.tap;
     }
 }
 
 TEST_F(WidgetPages, ShowMarksTheCalendarsAnswer)
 {
-    struct Case { const char* text; const char* answer; int markerTag, cellTag; };
+    struct Case {
+        const char* text;
+        const char* answer;
+        int markerTag, cellTag;
+    };
     const Case cases[] = {
         {"2&2&0&1", "14", CalenderWidget::kTagDayMarker, CalenderWidget::kTagDayBase + 14},
         {"1&9&3&0", "7", CalenderWidget::kTagWeekdayMarker, CalenderWidget::kTagHeaderBase + 0},
@@ -285,25 +296,24 @@ TEST_F(WidgetPages, PicturesOfEachWidget)
         EXPECT_GT(fromBare, 0.003) << shot << ": the widget draws nothing (" << fromBare << " of the frame changed)";
         if (previous) {
             const double fromPrevious = EngineDriver::differenceRatio(frame, previous, 16);
-            EXPECT_GT(fromPrevious, 0.001) << shot << " looks like " << previousShot << " (" << fromPrevious
-                                           << " of the frame differs)";
+            EXPECT_GT(fromPrevious, 0.001)
+                << shot << " looks like " << previousShot << " (" << fromPrevious << " of the frame differs)";
             previous->release();
         }
         previous = frame;
         previousShot = shot;
         shoot(shot);
     };
-    struct { int templateId, description; const char* text; const char* shot; } pages[] = {
-        {3, 3, "7&5&0", "w2_01_digital_one.png"},
-        {3, 3, "7&5&0|12&30&15", "w2_02_digital_two.png"},
-        {6, 4, "3&0&0|9&30&0", "w2_03_analog_two.png"},
-        {3, 4, "3&0&0|6&30&0|10&10&0", "w2_04_analog_three.png"},
-        {3, 13, "3,4", "w2_05a_fraction_circle.png"},
-        {3, 13, "1,2&3,4|4", "w2_05b_fraction_two.png"},
-        {3, 13, "4,2|2", "w2_05c_rectangle.png"},
-        {3, 13, "3,4,5|3", "w2_05d_triangle.png"},
-        {3, 13, "4,2,3|11", "w2_05e_cuboid.png"},
-        {3, 13, "2,4,1|12", "w2_05f_cone.png"},
+    struct {
+        int templateId, description;
+        const char* text;
+        const char* shot;
+    } pages[] = {
+        {3, 3, "7&5&0", "w2_01_digital_one.png"},       {3, 3, "7&5&0|12&30&15", "w2_02_digital_two.png"},
+        {6, 4, "3&0&0|9&30&0", "w2_03_analog_two.png"}, {3, 4, "3&0&0|6&30&0|10&10&0", "w2_04_analog_three.png"},
+        {3, 13, "3,4", "w2_05a_fraction_circle.png"},   {3, 13, "1,2&3,4|4", "w2_05b_fraction_two.png"},
+        {3, 13, "4,2|2", "w2_05c_rectangle.png"},       {3, 13, "3,4,5|3", "w2_05d_triangle.png"},
+        {3, 13, "4,2,3|11", "w2_05e_cuboid.png"},       {3, 13, "2,4,1|12", "w2_05f_cone.png"},
         {3, 13, "2,3,1|13", "w2_05g_cylinder.png"},
     };
     for (const auto& p : pages) {

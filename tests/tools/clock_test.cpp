@@ -17,7 +17,10 @@ using numiko::testing::EngineDriver;
 TEST(ClockRules, FacesStandWhereTheyFit)
 {
     const float W = 1366;
-    struct { int count; std::vector<float> x; } cases[] = {
+    struct {
+        int count;
+        std::vector<float> x;
+    } cases[] = {
         {1, {0.5f * W}},
         {2, {0.35f * W, 0.65f * W}},
         {3, {0.25f * W, 0.5f * W, 0.75f * W}},  // spread evenly, none off the window
@@ -53,25 +56,25 @@ TEST(ClockRules, CheckTime)
         {90, 0, {"3", "0"}, true},
         {112, 270, {"3", "45"}, true},
         {114, 270, {"3", "45"}, true},
-        {124, 270, {"3", "45"}, false},   // the hour hand past four
-        {90, 30, {"3", "0"}, false},      // five past three
-        {90, 18, {"3", "0"}, true},       // three minutes off is still right
-        {15, 180, {"12", "30"}, true},    // half past twelve
+        {124, 270, {"3", "45"}, false},  // the hour hand past four
+        {90, 30, {"3", "0"}, false},     // five past three
+        {90, 18, {"3", "0"}, true},      // three minutes off is still right
+        {15, 180, {"12", "30"}, true},   // half past twelve
         {15, 180, {"0", "30"}, true},
-        {375, 540, {"12", "30"}, true},   // rotations past a full turn
-        {-345, -180, {"12", "30"}, true}, // and below zero
-        {0, 353, {"12", "0"}, true},      // 58.8 minutes is close to the hour
+        {375, 540, {"12", "30"}, true},    // rotations past a full turn
+        {-345, -180, {"12", "30"}, true},  // and below zero
+        {0, 353, {"12", "0"}, true},       // 58.8 minutes is close to the hour
         {359.5f, 354, {"11", "59"}, true},
-        {0, 0, {"11", "59"}, true},       // a minute early, across twelve
-        {0, 0, {"11", "57"}, true},       // minutes round the dial: 57 is three from 0
+        {0, 0, {"11", "59"}, true},  // a minute early, across twelve
+        {0, 0, {"11", "57"}, true},  // minutes round the dial: 57 is three from 0
         {0, 0, {"11", "56"}, false},
-        {180, 0, {"6"}, false},           // no minute part
+        {180, 0, {"6"}, false},  // no minute part
         {180, 0, {}, false},
-        {180, 0, {"six", "0"}, false},    // not a number: hour 0
+        {180, 0, {"six", "0"}, false},  // not a number: hour 0
         {0, 0, {"six", "0"}, true},
         {330, 0, {"11", "0"}, true},
         {225, 180, {"7", "30"}, true},
-        {210, 180, {"7", "30"}, false},   // the hour hand of seven o'clock
+        {210, 180, {"7", "30"}, false},  // the hour hand of seven o'clock
         {195, 180, {"6", "30"}, true},
         {195, 180, {"7", "30"}, false},
     };
@@ -86,22 +89,24 @@ TEST(ClockRules, CheckTime)
 TEST(ClockRules, TouchPicksTheNearerHandWithinFifteenDegrees)
 {
     const CCPoint centre(100, 100);
-    struct { CCPoint at; float angle; } angles[] = {
-        {ccp(100, 200), 0}, {ccp(200, 100), 90}, {ccp(100, 0), 180}, {ccp(0, 100), -90}, {ccp(200, 200), 45}};
+    struct {
+        CCPoint at;
+        float angle;
+    } angles[] = {{ccp(100, 200), 0}, {ccp(200, 100), 90}, {ccp(100, 0), 180}, {ccp(0, 100), -90}, {ccp(200, 200), 45}};
     for (const auto& a : angles)
         EXPECT_NEAR(ClockRules::touchAngle(a.at, centre), a.angle, 0.01) << a.at.x << "," << a.at.y;
 
     using ClockRules::Hand;
-    struct { float hour, minute, touch; Hand want; } picks[] = {
-        {90, 0, 85, Hand::Hour},
-        {90, 0, 5, Hand::Minute},
-        {0, 0, 3, Hand::Minute},     // a tie goes to the minute hand
-        {10, 0, 9, Hand::Hour},      // both near: the nearer one
-        {10, 0, 4, Hand::Minute},
-        {90, 0, 45, Hand::None},     // 45 degrees from both
-        {90, 0, 105.5f, Hand::None},
-        {170, 0, -176, Hand::Hour},  // 14 degrees apart across six
-        {90, 370, 10, Hand::Minute}, // a minute hand that ran past a full turn
+    struct {
+        float hour, minute, touch;
+        Hand want;
+    } picks[] = {
+        {90, 0, 85, Hand::Hour},     {90, 0, 5, Hand::Minute},
+        {0, 0, 3, Hand::Minute},                                  // a tie goes to the minute hand
+        {10, 0, 9, Hand::Hour},                                   // both near: the nearer one
+        {10, 0, 4, Hand::Minute},    {90, 0, 45, Hand::None},     // 45 degrees from both
+        {90, 0, 105.5f, Hand::None}, {170, 0, -176, Hand::Hour},  // 14 degrees apart across six
+        {90, 370, 10, Hand::Minute},                              // a minute hand that ran past a full turn
     };
     for (const auto& p : picks)
         EXPECT_EQ(ClockRules::pickHand(p.hour, p.minute, p.touch), p.want)
@@ -111,9 +116,12 @@ TEST(ClockRules, TouchPicksTheNearerHandWithinFifteenDegrees)
 TEST(ClockRules, DragAngles)
 {
     const CCPoint c(150, 146);
-    struct { CCPoint at; float want; } drags[] = {
-        {ccp(250, 146), 90},  {ccp(50, 146), -90},  {ccp(250, 246), 45}, {ccp(50, 246), -45},
-        {ccp(250, 46), 135},  {ccp(50, 46), -135},  {ccp(150, 300), 0},  {ccp(150, 20), 180},
+    struct {
+        CCPoint at;
+        float want;
+    } drags[] = {
+        {ccp(250, 146), 90}, {ccp(50, 146), -90}, {ccp(250, 246), 45}, {ccp(50, 246), -45},
+        {ccp(250, 46), 135}, {ccp(50, 46), -135}, {ccp(150, 300), 0},  {ccp(150, 20), 180},
     };
     for (const auto& d : drags)
         EXPECT_NEAR(ClockRules::dragAngle(d.at, c), d.want, 0.05) << "drag to " << d.at.x << "," << d.at.y;

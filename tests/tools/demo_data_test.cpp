@@ -49,7 +49,8 @@ TEST(DemoData, StepsAreRenumberedOnLoad)
         std::string label;
         for (int t : c.types) label += std::to_string(t) + " ";
         ASSERT_EQ(d.getLineCount(), static_cast<int>(c.types.size())) << label;
-        for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(d.getLineStep(int(i)), c.steps[i]) << label << "line " << i;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(d.getLineStep(int(i)), c.steps[i]) << label << "line " << i;
         EXPECT_EQ(d.getCountSteps(), c.count) << label;
         EXPECT_EQ(d.getMaxOffsetX(), 0) << label;
     }
@@ -57,10 +58,11 @@ TEST(DemoData, StepsAreRenumberedOnLoad)
 
 TEST(DemoData, MaximaStartAtZeroAndFollowTheLargestOffset)
 {
-    DemoData d("{\"width\":1024,\"height\":768,\"maxOffsetX\":999,\"drawlines\":["
-               "{\"type\":6,\"offsetX\":-40,\"offsetY\":-5},{\"type\":6,\"offsetX\":300,\"offsetY\":12},"
-               "{\"type\":6,\"offsetX\":200,\"offsetY\":700}]}",
-               true);
+    DemoData d(
+        "{\"width\":1024,\"height\":768,\"maxOffsetX\":999,\"drawlines\":["
+        "{\"type\":6,\"offsetX\":-40,\"offsetY\":-5},{\"type\":6,\"offsetX\":300,\"offsetY\":12},"
+        "{\"type\":6,\"offsetX\":200,\"offsetY\":700}]}",
+        true);
     EXPECT_EQ(d.getMaxOffsetX(), 300);
     EXPECT_EQ(d.getMaxOffsetY(), 700);
     EXPECT_EQ(d.getTotalWidth(), 1324);
@@ -83,8 +85,9 @@ TEST(DemoData, DisplayPointsAreSpacedThreeUnitsApart)
         {"[]", {}},
     };
     for (const Case& c : cases) {
-        DemoData d(std::string("{\"width\":1366,\"height\":768,\"drawlines\":[{\"type\":6,\"points\":") + c.points + "}]}",
-                   true);
+        DemoData d(
+            std::string("{\"width\":1366,\"height\":768,\"drawlines\":[{\"type\":6,\"points\":") + c.points + "}]}",
+            true);
         EXPECT_EQ(displayPoints(d, 0), c.expected) << c.points;
     }
 }
@@ -114,8 +117,9 @@ TEST(DemoData, RemovingTheLastLineLeavesNullLines)
     d.setHeight(768);
     d.setWidth(1024);
     EXPECT_TRUE(d.removeLastLine());
-    EXPECT_EQ(d.toCompactString(),
-              "{\"countSteps\":0,\"drawlines\":null,\"height\":768,\"maxOffsetX\":0,\"maxOffsetY\":0,\"width\":1024}\n");
+    EXPECT_EQ(
+        d.toCompactString(),
+        "{\"countSteps\":0,\"drawlines\":null,\"height\":768,\"maxOffsetX\":0,\"maxOffsetY\":0,\"width\":1024}\n");
     d.addLine(3, "", 10, 20);
     d.addLine(7, "two", 0, 0);
     d.addLine(5, "", 30, 0);

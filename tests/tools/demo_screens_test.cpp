@@ -188,7 +188,8 @@ TEST_F(DemoWithService, ListsBuiltInEntriesThenStoredOnesNewestFirst)
     EXPECT_EQ(demo->getDemoIds()[0], "0");
     EXPECT_EQ(demo->getDemoIds()[1], "0");
     EXPECT_EQ(demo->getDemoIds()[2], "1") << "the stand-in's seeded demonstration";
-    EXPECT_EQ(demo->getDemoNames()[2].rfind(LanguagePack::getStringForKey("user_demo"), 0), 0u) << demo->getDemoNames()[2];
+    EXPECT_EQ(demo->getDemoNames()[2].rfind(LanguagePack::getStringForKey("user_demo"), 0), 0u)
+        << demo->getDemoNames()[2];
     EXPECT_FALSE(demo->getDeleteButton()->isEnabled()) << "a built-in entry cannot be deleted";
     const auto sent = server->requests("/get_demo");
     ASSERT_EQ(sent.size(), 1u);

@@ -22,10 +22,10 @@ TEST(DraftPadStamps, OneStampPerUnitOfLength)
         size_t count;
     } cases[] = {
         {100, 100, 140, 130, 50},  // a fast stroke 50 long
-        {0, 0, 10, 0, 10},         {0, 0, 0, 7, 7},  {10, 10, 0, 10, 10}, {10, 10, 10, 0, 10},
-        {5, 5, 5, 5, 0},           // no length, no stamp
-        {0, 0, 1, 1, 1},           // 1.41 long: one stamp
-        {300, 200, 290, 190, 14},  // 14.1 long, down and to the left
+        {0, 0, 10, 0, 10},        {0, 0, 0, 7, 7}, {10, 10, 0, 10, 10},
+        {10, 10, 10, 0, 10},      {5, 5, 5, 5, 0},  // no length, no stamp
+        {0, 0, 1, 1, 1},                            // 1.41 long: one stamp
+        {300, 200, 290, 190, 14},                   // 14.1 long, down and to the left
     };
     for (const Case& c : cases) {
         const auto stamps = DraftPad::segmentStamps(c.px, c.py, c.x, c.y);
@@ -37,7 +37,8 @@ TEST(DraftPadStamps, OneStampPerUnitOfLength)
         const double len = std::hypot(c.x - c.px, c.y - c.py);
         int lastX = c.px, lastY = c.py;
         for (size_t i = 0; i < stamps.size(); ++i) {
-            const double cross = std::abs((c.x - c.px) * double(stamps[i].y - c.py) - (c.y - c.py) * double(stamps[i].x - c.px));
+            const double cross =
+                std::abs((c.x - c.px) * double(stamps[i].y - c.py) - (c.y - c.py) * double(stamps[i].x - c.px));
             EXPECT_LE(cross / len, 1.5) << which << " stamp " << i << " off the line";
             EXPECT_LE(std::abs(stamps[i].x - lastX), 2) << which << " stamp " << i;
             EXPECT_LE(std::abs(stamps[i].y - lastY), 2) << which << " stamp " << i;

@@ -55,10 +55,7 @@ protected:
         CCMenuItemToggle* t = dynamic_cast<CCMenuItemToggle*>(item(tool, tag));
         return t ? t->getSelectedIndex() : 99;
     }
-    void tapItem(DraftTool* tool, int tag)
-    {
-        ASSERT_TRUE(driver.tap(item(tool, tag))) << "no item " << tag;
-    }
+    void tapItem(DraftTool* tool, int tag) { ASSERT_TRUE(driver.tap(item(tool, tag))) << "no item " << tag; }
     void showBar(DraftTool* tool)
     {
         driver.advanceSeconds(1.1f);  // the opening slide
@@ -131,7 +128,7 @@ TEST_F(DraftToolTest, TheBarSlidesInAndOutInOneSecond)
     struct Place {
         int tag;
         float x, y;
-    } places[] = {{600, 0, 768},      {602, W - 680, 730}, {603, W - 590, 730}, {604, W - 500, 730},
+    } places[] = {{600, 0, 768},       {602, W - 680, 730}, {603, W - 590, 730}, {604, W - 500, 730},
                   {605, W - 410, 730}, {606, W - 320, 730}, {500, 0, 652.8f}};
     for (const Place& p : places) {
         EXPECT_FLOAT_EQ(item(tool, p.tag)->getPositionX(), p.x) << "item " << p.tag;
@@ -160,9 +157,9 @@ TEST_F(DraftToolTest, MoveZoomAndPensFollowTheirRules)
         int pen;
         const char* lastToast;
     } cases[] = {
-        {"m", true, false, 6, "move"},      {"mm", false, false, 6, "write"},  {"z", false, true, 6, "narrow"},
-        {"zz", false, false, 6, "enlarge"}, {"mz", false, true, 6, "narrow"},  {"zm", true, false, 6, "move"},
-        {"m3", false, false, 3, "move"},    {"z2", false, true, 2, "narrow"},  {"m0", false, false, 0, "move"},
+        {"m", true, false, 6, "move"},      {"mm", false, false, 6, "write"},    {"z", false, true, 6, "narrow"},
+        {"zz", false, false, 6, "enlarge"}, {"mz", false, true, 6, "narrow"},    {"zm", true, false, 6, "move"},
+        {"m3", false, false, 3, "move"},    {"z2", false, true, 2, "narrow"},    {"m0", false, false, 0, "move"},
         {"zmm", false, false, 6, "write"},  {"mzz", false, false, 6, "enlarge"},
     };
     for (const Case& c : cases) {
@@ -227,7 +224,7 @@ TEST_F(DraftToolTest, TheSliderSetsTheQuestionPicturesOpacity)
     // With the question picture fully shown, what the pupil draws still shows.
     driver.drag(EngineDriver::worldCenter(knob), line->convertToWorldSpace(ccp(400, 40)), 4);
     ASSERT_EQ(tool->getSnapshot()->getOpacity(), 255);
-    tapItem(tool, 505);  // red
+    tapItem(tool, 505);                            // red
     driver.drag(ccp(560, 300), ccp(760, 300), 4);  // across the page's blue box
     driver.advance();
     const unsigned shown = driver.pixelAt(ccp(660, 300));
@@ -453,8 +450,14 @@ TEST_F(DraftToolTest, QuestionIdsThatAreNoNumbersNameNoFile)
     struct Case {
         const char* id;
         const char* file;
-    } cases[] = {{"77", "DraftTool/77.png"}, {"0", "DraftTool/0.png"}, {"", ""},       {"../77", ""},
-                 {"7/7", ""},                {"77.png", ""},            {"-3", ""},     {"12345678901234567890", ""}};
+    } cases[] = {{"77", "DraftTool/77.png"},
+                 {"0", "DraftTool/0.png"},
+                 {"", ""},
+                 {"../77", ""},
+                 {"7/7", ""},
+                 {"77.png", ""},
+                 {"-3", ""},
+                 {"12345678901234567890", ""}};
     for (const Case& c : cases) EXPECT_EQ(DraftTool::drawingFile(c.id), c.file) << "id \"" << c.id << "\"";
 
     DraftTool* tool = open("../escape");

@@ -38,8 +38,8 @@ bool sameColour(ccColor4F a, ccColor4F b)
 }
 
 // One fraction circle: spokes, rim, filled fan.
-void expectCircle(const FractionPlan& plan, size_t first, CCPoint centre, float radius, int denominator,
-                  int numerator, const std::string& text)
+void expectCircle(const FractionPlan& plan, size_t first, CCPoint centre, float radius, int denominator, int numerator,
+                  const std::string& text)
 {
     ASSERT_GE(plan.commands.size(), first + 3) << text;
     const FractionDrawCommand& spokes = plan.commands[first];
@@ -50,8 +50,8 @@ void expectCircle(const FractionPlan& plan, size_t first, CCPoint centre, float 
     EXPECT_TRUE(sameColour(spokes.colour, {1, 1, 0, 1})) << text;
     EXPECT_EQ(spokes.lineWidth, 2.f) << text;
     EXPECT_TRUE(near(spokes.vertices[1], centre)) << text << ": spokes end at the centre";
-    EXPECT_TRUE(near(spokes.vertices[0], ccp(centre.x + radius * std::cos(-50.f), centre.y + radius * std::sin(-50.f)),
-                     0.05f))
+    EXPECT_TRUE(
+        near(spokes.vertices[0], ccp(centre.x + radius * std::cos(-50.f), centre.y + radius * std::sin(-50.f)), 0.05f))
         << text << ": the first spoke starts at -50 radians";
     EXPECT_EQ(rim.mode, (unsigned)GL_LINE_LOOP) << text;
     EXPECT_EQ(rim.vertices.size(), 200u) << text;
@@ -105,8 +105,13 @@ TEST(FractionDiagramPlan, SquareAndRectangleWithTheirLabels)
     EXPECT_TRUE(near(rect.commands[0].vertices[0], ccp(C0.x - 150, C0.y - 75))) << "300 wide, 150 high";
     EXPECT_TRUE(near(rect.commands[0].vertices[2], ccp(C0.x + 150, C0.y + 75)));
     ASSERT_EQ(rect.labels.size(), 4u);
-    struct { const char* text; CCPoint at; } want[] = {{"4", ccp(C0.x, C0.y + 91)}, {"4", ccp(C0.x, C0.y - 91)},
-                                                       {"2", ccp(C0.x - 166, C0.y)}, {"2", ccp(C0.x + 166, C0.y)}};
+    struct {
+        const char* text;
+        CCPoint at;
+    } want[] = {{"4", ccp(C0.x, C0.y + 91)},
+                {"4", ccp(C0.x, C0.y - 91)},
+                {"2", ccp(C0.x - 166, C0.y)},
+                {"2", ccp(C0.x + 166, C0.y)}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(rect.labels[i].text, want[i].text) << i;
         EXPECT_TRUE(near(rect.labels[i].position, want[i].at)) << "label " << i;
@@ -183,13 +188,12 @@ TEST(FractionDiagramPlan, TextsThatCannotBeDrawnDrawNothing)
         "1,2&1,0|4",  // the second denominator 0
         "-1,4",       // a negative share
         "0|1",        // a zero largest value
-        "0,0|2",
-        "0,0,0|11",
-        "1,1,5|3",    // sides that cannot meet
-        "1,2,3|3",    // a flat triangle
-        "3,4|3",      // too few sides
+        "0,0|2",     "0,0,0|11",
+        "1,1,5|3",  // sides that cannot meet
+        "1,2,3|3",  // a flat triangle
+        "3,4|3",    // too few sides
         "",
-        "1,2,3",      // three values for a circle
+        "1,2,3",  // three values for a circle
     };
     for (const char* text : refused) EXPECT_TRUE(planOf(text).empty()) << "\"" << text << "\" drew something";
 }

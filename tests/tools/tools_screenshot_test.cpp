@@ -37,8 +37,8 @@ protected:
         rt->end();
         rt->saveToFile("DraftTool/TemporaryDemo.png", kCCImageFormatPNG);
         tool = nullptr;
-        CCDirector::sharedDirector()->pushScene(DraftTool::scene(driver.dataDir() + "DraftTool/TemporaryDemo.png", "12",
-                                                                 "", "77", "", "5", "key"));
+        CCDirector::sharedDirector()->pushScene(
+            DraftTool::scene(driver.dataDir() + "DraftTool/TemporaryDemo.png", "12", "", "77", "", "5", "key"));
         driver.advanceSeconds(1.2f);
         tool = driver.findRunning<DraftTool>();
         ASSERT_NE(tool, nullptr);
@@ -46,10 +46,7 @@ protected:
         driver.advanceSeconds(1.1f);
     }
 
-    void save(const std::string& name)
-    {
-        ASSERT_FALSE(driver.saveShot(name).empty()) << name;
-    }
+    void save(const std::string& name) { ASSERT_FALSE(driver.saveShot(name).empty()) << name; }
 
     void pen(int n) { ASSERT_TRUE(driver.tap(tool->getMenu()->getChildByTag(500 + n))); }
 
@@ -80,15 +77,15 @@ TEST_F(ToolScreenshots, ScratchPadWithADrawing)
     pen(2);
     stroke({ccp(360, 290), ccp(700, 270), ccp(1020, 300), ccp(1030, 390), ccp(700, 410), ccp(360, 380), ccp(355, 295)});
     pen(5);
-    stroke({ccp(300, 180), ccp(310, 120)});  // 1
+    stroke({ccp(300, 180), ccp(310, 120)});                                               // 1
     stroke({ccp(330, 170), ccp(360, 185), ccp(375, 160), ccp(330, 120), ccp(380, 120)});  // 2
-    stroke({ccp(430, 150), ccp(470, 150)});  // +
+    stroke({ccp(430, 150), ccp(470, 150)});                                               // +
     stroke({ccp(450, 170), ccp(450, 130)});
     stroke({ccp(510, 180), ccp(550, 180), ccp(525, 120)});  // 7
-    stroke({ccp(590, 160), ccp(630, 160)});  // =
+    stroke({ccp(590, 160), ccp(630, 160)});                 // =
     stroke({ccp(590, 140), ccp(630, 140)});
     pen(3);
-    stroke({ccp(680, 180), ccp(690, 120)});  // 1
+    stroke({ccp(680, 180), ccp(690, 120)});                                                              // 1
     stroke({ccp(750, 160), ccp(730, 180), ccp(710, 160), ccp(730, 145), ccp(750, 160), ccp(745, 120)});  // 9
     pen(4);
     stroke({ccp(800, 150), ccp(820, 125), ccp(870, 190)});
@@ -118,8 +115,7 @@ TEST_F(ToolScreenshots, ZoomedOutWithTheBarHidden)
 TEST_F(ToolScreenshots, CalculatorInTheMiddleOfASum)
 {
     ASSERT_TRUE(driver.tap(tool->getMenu()->getChildByTag(DraftTool::TAG_CALCULATOR)));
-    Tools_Calculator* calc =
-        dynamic_cast<Tools_Calculator*>(tool->getChildByTag(DraftTool::TAG_CALCULATOR_PANEL));
+    Tools_Calculator* calc = dynamic_cast<Tools_Calculator*>(tool->getChildByTag(DraftTool::TAG_CALCULATOR_PANEL));
     ASSERT_NE(calc, nullptr);
     for (int key : {1, 2, 12, 7}) ASSERT_TRUE(driver.tap(EngineDriver::find(calc, "*/*/" + std::to_string(key))));
     // The 7 key held down shows its pressed look.

@@ -26,11 +26,11 @@ const char* const kUnit = "widget_block_unit.png";
 const char* const kTen = "widget_block_ten.png";
 const char* const kHundred = "widget_block_hundred.png";
 const char* const kThousand = "widget_block_thousand.png";
-const char* const kRodTen = "widget_rod_ten.png";            // 59 x 240: nine to a row
-const char* const kRodUnit = "widget_rod_unit.png";          // 16 x 240: nine to a row
-const char* const kRodTenLying = "widget_rod_ten_lying.png";  // 240 x 59: one to a row
+const char* const kRodTen = "widget_rod_ten.png";               // 59 x 240: nine to a row
+const char* const kRodUnit = "widget_rod_unit.png";             // 16 x 240: nine to a row
+const char* const kRodTenLying = "widget_rod_ten_lying.png";    // 240 x 59: one to a row
 const char* const kRodUnitLying = "widget_rod_unit_lying.png";  // 240 x 16: one to a row
-const char* const kSquare = "widget_graph_unit2D.png";         // 30 x 30
+const char* const kSquare = "widget_graph_unit2D.png";          // 30 x 30
 const char* const kCube = "widget_graph_unit3D.png";
 }  // namespace
 
@@ -57,10 +57,10 @@ TEST_F(WidgetLayout, CataloguePlacesEachWidgetForItsTemplate)
         {9, 1, "23+15", is((WidgetBlock*)nullptr), ccp(0.45f * W, 0.65f * H), 0},
         {9, 3, "23+15", is((WidgetBlock*)nullptr), ccp(0.5f * W, 0.65f * H), 0},
         {9, 6, "7", is((WidgetBlock*)nullptr), ccp(0.5f * W, 0.65f * H), 0},
-        {10, 1, "23|widget_rod_ten.png|widget_rod_unit.png", is((WidgetCountingRod*)nullptr),
-         ccp(0.45f * W, 0.65f * H), 0},
-        {10, 5, "23|widget_rod_ten.png|widget_rod_unit.png", is((WidgetCountingRod*)nullptr),
-         ccp(0.5f * W, 0.65f * H), 0},
+        {10, 1, "23|widget_rod_ten.png|widget_rod_unit.png", is((WidgetCountingRod*)nullptr), ccp(0.45f * W, 0.65f * H),
+         0},
+        {10, 5, "23|widget_rod_ten.png|widget_rod_unit.png", is((WidgetCountingRod*)nullptr), ccp(0.5f * W, 0.65f * H),
+         0},
         {11, 1, "3.14159", is((WidgetSoroban*)nullptr), ccp(0.45f * W, 0.65f * H), 0},
         {11, 2, ".5", is((WidgetSoroban*)nullptr), ccp(0.5f * W, 0.65f * H), 0},
         {12, 1, "1|widget_graph_unit2D.png|3|5", is((WidgetTidyPicture*)nullptr), ccp(0.45f * W, 0.65f * H), 0},
@@ -102,16 +102,25 @@ TEST_F(WidgetLayout, NumberModelShowsTheLastThreeDigits)
     };
     const float h = 19;  // the ones picture's height, the step of the stack
     const std::vector<Case> cases = {
-        {1234, 2,
-         {{"widget_numModel_hundred_2.png", 210, 500}, {"widget_numModel_hundred_2.png", 300, 500},
-          {"widget_numModel_tens_2.png", 460, 500}, {"widget_numModel_tens_2.png", 480, 500},
-          {"widget_numModel_tens_2.png", 500, 500}, {"widget_numModel_ones_2.png", 590, 450 + h},
-          {"widget_numModel_ones_2.png", 590, 450 + 2 * h}, {"widget_numModel_ones_2.png", 590, 450 + 3 * h},
+        {1234,
+         2,
+         {{"widget_numModel_hundred_2.png", 210, 500},
+          {"widget_numModel_hundred_2.png", 300, 500},
+          {"widget_numModel_tens_2.png", 460, 500},
+          {"widget_numModel_tens_2.png", 480, 500},
+          {"widget_numModel_tens_2.png", 500, 500},
+          {"widget_numModel_ones_2.png", 590, 450 + h},
+          {"widget_numModel_ones_2.png", 590, 450 + 2 * h},
+          {"widget_numModel_ones_2.png", 590, 450 + 3 * h},
           {"widget_numModel_ones_2.png", 590, 450 + 4 * h}}},
-        {105, 1,
-         {{"widget_numModel_hundred_1.png", 210, 500}, {"widget_numModel_ones_1.png", 440, 450 + h},
-          {"widget_numModel_ones_1.png", 440, 450 + 2 * h}, {"widget_numModel_ones_1.png", 440, 450 + 3 * h},
-          {"widget_numModel_ones_1.png", 440, 450 + 4 * h}, {"widget_numModel_ones_1.png", 440, 450 + 5 * h}}},
+        {105,
+         1,
+         {{"widget_numModel_hundred_1.png", 210, 500},
+          {"widget_numModel_ones_1.png", 440, 450 + h},
+          {"widget_numModel_ones_1.png", 440, 450 + 2 * h},
+          {"widget_numModel_ones_1.png", 440, 450 + 3 * h},
+          {"widget_numModel_ones_1.png", 440, 450 + 4 * h},
+          {"widget_numModel_ones_1.png", 440, 450 + 5 * h}}},
         {20, 1, {{"widget_numModel_tens_1.png", 280, 500}, {"widget_numModel_tens_1.png", 300, 500}}},
         {0, 1, {}},
         {1000, 1, {}},  // only the last three digits, all 0
@@ -147,25 +156,48 @@ TEST_F(WidgetLayout, BlocksDrawOneRowPerOperand)
         std::vector<At> expected;
         float width, height;
     };
-    std::vector<At> twoThreeFourFive = {{kThousand, 0, 0}, {kThousand, 200, 0}, {kHundred, 400, 0},
-                                        {kHundred, 457, 0},  {kHundred, 514, 0},   {kTen, 571, 0},
-                                        {kTen, 596, 0},      {kTen, 621, 0},       {kTen, 646, 0}};
+    std::vector<At> twoThreeFourFive = {{kThousand, 0, 0},  {kThousand, 200, 0}, {kHundred, 400, 0},
+                                        {kHundred, 457, 0}, {kHundred, 514, 0},  {kTen, 571, 0},
+                                        {kTen, 596, 0},     {kTen, 621, 0},      {kTen, 646, 0}};
     for (int l = 0; l < 5; ++l) twoThreeFourFive.push_back({kUnit, 671, 22.f * l});
     const std::vector<Case> cases = {
         {"23+15",
-         {{kTen, 0, 220}, {kTen, 25, 220}, {kUnit, 50, 220}, {kUnit, 50, 242}, {kUnit, 50, 264},
-          {kTen, 0, 40}, {kUnit, 25, 40}, {kUnit, 25, 62}, {kUnit, 25, 84}, {kUnit, 25, 106}, {kUnit, 25, 128}},
-         75, 400},
+         {{kTen, 0, 220},
+          {kTen, 25, 220},
+          {kUnit, 50, 220},
+          {kUnit, 50, 242},
+          {kUnit, 50, 264},
+          {kTen, 0, 40},
+          {kUnit, 25, 40},
+          {kUnit, 25, 62},
+          {kUnit, 25, 84},
+          {kUnit, 25, 106},
+          {kUnit, 25, 128}},
+         75,
+         400},
         // Seven units: a column of five and a column of two.
         {"7",
-         {{kUnit, 0, 0}, {kUnit, 0, 22}, {kUnit, 0, 44}, {kUnit, 0, 66}, {kUnit, 0, 88}, {kUnit, 25, 0},
+         {{kUnit, 0, 0},
+          {kUnit, 0, 22},
+          {kUnit, 0, 44},
+          {kUnit, 0, 66},
+          {kUnit, 0, 88},
+          {kUnit, 25, 0},
           {kUnit, 25, 22}},
-         50, 200},
+         50,
+         200},
         // No "+": the "-" parts the operands.
         {"12-5",
-         {{kTen, 0, 220}, {kUnit, 25, 220}, {kUnit, 25, 242}, {kUnit, 0, 40}, {kUnit, 0, 62}, {kUnit, 0, 84},
-          {kUnit, 0, 106}, {kUnit, 0, 128}},
-         50, 400},
+         {{kTen, 0, 220},
+          {kUnit, 25, 220},
+          {kUnit, 25, 242},
+          {kUnit, 0, 40},
+          {kUnit, 0, 62},
+          {kUnit, 0, 84},
+          {kUnit, 0, 106},
+          {kUnit, 0, 128}},
+         50,
+         400},
         {"2345", twoThreeFourFive, 696, 200},
         {"30", {{kTen, 0, 0}, {kTen, 25, 0}, {kTen, 50, 0}}, 75, 200},
         {"0", {}, 0, 200},
@@ -219,8 +251,14 @@ TEST_F(WidgetLayout, NumbersReadAsWholeNumbersThatNeverOverflow)
         std::string text;
         int value;
     };
-    for (const Case& c : std::vector<Case>{{"23", 23}, {" 7x", 7}, {"-12", -12}, {"+4", 4}, {"", 0}, {"abc", 0},
-                                           {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}}) {
+    for (const Case& c : std::vector<Case>{{"23", 23},
+                                           {" 7x", 7},
+                                           {"-12", -12},
+                                           {"+4", 4},
+                                           {"", 0},
+                                           {"abc", 0},
+                                           {"99999999999", 2147483647},
+                                           {"-99999999999", -2147483647 - 1}}) {
         EXPECT_EQ(WidgetSupport::toInt(c.text), c.value) << "\"" << c.text << "\"";
     }
 }
@@ -238,13 +276,31 @@ TEST_F(WidgetLayout, CountingRodsLayBundlesAndRodsInRows)
     for (int i = 0; i < 10; ++i) hundred.push_back({kRodTen, 59.f * (i % 9), 240.f * (i / 9)});
     const std::vector<Case> cases = {
         // Standing pictures: nine to a row, tens and units side by side.
-        {"23" + standing, {{kRodTen, 0, 0}, {kRodTen, 59, 0}, {kRodUnit, 118, 0}, {kRodUnit, 134, 0},
-                           {kRodUnit, 150, 0}}, 166, 240, 1},
+        {"23" + standing,
+         {{kRodTen, 0, 0}, {kRodTen, 59, 0}, {kRodUnit, 118, 0}, {kRodUnit, 134, 0}, {kRodUnit, 150, 0}},
+         166,
+         240,
+         1},
         // Lying pictures: one to a row, stacked upwards.
-        {"23" + lying, {{kRodTenLying, 0, 0}, {kRodTenLying, 0, 59}, {kRodUnitLying, 240, 0},
-                        {kRodUnitLying, 240, 16}, {kRodUnitLying, 240, 32}}, 480, 118, 1},
-        {"6" + standing, {{kRodUnit, 0, 0}, {kRodUnit, 16, 0}, {kRodUnit, 32, 0}, {kRodUnit, 48, 0},
-                          {kRodUnit, 64, 0}, {kRodUnit, 80, 0}}, 96, 240, 1},
+        {"23" + lying,
+         {{kRodTenLying, 0, 0},
+          {kRodTenLying, 0, 59},
+          {kRodUnitLying, 240, 0},
+          {kRodUnitLying, 240, 16},
+          {kRodUnitLying, 240, 32}},
+         480,
+         118,
+         1},
+        {"6" + standing,
+         {{kRodUnit, 0, 0},
+          {kRodUnit, 16, 0},
+          {kRodUnit, 32, 0},
+          {kRodUnit, 48, 0},
+          {kRodUnit, 64, 0},
+          {kRodUnit, 80, 0}},
+         96,
+         240,
+         1},
         // Two rows of bundles are taller than half the page: the smaller ratio.
         {"100" + standing, hundred, 9 * 59, 480, 0.5f * 768 / 480},
         {"0" + standing, {}, 0, 0, 1},
@@ -272,8 +328,8 @@ TEST_F(WidgetLayout, ItemsPerRowFollowsThePictureShape)
         float w, h;
         int per;
     };
-    for (const Case& c : std::vector<Case>{{240, 59, 1}, {59, 240, 9}, {30, 30, 5}, {100, 25, 5}, {25, 100, 5},
-                                           {0, 0, 5}}) {
+    for (const Case& c :
+         std::vector<Case>{{240, 59, 1}, {59, 240, 9}, {30, 30, 5}, {100, 25, 5}, {25, 100, 5}, {0, 0, 5}}) {
         EXPECT_EQ(WidgetCountingRod::itemsPerRow(c.w, c.h), c.per) << c.w << " x " << c.h;
         EXPECT_EQ(WidgetTidyPicture::itemsPerRow(c.w, c.h), c.per) << c.w << " x " << c.h;
     }
@@ -409,14 +465,32 @@ TEST_F(WidgetLayout, TidyPictureInRowsAndInGroups)
     for (int c = 0; c < 12; ++c) twelveRods.push_back({kRodUnit, 16.f * (c % 9), 240.f * (c / 9)});
     const std::vector<Case> cases = {
         // Rows of 3 and 5, the second 1.3 picture heights up; the gap is not counted.
-        {"1" + sq + "3|5", {{kSquare, 0, 0}, {kSquare, 30, 0}, {kSquare, 60, 0}, {kSquare, 0, 39},
-                            {kSquare, 30, 39}, {kSquare, 60, 39}, {kSquare, 90, 39}, {kSquare, 120, 39}},
-         150, 60, 1},
+        {"1" + sq + "3|5",
+         {{kSquare, 0, 0},
+          {kSquare, 30, 0},
+          {kSquare, 60, 0},
+          {kSquare, 0, 39},
+          {kSquare, 30, 39},
+          {kSquare, 60, 39},
+          {kSquare, 90, 39},
+          {kSquare, 120, 39}},
+         150,
+         60,
+         1},
         // Groups of 7 and 2: five to a row, the second group 5.5 pictures to the right.
-        {"0" + sq + "7|2", {{kSquare, 0, 0}, {kSquare, 30, 0}, {kSquare, 60, 0}, {kSquare, 90, 0},
-                            {kSquare, 120, 0}, {kSquare, 0, 30}, {kSquare, 30, 30}, {kSquare, 165, 0},
-                            {kSquare, 195, 0}},
-         225, 60, 1},
+        {"0" + sq + "7|2",
+         {{kSquare, 0, 0},
+          {kSquare, 30, 0},
+          {kSquare, 60, 0},
+          {kSquare, 90, 0},
+          {kSquare, 120, 0},
+          {kSquare, 0, 30},
+          {kSquare, 30, 30},
+          {kSquare, 165, 0},
+          {kSquare, 195, 0}},
+         225,
+         60,
+         1},
         {"1" + sq + "3|-2|1", {{kSquare, 0, 0}, {kSquare, 30, 0}, {kSquare, 60, 0}, {kSquare, 0, 78}}, 90, 90, 1},
         // Standing pictures: nine to a row; two rows are taller than half the page.
         {"0|" + std::string(kRodUnit) + "|12", twelveRods, 144, 480, 0.5f * 768 / 480},
@@ -451,10 +525,20 @@ TEST_F(WidgetLayout, SolidGraphStacksCubesInLayersAndRows)
     };
     const std::vector<Case> cases = {
         // Three cubes in the back row, one at the left of rows 1 and 2, one on top at the back left.
-        {"123|1|1&1", {{kCube, 380, 420}, {kCube, 444, 420}, {kCube, 508, 420}, {kCube, 364, 404},
-                       {kCube, 348, 388}, {kCube, 380, 484}}},
-        {"123|1|1&1=16", {{kCube, 280, 420}, {kCube, 344, 420}, {kCube, 408, 420}, {kCube, 264, 404},
-                          {kCube, 248, 388}, {kCube, 280, 484}}},
+        {"123|1|1&1",
+         {{kCube, 380, 420},
+          {kCube, 444, 420},
+          {kCube, 508, 420},
+          {kCube, 364, 404},
+          {kCube, 348, 388},
+          {kCube, 380, 484}}},
+        {"123|1|1&1=16",
+         {{kCube, 280, 420},
+          {kCube, 344, 420},
+          {kCube, 408, 420},
+          {kCube, 264, 404},
+          {kCube, 248, 388},
+          {kCube, 280, 484}}},
         {"13", {{kCube, 380, 420}, {kCube, 508, 420}}},
         // Beyond 3 x 3 x 3: the fourth layer, a fourth row and column 9 are left out.
         {"1&1&1&1", {{kCube, 380, 420}, {kCube, 380, 484}, {kCube, 380, 548}}},
@@ -481,8 +565,7 @@ TEST_F(WidgetLayout, SolidGraphViewsProjectTheSolid)
     };
     // One cube in the middle row's right column, bottom layer.
     const std::vector<Case> cases = {
-        {"|3=123456",
-         {{ccp(60, -30)}, {ccp(30, -60)}, {ccp(0, -60)}, {ccp(60, -30)}, {ccp(30, -60)}, {ccp(60, -60)}}},
+        {"|3=123456", {{ccp(60, -30)}, {ccp(30, -60)}, {ccp(0, -60)}, {ccp(60, -30)}, {ccp(30, -60)}, {ccp(60, -60)}}},
         // The solid: top view (1) and front view (6, columns left to right).
         {"123|1|1&1=16",
          {{ccp(0, 0), ccp(30, 0), ccp(60, 0), ccp(0, -30), ccp(0, -60)},

@@ -77,28 +77,55 @@ TEST_F(WidgetScreens, EachWidgetAtItsPlaceOnThePage)
         std::vector<Check> checks;
     };
     const std::vector<Case> cases = {
-        {"widget_number_model_1.png", 2, "352&1", 3,
-         {{214, 504, isGreen, "a hundred"}, {550, 504, isBlue, "a ten"}, {720, 450 + 19, isYellow, "a one"},
+        {"widget_number_model_1.png",
+         2,
+         "352&1",
+         3,
+         {{214, 504, isGreen, "a hundred"},
+          {550, 504, isBlue, "a ten"},
+          {720, 450 + 19, isYellow, "a one"},
           {165, 500, isPaper, "left of the first hundred"}}},
-        {"widget_number_model_2.png", 2, "1234&2", 3,
+        {"widget_number_model_2.png",
+         2,
+         "1234&2",
+         3,
          {{210 + 4, 500 + 4, isRed, "a counter of a hundred"}, {590, 450 + 19, isRed, "a one"}}},
-        {"widget_blocks_sum.png", 9, "23+15", 1,
-         {{9, 220 + 80, isBlue, "a ten of 23"}, {59, 229, isYellow, "a unit of 23"},
-          {34, 40 + 8 + 88, isYellow, "the fifth unit of 15"}, {59, 40 + 8 + 88, isPaper, "no sixth unit"}}},
-        {"widget_blocks_thousands.png", 9, "2345", 3,
-         {{88, 88, isRed, "a thousand"}, {400 + 9, 80, isGreen, "a hundred"}, {571 + 9, 80, isBlue, "a ten"},
+        {"widget_blocks_sum.png",
+         9,
+         "23+15",
+         1,
+         {{9, 220 + 80, isBlue, "a ten of 23"},
+          {59, 229, isYellow, "a unit of 23"},
+          {34, 40 + 8 + 88, isYellow, "the fifth unit of 15"},
+          {59, 40 + 8 + 88, isPaper, "no sixth unit"}}},
+        {"widget_blocks_thousands.png",
+         9,
+         "2345",
+         3,
+         {{88, 88, isRed, "a thousand"},
+          {400 + 9, 80, isGreen, "a hundred"},
+          {571 + 9, 80, isBlue, "a ten"},
           {671 + 9, 8, isYellow, "a unit"}}},
-        {"widget_counting_rods.png", 10, "23|widget_rod_ten.png|widget_rod_unit.png", 1,
+        {"widget_counting_rods.png",
+         10,
+         "23|widget_rod_ten.png|widget_rod_unit.png",
+         1,
          {{30, 120, [](unsigned c) { return red(c) > 200 && green(c) < 100; }, "the red band of a bundle"},
           {126, 60, [](unsigned c) { return red(c) > 200 && green(c) > 170 && blue(c) > 100 && blue(c) < 200; },
            "a single stick"}}},
-        {"widget_soroban.png", 11, "3.14159", 5,
+        {"widget_soroban.png",
+         11,
+         "3.14159",
+         5,
          {{0, 50 + 14, [](unsigned c) { return green(c) > 150 && blue(c) < 80; }, "a bead of the ones"},
           {66 * 4, 50 + 28 * 4 + 14, [](unsigned c) { return red(c) > 150 && green(c) < 60; }, "the fifth bead"}}},
         {"widget_soroban_long.png", 11, "1234567890", 3, {}},
         {"widget_tidy_rows.png", 12, "1|1000001.png|3|5", 1, {}},
         {"widget_tidy_groups.png", 12, "0|1000004.png|7|2", 3, {}},
-        {"widget_solid_graph.png", 14, "123|1|1&1=16", 1,
+        {"widget_solid_graph.png",
+         14,
+         "123|1|1&1=16",
+         1,
          {{408 - 8, 420 - 8, isBlue, "the back-right cube"}, {600, 600, isBlue, "the top view's first cell"}}},
         {"widget_solid_graph_alone.png", 14, "123|12|1&12|1&1", 3, {}},
     };
@@ -133,13 +160,16 @@ TEST_F(WidgetScreens, EveryStandinWidgetQuestionDraws)
                     for (const Json::Value& q : practice["questions"]) {
                         const std::string where = std::string(book) + " question " + q["question_id"].asString();
                         driver.clearLog();
-                        const auto made = WidgetCatalogue::createDescriptionWidget(id, q["text"].asString(), templateId);
+                        const auto made =
+                            WidgetCatalogue::createDescriptionWidget(id, q["text"].asString(), templateId);
                         ASSERT_NE(made.node, nullptr) << where;
                         // The fraction diagram draws its shapes itself; the others are made of pictures.
                         if (auto* diagram = dynamic_cast<FractionDiagram*>(made.node))
-                            EXPECT_FALSE(diagram->currentPlan().empty()) << where << " \"" << q["text"].asString() << "\"";
+                            EXPECT_FALSE(diagram->currentPlan().empty())
+                                << where << " \"" << q["text"].asString() << "\"";
                         else
-                            EXPECT_GT(made.node->getChildrenCount(), 0u) << where << " \"" << q["text"].asString() << "\"";
+                            EXPECT_GT(made.node->getChildrenCount(), 0u)
+                                << where << " \"" << q["text"].asString() << "\"";
                         for (const std::string& line : driver.log())
                             EXPECT_EQ(line.find("cannot draw"), std::string::npos) << where << ": " << line;
                         ++shown;

@@ -97,9 +97,6 @@ protected:
 };
 
 // Folder for screenshots, or "" when none is wanted.
-inline std::string shotsDir()
-{
-    return numiko::testing::EngineDriver::shotsDir();
-}
+inline std::string shotsDir() { return numiko::testing::EngineDriver::shotsDir(); }
 
 }  // namespace widgets

@@ -14,7 +14,10 @@ using numiko::testing::EngineDriver;
 
 TEST(WritingRules, ReadsUpToFourNumbers)
 {
-    struct { const char* text; std::vector<int> want; } cases[] = {
+    struct {
+        const char* text;
+        std::vector<int> want;
+    } cases[] = {
         {"-3", {-3}},
         {"5,-10", {5, -10}},
         {"1,2,3,4,5", {1, 2, 3, 4}},
@@ -46,7 +49,12 @@ TEST(WritingRules, BothScoresDecide)
         for (int i = 0; i < far; ++i) v.push_back(ccp(5 + i, 5));
         return v;
     };
-    struct { const char* what; std::vector<CCPoint> written; float s1, s2; bool right; } cases[] = {
+    struct {
+        const char* what;
+        std::vector<CCPoint> written;
+        float s1, s2;
+        bool right;
+    } cases[] = {
         {"nine of ten covered, 9 of 11 near", plus(firstOf(9), 2), 0.9f, 9.f / 11, true},
         {"eight of ten covered, however neat", firstOf(8), 0.8f, 1.f, false},
         {"all covered, 70 % near", plus(firstOf(10), 4) /* 10 of 14 */, 1.f, 10.f / 14, true},
@@ -126,7 +134,12 @@ protected:
 
 TEST_F(WritingScene, BoxesShowNumbersOrTheTemplate)
 {
-    struct { const char* text; const char* file; int digit; int labels; } cases[] = {
+    struct {
+        const char* text;
+        const char* file;
+        int digit;
+        int labels;
+    } cases[] = {
         {"-3", "widget_writenum_number_3.png", 3, 0},
         {"5,-10", "widget_writenum_number_10.png", 0, 1},
         {"1,2,3,4", nullptr, -1, 4},

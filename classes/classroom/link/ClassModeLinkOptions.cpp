@@ -71,13 +71,15 @@ LinkOptions LinkOptions::fromSettings(const char* port, const char* broadcast, s
         const std::size_t colon = text.find(':');
         std::string address;
         unsigned short broadcastPort = options.broadcastPort;
-        const bool portRead = colon == std::string::npos || readPort(std::string_view(text).substr(colon + 1), broadcastPort);
+        const bool portRead = colon == std::string::npos ||
+                              readPort(std::string_view(text).substr(colon + 1), broadcastPort);
         if (portRead && readAddress(text.substr(0, colon), address)) {
             options.broadcastAddress = address;
             options.broadcastPort = broadcastPort;
         } else {
-            note(problem, "NUMIKO_CLASS_BROADCAST \"" + text + "\" is not an IPv4 address with an optional :port; using " +
-                              options.broadcastAddress + ":" + std::to_string(options.broadcastPort));
+            note(problem, "NUMIKO_CLASS_BROADCAST \"" + text +
+                              "\" is not an IPv4 address with an optional :port; using " + options.broadcastAddress +
+                              ":" + std::to_string(options.broadcastPort));
         }
     }
     return options;

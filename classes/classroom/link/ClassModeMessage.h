@@ -38,15 +38,15 @@ int readInt(std::string_view field);
 // One datagram, read. Only the fields of its code carry meaning.
 struct ClassModeMessage {
     ClassModeMessageCode code = kClassModeDiscover;
-    int classCode = 0;      // Discover, StartPractice
-    int bookId = 0;         // Discover, StartPractice
-    int userId = 0;         // Join, Answer
-    std::string username;   // Join: field 3 as sent (a comma in a name cuts it there)
-    int chapter = 0;        // StartPractice, 1-based
-    int section = 0;        // StartPractice, 1-based
-    int practice = 0;       // StartPractice, 1-based
-    int question = 0;       // Answer, AnswerAck, 1-based
-    int result = 0;         // Answer: 1 right, 0 wrong
+    int classCode = 0;     // Discover, StartPractice
+    int bookId = 0;        // Discover, StartPractice
+    int userId = 0;        // Join, Answer
+    std::string username;  // Join: field 3 as sent (a comma in a name cuts it there)
+    int chapter = 0;       // StartPractice, 1-based
+    int section = 0;       // StartPractice, 1-based
+    int practice = 0;      // StartPractice, 1-based
+    int question = 0;      // Answer, AnswerAck, 1-based
+    int result = 0;        // Answer: 1 right, 0 wrong
 
     static std::string discover(int classCode, int bookId);
     static std::string join(int userId, const std::string& username);

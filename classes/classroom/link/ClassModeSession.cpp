@@ -36,8 +36,8 @@ std::unique_ptr<ClassModeSession> ClassModeSession::startStudent(int classCode, 
 {
     std::unique_ptr<ClassModeSession> session(new ClassModeSession());
     try {
-        session->studentSide = std::make_unique<ClassModeStudent>(&session->io, classCode, pupil.userId,
-                                                                  pupil.bookId, pupil.username, options);
+        session->studentSide = std::make_unique<ClassModeStudent>(&session->io, classCode, pupil.userId, pupil.bookId,
+                                                                  pupil.username, options);
         session->startNetworkThread();
     } catch (const std::exception& e) {
         if (error) *error = e.what();

@@ -8,8 +8,13 @@ using boost::asio::ip::udp;
 
 ClassModeStudent::ClassModeStudent(boost::asio::io_context* ioService, int classCode, int userId, int bookId,
                                    std::string username, const classmode::LinkOptions& options)
-    : classCode(classCode), userId(userId), bookId(bookId), username(std::move(username)), ioService(ioService),
-      options(options), socket(*ioService, udp::endpoint(udp::v4(), options.port))
+    : classCode(classCode),
+      userId(userId),
+      bookId(bookId),
+      username(std::move(username)),
+      ioService(ioService),
+      options(options),
+      socket(*ioService, udp::endpoint(udp::v4(), options.port))
 {
     startReceive();
 }
@@ -29,10 +34,9 @@ unsigned short ClassModeStudent::localPort() const
 
 void ClassModeStudent::startReceive()
 {
-    socket.async_receive_from(boost::asio::buffer(receiveBuffer), senderEndpoint,
-                              [this](const boost::system::error_code& error, std::size_t bytes) {
-                                  handleReceive(error, bytes);
-                              });
+    socket.async_receive_from(
+        boost::asio::buffer(receiveBuffer), senderEndpoint,
+        [this](const boost::system::error_code& error, std::size_t bytes) { handleReceive(error, bytes); });
 }
 
 void ClassModeStudent::handleReceive(const boost::system::error_code& error, std::size_t bytes)
@@ -123,6 +127,5 @@ void ClassModeStudent::sendTo(std::shared_ptr<std::string> text, const udp::endp
 {
     // The completion only keeps the text alive until the send is done: a
     // lost datagram is not sent again.
-    socket.async_send_to(boost::asio::buffer(*text), to,
-                         [text](const boost::system::error_code&, std::size_t) {});
+    socket.async_send_to(boost::asio::buffer(*text), to, [text](const boost::system::error_code&, std::size_t) {});
 }

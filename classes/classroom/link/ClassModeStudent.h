@@ -50,10 +50,10 @@ public:
 
     // State.
     std::mutex mutex;
-    bool connected = false;            // a "joined" arrived since creation or reset
-    bool answerAcknowledged = true;    // no answer waits for its acknowledgement
-    bool practiceStarted = false;      // a start was accepted and its numbers stored
-    int practice = 0;                  // 1-based; 0 while no start is pending
+    bool connected = false;          // a "joined" arrived since creation or reset
+    bool answerAcknowledged = true;  // no answer waits for its acknowledgement
+    bool practiceStarted = false;    // a start was accepted and its numbers stored
+    int practice = 0;                // 1-based; 0 while no start is pending
     int chapter = 0;
     int section = 0;
     boost::asio::ip::udp::endpoint teacherEndpoint;  // the last accepted discovery's sender

@@ -8,7 +8,9 @@ using boost::asio::ip::udp;
 
 ClassModeTeacher::ClassModeTeacher(boost::asio::io_context* ioService, int classCode,
                                    const classmode::LinkOptions& options)
-    : classCode(classCode), ioService(ioService), options(options),
+    : classCode(classCode),
+      ioService(ioService),
+      options(options),
       socket(*ioService, udp::endpoint(udp::v4(), options.port)),
       broadcastEndpoint(boost::asio::ip::make_address_v4(options.broadcastAddress), options.broadcastPort)
 {
@@ -54,10 +56,9 @@ void ClassModeTeacher::resetResults()
 
 void ClassModeTeacher::startReceive()
 {
-    socket.async_receive_from(boost::asio::buffer(receiveBuffer), senderEndpoint,
-                              [this](const boost::system::error_code& error, std::size_t bytes) {
-                                  handleReceive(error, bytes);
-                              });
+    socket.async_receive_from(
+        boost::asio::buffer(receiveBuffer), senderEndpoint,
+        [this](const boost::system::error_code& error, std::size_t bytes) { handleReceive(error, bytes); });
 }
 
 void ClassModeTeacher::handleReceive(const boost::system::error_code& error, std::size_t bytes)
@@ -150,6 +151,5 @@ void ClassModeTeacher::sendTo(std::shared_ptr<std::string> text, const udp::endp
 {
     // The completion only keeps the text alive until the send is done: a
     // lost datagram is not sent again.
-    socket.async_send_to(boost::asio::buffer(*text), to,
-                         [text](const boost::system::error_code&, std::size_t) {});
+    socket.async_send_to(boost::asio::buffer(*text), to, [text](const boost::system::error_code&, std::size_t) {});
 }
