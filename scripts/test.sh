@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds everything (scripts/setup.sh); when clang is installed,
+# Installs what is missing and builds everything (scripts/setup.sh); checks
+# the C++ files' layout (scripts/check-format.sh); when clang is installed,
 # builds the fuzz harnesses and runs each for a few seconds; builds the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
 # and runs the unit tests and the end-to-end fault roads there; builds and
@@ -59,6 +60,10 @@ finish_background() {
 trap 'for p in "${bg_pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
 bash scripts/setup.sh
+
+# Every C++ file keeps the layout of the root .clang-format; a file that
+# differs fails the run (scripts/check-format.sh --fix rewrites it).
+bash scripts/check-format.sh || status=1
 
 # Only the tests that measure the process's memory or wait on the wall clock
 # may lose to a loaded machine: they, and only they, run once more when they
