@@ -58,12 +58,15 @@ protected:
 
     std::string parlourPath() { return playhouse::documentPath("ph_parlour.json"); }
     std::string adoptPath() { return playhouse::documentPath("ph_adopt.json"); }
-    // A message box on the layer (tag 0, z 257; the shop's menu has tag 0 too).
+    // A message box on the layer where the screens put theirs (the shop's menu
+    // has the same tag).
     static bool messageShown(CCNode* layer)
     {
         for (unsigned i = 0; layer->getChildren() && i < layer->getChildren()->count(); ++i) {
             CCNode* child = static_cast<CCNode*>(layer->getChildren()->objectAtIndex(i));
-            if (dynamic_cast<MEMessageBox*>(child) && child->getTag() == 0 && child->getZOrder() == 257) return true;
+            if (dynamic_cast<MEMessageBox*>(child) && child->getTag() == MEMessageBox::kScreenTag &&
+                child->getZOrder() == MEMessageBox::kScreenZOrder)
+                return true;
         }
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../accounts/accounts_support.h"
+#include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "classroom/CoursewareRules.h"
 #include "classroom/Synchronous_Courseware.h"
@@ -445,7 +446,7 @@ TEST_F(CoursewareLists, TheStripSnapsToACardAndAnEmptyStripIgnoresDrags)
 
     Synchronous_Courseware* strip = open(0, false);
     ASSERT_NE(strip->listContainer(), nullptr);
-    strip->removeChildByTag(0, true);
+    strip->removeChildByTag(MEMessageBox::kScreenTag, true);
     driver.drag(ccp(800, 384), ccp(400, 384), 6);
     driver.advanceSeconds(0.5f);
     EXPECT_EQ(runningLayer<Synchronous_Courseware>(driver), strip);
@@ -531,7 +532,7 @@ TEST_F(CoursewareLists, TabsAreNumberedAndATouchOnTheTitleBarNeitherPressesNorSc
     Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(showsText(driver, "Tab 0"));
-    CCNode* first = tabs->getChildByTag(0);
+    CCNode* first = tabs->getChildByTag(Synchronous_Practice::kTagFirstTab);
     ASSERT_NE(first, nullptr);
     const float h = first->getContentSize().height;
     EXPECT_NEAR(tabs->getListY(), 0.78f * screenHeight - 1.2f * h * 8, 0.01f);
