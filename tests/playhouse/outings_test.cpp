@@ -296,7 +296,9 @@ TEST_F(AdoptTest, NothingIsSpentWhenADocumentCannotBeReadOrWritten)
         }
         EXPECT_FALSE(shop->adoptSelected()) << c.what;
         EXPECT_EQ(coinBalance, std::to_string(price + 5)) << c.what;
-        if (!parlourSeen.empty()) EXPECT_EQ(fileJson(parlourPath()), documentOrNull(parlourSeen)) << c.what;
+        if (!parlourSeen.empty()) {
+            EXPECT_EQ(fileJson(parlourPath()), documentOrNull(parlourSeen)) << c.what;
+        }
         EXPECT_EQ(std::filesystem::exists(parlourPath()), !parlourSeen.empty()) << c.what << ": nothing was created";
         EXPECT_EQ(badges(shop), 0) << c.what;
     }
@@ -474,7 +476,9 @@ TEST_F(FishingTest, CastsOfEveryLengthMakeTheirRopeAndEndCleanly)
         ASSERT_TRUE(game->cast(c.p)) << what;
         ASSERT_NE(game->rope, nullptr) << what;
         EXPECT_EQ(game->rope->getPointCount(), c.points) << what;
-        if (c.p.x == 0) EXPECT_EQ(game->getChildByTag(PH_Fishing::kTagHook)->getRotation(), 0) << what << ": unrotated";
+        if (c.p.x == 0) {
+            EXPECT_EQ(game->getChildByTag(PH_Fishing::kTagHook)->getRotation(), 0) << what << ": unrotated";
+        }
         for (int frame = 0; frame < 400 && game->casting; ++frame) {
             driver.advance();
             if (!game->rope) break;

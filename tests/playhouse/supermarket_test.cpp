@@ -518,14 +518,19 @@ TEST(MarketShapes, EverySmallGoodsOfTheCatalogueHasABodyAndEveryPictureExists)
             const std::string picture = g["imgName"].asString();
             EXPECT_GE(playhouse::goodsHouse(g), 0) << picture;
             EXPECT_TRUE(files->isFileExist(files->fullPathForFilename(picture.c_str()))) << picture;
-            if (!playhouse::goodsIsLarge(g))
+            if (!playhouse::goodsIsLarge(g)) {
                 EXPECT_NE(shapes->bodyDef(picture.substr(0, picture.size() - 4)), nullptr) << picture << " has no body";
-            for (const char* list : playhouse::kGoodsLists)
-                for (const Json::Value& e : g[list])
-                    for (const char* key : {"name", "close_name", "open_name"})
-                        if (e[key].isString())
+            }
+            for (const char* list : playhouse::kGoodsLists) {
+                for (const Json::Value& e : g[list]) {
+                    for (const char* key : {"name", "close_name", "open_name"}) {
+                        if (e[key].isString()) {
                             EXPECT_TRUE(files->isFileExist(files->fullPathForFilename(e[key].asCString())))
                                 << picture << " " << list << " " << e[key];
+                        }
+                    }
+                }
+            }
         }
     }
 }

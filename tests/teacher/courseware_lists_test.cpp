@@ -471,7 +471,9 @@ TEST_F(CoursewareLists, AClassroomCardOpensItsOnePracticeOrItsTabsOrSaysItIsEmpt
         Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
         EXPECT_EQ(tabs != nullptr, c.tabs);
         EXPECT_EQ(showsMessage(driver, "teacher_classroom_null"), c.notice);
-        if (tabs) EXPECT_EQ(tabs->getTitle(), "Courseware 32");
+        if (tabs) {
+            EXPECT_EQ(tabs->getTitle(), "Courseware 32");
+        }
     }
     EXPECT_EQ(PracticeMode, PRACTICE_MODE_CLASSROOM_COURSEWARE) << "the templates' way back reads it";
 
@@ -511,7 +513,9 @@ TEST_F(CoursewareLists, TabsPushAPlainPracticeAndReplaceForAPageAndRefuseABroken
         driver.advanceSeconds(0.6f);
         EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount() - before + 1, c.scenes);
         EXPECT_EQ(runningLayer<Tem_Dynamic>(driver) != nullptr, c.opens);
-        if (!c.opens) EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+        if (!c.opens) {
+            EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+        }
         while (CCDirector::sharedDirector()->getSceneCount() > 1) {
             CCDirector::sharedDirector()->popScene();
             driver.advance(2);
