@@ -980,16 +980,9 @@ void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, c
     sync();
     if (!m_pRenderer) return;
     // Built in pixel space so the width is in pixels whatever the scale.
-    const CCAffineTransform& m = m_matrix;
-    const Target& t = current();
-    auto project = [&](const CCPoint& p, float& ox, float& oy) {
-        float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
-        ox = t.vx + x * t.sx;
-        oy = (float)t.height - (t.vy + y * t.sy);
-    };
     float x0, y0, x1, y1;
-    project(from, x0, y0);
-    project(to, x1, y1);
+    projectPoint(from.x, from.y, x0, y0);
+    projectPoint(to.x, to.y, x1, y1);
     float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
     float hw = std::max(1.f, width) / 2.f;
     float nx, ny;
@@ -1028,10 +1021,8 @@ void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color)
 {
     sync();
     if (!m_pRenderer) return;
-    const CCAffineTransform& m = m_matrix;
-    const Target& t = current();
-    float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
-    float px = t.vx + x * t.sx, py = (float)t.height - (t.vy + y * t.sy);
+    float px, py;
+    projectPoint(p.x, p.y, px, py);
     float h = std::max(1.f, size) / 2.f;
     SDL_FRect r{px - h, py - h, 2 * h, 2 * h};
     ccColor4B c = fromF(color);

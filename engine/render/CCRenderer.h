@@ -220,6 +220,13 @@ public:
     // Projection of a design point to current-target pixels (top-left origin,
     // as SDL draws).
     void projectToSDL(float x, float y, float& outX, float& outY) const;
+    // A point of the drawing node's space (through the model-view matrix) in
+    // current-target pixels, as projectToSDL.
+    void projectPoint(float x, float y, float& outX, float& outY) const
+    {
+        const CCAffineTransform& m = m_matrix;
+        projectToSDL(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty, outX, outY);
+    }
 
 private:
     CCRenderer() = default;

@@ -222,13 +222,8 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
         mode != SDL_BLENDMODE_MOD)
         return false;
     // The corners on the target, SDL's way up (y down).
-    const CCAffineTransform& m = m_matrix;
     const Target& t = current();
-    auto project = [&](const ccVertex3F& v, float& ox, float& oy) {
-        float x = m.a * v.x + m.c * v.y + m.tx, y = m.b * v.x + m.d * v.y + m.ty;
-        ox = t.vx + x * t.sx;
-        oy = (float)t.height - (t.vy + y * t.sy);
-    };
+    auto project = [&](const ccVertex3F& v, float& ox, float& oy) { projectPoint(v.x, v.y, ox, oy); };
     float tlx, tly, trx, try_, blx, bly, brx, bry;
     project(q.tl.vertices, tlx, tly);
     project(q.tr.vertices, trx, try_);
