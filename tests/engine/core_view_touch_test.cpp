@@ -51,8 +51,12 @@ TEST(CoreView, ShowAllLetterboxing)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->getWidth(), (int)c.frameW);
         EXPECT_EQ(frame->pixelAt((int)c.frameW / 2, (int)c.frameH / 2), 0xFFFFFFFFu) << what;
-        if (c.vpX >= 2) EXPECT_EQ(frame->pixelAt(0, (int)c.frameH / 2), 0x000000FFu) << what << ": left bar";
-        if (c.vpY >= 2) EXPECT_EQ(frame->pixelAt((int)c.frameW / 2, 0), 0x000000FFu) << what << ": top bar";
+        if (c.vpX >= 2) {
+            EXPECT_EQ(frame->pixelAt(0, (int)c.frameH / 2), 0x000000FFu) << what << ": left bar";
+        }
+        if (c.vpY >= 2) {
+            EXPECT_EQ(frame->pixelAt((int)c.frameW / 2, 0), 0x000000FFu) << what << ": top bar";
+        }
         frame->release();
     }
 }

@@ -146,7 +146,9 @@ TEST(HostileJson, OnlyPlainDigitsAreIds)
     for (const Case& c : cases) {
         int id = -1;
         EXPECT_EQ(parseDecimalId(c.text, id), c.valid) << "text \"" << c.text << "\"";
-        if (c.valid) EXPECT_EQ(id, c.id) << "text \"" << c.text << "\"";
+        if (c.valid) {
+            EXPECT_EQ(id, c.id) << "text \"" << c.text << "\"";
+        }
     }
 }
 
@@ -241,8 +243,9 @@ TEST(HostileLabelText, AnOverLongWordIsCutIntoLinesThatEachFit)
                 appendUtf8(grown, nextChars.front());
                 int w = 0, h = 0;
                 const bool oneFace = line.runs.size() == 1 && next.font == line.runs.back().font;
-                if (oneFace && TTF_SizeUTF8(next.font, grown.c_str(), &w, &h) == 0)
+                if (oneFace && TTF_SizeUTF8(next.font, grown.c_str(), &w, &h) == 0) {
                     EXPECT_GT(w, c.box) << c.name << ": line " << i << " was cut early";
+                }
             }
             if (::testing::Test::HasFailure()) break;
         }

@@ -183,7 +183,9 @@ TEST_F(FrameTest, BackLeadsToTheSectionListOrThroughTheLauncher)
         } else {
             EXPECT_TRUE(driver.logContains(c.logs)) << c.logs;
         }
-        if (c.courseware) EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
+        if (c.courseware) {
+            EXPECT_EQ(practiceDocument, savedPracticeDocument) << "the page's practice was not restored";
+        }
         isInClass = isCoursewarePage = false;
         PracticeMode = 0;
     }

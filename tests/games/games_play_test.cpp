@@ -204,6 +204,7 @@ TEST_F(WoodpeckerTest, WrongPeckStopsKnockingWhenTheSnakeBites)
 TEST_F(WoodpeckerTest, TenQuestionsEndWithTheRightCount)
 {
     Woodpecker* bird = play<Woodpecker>(Woodpecker::scene(games::questions(10), 0));
+    ASSERT_NE(bird, nullptr);
     for (int q = 0; q < 10; ++q) {
         driver.tap(Woodpecker::optionPoint(q < 7 ? 1 : 2));
         driver.advanceSeconds(4.6f);

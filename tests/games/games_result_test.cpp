@@ -189,7 +189,9 @@ TEST_F(ResultTest, StoredRowIsInsertedOrUpdatedByTheStarRules)
         EXPECT_EQ(row.at("time"), c.day) << c.what;
         const int paid = std::atoi(coinBalance.c_str()) - std::atoi(before.c_str());
         EXPECT_EQ(paid, result->getScore() * 10) << c.what;
-        if (std::string(c.storedDay) == screens::kToday && c.stored == 5) EXPECT_EQ(paid, 0) << c.what;
+        if (std::string(c.storedDay) == screens::kToday && c.stored == 5) {
+            EXPECT_EQ(paid, 0) << c.what;
+        }
     }
 }
 

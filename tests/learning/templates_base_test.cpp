@@ -310,8 +310,9 @@ TEST_F(BaseTest, BoardOffersLookUpFromTheSecondWrongTry)
         EXPECT_EQ(again->getQuestionIndex(), 1) << what;
         submit(again, false);
         EXPECT_EQ(boardButton(again, DescriptionLayer::kTagLookUp) != nullptr, c.lookUpOnSecond) << what;
-        if (c.lookUpOnSecond)
+        if (c.lookUpOnSecond) {
             EXPECT_FLOAT_EQ(boardButton(again, DescriptionLayer::kTagTryAgain)->getPositionX(), 0.55f * bw) << what;
+        }
     }
 }
 

@@ -441,7 +441,9 @@ TEST_F(ChoiceTest, LauncherOpensEveryChoiceTemplate)
         driver.clearLog();
         CCScene* scene = PracticeTargets::templateScene(id, 1);
         EXPECT_EQ(scene != nullptr, built) << "template " << id;
-        if (!built) EXPECT_TRUE(driver.logContains("is not part of this build")) << "template " << id;
+        if (!built) {
+            EXPECT_TRUE(driver.logContains("is not part of this build")) << "template " << id;
+        }
         if (scene && choice) {
             driver.run(scene);
             ChoiceLayer* page = driver.findRunning<ChoiceLayer>();

@@ -60,7 +60,9 @@ protected:
         driver.run(PH_StepDraw_Gallery::scene(tab));
         PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
         EXPECT_NE(gallery, nullptr);
-        if (gallery) EXPECT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f)) << "tab " << tab;
+        if (gallery) {
+            EXPECT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f)) << "tab " << tab;
+        }
         return gallery;
     }
 

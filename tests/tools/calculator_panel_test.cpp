@@ -181,10 +181,18 @@ TEST_F(CalculatorPanelTest, DraggingStopsAtEveryScreenEdge)
         driver.advance();
         const CCRect r = edges(calc);
         const std::string edge = d.edge;
-        if (edge == "right") EXPECT_NEAR(r.getMaxX(), screenWidth, 0.01);
-        if (edge == "top") EXPECT_NEAR(r.getMaxY(), screenHeight, 0.01);
-        if (edge == "left") EXPECT_NEAR(r.getMinX(), 0, 0.01);
-        if (edge == "bottom") EXPECT_NEAR(r.getMinY(), 0, 0.01);
+        if (edge == "right") {
+            EXPECT_NEAR(r.getMaxX(), screenWidth, 0.01);
+        }
+        if (edge == "top") {
+            EXPECT_NEAR(r.getMaxY(), screenHeight, 0.01);
+        }
+        if (edge == "left") {
+            EXPECT_NEAR(r.getMinX(), 0, 0.01);
+        }
+        if (edge == "bottom") {
+            EXPECT_NEAR(r.getMinY(), 0, 0.01);
+        }
         if (edge == "none") {
             EXPECT_NEAR(calc->getPanel()->getPositionX(), before.x + 40, 0.01) << "a free drag follows the finger";
             EXPECT_NEAR(calc->getPanel()->getPositionY(), before.y + 30, 0.01);

@@ -445,7 +445,7 @@ TEST_F(WidgetLayout, SorobanBeadsTakeTheirPlaceColour)
 
 TEST_F(WidgetLayout, SorobanWithoutDigitsDrawsNothing)
 {
-    for (const std::string text : {std::string(""), std::string("."), std::string(500, '5')}) {
+    for (const std::string& text : {std::string(""), std::string("."), std::string(500, '5')}) {
         WidgetSoroban* widget = WidgetSoroban::create();
         widget->setParameters(text);
         EXPECT_EQ(widget->getChildrenCount(), 0u) << "\"" << text.substr(0, 20) << "\"";
