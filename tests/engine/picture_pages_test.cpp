@@ -3,9 +3,7 @@
 // decoded into such blocks keep their exact pixels.
 #include <gtest/gtest.h>
 #include <SDL.h>
-#include <png.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -24,12 +22,6 @@ namespace {
 constexpr size_t kMiB = size_t(1) << 20;
 constexpr size_t kHuge = picturepages::kHugePage;
 
-void appendBytes(png_structp png, png_bytep data, png_size_t n)
-{
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
-}
-void noFlush(png_structp) {}
-
 // The colour the test pictures have at (x, y): every channel varies, alpha
 // (where there is one) too.
 void patternAt(int x, int y, unsigned char out[4])
@@ -40,33 +32,20 @@ void patternAt(int x, int y, unsigned char out[4])
     out[3] = (unsigned char)(255 - (x + y) % 200);
 }
 
-std::string patternPng(int width, int height, bool alpha)
+// The pattern as a PNG file, written by the engine's own encoder (RGB when
+// the picture has no alpha).
+bool writePattern(const std::string& path, int width, int height, bool alpha)
 {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return std::string();
-    }
-    png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int channels = alpha ? 4 : 3;
-    std::vector<png_byte> row((size_t)width * channels);
-    for (int y = 0; y < height; ++y) {
+    std::vector<unsigned char> pixels((size_t)width * height * 4);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            unsigned char c[4];
-            patternAt(x, y, c);
-            std::memcpy(&row[(size_t)x * channels], c, channels);
+            unsigned char* p = &pixels[((size_t)y * width + x) * 4];
+            patternAt(x, y, p);
+            if (!alpha) p[3] = 0xFF;
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    CCImage image;
+    return image.initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, width, height, 8) &&
+           image.saveToFile(path.c_str(), !alpha);
 }
 
 // The pixels that differ from the pattern, counted; the first one named.
@@ -173,8 +152,7 @@ TEST(PicturePages, LargePicturesDecodeExactly)
     const Case cases[] = {{"full-screen, opaque", 1366, 768, false}, {"a panel with alpha", 820, 590, true}};
     for (const Case& c : cases) {
         const std::string path = drv.dataDir() + "large.png";
-        ASSERT_TRUE(CCFileUtils::sharedFileUtils()->writeFileAtomically(path, patternPng(c.width, c.height, c.alpha)))
-            << c.name;
+        ASSERT_TRUE(writePattern(path, c.width, c.height, c.alpha)) << c.name;
         const size_t before = picturepages::liveBlocks();
         CCTexture2D* direct = new CCTexture2D();
         ASSERT_TRUE(direct->initWithPictureFile(path)) << c.name;
