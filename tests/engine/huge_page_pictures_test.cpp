@@ -65,7 +65,7 @@ size_t mismatches(CCImage& image, bool alpha, std::string& first)
 }
 }  // namespace
 
-TEST(PicturePages, HugePagesGoToBlocksThatFillThemNearlyWhole)
+TEST(HugePagePictures, HugePagesGoToBlocksThatFillThemNearlyWhole)
 {
     struct Case {
         size_t size;
@@ -85,7 +85,7 @@ TEST(PicturePages, HugePagesGoToBlocksThatFillThemNearlyWhole)
     for (const Case& c : cases) EXPECT_EQ(picturepages::hugeBytesFor(c.size), c.huge) << "size " << c.size;
 }
 
-TEST(PicturePages, OnlyLargeAllocationsInsideAScopeBecomeHugePageBlocks)
+TEST(HugePagePictures, OnlyLargeAllocationsInsideAScopeBecomeHugePageBlocks)
 {
     picturepages::install();
     picturepages::install();  // once is enough; twice changes nothing
@@ -137,7 +137,7 @@ TEST(PicturePages, OnlyLargeAllocationsInsideAScopeBecomeHugePageBlocks)
 // Large pictures go through the huge-page blocks, straight into a texture
 // and into an image, and come out with exactly the file's pixels; the blocks
 // go with the pictures.
-TEST(PicturePages, LargePicturesDecodeExactly)
+TEST(HugePagePictures, LargePicturesDecodeExactly)
 {
     EngineDriver::Options options;
     options.softwareRenderer = true;
