@@ -19,13 +19,13 @@ endfunction()
 # Files per translation unit in the tests' unity builds (0: the whole folder).
 set(NUMIKO_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit")
 
-# numiko_test_dir(<dir> [TIMEOUT seconds] [NO_UNITY] DEPS ...): one GoogleTest
+# numiko_test_dir(<dir> [TIMEOUT seconds] DEPS ...): one GoogleTest
 # executable test-<name> per folder of tests (compiled a few files at a time in
-# a unity build unless NO_UNITY), each test registered in CTest
+# a unity build), each test registered in CTest
 # with the folder's name as its label (ctest -L e2e / -LE e2e) and a time
 # limit (300 s unless given), and built by the target numiko-tests.
 function(numiko_test_dir dir)
-  cmake_parse_arguments(ARG "NO_UNITY" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -58,13 +58,11 @@ function(numiko_test_dir dir)
   # files a few at a time in one translation unit, so the headers are parsed
   # once per batch. Helpers local to a test file therefore need names that
   # do not clash with those of other files in the folder.
-  if(NOT ARG_NO_UNITY)
-    set_target_properties(test-${_name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUMIKO_TEST_UNITY_BATCH})
-    # GCC takes a fixture in a file's anonymous namespace, once that file is
-    # included into the unit, for a type shared between files, and says so
-    # once per test (a thousand lines of noise); within one unit it is not.
-    target_compile_options(test-${_name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endif()
+  set_target_properties(test-${_name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUMIKO_TEST_UNITY_BATCH})
+  # GCC takes a fixture in a file's anonymous namespace, once that file is
+  # included into the unit, for a type shared between files, and says so
+  # once per test (a thousand lines of noise); within one unit it is not.
+  target_compile_options(test-${_name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(test-${_name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "NUMIKO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS ${_name})

@@ -20,6 +20,8 @@ public:
     static constexpr int kTagPasswordCaption = 3040;
     static constexpr int kTagUsernameField = 3050;
     static constexpr int kTagPasswordField = 3060;
+    // The forgotten-password form, one tag after another: + 0 the dimming, + 1 the
+    // form, + 2 its menu, + 3 the e-mail caption (Windows only), then the field.
     static constexpr int kTagFormFirst = 3070;
     static constexpr int kTagWaiting = 4444;
     static constexpr int kTagBarBackground = 1717;

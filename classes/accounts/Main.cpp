@@ -23,10 +23,6 @@ bool startHintPending = true;
 
 namespace {
 
-const int kTagDialog = 222;
-const int kTagBarBackground = 335;
-const int kTagBar = 336;
-
 std::string avatarFile(int imageId) { return CCString::createWithFormat("registe_image%d.png", imageId)->getCString(); }
 
 std::string selectedAvatarFile(int imageId)

@@ -26,6 +26,10 @@ public:
     static constexpr int kTagMask = 555;  // version block, start hint, download dialog
     static constexpr int kTagHintPicture = 666;
     static constexpr int kTagAvatarBase = 1000;  // + slot 0, 1, 2
+    // The dialog that downloads a book again after a failed download.
+    static constexpr int kTagDialog = 222;
+    static constexpr int kTagBarBackground = 335;
+    static constexpr int kTagBar = 336;
 
     Main();
     ~Main() override;

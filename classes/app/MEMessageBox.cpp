@@ -152,7 +152,7 @@ void MEMessageBox::ccTouchEnded(CCTouch* touch, CCEvent*)
 
 void MEPromptBox::showPromptBox(std::string message, std::string leftText, std::string rightText)
 {
-    PromptBox::create(message, this, leftText, rightText, 257, 0);
+    PromptBox::create(message, this, leftText, rightText, 257, kTagPromptBox);
 }
 
 // ---------------------------------------------------------------- PromptBox

@@ -14,6 +14,9 @@ std::string boxMessageText(const std::string& message);
 class MEMessageBox : public cocos2d::CCLayerColor {
 public:
     static constexpr int TOUCH_PRIORITY = -228;
+    // Where a screen puts its own message box: above everything on it, tag 0.
+    static constexpr int kScreenZOrder = 257;
+    static constexpr int kScreenTag = 0;
 
     static MEMessageBox* create(std::string message, cocos2d::CCNode* parent, int zOrder, int tag);
     ~MEMessageBox() override;
@@ -49,7 +52,9 @@ class MEPromptBox : public cocos2d::CCLayer {
 public:
     virtual void onLeftButtonClicked() = 0;
     virtual void onRightButtonClicked() = 0;
-    // Adds a PromptBox with these texts to this layer at z-order 257, tag 0.
+    static constexpr int kTagPromptBox = 0;
+
+    // Adds a PromptBox with these texts to this layer at z-order 257, tag kTagPromptBox.
     void showPromptBox(std::string message, std::string leftText, std::string rightText);
 };
 

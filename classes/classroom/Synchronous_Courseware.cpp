@@ -29,7 +29,8 @@ const float kSyllabusLeft = 116;
 
 void showNotice(const char* key, CCNode* parent)
 {
-    MEMessageBox::create(LanguagePack::getStringForKey(key), parent, 257, 0);
+    MEMessageBox::create(LanguagePack::getStringForKey(key), parent, MEMessageBox::kScreenZOrder,
+                         MEMessageBox::kScreenTag);
 }
 
 CCLabelTTF* label(const std::string& text, const char* font, float size, const ccColor3B& colour)

@@ -93,7 +93,7 @@ void Synchronous_Practice::buildTabs()
         CCLabelTTF* number = tabText(formatInt(static_cast<int>(i) + 1));
         number->setPosition(ccp(0.08f * size.width, size.height / 2));
         tab->addChild(number);
-        addChild(tab, 2, static_cast<int>(i));
+        addChild(tab, 2, kTagFirstTab + static_cast<int>(i));
     }
 }
 
@@ -141,7 +141,8 @@ void Synchronous_Practice::ccTouchesBegan(CCSet* touches, CCEvent*)
     CCArray* children = getChildren();
     for (unsigned i = 0; children && i < children->count(); ++i) {
         CCNode* tab = static_cast<CCNode*>(children->objectAtIndex(i));
-        if (tab->getTag() < 0 || static_cast<size_t>(tab->getTag()) >= rows.size()) continue;
+        const int index = tab->getTag() - kTagFirstTab;
+        if (index < 0 || static_cast<size_t>(index) >= rows.size()) continue;
         if (tab->boundingBox().containsPoint(inScreen)) {
             tab->setScale(1.1f);
             pressedTab = tab;
@@ -170,7 +171,7 @@ void Synchronous_Practice::ccTouchesEnded(CCSet*, CCEvent*)
     if (tab) {
         tab->setScale(1);
         if (!moved) {
-            openPractice(static_cast<size_t>(tab->getTag()));
+            openPractice(static_cast<size_t>(tab->getTag() - kTagFirstTab));
             return;
         }
     }

@@ -11,6 +11,7 @@
 class Synchronous_Practice : public cocos2d::CCLayer {
 public:
     static constexpr int kTagBack = 123654;
+    static constexpr int kTagFirstTab = 0;  // + the practice's index in rows
 
     // rows: the practices as DBService::syn_practice_getPracticesOfCourseware gives them.
     static cocos2d::CCScene* scene(const DBService::Rows& rows);

@@ -218,7 +218,8 @@ void PH_Adopt::askToAdopt()
     if (!catalogue.isArray() || selectedChild < 0 || selectedChild >= static_cast<int>(catalogue.size())) return;
     const Json::Value& entry = catalogue[selectedChild];
     if (entryInt(entry, "adopt") != 0 || !documentsRead) {
-        MEMessageBox::create(LanguagePack::getStringForKey("PH_CannotAdopt"), this, 257, 0);
+        MEMessageBox::create(LanguagePack::getStringForKey("PH_CannotAdopt"), this, MEMessageBox::kScreenZOrder,
+                             MEMessageBox::kScreenTag);
         return;
     }
     CCLayerColor* confirmation = CCLayerColor::create(ccc4(0, 0, 0, 125));
@@ -236,12 +237,14 @@ bool PH_Adopt::adoptSelected()
     // Writing documents that were not read would replace the parlour (or
     // the catalogue) with a file holding only the new child.
     if (!documentsRead || !entry.isObject() || entryInt(entry, "adopt") != 0 || !entry["freeImgs"].isObject()) {
-        MEMessageBox::create(LanguagePack::getStringForKey("PH_CannotAdopt"), this, 257, 0);
+        MEMessageBox::create(LanguagePack::getStringForKey("PH_CannotAdopt"), this, MEMessageBox::kScreenZOrder,
+                             MEMessageBox::kScreenTag);
         return false;
     }
     const int price = entryInt(entry, "price");
     if (price < 0 || coinBalanceValue() < price) {
-        MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, 257, 0);
+        MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, MEMessageBox::kScreenZOrder,
+                             MEMessageBox::kScreenTag);
         return false;
     }
 
@@ -273,7 +276,8 @@ bool PH_Adopt::adoptSelected()
     if (!spendCoins(price)) {
         playhouse::RoomDocument::write(parlourPath, parlourDocument);
         playhouse::writeDocument(adoptPath, adoptDocument);
-        MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, 257, 0);
+        MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, MEMessageBox::kScreenZOrder,
+                             MEMessageBox::kScreenTag);
         return false;
     }
     parlourDocument = parlour;

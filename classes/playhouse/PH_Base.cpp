@@ -94,7 +94,7 @@ std::string PH_Base::roomFilePathFor(const std::string& fileName)
 
 PH_MYSprite* PH_Base::item(int tag) { return dynamic_cast<PH_MYSprite*>(getChildByTag(tag)); }
 
-CCNode* PH_Base::homeIcon() { return getChildByTag(0); }
+CCNode* PH_Base::homeIcon() { return getChildByTag(kTagHomeIcon); }
 
 void PH_Base::buildRoom()
 {
@@ -183,7 +183,7 @@ void PH_Base::buildRoom()
                                                             reinterpret_cast<void*>(1)),
                                        move->reverse(), nullptr);
                 CCSpeed* speed = CCSpeed::create(CCRepeatForever::create(swim), 1.0f);
-                speed->setTag(3);
+                speed->setTag(kActionMemberSpeed);
                 member->runAction(speed);
                 member->setDecorative(true);  // the fish only swim for the look of the room
                 member->state = 0;
@@ -220,7 +220,7 @@ void PH_Base::buildRoom()
     CCSprite* home = CCSprite::createWithTexture(playhouse::textureOrPlaceholder("ph_icon_allhome.png"));
     if (home) {
         home->setPosition(ccp(screenWidth - 60, 55));
-        addChild(home, 0, 0);
+        addChild(home, 0, kTagHomeIcon);
     }
 }
 
@@ -823,7 +823,7 @@ void PH_Base::toggleReplaceableItem(CCNode* node)
 void PH_Base::onGroupTap(CCNode* member)
 {
     if (member) {
-        if (CCSpeed* speed = dynamic_cast<CCSpeed*>(member->getActionByTag(3))) speed->setSpeed(1.0f);
+        if (CCSpeed* speed = dynamic_cast<CCSpeed*>(member->getActionByTag(kActionMemberSpeed))) speed->setSpeed(1.0f);
         return;
     }
     PH_MYSprite* group = selectedItem;
@@ -831,7 +831,7 @@ void PH_Base::onGroupTap(CCNode* member)
     CCArray* members = group->getChildren();
     for (unsigned i = 0; i < members->count(); ++i) {
         CCNode* fish = static_cast<CCNode*>(members->objectAtIndex(i));
-        if (CCSpeed* speed = dynamic_cast<CCSpeed*>(fish->getActionByTag(3))) speed->setSpeed(8.0f);
+        if (CCSpeed* speed = dynamic_cast<CCSpeed*>(fish->getActionByTag(kActionMemberSpeed))) speed->setSpeed(8.0f);
         fish->runAction(CCSequence::create(
             CCDelayTime::create(0.5f), CCCallFuncN::create(this, callfuncN_selector(PH_Base::onGroupTap)), nullptr));
         if (contains(group->response, "a0") && !group->voices.empty()) playEffectHelper(group->voices[0], false);

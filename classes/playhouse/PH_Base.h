@@ -70,7 +70,7 @@ public:
     cocos2d::CCPoint putIntoAppliance(PH_MYSprite* thing, cocos2d::CCPoint p);
     void runApplianceFor10Seconds(PH_MYSprite* appliance);
 
-    // The home icon (tag 0): where it is and how near counts as on it.
+    // The home icon (tag kTagHomeIcon): where it is and how near counts as on it.
     cocos2d::CCNode* homeIcon();
 
     Json::Value roomDocument;
@@ -105,6 +105,9 @@ public:
         kTagGroup = 4000,
         kTagStable = 5000,
     };
+    static constexpr int kTagHomeIcon = 0;
+    // The CCSpeed that swims a group member along its path.
+    static constexpr int kActionMemberSpeed = 3;
     static constexpr float kLongPressSeconds = 1.0f;
     static constexpr float kDropSeconds = 0.3f;
     static constexpr float kApplianceSeconds = 10.0f;

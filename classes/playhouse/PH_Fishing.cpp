@@ -369,7 +369,8 @@ void PH_Fishing::payRetry()
     if (spendCoins(kRetryPrice)) {
         CCDirector::sharedDirector()->replaceScene(PH_Fishing::scene());
     } else {
-        MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, 257, 0);
+        MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, MEMessageBox::kScreenZOrder,
+                             MEMessageBox::kScreenTag);
     }
 }
 

@@ -91,7 +91,8 @@ void PH_OnTheWay::onFeePrompt(CCObject* sender)
         if (spendCoins(kFishingFee)) {
             startRide(tripKind);
         } else {
-            MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, 257, 0);
+            MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, MEMessageBox::kScreenZOrder,
+                                 MEMessageBox::kScreenTag);
         }
         return;
     }

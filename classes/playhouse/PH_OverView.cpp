@@ -107,7 +107,8 @@ CCScene* PH_OverView::sceneWithUnreadableHub()
     layer->hubWritable = false;
     layer->homeView = hub;
     layer->build();
-    MEMessageBox::create(LanguagePack::getStringForKey("ph_hub_unreadable"), layer, 257, 0);
+    MEMessageBox::create(LanguagePack::getStringForKey("ph_hub_unreadable"), layer, MEMessageBox::kScreenZOrder,
+                         MEMessageBox::kScreenTag);
     return scene;
 }
 
@@ -160,7 +161,7 @@ void PH_OverView::build()
         CCPoint at;
         int tag;
     } buttons[] = {
-        {"back.png", "back-act.png", ccp(0, H), 4},
+        {"back.png", "back-act.png", ccp(0, H), kTagBack},
         {"ph_homeview_bt_market_N.png", "ph_homeview_bt_market_S.png", ccp(0.18f * W, 0.815f * H), 0},
         {"ph_homeview_bt_adopt_N.png", "ph_homeview_bt_adopt_S.png", ccp(0.18f * W, 0.59f * H), 1},
         {"ph_homeview_bt_fishing_N.png", "ph_homeview_bt_fishing_S.png", ccp(0.18f * W, 0.74f * H), 2},
@@ -172,7 +173,7 @@ void PH_OverView::build()
         CCMenuItemImage* item =
             CCMenuItemImage::create(b.normal, b.pressed, this, menu_selector(PH_OverView::onMenuButton));
         if (!item) continue;
-        if (b.tag == 4) item->setAnchorPoint(ccp(0, 1));
+        if (b.tag == kTagBack) item->setAnchorPoint(ccp(0, 1));
         item->setPosition(b.at);
         menu->addChild(item, 0, b.tag);
     }
@@ -332,7 +333,7 @@ void PH_OverView::onMenuButton(CCObject* sender)
     case 3:
         playhouse::openOrSayNotReady(this, PracticeTargets::paintingGalleryScene());
         break;
-    case 4:
+    case kTagBack:
         CCDirector::sharedDirector()->replaceScene(CCTransitionMoveInR::create(0.5f, ChapterScene::scene(1)));
         break;
     default:

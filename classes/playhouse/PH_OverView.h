@@ -42,7 +42,11 @@ public:
     int carriedIndex = 0;
     bool firstMoveDone = false;
     bool hubWritable = true;
-    enum : int { kTagBin = 0, kTagStoredThing = 1000 };
+    enum : int {
+        kTagBin = 0,
+        kTagStoredThing = 1000,
+        kTagBack = 4,  // the back button, in the menu
+    };
 
 private:
     void pickStoredThing(cocos2d::CCPoint p);

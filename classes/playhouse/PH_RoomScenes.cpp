@@ -79,7 +79,8 @@ void showNotReadyMessage(CCNode* layer)
     if (CCArray* children = layer->getChildren())
         for (unsigned i = 0; i < children->count(); ++i)
             if (dynamic_cast<MEMessageBox*>(children->objectAtIndex(i))) return;  // one is shown already
-    MEMessageBox::create(LanguagePack::getStringForKey("ph_not_ready"), layer, 257, 0);
+    MEMessageBox::create(LanguagePack::getStringForKey("ph_not_ready"), layer, MEMessageBox::kScreenZOrder,
+                         MEMessageBox::kScreenTag);
 }
 
 }  // namespace playhouse

@@ -384,7 +384,10 @@ void PH_Supermarket::ccTouchesEnded(CCSet* touches, CCEvent*)
     }
 }
 
-void PH_Supermarket::showMessage(const std::string& message) { MEMessageBox::create(message, this, 257, 0); }
+void PH_Supermarket::showMessage(const std::string& message)
+{
+    MEMessageBox::create(message, this, MEMessageBox::kScreenZOrder, MEMessageBox::kScreenTag);
+}
 
 // ---------------------------------------------------------------- the cart
 

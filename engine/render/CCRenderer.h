@@ -249,8 +249,12 @@ private:
     void ensureFrameTexture(int w, int h);
     void submit(SDL_Texture* tex, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
                 const ccBlendFunc& blend);
-    // Hands the projected vertices (g_vertices) to SDL, in pieces small
-    // enough for the software rasteriser.
+    // SDL's blend mode for drawing the texture with `mode` at alpha `alpha`.
+    int blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const;
+
+    // ---- the software renderer's own drawing (CCRendererSoftware.cpp) ----
+    // Hands the projected vertices (g_vertices) to SDL, on every renderer;
+    // on the software one in pieces small enough for its rasteriser.
     void renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount);
     // The software renderer has no custom blend modes: the eraser's coverage
     // is drawn into a scratch target and taken off the current target by hand.
@@ -259,8 +263,6 @@ private:
     // colour, drawn as a copy: the software renderer blits and rotates
     // pictures several times faster than it rasterises textured triangles.
     bool copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
-    // SDL's blend mode for drawing the texture with `mode` at alpha `alpha`.
-    int blendForTexture(SDL_Texture* tex, int mode, unsigned char alpha) const;
     // The frame's own pixels, when the software renderer draws straight into
     // the window's surface and the frame is the current target.
     bool directFramePixels(softraster::Pixels& out, bool& hasAlpha);
@@ -272,6 +274,7 @@ private:
     // nothing, when they or the texture's pixels are not at hand or SDL fills
     // them as well (one colour, no picture).
     bool drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace);
+
     Target& current() { return m_targets.empty() ? m_frame : m_targets.back(); }
     const Target& current() const { return m_targets.empty() ? m_frame : m_targets.back(); }
 

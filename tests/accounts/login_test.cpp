@@ -198,11 +198,11 @@ TEST_F(LoginPanel, ForgottenPasswordForm)
     Login* login = openLogin(false);
     ASSERT_NE(login, nullptr);
     login->onForgotPasswordButton(nullptr);
-    EXPECT_EQ(login->getForgotMenuTag(), 3072);
+    EXPECT_EQ(login->getForgotMenuTag(), Login::kTagFormFirst + 2);
     EXPECT_FALSE(static_cast<CCMenu*>(login->getChildByTag(Login::kTagMenu))->isEnabled());
     EXPECT_FALSE(login->getUsernameField()->isEnabled());
     ASSERT_NE(login->getParentEmailField(), nullptr);
-    EXPECT_EQ(login->getChildByTag(3074), login->getParentEmailField());
+    EXPECT_EQ(login->getChildByTag(Login::kTagFormFirst + 4), login->getParentEmailField());
 
     struct Case {
         const char* email;
@@ -228,7 +228,8 @@ TEST_F(LoginPanel, ForgottenPasswordForm)
     EXPECT_EQ(server->requests("/get_password").back().query, "parent_email=wong.family%40example.org&");
     // Success closed the form and gave the panel back.
     EXPECT_EQ(login->getForgotMenuTag(), 0);
-    for (int tag = 3070; tag <= 3074; ++tag) EXPECT_EQ(login->getChildByTag(tag), nullptr) << tag;
+    for (int tag = Login::kTagFormFirst; tag <= Login::kTagFormFirst + 4; ++tag)
+        EXPECT_EQ(login->getChildByTag(tag), nullptr) << tag;
     EXPECT_TRUE(static_cast<CCMenu*>(login->getChildByTag(Login::kTagMenu))->isEnabled());
     EXPECT_TRUE(login->getUsernameField()->isEnabled());
 }
@@ -285,9 +286,9 @@ TEST_F(Redownload, CompletedRepairStoresTheBookAndOpensTheChapters)
     // The title of the book that was current before the failed download.
     Utils::base_string_encode("syllabus_name", "Numbers and countingCounting to 20");
     menu->onStartButton(nullptr);
-    ASSERT_NE(menu->getChildByTag(222), nullptr);
+    ASSERT_NE(menu->getChildByTag(Main::kTagDialog), nullptr);
     EXPECT_TRUE(showsText(driver, "Clocks and shapes"));
-    CCProgressTimer* bar = static_cast<CCProgressTimer*>(menu->getChildByTag(336));
+    CCProgressTimer* bar = static_cast<CCProgressTimer*>(menu->getChildByTag(Main::kTagBar));
     ASSERT_NE(bar, nullptr);
     bar->retain();
     float last = 0;
@@ -349,7 +350,8 @@ TEST_F(Redownload, FailuresCloseTheDialogAndKeepTheMark)
         menu->onStartButton(nullptr);
         EXPECT_TRUE(stepUntil(
             driver, [&] { return showsMessage(driver, c.message); }, 20));
-        for (int tag : {222, 555, 335, 336}) EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "tag " << tag;
+        for (int tag : {Main::kTagDialog, Main::kTagMask, Main::kTagBarBackground, Main::kTagBar})
+            EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "tag " << tag;
         EXPECT_TRUE(Utils::base_bool_decode("is_download_error_1", false));
         EXPECT_FALSE(std::filesystem::exists(driver.dataDir() + "syllabus_2/book_201.json"));
         server->faults().clearAll();

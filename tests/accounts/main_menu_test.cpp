@@ -27,7 +27,8 @@ TEST_F(MainMenu, FirstRunWritesThePlaceholderAndOpensRegistration)
     EXPECT_EQ(currentUserIndex, -1);
     EXPECT_EQ(currentSyllabusId, "1");
     EXPECT_NE(childOfType<Register>(menu), nullptr) << "registration did not open by itself";
-    for (int tag = 1000; tag <= 1002; ++tag) EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "avatar " << tag;
+    for (int tag = Main::kTagAvatarBase; tag <= Main::kTagAvatarBase + 2; ++tag)
+        EXPECT_EQ(menu->getChildByTag(tag), nullptr) << "avatar " << tag;
     EXPECT_EQ(menu->getChildByTag(Main::kTagButtonMenu)->getChildrenCount(), 2u) << "a start button appeared";
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "start hint shown on the first run";
     // The registration panel covers the whole menu until another scene
@@ -80,7 +81,7 @@ TEST_F(MainMenu, FourUsersShowTheCurrentOneBetweenItsCyclicNeighbours)
     ASSERT_NE(menu, nullptr);
     const int expectedUser[3] = {4, 1, 2};
     for (int slot = 0; slot < 3; ++slot) {
-        CCNode* avatar = menu->getChildByTag(1000 + slot);
+        CCNode* avatar = menu->getChildByTag(Main::kTagAvatarBase + slot);
         ASSERT_NE(avatar, nullptr) << "slot " << slot;
         EXPECT_EQ(reinterpret_cast<intptr_t>(avatar->getUserData()), expectedUser[slot]) << "slot " << slot;
         EXPECT_FLOAT_EQ(avatar->getScale(), slot == 1 ? 1.f : 0.75f) << "slot " << slot;
@@ -96,15 +97,15 @@ TEST_F(MainMenu, FourUsersShowTheCurrentOneBetweenItsCyclicNeighbours)
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr);
 
     // A tap on the right neighbour selects user 2 (nick name shown).
-    driver.tap(menu->getChildByTag(1002)->getPosition());
+    driver.tap(menu->getChildByTag(Main::kTagAvatarBase + 2)->getPosition());
     driver.advance(1);
     EXPECT_EQ(currentUserIndex, 2);
     EXPECT_EQ(Utils::base_int_decode("default_user_index", 0), 2);
     EXPECT_EQ(std::string(menu->getNameLabel()->getString()), "Bee");
-    EXPECT_EQ(reinterpret_cast<intptr_t>(menu->getChildByTag(1001)->getUserData()), 2);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(menu->getChildByTag(Main::kTagAvatarBase + 1)->getUserData()), 2);
 
     // A drag that starts on an avatar selects nobody, nor does a tap beside them.
-    const CCPoint left = menu->getChildByTag(1000)->getPosition();
+    const CCPoint left = menu->getChildByTag(Main::kTagAvatarBase + 0)->getPosition();
     driver.drag(left, ccpAdd(left, ccp(0, 120)));
     driver.advance(1);
     driver.tap(ccp(100, 700));
@@ -121,8 +122,8 @@ TEST_F(MainMenu, TwoUsersSwapTheSelectedPicture)
     Main* menu = openMenu();
     ASSERT_NE(menu, nullptr);
     menu->onStartHintGoOn(nullptr);
-    CCNode* first = menu->getChildByTag(1000);
-    CCNode* second = menu->getChildByTag(1001);
+    CCNode* first = menu->getChildByTag(Main::kTagAvatarBase + 0);
+    CCNode* second = menu->getChildByTag(Main::kTagAvatarBase + 1);
     ASSERT_TRUE(first && second);
     EXPECT_FLOAT_EQ(first->getPositionX(), 0.4f * screenWidth);
     EXPECT_NE(EngineDriver::textureFile(second).find("main_image5_select.png"), std::string::npos)
@@ -131,8 +132,10 @@ TEST_F(MainMenu, TwoUsersSwapTheSelectedPicture)
     driver.tap(first->getPosition());
     driver.advance(1);
     EXPECT_EQ(currentUserIndex, 1);
-    EXPECT_NE(EngineDriver::textureFile(menu->getChildByTag(1000)).find("main_image3_select.png"), std::string::npos);
-    EXPECT_NE(EngineDriver::textureFile(menu->getChildByTag(1001)).find("registe_image5.png"), std::string::npos);
+    EXPECT_NE(EngineDriver::textureFile(menu->getChildByTag(Main::kTagAvatarBase + 0)).find("main_image3_select.png"),
+              std::string::npos);
+    EXPECT_NE(EngineDriver::textureFile(menu->getChildByTag(Main::kTagAvatarBase + 1)).find("registe_image5.png"),
+              std::string::npos);
 }
 
 TEST_F(MainMenu, StoredIndexOutsideTheListMeansNoCurrentUser)
@@ -144,7 +147,8 @@ TEST_F(MainMenu, StoredIndexOutsideTheListMeansNoCurrentUser)
         storeUsers(list, stored);
         Main* menu = openMenu();
         ASSERT_NE(menu, nullptr) << "the menu failed to build";
-        for (int tag = 1000; tag <= 1002; ++tag) EXPECT_EQ(menu->getChildByTag(tag), nullptr);
+        for (int tag = Main::kTagAvatarBase; tag <= Main::kTagAvatarBase + 2; ++tag)
+            EXPECT_EQ(menu->getChildByTag(tag), nullptr);
         EXPECT_EQ(menu->getChildByTag(Main::kTagButtonMenu)->getChildrenCount(), 2u);
         EXPECT_EQ(std::string(menu->getNameLabel()->getString()), "");
     }

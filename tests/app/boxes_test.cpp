@@ -52,7 +52,7 @@ private:
     void record(const char* answer)
     {
         answers.push_back(answer);
-        boxShownAtAnswer.push_back(dynamic_cast<PromptBox*>(getChildByTag(0)) != nullptr);
+        boxShownAtAnswer.push_back(dynamic_cast<PromptBox*>(getChildByTag(MEPromptBox::kTagPromptBox)) != nullptr);
     }
 };
 
@@ -112,7 +112,7 @@ TEST_F(Boxes, OnlyTheTopBoxTakesTapsAndTheAnswerComesBeforeTheBoxCloses)
     MEMessageBox* message = MEMessageBox::create("网络连不上", screen, 10, 20);
     screen->showPromptBox("要保存吗？", "好", "不要");
     driver.advance();
-    PromptBox* prompt = dynamic_cast<PromptBox*>(screen->getChildByTag(0));
+    PromptBox* prompt = dynamic_cast<PromptBox*>(screen->getChildByTag(MEPromptBox::kTagPromptBox));
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->getZOrder(), 257);
     const CCPoint ok = worldOf(message->getOkButton());
@@ -121,14 +121,14 @@ TEST_F(Boxes, OnlyTheTopBoxTakesTapsAndTheAnswerComesBeforeTheBoxCloses)
     // The message box's OK lies between the prompt's buttons: the prompt
     // takes the tap and stays, and the message box stays too.
     driver.tap(ok);
-    EXPECT_EQ(screen->getChildByTag(0), prompt);
+    EXPECT_EQ(screen->getChildByTag(MEPromptBox::kTagPromptBox), prompt);
     EXPECT_EQ(screen->getChildByTag(20), message);
     EXPECT_TRUE(screen->answers.empty());
 
     driver.tap(left);
     ASSERT_EQ(screen->answers, std::vector<std::string>{"left"});
     EXPECT_TRUE(screen->boxShownAtAnswer[0]) << "the answer must arrive while the box is still shown";
-    EXPECT_EQ(screen->getChildByTag(0), nullptr);
+    EXPECT_EQ(screen->getChildByTag(MEPromptBox::kTagPromptBox), nullptr);
 
     // Now the message box is on top of the blocker.
     driver.tap(ok);
@@ -145,15 +145,15 @@ TEST_F(Boxes, RightButtonAndTapsBesideTheButtons)
 {
     screen->showPromptBox("换一本书吗？", "换", "不换");
     driver.advance();
-    PromptBox* prompt = dynamic_cast<PromptBox*>(screen->getChildByTag(0));
+    PromptBox* prompt = dynamic_cast<PromptBox*>(screen->getChildByTag(MEPromptBox::kTagPromptBox));
     ASSERT_NE(prompt, nullptr);
     driver.tap(ccp(20, 20));  // outside the box: stays open
-    EXPECT_EQ(screen->getChildByTag(0), prompt);
+    EXPECT_EQ(screen->getChildByTag(MEPromptBox::kTagPromptBox), prompt);
     driver.tap(worldOf(prompt->getBackground()));  // on the message: stays open
-    EXPECT_EQ(screen->getChildByTag(0), prompt);
+    EXPECT_EQ(screen->getChildByTag(MEPromptBox::kTagPromptBox), prompt);
     driver.tap(worldOf(prompt->getRightButton()));
     EXPECT_EQ(screen->answers, std::vector<std::string>{"right"});
-    EXPECT_EQ(screen->getChildByTag(0), nullptr);
+    EXPECT_EQ(screen->getChildByTag(MEPromptBox::kTagPromptBox), nullptr);
     EXPECT_EQ(counter->touches, 0);
 }
 
@@ -210,7 +210,7 @@ TEST_F(Boxes, OkAfterScreenChangesShowsThePressedPictureAndCloses)
         for (const char* file : pressed)
             ASSERT_TRUE(cache->hasTexture(file)) << file << " let go after " << otherScreens << " other screens";
 
-        PromptBox* prompt = dynamic_cast<PromptBox*>(layer->getChildByTag(0));
+        PromptBox* prompt = dynamic_cast<PromptBox*>(layer->getChildByTag(MEPromptBox::kTagPromptBox));
         ASSERT_NE(prompt, nullptr);
         CCSprite* left = prompt->getLeftButton();
         driver.touchDown(worldOf(left));

@@ -34,9 +34,6 @@ using namespace cocos2d;
 
 namespace {
 
-const unsigned kSeed = 2024;
-const float kBack[2] = {561, 246};  // the result layer's back button
-
 Json::Value practice(const std::string& id)
 {
     std::ifstream in(std::string(NUMIKO_SOURCE_DIR) + "/tools/standin/content/books/book_201.json");
@@ -175,7 +172,7 @@ TEST_F(BallPuzzleMemoryRoad, ClearBallsUsualAndTokenModes)
         s.at(start + 199).shot(p + "2-balls-resting");
         s.at(start + taps[2].frame + 1).shot(p + "3-balls-selected");
         s.at(start + taps.back().frame + 100).shot(p + "4-balls-result");
-        s.at(start + taps.back().frame + 140).tap(kBack[0], kBack[1]).wait(60);
+        s.at(start + taps.back().frame + 140).tap(kResultBack[0], kResultBack[1]).wait(60);
         const ProgramRun r = run(s, std::string("balls") + mode.id);
         expectResult(r);
         EXPECT_NE(r.output.find("10+++++++++"), std::string::npos) << r.output;
@@ -204,7 +201,7 @@ TEST_F(BallPuzzleMemoryRoad, PuzzleFromTheGardenGames)
     s.at(start + 200 + 200 * 5 + 100).shot("33-puzzle-half-done");
     s.at(start + 200 + 200 * 8 + 30).shot("34-puzzle-solved");
     s.at(start + 200 + 200 * 8 + 200).shot("35-puzzle-result");
-    s.at(start + 200 + 200 * 8 + 240).tap(kBack[0], kBack[1]).wait(60);
+    s.at(start + 200 + 200 * 8 + 240).tap(kResultBack[0], kResultBack[1]).wait(60);
     const ProgramRun r = run(s, "puzzle");
     expectResult(r);
     EXPECT_NE(r.output.find("Game_Puzzle: solved"), std::string::npos) << r.output;
@@ -247,7 +244,7 @@ TEST_F(BallPuzzleMemoryRoad, MemoryCardsAndPicturePairs)
             f += 180;
         }
         s.at(f + 60).shot(p + "4-memory-result");
-        s.at(f + 100).tap(kBack[0], kBack[1]).wait(60);
+        s.at(f + 100).tap(kResultBack[0], kResultBack[1]).wait(60);
         const ProgramRun r = run(s, std::string("memory") + mode.id);
         expectResult(r);
         EXPECT_NE(r.output.find("Game_Memory: all cards cleared"), std::string::npos) << r.output;

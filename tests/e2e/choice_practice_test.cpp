@@ -16,8 +16,6 @@ protected:
 TEST_F(ChoicePractice, SignInAnswerLookUpAndSummary)
 {
     // Design points, origin bottom left (1366 × 768).
-    const float W = 1366, H = 768;
-    const float submitX = W - 25 - 115, submitY = 25 + 42;         // the submit/next button
     const float boardLeft = W / 2 - 380, boardBottom = H - 320;    // the dropped feedback board
     auto column = [&](int i) { return (i % 2 + 1) * 0.35f * W; };  // style 3: two columns
     Script s(shots);

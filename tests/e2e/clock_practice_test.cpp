@@ -64,9 +64,7 @@ TEST_F(ClockPractice, DragTheHandsAndBeJudgedRight)
     // Design points, origin bottom left (1366 × 768). The clock's lower-left
     // corner stands at (0.25·W, 0.3·H); its hands turn at (150, 0.43 · 340)
     // of the 300 × 340 dial.
-    const float W = 1366, H = 768;
     const float pivotX = 0.25f * W + 150, pivotY = 0.3f * H + 0.43f * 340;
-    const float submitX = W - 25 - 115, submitY = 25 + 42;
     Script s(shots);
     openPractice(s, 1);
     s.shot("03-clock");
@@ -121,8 +119,6 @@ TEST_F(WritingPractice, WriteOverTheTemplatesAndBeJudgedRight)
     // A template of box k (1 to 4) has its lower-left corner at
     // (230·k + 171 − 50 − 135, 384 − 129) on a 1366-wide page; strokes go
     // through its picture's units × 1.5 from there.
-    const float W = 1366;
-    const float submitX = W - 25 - 115, submitY = 25 + 42;
     auto in = [](int box, std::vector<std::pair<float, float>> units) {
         const float ox = 230.f * box + 171 - 50 - 135, oy = 384 - 129;
         for (auto& p : units) p = {ox + 1.5f * p.first, oy + 1.5f * p.second};
@@ -203,9 +199,7 @@ TEST_F(CalendarPractice, PickTheDayAndTheWeekdayAndBeJudgedRight)
     // The 700-wide sheet stands centred at 0.11·H; its cells are labels
     // anchored at their lower-left corner (days of February 2012 from the
     // Wednesday column, 77 apart, rows 60 apart from 300; weekday names at 350).
-    const float W = 1366, H = 768;
     const float sheetX = (W - 700) / 2, sheetY = 0.11f * H;
-    const float submitX = W - 25 - 115, submitY = 25 + 42;
     Script s(shots);
     openPractice(s, 3);
     s.shot("21-calendar-days");

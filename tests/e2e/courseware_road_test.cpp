@@ -15,10 +15,9 @@ protected:
 TEST_F(CoursewareRoad, APupilOpensAClassroomCoursewareAndComesBack)
 {
     // Design points, origin bottom left (1366 × 768).
-    const float W = 1366, H = 768;
     const float kClassToggleX = 0.98f * W - 2 * 0.88f * 96 - 48, kClassToggleY = H - 48;
-    const float kClassMenuX = 1068, kClassroomY = H - 318;  // the class menu's "Class" item
-    const float kBackX = 40, kBackY = H - 40;
+    const float kClassMenuX = 1068, kClassroomY = H - 318;       // the class menu's "Class" item
+    const float kClassroomBackX = 40, kClassroomBackY = H - 40;  // the classroom screens' back arrow
     const float kSecondTabY = 0.78f * H - 1.2f * 110;
     Script s(shots);
     s.signIn("mia", "apple1")
@@ -36,13 +35,13 @@ TEST_F(CoursewareRoad, APupilOpensAClassroomCoursewareAndComesBack)
         .tap(W / 2, kSecondTabY)
         .wait(80)
         .shot("45-lesson-page")
-        .tap(kBackX, kBackY)
+        .tap(kClassroomBackX, kClassroomBackY)
         .wait(60)
         .shot("46-tabs-again")
-        .tap(kBackX, kBackY)
+        .tap(kClassroomBackX, kClassroomBackY)
         .wait(60)
         .shot("47-strip-again")
-        .tap(kBackX, kBackY)
+        .tap(kClassroomBackX, kClassroomBackY)
         .wait(80)
         .shot("48-chapters-again");
     std::ofstream(root + "/input.txt") << s.text();

@@ -21,22 +21,6 @@
 namespace fs = std::filesystem;
 using namespace e2e;
 
-namespace {
-
-unsigned pixelAt(const std::string& png, float x, float y)
-{
-    cocos2d::CCImage* image = new cocos2d::CCImage();
-    unsigned p = 0;
-    if (image->initWithImageFile(png.c_str())) p = image->pixelAt((int)x, image->getHeight() - 1 - (int)y);
-    image->release();
-    return p;
-}
-
-unsigned red(unsigned p) { return p >> 24; }
-unsigned green(unsigned p) { return (p >> 16) & 0xFF; }
-
-}  // namespace
-
 class Demonstrations : public ProgramTest {
 protected:
     Demonstrations() : ProgramTest("demo") {}

@@ -10,8 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const float W = 1366, H = 768;
-const float submitX = W - 25 - 115, submitY = 25 + 42;
 // The drag rows stand at 0.6 H, the chips at 0.4 H, 1.4 chip widths apart.
 const float rowY = 0.6f * H, chipY = 0.4f * H;
 float chipX(int i) { return W / 2 - 3 * 240 / 2.f + 1.4f * 240 * i; }

@@ -27,6 +27,67 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+// Design points: the window is 1366 × 768 points, origin bottom left, as the
+// input of a run and a screenshot's pixels count them.
+const float W = 1366, H = 768;
+
+// Buttons that several roads tap, in design points.
+// A practice's submit (and next) button, bottom right.
+const float submitX = W - 25 - 115, submitY = 25 + 42;
+// The back arrow in the top left corner (the practice list's, the
+// play-house overview's).
+const float kBackX = 48, kBackY = H - 48;
+// The play-house button on the chapter list.
+const float kPlayHouseX = 1206, kPlayHouseY = 720;
+// The home icon of a play-house room.
+const float kHomeX = 1306, kHomeY = 55;
+// The back button of a game's result layer.
+const float kResultBack[2] = {561, 246};
+// The "do my homework" button on the start-up check's 600 × 360 board
+// (centred across the window).
+const float kReminderButtonY = H / 2 - 180 + 0.4f * 360;
+
+// A point of a 1024-wide page laid out from its top left corner (a
+// courseware's or a template's layout), as a design point: the page stands
+// centred, 171 points in from the window's left edge.
+inline float pageX(float left) { return 171 + left; }
+inline float pageY(float top) { return H - top; }
+
+// The frame of the tap on a game's start button, on the timeline of
+// registerAndOpenChapter (the section list shows by frame 720).
+const int kGameStarts = 730;
+
+// The seed runs of the shuffled games give the program in
+// NUMIKO_SHUFFLE_SEED; the test seeds its own deal with it to know where
+// each piece and card lies.
+const unsigned kSeed = 2024;
+
+// The book `id` as the stand-in service serves it; null when unreadable.
+inline Json::Value servedBook(int id)
+{
+    std::ifstream in(std::string(NUMIKO_SOURCE_DIR) + "/tools/standin/content/books/book_" + std::to_string(id) +
+                     ".json");
+    Json::Value doc;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    if (!Json::parseFromStream(reader, in, &doc, &errors)) return Json::Value();
+    return doc;
+}
+
+// A pixel of a saved PNG at a design point as 0xRRGGBBAA (0 when the file
+// cannot be read), and its channels.
+inline unsigned pixelAt(const std::string& png, float x, float y)
+{
+    cocos2d::CCImage* image = new cocos2d::CCImage();
+    unsigned p = 0;
+    if (image->initWithImageFile(png.c_str())) p = image->pixelAt((int)x, image->getHeight() - 1 - (int)y);
+    image->release();
+    return p;
+}
+inline unsigned red(unsigned p) { return p >> 24; }
+inline unsigned green(unsigned p) { return (p >> 16) & 0xFF; }
+inline unsigned blue(unsigned p) { return (p >> 8) & 0xFF; }
+
 struct ProgramRun {
     int status = -1;
     std::string output;

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const float W = 1366;
-const float submitX = W - 25 - 115, submitY = 25 + 42;
-// Layout (1024 wide, top-left origin) to input points (bottom-left origin).
-float X(float left) { return 171 + left; }
-float Y(float top) { return 768 - top; }
-
 class FractionPages : public ProgramTest {
 protected:
     FractionPages() : ProgramTest("fractions") {}
@@ -84,21 +78,21 @@ TEST_F(FractionPages, LessonStepsLinksToolsAndTheWayBack)
     toChapter(s).tap(918, 496).wait(80).shot("fp-01-lesson-step0");
     // Swipe down on no element: the next step fades in.
     s.drag(1000, 650, 1000, 540).wait(12).shot("fp-02-step1-mid-fade").wait(30);
-    s.tap(X(512), Y(240)).wait(15).shot("fp-03-disc-spinning").wait(40);  // the script spins the disc
+    s.tap(pageX(512), pageY(240)).wait(15).shot("fp-03-disc-spinning").wait(40);  // the script spins the disc
     s.drag(1000, 650, 1000, 540).wait(40).shot("fp-04-step2");
     s.drag(1000, 540, 1000, 650).wait(40).shot("fp-05-step-back");  // up: the step back
     s.drag(1000, 650, 1000, 540).wait(40);
-    s.tap(X(512), Y(589)).wait(60).shot("fp-06-page3");         // "Go to page 3"
-    s.tap(X(352), Y(495)).wait(10).shot("fp-07-secret-shown");  // the trigger with quotes
-    s.tap(X(402), Y(250)).wait(40).shot("fp-08-pie-moved");     // the pie with quotes
-    s.drag(1000, 650, 1150, 650).wait(60).shot("fp-09-page2");  // finger right: page 2
-    s.tap(X(410), Y(410)).wait(10).tap(X(410), Y(410)).wait(20).shot("fp-10-counter");
+    s.tap(pageX(512), pageY(589)).wait(60).shot("fp-06-page3");         // "Go to page 3"
+    s.tap(pageX(352), pageY(495)).wait(10).shot("fp-07-secret-shown");  // the trigger with quotes
+    s.tap(pageX(402), pageY(250)).wait(40).shot("fp-08-pie-moved");     // the pie with quotes
+    s.drag(1000, 650, 1150, 650).wait(60).shot("fp-09-page2");          // finger right: page 2
+    s.tap(pageX(410), pageY(410)).wait(10).tap(pageX(410), pageY(410)).wait(20).shot("fp-10-counter");
     s.tap(18, 150).wait(40).shot("fp-11-tools-open");  // the panel's arrow
     s.tap(120, 150).wait(30).shot("fp-12-calculator");
-    s.tap(558, 625).wait(10).tap(278, 150).wait(40);              // calculator and panel away
-    s.tap(X(306), Y(201)).wait(100).shot("fp-13-linked-choice");  // "Choose a fraction"
-    s.tap(48, 720).wait(90).shot("fp-14-back-on-page2");          // the template's back button
-    s.tap(48, 720).wait(60).shot("fp-15-sections");               // the courseware's back button
+    s.tap(558, 625).wait(10).tap(278, 150).wait(40);                      // calculator and panel away
+    s.tap(pageX(306), pageY(201)).wait(100).shot("fp-13-linked-choice");  // "Choose a fraction"
+    s.tap(48, 720).wait(90).shot("fp-14-back-on-page2");                  // the template's back button
+    s.tap(48, 720).wait(60).shot("fp-15-sections");                       // the courseware's back button
     const std::string log = run(s);
 
     expectShotsMoveOn(shots, {"fp-01-lesson-step0", "fp-02-step1-mid-fade", "fp-06-page3", "fp-10-counter",
@@ -115,17 +109,17 @@ TEST_F(FractionPages, ScriptDragsTheBallAndThePageIsJudged)
 {
     Script s(shots);
     toChapter(s).tap(918, 362).wait(80).shot("fp-21-puzzle-page1");
-    s.drag(X(175), Y(355), X(330), Y(560), 8).wait(10).shot("fp-22-ball-dragged");
-    s.tap(X(480), Y(360)).wait(5).tap(submitX, submitY).wait(70).shot("fp-23-right-board");
+    s.drag(pageX(175), pageY(355), pageX(330), pageY(560), 8).wait(10).shot("fp-22-ball-dragged");
+    s.tap(pageX(480), pageY(360)).wait(5).tap(submitX, submitY).wait(70).shot("fp-23-right-board");
     s.tap(submitX, submitY).wait(60).shot("fp-24-every-role");
-    s.tap(X(75), Y(115))
-        .tap(X(275), Y(115))  // both halves
-        .drag(X(440), Y(105), X(640), Y(200))
-        .drag(X(440), Y(195), X(640), Y(100))  // both lines
-        .drag(X(100), Y(560), X(120), Y(400))
-        .drag(X(200), Y(560), X(240), Y(420))  // two halves
-        .drag(X(300), Y(560), X(430), Y(400))  // a third snaps
-        .tap(X(100), Y(655))
+    s.tap(pageX(75), pageY(115))
+        .tap(pageX(275), pageY(115))  // both halves
+        .drag(pageX(440), pageY(105), pageX(640), pageY(200))
+        .drag(pageX(440), pageY(195), pageX(640), pageY(100))  // both lines
+        .drag(pageX(100), pageY(560), pageX(120), pageY(400))
+        .drag(pageX(200), pageY(560), pageX(240), pageY(420))  // two halves
+        .drag(pageX(300), pageY(560), pageX(430), pageY(400))  // a third snaps
+        .tap(pageX(100), pageY(655))
         .wait(5)
         .shot("fp-25-every-role-answered");
     s.tap(submitX, submitY).wait(70).tap(submitX, submitY).wait(150).shot("fp-26-summary");
@@ -150,7 +144,7 @@ TEST_F(FractionPages, LinkOpensAGameUnderAFade)
     Script s(shots);
     toChapter(s).tap(918, 496).wait(80);
     s.drag(1150, 650, 1000, 650).wait(60).shot("fp-31-page2");  // finger left: the next page
-    s.tap(X(748), Y(201)).wait(30).shot("fp-32-fading-to-the-game").wait(90).shot("fp-33-greedy-cat");
+    s.tap(pageX(748), pageY(201)).wait(30).shot("fp-32-fading-to-the-game").wait(90).shot("fp-33-greedy-cat");
     const std::string log = run(s);
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
     EXPECT_EQ(log.find("GreedyCat is not part of this build"), std::string::npos) << log;

@@ -24,17 +24,6 @@ using namespace e2e;
 
 namespace {
 
-Json::Value book(int id)
-{
-    std::ifstream in(std::string(NUMIKO_SOURCE_DIR) + "/tools/standin/content/books/book_" + std::to_string(id) +
-                     ".json");
-    Json::Value doc;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    if (!Json::parseFromStream(reader, in, &doc, &errors)) return Json::Value();
-    return doc;
-}
-
 std::vector<std::string> split(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -54,9 +43,6 @@ void roadToGamesBook(Script& s, float chapterX)
     registerAndOpenChapter(s, chapterX, 543);
     s.at(720).shot("00-section-list");
 }
-
-const double kBack[2] = {561, 246};  // the result layer's back button
-const int kGameStarts = 730;
 
 class ChainRoad : public ProgramTest {
 protected:
@@ -89,7 +75,7 @@ protected:
 
 TEST_F(ChainRoad, ParkingFromTheSectionList)
 {
-    const Json::Value parking = book(102)["chapters"][0]["sections"][0]["practices"][0];
+    const Json::Value parking = servedBook(102)["chapters"][0]["sections"][0]["practices"][0];
     ASSERT_EQ(parking["game_id"].asString(), "1");
     const Json::Value& questions = parking["questions"];
     const int count = static_cast<int>(questions.size());
@@ -115,7 +101,7 @@ TEST_F(ChainRoad, ParkingFromTheSectionList)
     s.at(800 + 450 * (count - 1) + 60).shot("14-parking-three-options");
     const int end = 800 + 450 * count;
     s.at(end + 100).shot("15-parking-result");
-    s.at(end + 150).tap(kBack[0], kBack[1]);
+    s.at(end + 150).tap(kResultBack[0], kResultBack[1]);
     s.at(end + 200).shot("16-section-list-after");
 
     std::string output;
@@ -133,7 +119,7 @@ TEST_F(ChainRoad, ParkingFromTheSectionList)
 
 TEST_F(ChainRoad, ShootBalloonFromTheSectionList)
 {
-    const Json::Value balloon = book(102)["chapters"][1]["sections"][0]["practices"][0];
+    const Json::Value balloon = servedBook(102)["chapters"][1]["sections"][0]["practices"][0];
     ASSERT_EQ(balloon["game_id"].asString(), "2");
     const Json::Value& questions = balloon["questions"];
     const int count = static_cast<int>(questions.size());
@@ -156,7 +142,7 @@ TEST_F(ChainRoad, ShootBalloonFromTheSectionList)
     s.at(800 + 700 + 200).shot("24-balloon-own-pops");
     const int end = 800 + 350 * count;
     s.at(end + 100).shot("25-balloon-result");
-    s.at(end + 150).tap(kBack[0], kBack[1]);
+    s.at(end + 150).tap(kResultBack[0], kResultBack[1]);
 
     std::string output;
     const int score = play(s, "balloon", end + 200, output);
@@ -171,7 +157,7 @@ TEST_F(ChainRoad, ShootBalloonFromTheSectionList)
 
 TEST_F(ChainRoad, SupermarketFromTheSectionList)
 {
-    const Json::Value shop = book(102)["chapters"][1]["sections"][1]["practices"][0];
+    const Json::Value shop = servedBook(102)["chapters"][1]["sections"][1]["practices"][0];
     ASSERT_EQ(shop["game_id"].asString(), "4");
     const Json::Value& questions = shop["questions"];
     const int count = static_cast<int>(questions.size());
@@ -212,7 +198,7 @@ TEST_F(ChainRoad, SupermarketFromTheSectionList)
     s.at(800 + 330 * 2 + 170).shot("34-shop-sad");
     const int end = 800 + 330 * count;
     s.at(end + 100).shot("35-shop-result");
-    s.at(end + 150).tap(kBack[0], kBack[1]);
+    s.at(end + 150).tap(kResultBack[0], kResultBack[1]);
 
     std::string output;
     const int score = play(s, "shop", end + 200, output);
@@ -229,7 +215,7 @@ TEST_F(ChainRoad, SupermarketFromTheSectionList)
 
 TEST_F(ChainRoad, TrainFromTheSectionList)
 {
-    const Json::Value shapes = book(201);
+    const Json::Value shapes = servedBook(201);
     const Json::Value& sections = shapes["chapters"][1]["sections"];
     const Json::Value train = sections[1]["practices"][2];
     ASSERT_EQ(train["game_id"].asString(), "13");
@@ -278,7 +264,7 @@ TEST_F(ChainRoad, TrainFromTheSectionList)
     }
     s.at(base + 60).shot("40-train-question");
     s.at(f + 60).shot("44-train-result");
-    s.at(f + 110).tap(kBack[0], kBack[1]);
+    s.at(f + 110).tap(kResultBack[0], kResultBack[1]);
 
     std::string output;
     const int score = play(s, "train", f + 160, output);

@@ -51,9 +51,6 @@ void roadToSectionList(Script& s)
     s.at(720).shot("00-section-list");
 }
 
-const double kBack[2] = {561, 246};  // the result layer's back button
-const int kGameStarts = 730;         // the tap on the game's start button
-
 TEST_F(GamesRoad, PirateShipFromTheSectionList)
 {
     ASSERT_EQ(gamesSection()[1]["game_id"].asString(), "5");
@@ -74,7 +71,7 @@ TEST_F(GamesRoad, PirateShipFromTheSectionList)
     s.at(940).shot("02-ship-firing");
     s.at(1110).shot("03-ship-next-question");
     s.at(3400).shot("04-ship-result");
-    s.at(3450).tap(kBack[0], kBack[1]);
+    s.at(3450).tap(kResultBack[0], kResultBack[1]);
     s.at(3500).shot("05-section-list-after");
     std::ofstream(root + "/ship.txt") << s.text();
 
@@ -116,7 +113,7 @@ TEST_F(GamesRoad, GreedyCatFromTheSectionList)
     s.at(880).shot("13-cat-eating");
     s.at(1500).shot("14-cat-poisoned");
     s.at(2950).shot("15-cat-result");
-    s.at(3000).tap(kBack[0], kBack[1]);
+    s.at(3000).tap(kResultBack[0], kResultBack[1]);
     std::ofstream(root + "/cat.txt") << s.text();
 
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/cat.txt", 3040);
@@ -154,7 +151,7 @@ TEST_F(GamesRoad, WoodpeckerFromTheSectionList)
     s.at(920).shot("23-woodpecker-right");
     s.at(1165).shot("24-woodpecker-snake");
     s.at(3260).shot("25-woodpecker-result");
-    s.at(3300).tap(kBack[0], kBack[1]);
+    s.at(3300).tap(kResultBack[0], kResultBack[1]);
     std::ofstream(root + "/bird.txt") << s.text();
 
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/bird.txt", 3340);

@@ -20,23 +20,11 @@ using namespace e2e;
 
 namespace {
 
-const float W = 1366, H = 768;
 const float kOffsetX = (W - 1024) / 2;
-
-Json::Value book(int id)
-{
-    std::ifstream in(std::string(NUMIKO_SOURCE_DIR) + "/tools/standin/content/books/book_" + std::to_string(id) +
-                     ".json");
-    Json::Value doc;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    if (!Json::parseFromStream(reader, in, &doc, &errors)) return Json::Value();
-    return doc;
-}
 
 Json::Value practiceOf(int bookId, int chapter, int section, int index)
 {
-    return book(bookId)["chapters"][chapter]["sections"][section]["practices"][index];
+    return servedBook(bookId)["chapters"][chapter]["sections"][section]["practices"][index];
 }
 
 int count(const std::string& text, const std::string& what)
@@ -76,7 +64,9 @@ protected:
             << output;
         const auto reports = server->requests("/addcoins_history");
         EXPECT_EQ(reports.size(), 1u) << output;
-        if (!reports.empty()) EXPECT_EQ(reports[0].params.at("coins"), std::to_string(score * 10));
+        if (!reports.empty()) {
+            EXPECT_EQ(reports[0].params.at("coins"), std::to_string(score * 10));
+        }
         return score;
     }
     void expectShots(std::initializer_list<const char*> names)
@@ -249,7 +239,7 @@ TEST_F(GardenGamesRoad, MonsterGameWonAfterTheLastQuestion)
     // At the end of the list the monster's row stands at 557 when three rows
     // follow it; with more it is hidden under the title, so the list is
     // lowered again, which leaves its row at 424.
-    const int rowsAfter = static_cast<int>(book(201)["chapters"][1]["sections"][1]["practices"].size()) - 1 - 1;
+    const int rowsAfter = static_cast<int>(servedBook(201)["chapters"][1]["sections"][1]["practices"].size()) - 1 - 1;
     int monsterY = 557;
     if (rowsAfter > 3) {
         s.dragAndHold(1200, 600, 1200, 600 - 134 * (rowsAfter - 3)).wait(40);

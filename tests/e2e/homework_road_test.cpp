@@ -27,24 +27,18 @@ using namespace cocos2d;
 namespace {
 
 // Design points, origin bottom left (1366 × 768).
-const float W = 1366, H = 768;
-const unsigned kSeed = 2024;
-const float kReminderButtonY = H / 2 - 180 + 0.4f * 360;  // on the 600 × 360 board
 // The list: tabs left of the 900-wide panel, start buttons at its right.
 const float kTabX = W / 2 - 0.48f * 900 - 75;
 const float kUndoneTabY = 0.7f * H, kDoneTabY = 0.5f * H, kAllTabY = 0.3f * H;
 const float kStartX = W / 2 + 0.4f * 900 - 85;
 const float kFirstRowY = 0.86f * H, kRowStep = 0.3f * H;
 const float kCloseX = W / 2 + 450, kCloseY = H - 38;
-// The practice list: row i around 650 − 130 i; the back arrow top left.
-const float kBackX = 48, kBackY = H - 48;
+// The practice list: row i around 650 − 130 i (its back arrow is kBackX, kBackY).
 auto practiceRow = [](int i) { return 650 - 130.f * i; };
-// A game's result layer and the summary's way back.
-const float kResultBack[2] = {561, 246};
+// The summary's way back.
 const float kSummaryBack[2] = {W / 2 - 110 - 15, 0.3f * H};
 // The one-question practice: two options in two columns, then submit.
 const float kSecondOptionX = 0.7f * W, kOptionY = 0.65f * H;
-const float kSubmitX = W - 25 - 115, kSubmitY = 25 + 42;
 // The chapter list's class toggle and the homework button in the menu it opens.
 const float kClassToggleX = 1121.7f, kClassToggleY = H - 48, kTaskButtonX = 1068, kTaskButtonY = H - 238;
 
@@ -114,10 +108,10 @@ TEST_F(HomeworkRoad, FromTheReminderThroughAGameAndAPracticeAndBack)
         .wait(60)
         .shot("09-question")  // the one-question practice
         .tap(kSecondOptionX, kOptionY)
-        .tap(kSubmitX, kSubmitY)
+        .tap(submitX, submitY)
         .wait(70)
         .shot("10-right")
-        .tap(kSubmitX, kSubmitY)
+        .tap(submitX, submitY)
         .wait(150)
         .shot("11-summary")
         .tap(kSummaryBack[0], kSummaryBack[1])

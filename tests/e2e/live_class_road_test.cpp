@@ -26,9 +26,6 @@ using namespace e2e;
 
 namespace {
 
-// Design points, origin bottom left (1366 × 768).
-const float W = 1366, H = 768;
-
 unsigned short freeUdpPort()
 {
     boost::asio::io_context io;

@@ -41,7 +41,6 @@ protected:
 // (304, 538) and (480, 538), the back button (100, 730), the buy button
 // (286, 46), the confirmation's yes (553, 309) and the third goods cell
 // (656, 576).
-constexpr float kPlayHouseX = 1206, kPlayHouseY = 720;
 constexpr float kMarketX = 246, kMarketY = 626;
 constexpr float kBuyX = 286, kBuyY = 46, kSureX = 553, kSureY = 309;
 

@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-float X(float left) { return 171 + left; }
-float Y(float top) { return 768 - top; }
-
 // Pixels of a saved frame whose colour is the message box's purple frame.
 int boxFramePixels(const std::string& png)
 {
@@ -80,13 +77,13 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
         .wait(80)
         .tap(918, 496)
         .wait(80);
-    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-01-counter-page");  // finger left: page 2
-    s.tap(X(410), Y(410)).wait(20).shot("ps-02-page-cannot-run");      // the looping touch handler
-    s.tap(678, 309).wait(10).shot("ps-03-message-closed");             // the message's OK
-    s.tap(X(410), Y(410)).wait(10);                                    // nothing of the script runs again
-    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-04-page3");         // the next page
-    s.tap(X(402), Y(250)).wait(40).shot("ps-05-pie-moved");            // its script runs
-    s.tap(48, 720).wait(60).shot("ps-06-sections");                    // the way back
+    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-01-counter-page");      // finger left: page 2
+    s.tap(pageX(410), pageY(410)).wait(20).shot("ps-02-page-cannot-run");  // the looping touch handler
+    s.tap(678, 309).wait(10).shot("ps-03-message-closed");                 // the message's OK
+    s.tap(pageX(410), pageY(410)).wait(10);                                // nothing of the script runs again
+    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-04-page3");             // the next page
+    s.tap(pageX(402), pageY(250)).wait(40).shot("ps-05-pie-moved");        // its script runs
+    s.tap(48, 720).wait(60).shot("ps-06-sections");                        // the way back
     std::ofstream(root + "/input.txt") << s.text();
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;

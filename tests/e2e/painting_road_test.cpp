@@ -42,7 +42,6 @@ protected:
 // Design points (1366 x 768, origin bottom left): the chapter list's
 // play-house button, the overview's painting button, the gallery's "learn to
 // draw" tab and its first frame, and the price prompt's OK button.
-constexpr float kPlayHouseX = 1206, kPlayHouseY = 720;
 constexpr float kPaintingX = 0.18f * 1366, kPaintingY = 0.665f * 768;
 constexpr float kLearnTabX = 0.18f * 1366 + 2 * 0.12f * 1366, kTabY = 740;
 constexpr float kFirstFrameX = 0.18f * 1366, kFirstFrameY = 0.68f * 768;

@@ -8,9 +8,6 @@ using namespace e2e;
 
 namespace {
 
-const float W = 1366;
-const float submitX = W - 25 - 115, submitY = 25 + 42;
-
 class PicturePages : public ProgramTest {
 protected:
     PicturePages() : ProgramTest("pictures") {}

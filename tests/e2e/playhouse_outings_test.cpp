@@ -38,7 +38,6 @@ constexpr float kAdoptShopX = 0.18f * 1366, kAdoptShopY = 0.59f * 768;
 constexpr float kTickX = 683 - 0.25f * 520, kTickY = 384 - 0.25f * 300;
 constexpr float kAdoptX = 0.71f * 1366 - 0.26f * 600, kAdoptY = 0.24f * 768 - 0.3f * 330;
 constexpr float kShopBackX = 0.1f * 1366, kShopBackY = 0.95f * 768;
-constexpr float kHomeX = 1306, kHomeY = 55;
 constexpr float kPanelLeftX = 683 - 280 + 0.29f * 560, kPanelLeftY = 768 - 340 + 0.2f * 340;
 
 }  // namespace

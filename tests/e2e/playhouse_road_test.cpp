@@ -35,10 +35,7 @@ protected:
 // (1306, 55), the ball at (700, 40) and the teddy at (480, 50), both standing
 // on the floor by their bottom centre, and the sofa's seat at y 215-250. The
 // overview's back button is in the top left corner.
-constexpr float kPlayHouseX = 1206, kPlayHouseY = 720;
 constexpr float kParlourX = 488, kParlourY = 215;
-constexpr float kHomeX = 1306, kHomeY = 55;
-constexpr float kBackX = 48, kBackY = 720;
 
 }  // namespace
 

@@ -22,24 +22,6 @@
 namespace fs = std::filesystem;
 using namespace e2e;
 
-namespace {
-
-// A pixel of a PNG at a design point (origin bottom left) as 0xRRGGBBAA.
-unsigned pixelAt(const std::string& png, float x, float y)
-{
-    cocos2d::CCImage* image = new cocos2d::CCImage();
-    unsigned p = 0;
-    if (image->initWithImageFile(png.c_str())) p = image->pixelAt((int)x, image->getHeight() - 1 - (int)y);
-    image->release();
-    return p;
-}
-
-unsigned red(unsigned p) { return p >> 24; }
-unsigned green(unsigned p) { return (p >> 16) & 0xFF; }
-unsigned blue(unsigned p) { return (p >> 8) & 0xFF; }
-
-}  // namespace
-
 class ScratchPad : public ProgramTest {
 protected:
     ScratchPad() : ProgramTest("pad") {}
@@ -48,7 +30,6 @@ protected:
 TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
 {
     // Design points, origin bottom left (1366 × 768).
-    const float W = 1366;
     const float toolbox = 56, draftX = 217, draftY = 58;  // the toolbox key and its scratch-pad key
     const float barX = 40, barY = 42, closeX = 60, closeY = 720, calcX = W - 410, calcY = 730;
     const float penRedX = 60, penRedY = 138.24f + 78.4f * 4;

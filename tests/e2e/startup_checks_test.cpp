@@ -20,10 +20,8 @@ using namespace e2e;
 namespace {
 
 // Design points, origin bottom left (1366 × 768).
-const float W = 1366, H = 768;
 const float kVersionLeftX = W / 2 - 120, kVersionRightX = W / 2 + 120, kVersionY = H / 2 - 60;
 const float kKeepBookX = W / 2 - 130, kAssignedBookX = W / 2 + 130, kBookButtonsY = H / 2 - 70;
-const float kReminderButtonY = H / 2 - 180 + 0.4f * 360;  // on the 600 × 360 board
 
 class StartupChecks : public ProgramTest {
 protected:

@@ -19,7 +19,6 @@ using namespace e2e;
 namespace {
 
 // Design points, origin bottom left (1366 × 768).
-const float W = 1366, H = 768;
 const float kGoOnX = 1229, kGoOnY = 75;                 // the cover's "go on"
 const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;  // the sign-in boxes
 const float kLoginX = W / 2 - 0.2f * 720, kLoginY = 0.33f * H;

@@ -44,7 +44,7 @@ TEST_F(WidgetRoad, MathsPicturesInChoicePractices)
         .shot("w3-blocks-question-1");
     // Three options a row at 0.25, 0.5 and 0.75 of the width; each question
     // answered right, then on to the next.
-    const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
+    const float optionY = 768 - 535;
     const int rightOption[] = {2, 2, 1, 1};  // 38; 7; 7; 2345
     for (int q = 0; q < 4; ++q) {
         s.tap(1366 * 0.25f * rightOption[q], optionY).tap(submitX, submitY).wait(70);
@@ -98,7 +98,7 @@ TEST_F(WidgetRoad, EveryPictureOnItsQuestionPage)
     // Each practice's first question, opened from the section list of
     // "Maths pictures" (scrolled in steps; the list keeps its place when a
     // page goes back to it), then the back button.
-    const float submitX = 1366 - 25 - 115, submitY = 25 + 42, optionY = 768 - 535;
+    const float optionY = 768 - 535;
     Script s(shots);
     s.signIn("mia", "apple1")
         .wait(150)

@@ -58,12 +58,15 @@ protected:
 
     std::string parlourPath() { return playhouse::documentPath("ph_parlour.json"); }
     std::string adoptPath() { return playhouse::documentPath("ph_adopt.json"); }
-    // A message box on the layer (tag 0, z 257; the shop's menu has tag 0 too).
+    // A message box on the layer where the screens put theirs (the shop's menu
+    // has the same tag).
     static bool messageShown(CCNode* layer)
     {
         for (unsigned i = 0; layer->getChildren() && i < layer->getChildren()->count(); ++i) {
             CCNode* child = static_cast<CCNode*>(layer->getChildren()->objectAtIndex(i));
-            if (dynamic_cast<MEMessageBox*>(child) && child->getTag() == 0 && child->getZOrder() == 257) return true;
+            if (dynamic_cast<MEMessageBox*>(child) && child->getTag() == MEMessageBox::kScreenTag &&
+                child->getZOrder() == MEMessageBox::kScreenZOrder)
+                return true;
         }
         return false;
     }
@@ -293,7 +296,9 @@ TEST_F(AdoptTest, NothingIsSpentWhenADocumentCannotBeReadOrWritten)
         }
         EXPECT_FALSE(shop->adoptSelected()) << c.what;
         EXPECT_EQ(coinBalance, std::to_string(price + 5)) << c.what;
-        if (!parlourSeen.empty()) EXPECT_EQ(fileJson(parlourPath()), documentOrNull(parlourSeen)) << c.what;
+        if (!parlourSeen.empty()) {
+            EXPECT_EQ(fileJson(parlourPath()), documentOrNull(parlourSeen)) << c.what;
+        }
         EXPECT_EQ(std::filesystem::exists(parlourPath()), !parlourSeen.empty()) << c.what << ": nothing was created";
         EXPECT_EQ(badges(shop), 0) << c.what;
     }
@@ -471,7 +476,9 @@ TEST_F(FishingTest, CastsOfEveryLengthMakeTheirRopeAndEndCleanly)
         ASSERT_TRUE(game->cast(c.p)) << what;
         ASSERT_NE(game->rope, nullptr) << what;
         EXPECT_EQ(game->rope->getPointCount(), c.points) << what;
-        if (c.p.x == 0) EXPECT_EQ(game->getChildByTag(PH_Fishing::kTagHook)->getRotation(), 0) << what << ": unrotated";
+        if (c.p.x == 0) {
+            EXPECT_EQ(game->getChildByTag(PH_Fishing::kTagHook)->getRotation(), 0) << what << ": unrotated";
+        }
         for (int frame = 0; frame < 400 && game->casting; ++frame) {
             driver.advance();
             if (!game->rope) break;

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(ResponseTest, ADoorSwingsWithItsSkewAndChangesItsPictureHalfWay)
 {
-    PH_MYSprite* door = item(1000);
+    PH_MYSprite* door = item(PH_Base::kTagLimiting + 0);
     ASSERT_FLOAT_EQ(door->getPositionY(), screenHeight / 2 + 200) << "k = 0.5 * 200 / 40 = 2.5";
     room->toggleLimitingItem(door);
     EXPECT_EQ(door->state, 1) << "the state changes at once";
@@ -114,7 +114,7 @@ TEST_F(ResponseTest, ADoorSwingsWithItsSkewAndChangesItsPictureHalfWay)
 
 TEST_F(ResponseTest, ALidFlipsAndNeverStartsAppliancesEvenWithF0)
 {
-    PH_MYSprite* lid = item(1001);
+    PH_MYSprite* lid = item(PH_Base::kTagLimiting + 1);
     room->toggleLimitingItem(lid);  // open
     driver.advanceSeconds(0.6f);
     EXPECT_FLOAT_EQ(lid->getScaleY(), -0.5f) << "an open lid is drawn mirrored at half height";
@@ -123,37 +123,37 @@ TEST_F(ResponseTest, ALidFlipsAndNeverStartsAppliancesEvenWithF0)
     room->toggleLimitingItem(lid);  // shut
     driver.advanceSeconds(0.6f);
     EXPECT_FLOAT_EQ(lid->getScaleY(), 1);
-    EXPECT_EQ(item(2000)->state, 0) << "a lid never calls back, so its f0 starts nothing";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 0)->state, 0) << "a lid never calls back, so its f0 starts nothing";
 }
 
 TEST_F(ResponseTest, ShuttingAnF0DoorRunsEveryD1ApplianceAndOpeningItStopsThemAll)
 {
-    PH_MYSprite* door = item(1002);
+    PH_MYSprite* door = item(PH_Base::kTagLimiting + 2);
     room->toggleLimitingItem(door);  // open: nothing runs yet
     driver.advanceSeconds(0.6f);
-    EXPECT_EQ(item(2000)->state, 0);
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 0)->state, 0);
     room->toggleLimitingItem(door);  // shut
     driver.advanceSeconds(0.6f);
-    EXPECT_EQ(item(2000)->state, 1) << "the first d1 appliance runs";
-    EXPECT_EQ(item(2002)->state, 1) << "so does the second";
-    EXPECT_EQ(item(2001)->state, 0) << "a switch without d1 is left alone";
-    EXPECT_TRUE(shows(item(2000), "microwave_on"));
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 0)->state, 1) << "the first d1 appliance runs";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 2)->state, 1) << "so does the second";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 1)->state, 0) << "a switch without d1 is left alone";
+    EXPECT_TRUE(shows(item(PH_Base::kTagReplaceable + 0), "microwave_on"));
     driver.advanceSeconds(10.0f);
-    EXPECT_EQ(item(2000)->state, 0) << "after 10 s it is off again";
-    EXPECT_EQ(item(2002)->state, 0);
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 0)->state, 0) << "after 10 s it is off again";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 2)->state, 0);
 
     room->toggleLimitingItem(door);  // open
     driver.advanceSeconds(0.6f);
     room->toggleLimitingItem(door);  // shut again: both run
     driver.advanceSeconds(0.6f);
-    ASSERT_EQ(item(2000)->state + item(2002)->state, 2);
+    ASSERT_EQ(item(PH_Base::kTagReplaceable + 0)->state + item(PH_Base::kTagReplaceable + 2)->state, 2);
     room->toggleLimitingItem(door);  // open while they run
     driver.advanceSeconds(0.6f);
-    EXPECT_EQ(item(2000)->state, 0) << "opening stops the first";
-    EXPECT_EQ(item(2002)->state, 0) << "and every other one it started";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 0)->state, 0) << "opening stops the first";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 2)->state, 0) << "and every other one it started";
     driver.advanceSeconds(10.0f);
-    EXPECT_EQ(item(2000)->state, 0) << "and nothing switches them on later";
-    EXPECT_EQ(item(2002)->state, 0);
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 0)->state, 0) << "and nothing switches them on later";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 2)->state, 0);
 }
 
 TEST_F(ResponseTest, ALampLightsTheRoomAndAMovableSwitchDraggedIsNotSwitched)
@@ -161,16 +161,16 @@ TEST_F(ResponseTest, ALampLightsTheRoomAndAMovableSwitchDraggedIsNotSwitched)
     const CCPoint lamp(1250, 330);
     driver.tap(lamp);
     driver.advance();
-    EXPECT_EQ(item(2003)->state, 1);
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 3)->state, 1);
     EXPECT_EQ(room->shadeLayer->getOpacity(), 0) << "lit";
     driver.tap(lamp);
     driver.advance();
-    EXPECT_EQ(item(2003)->state, 0);
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 3)->state, 0);
     EXPECT_EQ(room->shadeLayer->getOpacity(), 20) << "dark again with no other light";
 
     driver.drag(lamp, ccp(1150, 330), 6);
     driver.advanceSeconds(0.5f);
-    EXPECT_EQ(item(2003)->state, 0) << "dragged, not switched";
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 3)->state, 0) << "dragged, not switched";
     EXPECT_EQ(room->shadeLayer->getOpacity(), 20);
 }
 
@@ -178,16 +178,17 @@ TEST_F(ResponseTest, ASwitchWithoutAnOnPictureKeepsItsOffPicture)
 {
     driver.tap(ccp(1100, 320));
     driver.advance();
-    EXPECT_EQ(item(2005)->state, 1);
-    EXPECT_TRUE(shows(item(2005), "ph_computer_off.png")) << picture(item(2005));
+    EXPECT_EQ(item(PH_Base::kTagReplaceable + 5)->state, 1);
+    EXPECT_TRUE(shows(item(PH_Base::kTagReplaceable + 5), "ph_computer_off.png"))
+        << picture(item(PH_Base::kTagReplaceable + 5));
 }
 
 TEST_F(ResponseTest, AThingWithA2GoesIntoAD0ApplianceWhichRunsFor10Seconds)
 {
-    PH_MYSprite* washer = item(2004);
+    PH_MYSprite* washer = item(PH_Base::kTagReplaceable + 4);
     driver.drag(ccp(750, 55), ccp(900, 160), 8);
     driver.advanceSeconds(0.5f);
-    PH_MYSprite* duck = item(3004);
+    PH_MYSprite* duck = item(PH_Base::kTagFree + 4);
     EXPECT_FLOAT_EQ(duck->getPositionX(), washer->getPositionX());
     EXPECT_FLOAT_EQ(duck->getPositionY(), washer->getPositionY() + 28) << "28 above the appliance's position";
     EXPECT_EQ(washer->state, 1) << "the appliance runs";
@@ -215,18 +216,18 @@ TEST_F(ResponseTest, FoodIsEatenByTheCatOnlyAndToysArePlayedWithByTheDogOnly)
         driver.drag(c.from, c.to, 8);
         driver.advanceSeconds(0.5f);
         EXPECT_NE(item(c.thing), nullptr) << "thing " << c.thing << " stays in the room";
-        EXPECT_TRUE(room->getChildByTag(3000)->getChildrenCount() == 0 &&
-                    room->getChildByTag(3001)->getChildrenCount() == 0)
+        EXPECT_TRUE(room->getChildByTag(PH_Base::kTagFree + 0)->getChildrenCount() == 0 &&
+                    room->getChildByTag(PH_Base::kTagFree + 1)->getChildrenCount() == 0)
             << "thing " << c.thing;
     }
 }
 
 TEST_F(ResponseTest, TheCatEatsForSixSecondsAndTheAppleLeavesTheRoom)
 {
-    PH_MYSprite* cat = item(3000);
+    PH_MYSprite* cat = item(PH_Base::kTagFree + 0);
     driver.drag(ccp(100, 55), ccp(300, 140), 8);
     driver.advance();
-    EXPECT_EQ(item(3002), nullptr) << "the apple is gone";
+    EXPECT_EQ(item(PH_Base::kTagFree + 2), nullptr) << "the apple is gone";
     EXPECT_EQ(room->roomDocument["freeImgs"][2]["del"].asInt(), 1) << "and leaves the document at the next save";
     EXPECT_EQ(room->selectedItem, nullptr);
     bool chewed = false;
@@ -246,10 +247,10 @@ TEST_F(ResponseTest, TheCatEatsForSixSecondsAndTheAppleLeavesTheRoom)
 
 TEST_F(ResponseTest, TheDogHoldsTheToyForSixSecondsThenItReturnsToItsPlace)
 {
-    PH_MYSprite* dog = item(3001);
+    PH_MYSprite* dog = item(PH_Base::kTagFree + 1);
     driver.drag(ccp(450, 60), ccp(600, 140), 8);
     driver.advance();
-    EXPECT_EQ(item(3003), nullptr) << "the teddy left the floor";
+    EXPECT_EQ(item(PH_Base::kTagFree + 3), nullptr) << "the teddy left the floor";
     ASSERT_EQ(dog->getChildrenCount(), 1u) << "the dog holds it";
     CCNode* held = static_cast<CCNode*>(dog->getChildren()->objectAtIndex(0));
     EXPECT_EQ(held->getPosition().x, 65);
@@ -257,7 +258,7 @@ TEST_F(ResponseTest, TheDogHoldsTheToyForSixSecondsThenItReturnsToItsPlace)
     EXPECT_TRUE(shows(held, "ph_thing_teddy.png"));
     driver.advanceSeconds(6.2f);
     EXPECT_EQ(dog->getChildrenCount(), 0u);
-    PH_MYSprite* back = item(3003);
+    PH_MYSprite* back = item(PH_Base::kTagFree + 3);
     ASSERT_NE(back, nullptr) << "the teddy is back";
     EXPECT_EQ(back->kind, 1);
     EXPECT_EQ(back->type, "a2");
@@ -265,7 +266,7 @@ TEST_F(ResponseTest, TheDogHoldsTheToyForSixSecondsThenItReturnsToItsPlace)
     EXPECT_EQ(back->getPosition().y, 40);
     driver.drag(ccp(450, 60), ccp(500, 60), 6);
     driver.advanceSeconds(0.5f);
-    EXPECT_EQ(item(3003)->getPosition().x, 500) << "and can be carried again";
+    EXPECT_EQ(item(PH_Base::kTagFree + 3)->getPosition().x, 500) << "and can be carried again";
 }
 
 TEST_F(ResponseTest, CharactersLieOnBedsAndSitOnSeatsWhenReleased)
@@ -279,7 +280,7 @@ TEST_F(ResponseTest, CharactersLieOnBedsAndSitOnSeatsWhenReleased)
     doc["freeImgs"][0]["lieAnchor"] = parse("[0.5, 0]");
     driver.run(PH_Room::scene(0, doc, "ph_bedroom.json"));
     room = driver.findRunning<PH_Base>();
-    PH_MYSprite* cat = item(3000);
+    PH_MYSprite* cat = item(PH_Base::kTagFree + 0);
     struct Case {
         CCPoint to;
         int state;

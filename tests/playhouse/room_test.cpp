@@ -81,8 +81,12 @@ TEST_F(RoomTest, BuildsOneItemPerEntryWithItsKindTagAndZOrder)
     struct Case {
         int tag, kind, z;
     } cases[] = {
-        {3000, 1, 100 + 768}, {3001, 1, 200}, {3002, 1, 60 + 768}, {1000, 2, 780}, {500, 3, 5},   {501, 0, 5},
-        {4000, 5, 0},         {4001, 5, 0},   {5000, 6, 10},       {5001, 6, 20},  {2000, 7, 40},
+        {PH_Base::kTagFree + 0, 1, 100 + 768},  {PH_Base::kTagFree + 1, 1, 200},
+        {PH_Base::kTagFree + 2, 1, 60 + 768},   {PH_Base::kTagLimiting + 0, 2, 780},
+        {PH_Base::kTagTransformable + 0, 3, 5}, {PH_Base::kTagTransformable + 1, 0, 5},
+        {PH_Base::kTagGroup + 0, 5, 0},         {PH_Base::kTagGroup + 1, 5, 0},
+        {PH_Base::kTagStable + 0, 6, 10},       {PH_Base::kTagStable + 1, 6, 20},
+        {PH_Base::kTagReplaceable + 0, 7, 40},
     };
     for (const Case& c : cases) {
         PH_MYSprite* it = item(c.tag);
@@ -93,22 +97,24 @@ TEST_F(RoomTest, BuildsOneItemPerEntryWithItsKindTagAndZOrder)
     EXPECT_EQ(room->freeCount, 3);
     EXPECT_EQ(room->stableCount, 2);
     EXPECT_EQ(room->limitingCount, 1);
-    EXPECT_TRUE(item(5001)->getChildren() == nullptr || item(5001)->getChildrenCount() == 0);
-    EXPECT_EQ(item(4000)->getChildrenCount(), 0u) << "a group that does not move has no members";
-    ASSERT_EQ(item(4001)->getChildrenCount(), 2u);
+    EXPECT_TRUE(item(PH_Base::kTagStable + 1)->getChildren() == nullptr ||
+                item(PH_Base::kTagStable + 1)->getChildrenCount() == 0);
+    EXPECT_EQ(item(PH_Base::kTagGroup + 0)->getChildrenCount(), 0u) << "a group that does not move has no members";
+    ASSERT_EQ(item(PH_Base::kTagGroup + 1)->getChildrenCount(), 2u);
     for (unsigned i = 0; i < 2; ++i) {
-        CCNode* fish = static_cast<CCNode*>(item(4001)->getChildren()->objectAtIndex(i));
-        EXPECT_NE(dynamic_cast<CCSpeed*>(fish->getActionByTag(3)), nullptr) << "member " << i << " swims";
+        CCNode* fish = static_cast<CCNode*>(item(PH_Base::kTagGroup + 1)->getChildren()->objectAtIndex(i));
+        EXPECT_NE(dynamic_cast<CCSpeed*>(fish->getActionByTag(PH_Base::kActionMemberSpeed)), nullptr)
+            << "member " << i << " swims";
     }
-    EXPECT_TRUE(item(2000)->movable);
+    EXPECT_TRUE(item(PH_Base::kTagReplaceable + 0)->movable);
     ASSERT_NE(room->shadeLayer, nullptr);
     EXPECT_EQ(room->shadeLayer->getZOrder(), 3000);
     EXPECT_EQ(room->shadeLayer->getOpacity(), 20);
-    CCNode* home = room->getChildByTag(0);
+    CCNode* home = room->getChildByTag(PH_Base::kTagHomeIcon);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->getPosition().x, screenWidth - 60);
     EXPECT_EQ(home->getPosition().y, 55);
-    const std::string placeholder = EngineDriver::textureFile(item(3002));
+    const std::string placeholder = EngineDriver::textureFile(item(PH_Base::kTagFree + 2));
     EXPECT_NE(placeholder.find("ph_placeholder.png"), std::string::npos)
         << "a missing picture shows the placeholder, got " << placeholder;
 }
@@ -120,26 +126,26 @@ TEST_F(RoomTest, HoldingFurnitureForASecondLiftsItWithItsDoor)
     driver.advanceSeconds(0.9f);
     driver.touchMove(ccp(side.x + 30, side.y));
     driver.advanceSeconds(0.5f);
-    EXPECT_EQ(item(5000)->getZOrder(), 10) << "a move at 0.9 s lifts nothing";
-    EXPECT_EQ(item(5000)->getPosition().x, 300);
+    EXPECT_EQ(item(PH_Base::kTagStable + 0)->getZOrder(), 10) << "a move at 0.9 s lifts nothing";
+    EXPECT_EQ(item(PH_Base::kTagStable + 0)->getPosition().x, 300);
     driver.touchUp(ccp(side.x + 30, side.y));
     driver.advance();
 
     driver.touchDown(side);
     driver.advanceSeconds(1.0f);
     driver.advance(2);  // an action's first frame counts no time
-    EXPECT_EQ(item(5000)->getZOrder(), 2000) << "held still for 1.0 s: lifted";
-    EXPECT_EQ(item(1000)->getZOrder(), 2000) << "its door comes along";
+    EXPECT_EQ(item(PH_Base::kTagStable + 0)->getZOrder(), 2000) << "held still for 1.0 s: lifted";
+    EXPECT_EQ(item(PH_Base::kTagLimiting + 0)->getZOrder(), 2000) << "its door comes along";
     for (int k = 1; k <= 5; ++k) {
         driver.touchMove(ccp(side.x + 20 * k, side.y - 4 * k));
         driver.advance();
     }
     driver.touchUp(ccp(side.x + 100, side.y - 20));
     driver.advance();
-    EXPECT_EQ(item(5000)->getPosition().x, 400);
-    EXPECT_EQ(item(1000)->getPosition().x, 302);
-    EXPECT_EQ(item(5000)->getZOrder(), 10) << "back to its own z-order when put down";
-    EXPECT_EQ(item(1000)->getZOrder(), 780);
+    EXPECT_EQ(item(PH_Base::kTagStable + 0)->getPosition().x, 400);
+    EXPECT_EQ(item(PH_Base::kTagLimiting + 0)->getPosition().x, 302);
+    EXPECT_EQ(item(PH_Base::kTagStable + 0)->getZOrder(), 10) << "back to its own z-order when put down";
+    EXPECT_EQ(item(PH_Base::kTagLimiting + 0)->getZOrder(), 780);
     const Json::Value& doc = room->roomDocument;
     EXPECT_EQ(doc["stableImgs"][0]["pos"], parse("[400.0, 100.0]"));
     EXPECT_EQ(doc["limitingImgs"][0]["pos"], parse("[302.0, 114.0]"));
@@ -154,14 +160,14 @@ TEST_F(RoomTest, HoldingAThingStillChangesNothingAndJitterIsATap)
     driver.touchMove(ccp(cup.x + 1.9f, cup.y));
     driver.advance();
     EXPECT_FALSE(room->hasMoved) << "a step of 1.9 is no movement";
-    EXPECT_EQ(item(3000)->getPosition().x, 700);
+    EXPECT_EQ(item(PH_Base::kTagFree + 0)->getPosition().x, 700);
     driver.touchUp(ccp(cup.x + 1.9f, cup.y));
     driver.advanceSeconds(0.5f);
-    EXPECT_EQ(item(3000)->getPosition().x, 700);
+    EXPECT_EQ(item(PH_Base::kTagFree + 0)->getPosition().x, 700);
 
     driver.touchDown(ccp(300, 250));  // on the door
     driver.advanceSeconds(1.2f);
-    EXPECT_EQ(room->selectedItem, item(5000)) << "the long press lifts the cupboard under the door";
+    EXPECT_EQ(room->selectedItem, item(PH_Base::kTagStable + 0)) << "the long press lifts the cupboard under the door";
     driver.touchUp(ccp(300, 250));
     driver.advance();
 }
@@ -171,25 +177,26 @@ TEST_F(RoomTest, ReleasedThingsRestOnSurfacesOrFlyBack)
     // Onto the table from above: it lands on the table top, further back.
     driver.drag(ccp(700, 115), ccp(1000, 400), 6);
     driver.advanceSeconds(0.5f);
-    const CCPoint onTable = item(3000)->getPosition();
+    const CCPoint onTable = item(PH_Base::kTagFree + 0)->getPosition();
     EXPECT_EQ(onTable.x, 1000);
     EXPECT_GT(onTable.y, 205);
     EXPECT_LT(onTable.y, 221);
     EXPECT_EQ(room->roomDocument["freeImgs"][0]["pos"][0].asDouble(), 1000);
-    EXPECT_EQ(item(3000)->getZOrder(), static_cast<int>(768 - onTable.y) + 1000) << "re-ordered after the drop";
+    EXPECT_EQ(item(PH_Base::kTagFree + 0)->getZOrder(), static_cast<int>(768 - onTable.y) + 1000)
+        << "re-ordered after the drop";
 
     // Into the shut cupboard: the floor under it takes the ball instead; out
     // of every surface: back to where it was picked up.
     driver.drag(ccp(400, 215), ccp(400, 10), 6);
     driver.advanceSeconds(0.5f);
-    EXPECT_EQ(item(3001)->getPosition().x, 400);
-    EXPECT_EQ(item(3001)->getPosition().y, 200);
+    EXPECT_EQ(item(PH_Base::kTagFree + 1)->getPosition().x, 400);
+    EXPECT_EQ(item(PH_Base::kTagFree + 1)->getPosition().y, 200);
     EXPECT_EQ(room->roomDocument["freeImgs"][1]["pos"], parse("[400, 200]")) << "the document keeps its place";
 }
 
 TEST_F(RoomTest, StretchingACurtainLightsTheRoomInSunshine)
 {
-    PH_MYSprite* curtain = item(500);
+    PH_MYSprite* curtain = item(PH_Base::kTagTransformable + 0);
     driver.touchDown(ccp(700, 600));
     for (int x = 690; x >= 600; x -= 10) {
         driver.touchMove(ccp(x, 600));
@@ -215,7 +222,7 @@ TEST_F(RoomTest, StretchingACurtainLightsTheRoomInSunshine)
 
 TEST_F(RoomTest, TheHomeIconStoresTheCarriedThingOnceAndSavesBothDocuments)
 {
-    const CCPoint home = room->getChildByTag(0)->getPosition();
+    const CCPoint home = room->getChildByTag(PH_Base::kTagHomeIcon)->getPosition();
     driver.touchDown(ccp(400, 215));  // the ball
     const CCPoint steps[] = {ccp(700, 150), ccp(1100, 90), ccp(home.x - 10, home.y), ccp(home.x, home.y)};
     for (const CCPoint& p : steps) {
@@ -239,7 +246,7 @@ TEST_F(RoomTest, TappingTheHomeIconSavesTheRoomWithoutStoring)
 {
     driver.drag(ccp(700, 115), ccp(1000, 225), 6);  // the cup onto the table
     driver.advanceSeconds(0.5f);
-    driver.tap(room->getChildByTag(0)->getPosition());
+    driver.tap(room->getChildByTag(PH_Base::kTagHomeIcon)->getPosition());
     driver.advance(2);
     EXPECT_EQ(readFile(hubFile())["temporaryThings"].size(), 0u);
     const Json::Value saved = readFile(roomFile());
@@ -323,8 +330,8 @@ TEST_F(HouseTest, ACharacterBuiltOnASeatOrBedSitsOrLiesOnItsLine)
     driver.run(PH_Room::scene(0, room, "ph_bedroom.json"));
     PH_Base* layer = driver.findRunning<PH_Base>();
     ASSERT_NE(layer, nullptr);
-    auto* seated = dynamic_cast<PH_MYSprite*>(layer->getChildByTag(3000));
-    auto* lying = dynamic_cast<PH_MYSprite*>(layer->getChildByTag(3001));
+    auto* seated = dynamic_cast<PH_MYSprite*>(layer->getChildByTag(PH_Base::kTagFree + 0));
+    auto* lying = dynamic_cast<PH_MYSprite*>(layer->getChildByTag(PH_Base::kTagFree + 1));
     ASSERT_TRUE(seated && lying);
     EXPECT_EQ(seated->state, 5);
     EXPECT_NE(EngineDriver::textureFile(seated).find("ph_cat_sit.png"), std::string::npos);

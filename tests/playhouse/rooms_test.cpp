@@ -117,8 +117,8 @@ TEST_F(BathroomTest, ABathLastsTenSecondsBehindTheCurtainAndRestartsTheShower)
     driver.advanceSeconds(5.0f);
     ASSERT_NE(room->getChildByTag(PH_Bashroom::kTagShower), nullptr);
 
-    carry(3000, ccp(1000, 260));
-    PH_MYSprite* cat = item(3000);
+    carry(PH_Base::kTagFree + 0, ccp(1000, 260));
+    PH_MYSprite* cat = item(PH_Base::kTagFree + 0);
     EXPECT_TRUE(room->bathing);
     EXPECT_EQ(cat->state, 1);
     EXPECT_EQ(cat->getPosition().x, 950 - sideMarginX);
@@ -142,7 +142,7 @@ TEST_F(BathroomTest, ABathLastsTenSecondsBehindTheCurtainAndRestartsTheShower)
     EXPECT_TRUE(shows(room->getChildByTag(PH_Bashroom::kTagCurtain), "ph_bashroom_curtainA.png"));
     EXPECT_EQ(room->getChildByTag(PH_Bashroom::kTagCurtain)->getZOrder(), 2000);
 
-    carry(3003, ccp(1000, 260));  // the duck is no character
+    carry(PH_Base::kTagFree + 3, ccp(1000, 260));  // the duck is no character
     EXPECT_FALSE(room->bathing) << "only characters bathe";
 }
 
@@ -153,10 +153,11 @@ TEST_F(BathroomTest, OnlyACatOfTypeH0SitsOnTheToiletOthersHearTheFlush)
         bool sits;
         const char* picture;  // what it shows afterwards
     } cases[] = {
-        {3000, true, "ph_cat_lie.png"},    // its fifth picture, and its third voice
-        {3001, true, "ph_cat_stand.png"},  // too few pictures and voices: keeps its picture, stays quiet
-        {3002, false, "ph_dog_stand.png"},
-        {3003, false, "ph_thing_duck.png"},
+        {PH_Base::kTagFree + 0, true, "ph_cat_lie.png"},  // its fifth picture, and its third voice
+        // Too few pictures and voices: keeps its picture, stays quiet.
+        {PH_Base::kTagFree + 1, true, "ph_cat_stand.png"},
+        {PH_Base::kTagFree + 2, false, "ph_dog_stand.png"},
+        {PH_Base::kTagFree + 3, false, "ph_thing_duck.png"},
     };
     for (const Case& c : cases) {
         carry(c.tag, ccp(300, 200));
@@ -166,8 +167,9 @@ TEST_F(BathroomTest, OnlyACatOfTypeH0SitsOnTheToiletOthersHearTheFlush)
         if (c.sits) {
             EXPECT_EQ(it->getPosition().x, 300 - sideMarginX) << "thing " << c.tag;
             EXPECT_EQ(it->getPosition().y, 180) << "thing " << c.tag;
-            EXPECT_EQ(it->active, c.tag == 3000) << "thing " << c.tag << " speaks only with a third voice";
-            driver.drag(ccp(300, 200), ccp(500 + 100 * (c.tag - 3000), 60), 8);  // off again
+            EXPECT_EQ(it->active, c.tag == PH_Base::kTagFree + 0)
+                << "thing " << c.tag << " speaks only with a third voice";
+            driver.drag(ccp(300, 200), ccp(500 + 100 * (c.tag - PH_Base::kTagFree), 60), 8);  // off again
         }
         driver.advanceSeconds(0.5f);
     }
@@ -359,8 +361,10 @@ TEST_F(OverViewTest, ThrowingAwayKeepsEveryRemainingSpriteMatchedToItsEntry)
     Json::Value saved = savedHub();
     ASSERT_EQ(saved["temporaryThings"].size(), 2u) << "the cup is thrown away and the hub written";
     EXPECT_EQ(saved["temporaryThings"][0]["imgName"].asString(), "ph_thing_ball.png");
-    EXPECT_EQ(overview->getChildByTag(1002), nullptr) << "re-tagged";
-    EXPECT_NE(EngineDriver::textureFile(overview->getChildByTag(1001)).find("ph_thing_box.png"), std::string::npos);
+    EXPECT_EQ(overview->getChildByTag(PH_OverView::kTagStoredThing + 2), nullptr) << "re-tagged";
+    EXPECT_NE(
+        EngineDriver::textureFile(overview->getChildByTag(PH_OverView::kTagStoredThing + 1)).find("ph_thing_box.png"),
+        std::string::npos);
 
     // The box is now entry 1: dragging it moves and keeps that entry.
     driver.drag(ccp(500, 700), ccp(520, 650), 4);
@@ -473,8 +477,9 @@ TEST_F(OverViewTest, EveryMenuButtonOpensItsScreenAndTheBackButtonSlidesToTheCha
     driver.run(PH_OverView::scene(hub));
     overview = driver.findRunning<PH_OverView>();
     ASSERT_NE(overview, nullptr);
-    overview->onMenuButton(EngineDriver::findIf(
-        overview, [](CCNode* n) { return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 4; }));
+    overview->onMenuButton(EngineDriver::findIf(overview, [](CCNode* n) {
+        return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == PH_OverView::kTagBack;
+    }));
     driver.advance();
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(CCDirector::sharedDirector()->getRunningScene()), nullptr)
         << "a move-in transition";

@@ -361,7 +361,8 @@ TEST_F(SupermarketTest, EmptyOrUnreadableCataloguesSayForAndKeepTheWayBack)
             bool back = false;
             for (unsigned i = 0; i < market->getChildrenCount(); ++i) {
                 CCNode* child = static_cast<CCNode*>(market->getChildren()->objectAtIndex(i));
-                if (child->getTag() == 0 && child->getChildByTag(PH_Supermarket::kTagBack)) back = true;
+                if (child->getTag() == PH_Supermarket::kTagMenu && child->getChildByTag(PH_Supermarket::kTagBack))
+                    back = true;
             }
             EXPECT_TRUE(back) << text << " page " << page;
         }
@@ -517,14 +518,19 @@ TEST(MarketShapes, EverySmallGoodsOfTheCatalogueHasABodyAndEveryPictureExists)
             const std::string picture = g["imgName"].asString();
             EXPECT_GE(playhouse::goodsHouse(g), 0) << picture;
             EXPECT_TRUE(files->isFileExist(files->fullPathForFilename(picture.c_str()))) << picture;
-            if (!playhouse::goodsIsLarge(g))
+            if (!playhouse::goodsIsLarge(g)) {
                 EXPECT_NE(shapes->bodyDef(picture.substr(0, picture.size() - 4)), nullptr) << picture << " has no body";
-            for (const char* list : playhouse::kGoodsLists)
-                for (const Json::Value& e : g[list])
-                    for (const char* key : {"name", "close_name", "open_name"})
-                        if (e[key].isString())
+            }
+            for (const char* list : playhouse::kGoodsLists) {
+                for (const Json::Value& e : g[list]) {
+                    for (const char* key : {"name", "close_name", "open_name"}) {
+                        if (e[key].isString()) {
                             EXPECT_TRUE(files->isFileExist(files->fullPathForFilename(e[key].asCString())))
                                 << picture << " " << list << " " << e[key];
+                        }
+                    }
+                }
+            }
         }
     }
 }
@@ -542,7 +548,7 @@ protected:
         scene->addChild(parent);
         driver.run(scene);
         PH_GoodsLayer* list = PH_GoodsLayer::create();
-        parent->addChild(list, 1, 6);
+        parent->addChild(list, 1, PH_Supermarket::kTagGoodsLayer);
         Json::Value goods(Json::arrayValue);
         for (int i = 0; i < count; ++i) {
             Json::Value g;
@@ -575,16 +581,18 @@ TEST_F(GoodsListTest, TenToAPageTwoRowsOfFiveAndADotPerPage)
         PH_GoodsLayer* list = showGoods(c.goods);
         EXPECT_EQ(list->getPageCount(), c.pages) << c.goods << " goods";
         for (int p = 0; p < c.pages + 1; ++p)
-            EXPECT_EQ(parent->getChildByTag(100 + p) != nullptr, p < c.pages) << c.goods << " goods, dot " << p;
-        ASSERT_NE(parent->getChildByTag(0), nullptr);
-        EXPECT_EQ(parent->getChildByTag(0)->getPosition(), parent->getChildByTag(100)->getPosition())
+            EXPECT_EQ(parent->getChildByTag(PH_GoodsLayer::kTagFirstDot + p) != nullptr, p < c.pages)
+                << c.goods << " goods, dot " << p;
+        ASSERT_NE(parent->getChildByTag(PH_GoodsLayer::kTagSelectionDot), nullptr);
+        EXPECT_EQ(parent->getChildByTag(PH_GoodsLayer::kTagSelectionDot)->getPosition(),
+                  parent->getChildByTag(PH_GoodsLayer::kTagFirstDot)->getPosition())
             << "the selection starts on the first dot, " << c.goods << " goods";
-        EXPECT_EQ(list->getChildByTag(1000 + c.goods), nullptr);
+        EXPECT_EQ(list->getChildByTag(PH_GoodsLayer::kTagFirstCell + c.goods), nullptr);
     }
     PH_GoodsLayer* list = showGoods(11);
-    CCNode* first = list->getChildByTag(1000);
-    CCNode* sixth = list->getChildByTag(1005);
-    CCNode* eleventh = list->getChildByTag(1010);
+    CCNode* first = list->getChildByTag(PH_GoodsLayer::kTagFirstCell + 0);
+    CCNode* sixth = list->getChildByTag(PH_GoodsLayer::kTagFirstCell + 5);
+    CCNode* eleventh = list->getChildByTag(PH_GoodsLayer::kTagFirstCell + 10);
     const float w = first->getContentSize().width, h = first->getContentSize().height;
     EXPECT_NEAR(first->getPositionX(), 0.48f * screenWidth - 2 * w * 1.1f, 0.01f);
     EXPECT_NEAR(first->getPositionY(), 0.75f * screenHeight, 0.01f);
@@ -607,7 +615,8 @@ TEST_F(GoodsListTest, SwipesTurnPagesWithinTheList)
                           Step{700, 400, 3, "no page after the last"}, Step{500, 700, 2, "left to right: back"}}) {
         swipe(s.from, s.to);
         EXPECT_EQ(list->getCurrentPage(), s.page) << s.what;
-        EXPECT_EQ(parent->getChildByTag(0)->getPosition(), parent->getChildByTag(100 + s.page - 1)->getPosition())
+        EXPECT_EQ(parent->getChildByTag(PH_GoodsLayer::kTagSelectionDot)->getPosition(),
+                  parent->getChildByTag(PH_GoodsLayer::kTagFirstDot + s.page - 1)->getPosition())
             << s.what;
     }
     driver.advanceSeconds(1.2f);

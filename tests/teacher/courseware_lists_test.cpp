@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../accounts/accounts_support.h"
+#include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "classroom/CoursewareRules.h"
 #include "classroom/Synchronous_Courseware.h"
@@ -445,7 +446,7 @@ TEST_F(CoursewareLists, TheStripSnapsToACardAndAnEmptyStripIgnoresDrags)
 
     Synchronous_Courseware* strip = open(0, false);
     ASSERT_NE(strip->listContainer(), nullptr);
-    strip->removeChildByTag(0, true);
+    strip->removeChildByTag(MEMessageBox::kScreenTag, true);
     driver.drag(ccp(800, 384), ccp(400, 384), 6);
     driver.advanceSeconds(0.5f);
     EXPECT_EQ(runningLayer<Synchronous_Courseware>(driver), strip);
@@ -470,7 +471,9 @@ TEST_F(CoursewareLists, AClassroomCardOpensItsOnePracticeOrItsTabsOrSaysItIsEmpt
         Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
         EXPECT_EQ(tabs != nullptr, c.tabs);
         EXPECT_EQ(showsMessage(driver, "teacher_classroom_null"), c.notice);
-        if (tabs) EXPECT_EQ(tabs->getTitle(), "Courseware 32");
+        if (tabs) {
+            EXPECT_EQ(tabs->getTitle(), "Courseware 32");
+        }
     }
     EXPECT_EQ(PracticeMode, PRACTICE_MODE_CLASSROOM_COURSEWARE) << "the templates' way back reads it";
 
@@ -510,7 +513,9 @@ TEST_F(CoursewareLists, TabsPushAPlainPracticeAndReplaceForAPageAndRefuseABroken
         driver.advanceSeconds(0.6f);
         EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount() - before + 1, c.scenes);
         EXPECT_EQ(runningLayer<Tem_Dynamic>(driver) != nullptr, c.opens);
-        if (!c.opens) EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+        if (!c.opens) {
+            EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+        }
         while (CCDirector::sharedDirector()->getSceneCount() > 1) {
             CCDirector::sharedDirector()->popScene();
             driver.advance(2);
@@ -531,7 +536,7 @@ TEST_F(CoursewareLists, TabsAreNumberedAndATouchOnTheTitleBarNeitherPressesNorSc
     Synchronous_Practice* tabs = runningLayer<Synchronous_Practice>(driver);
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(showsText(driver, "Tab 0"));
-    CCNode* first = tabs->getChildByTag(0);
+    CCNode* first = tabs->getChildByTag(Synchronous_Practice::kTagFirstTab);
     ASSERT_NE(first, nullptr);
     const float h = first->getContentSize().height;
     EXPECT_NEAR(tabs->getListY(), 0.78f * screenHeight - 1.2f * h * 8, 0.01f);

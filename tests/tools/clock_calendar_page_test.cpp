@@ -93,7 +93,7 @@ TEST_F(WidgetPages, TheCatalogueMakesAndPlacesEachWidget)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->getWidgetKind(), c.kind) << c.description << "/" << c.content;
         if (c.content) {
-            CCNode* w = page->getChildByTag(900);
+            CCNode* w = page->getChildByTag(DescriptionLayer::kTagContentWidget);
             ASSERT_NE(w, nullptr) << "content " << c.content;
             EXPECT_FLOAT_EQ(w->getPositionX(), c.position.x) << "content " << c.content;
             EXPECT_FLOAT_EQ(w->getPositionY(), c.position.y) << "content " << c.content;
@@ -122,7 +122,8 @@ TEST_F(WidgetPages, AClockQuestionIsJudgedByItsHands)
     };
     for (const auto& c : cases) {
         SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 6, "", c.answer, ""));
-        auto* clock = dynamic_cast<WidgetContent_AnalogClock*>(page->getChildByTag(900));
+        auto* clock =
+            dynamic_cast<WidgetContent_AnalogClock*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
         ASSERT_NE(clock, nullptr);
         dragHand(clock, 0, 175, 100);    // the minute hand out of the way first (it wins ties)
         dragHand(clock, 0, c.hour, 60);  // the hour hand
@@ -139,14 +140,14 @@ TEST_F(WidgetPages, AClockQuestionIsJudgedByItsHands)
 TEST_F(WidgetPages, AWrittenDigitIsJudged)
 {
     SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 5, "-7", "", ""));
-    auto* writing = dynamic_cast<WriteNumbersWidgetContect*>(page->getChildByTag(900));
+    auto* writing = dynamic_cast<WriteNumbersWidgetContect*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
     ASSERT_NE(writing, nullptr);
     page->pressSubmit();
     driver.advance(2);
     EXPECT_FALSE(page->getIsRight()) << "nothing written";
 
     page = open<SelectTextLayer>(widgetPractice(3, 0, 5, "-7", "", ""));
-    writing = dynamic_cast<WriteNumbersWidgetContect*>(page->getChildByTag(900));
+    writing = dynamic_cast<WriteNumbersWidgetContect*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
     ASSERT_NE(writing, nullptr);
     const float band = screenHeight / 5;
     const auto points = writing->templatePoints();
@@ -190,7 +191,7 @@ TEST_F(WidgetPages, ACalendarPickIsJudgedByTheNumberTheAnswerNames)
     };
     for (const Case& c : cases) {
         SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 7, c.text, c.answer, ""));
-        auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(900));
+        auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
         ASSERT_NE(calendar, nullptr) << c.text;
         if (c.tap) {
             const int tag = calendar->mode() == 1 ? CalenderWidget::kTagHeaderBase + c.tap % 7
@@ -219,7 +220,7 @@ TEST_F(WidgetPages, ShowMarksTheCalendarsAnswer)
     };
     for (const Case& c : cases) {
         SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, 7, c.text, c.answer, ""));
-        auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(900));
+        auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
         ASSERT_NE(calendar, nullptr) << c.text;
         page->pressSubmit();
         driver.advance(2);
@@ -246,7 +247,7 @@ TEST_F(WidgetPages, NoTouchHandlerOutlivesItsPage)
     const unsigned bare = handlers();
     for (int content : {5, 6, 7}) {
         SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, content, content == 7 ? "1&3&2&0" : "-2"));
-        ASSERT_NE(page->getChildByTag(900), nullptr) << content;
+        ASSERT_NE(page->getChildByTag(DescriptionLayer::kTagContentWidget), nullptr) << content;
         EXPECT_GT(handlers(), bare) << content;
         driver.run(CCScene::create());
         driver.advance(3);
@@ -258,7 +259,7 @@ TEST_F(WidgetPages, AnswerWidgetsTakeTouchesAgainAfterAToolScenePops)
 {
     for (int content : {5, 6, 7}) {
         SelectTextLayer* page = open<SelectTextLayer>(widgetPractice(3, 0, content, content == 7 ? "2&2&0&1" : "-2"));
-        CCNode* widget = page->getChildByTag(900);
+        CCNode* widget = page->getChildByTag(DescriptionLayer::kTagContentWidget);
         auto* delegate = dynamic_cast<CCTouchDelegate*>(widget);
         ASSERT_NE(delegate, nullptr) << content;
         CCTouchDispatcher* touches = CCDirector::sharedDirector()->getTouchDispatcher();
@@ -272,7 +273,8 @@ TEST_F(WidgetPages, AnswerWidgetsTakeTouchesAgainAfterAToolScenePops)
         EXPECT_NE(touches->findHandler(delegate), nullptr) << "content widget " << content << " after the pop";
     }
     // And the calendar still answers a tap.
-    auto* calendar = dynamic_cast<CalenderWidget*>(driver.findRunning<SelectTextLayer>()->getChildByTag(900));
+    auto* calendar = dynamic_cast<CalenderWidget*>(
+        driver.findRunning<SelectTextLayer>()->getChildByTag(DescriptionLayer::kTagContentWidget));
     ASSERT_NE(calendar, nullptr);
     driver.tap(screens::EngineDriver::worldCenter(calendar->sheet()->getChildByTag(CalenderWidget::kTagDayBase + 9)));
     driver.advance(1);

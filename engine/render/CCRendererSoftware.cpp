@@ -1,0 +1,438 @@
+// The software renderer's own ways of drawing: pictures and triangles
+// written straight into the frame's pixels, sprite quads drawn as SDL copies
+// instead of triangles, the eraser's blend done by hand, and large triangles
+// cut into pieces SDL's rasteriser handles. Everything else CCRenderer does
+// is in CCRenderer.cpp.
+#include "render/CCRenderer.h"
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include "render/CCRendererInternal.h"
+#include "render/CCSoftwareRaster.h"
+
+NS_CC_BEGIN
+
+using rendererinternal::g_vertices;
+
+namespace {
+std::vector<SDL_Vertex> g_split;
+std::vector<int> g_splitIndices;
+std::vector<softraster::Vertex> g_corners;
+
+// SDL's software rasteriser keeps its texture stepping in 32-bit fixed
+// point, which overflows for a textured triangle that is large both on the
+// target and in the texture: a 1366x768 background came out shifted by a
+// quarter of its width and wrapped around, and the stepping could run past
+// the end of a row. Pieces no larger than this (in pixels and in texels)
+// stay well inside the range it handles.
+constexpr float kMaxPieceSide = 256.f;
+
+struct TexelSize {
+    float w, h;
+};
+
+TexelSize texelSize(SDL_Texture* tex)
+{
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    return TexelSize{(float)w, (float)h};
+}
+
+bool pieceTooLarge(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts)
+{
+    auto span = [](float p, float q, float r) { return std::max(p, std::max(q, r)) - std::min(p, std::min(q, r)); };
+    float w = span(a.position.x, b.position.x, c.position.x), h = span(a.position.y, b.position.y, c.position.y);
+    float tw = span(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x) * ts.w;
+    float th = span(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y) * ts.h;
+    return w > kMaxPieceSide || h > kMaxPieceSide || tw > kMaxPieceSide || th > kMaxPieceSide;
+}
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    SDL_Vertex m;
+    m.position.x = (a.position.x + b.position.x) * 0.5f;
+    m.position.y = (a.position.y + b.position.y) * 0.5f;
+    m.tex_coord.x = (a.tex_coord.x + b.tex_coord.x) * 0.5f;
+    m.tex_coord.y = (a.tex_coord.y + b.tex_coord.y) * 0.5f;
+    m.color.r = (Uint8)((a.color.r + b.color.r + 1) / 2);
+    m.color.g = (Uint8)((a.color.g + b.color.g + 1) / 2);
+    m.color.b = (Uint8)((a.color.b + b.color.b + 1) / 2);
+    m.color.a = (Uint8)((a.color.a + b.color.a + 1) / 2);
+    return m;
+}
+
+bool needsSplitting(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount)
+{
+    TexelSize ts = texelSize(tex);
+    int count = indices ? indexCount : (int)v.size();
+    for (int i = 0; i + 2 < count; i += 3) {
+        int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
+        if (pieceTooLarge(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts)) return true;
+    }
+    return false;
+}
+
+// Halves a triangle across its longest side until every piece is small
+// enough. Positions, texture coordinates and colours are interpolated
+// linearly, so the pieces cover exactly what the triangle covered.
+void splitInto(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const TexelSize& ts, int depth,
+               std::vector<SDL_Vertex>& out, std::vector<int>& outIdx)
+{
+    if (depth >= 16 || !pieceTooLarge(a, b, c, ts)) {
+        int base = (int)out.size();
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+        outIdx.push_back(base);
+        outIdx.push_back(base + 1);
+        outIdx.push_back(base + 2);
+        return;
+    }
+    // Longest side measured in the larger of pixels and texels.
+    auto len = [&](const SDL_Vertex& p, const SDL_Vertex& q) {
+        float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+        float du = (p.tex_coord.x - q.tex_coord.x) * ts.w, dv = (p.tex_coord.y - q.tex_coord.y) * ts.h;
+        return std::max(dx * dx + dy * dy, du * du + dv * dv);
+    };
+    float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+    if (ab >= bc && ab >= ca) {
+        SDL_Vertex m = midpoint(a, b);
+        splitInto(a, m, c, ts, depth + 1, out, outIdx);
+        splitInto(m, b, c, ts, depth + 1, out, outIdx);
+    } else if (bc >= ca) {
+        SDL_Vertex m = midpoint(b, c);
+        splitInto(a, b, m, ts, depth + 1, out, outIdx);
+        splitInto(a, m, c, ts, depth + 1, out, outIdx);
+    } else {
+        SDL_Vertex m = midpoint(c, a);
+        splitInto(a, b, m, ts, depth + 1, out, outIdx);
+        splitInto(m, b, c, ts, depth + 1, out, outIdx);
+    }
+}
+
+void splitLargeTriangles(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* indices, int indexCount,
+                         std::vector<SDL_Vertex>& out, std::vector<int>& outIdx)
+{
+    out.clear();
+    outIdx.clear();
+    TexelSize ts = texelSize(tex);
+    int count = indices ? indexCount : (int)v.size();
+    for (int i = 0; i + 2 < count; i += 3) {
+        int i0 = indices ? indices[i] : i, i1 = indices ? indices[i + 1] : i + 1, i2 = indices ? indices[i + 2] : i + 2;
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= (int)v.size() || i1 >= (int)v.size() || i2 >= (int)v.size()) continue;
+        splitInto(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts, 0, out, outIdx);
+    }
+}
+}  // namespace
+
+void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount)
+{
+    if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
+        splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
+        SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
+                           (int)g_splitIndices.size());
+    } else {
+        SDL_RenderGeometry(m_pRenderer, tex, g_vertices.data(), n, indices, indexCount);
+    }
+}
+
+void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount)
+{
+    const Target& t = current();
+    if (!t.sdl) return;
+    // The pixels the shape can touch: its bounds within the target and clip.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint& p = g_vertices[(size_t)i].position;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    SDL_Rect box{(int)std::floor(minX), (int)std::floor(minY), 0, 0};
+    box.w = (int)std::ceil(maxX) - box.x;
+    box.h = (int)std::ceil(maxY) - box.y;
+    SDL_Rect bounds{0, 0, t.width, t.height};
+    if (!t.clips.empty()) SDL_RenderGetClipRect(m_pRenderer, &bounds);
+    if (!SDL_IntersectRect(&box, &bounds, &box)) return;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(t.sdl, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) return;
+    if (!m_pScratch || m_scratchW < box.w || m_scratchH < box.h) {
+        if (m_pScratch) SDL_DestroyTexture(m_pScratch);
+        m_scratchW = std::max(m_scratchW, box.w);
+        m_scratchH = std::max(m_scratchH, box.h);
+        m_pScratch =
+            SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_scratchW, m_scratchH);
+        if (!m_pScratch) {
+            m_scratchW = m_scratchH = 0;
+            return;
+        }
+    }
+    // Coverage: the shape drawn over transparent black keeps its alpha.
+    SDL_SetRenderTarget(m_pRenderer, m_pScratch);
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SDL_Rect area{0, 0, box.w, box.h};
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(m_pRenderer, &area);
+    for (int i = 0; i < n; ++i) {
+        g_vertices[(size_t)i].position.x -= (float)box.x;
+        g_vertices[(size_t)i].position.y -= (float)box.y;
+    }
+    if (tex)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    else
+        SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+    renderGeometry(tex, n, indices, indexCount);
+    std::vector<Uint32> coverage((size_t)box.w * box.h), pixels((size_t)box.w * box.h);
+    const bool read = SDL_RenderReadPixels(m_pRenderer, &area, SDL_PIXELFORMAT_ARGB8888, coverage.data(), box.w * 4) ==
+                      0;
+    SDL_SetRenderTarget(m_pRenderer, t.sdl);
+    if (read && SDL_RenderReadPixels(m_pRenderer, &box, format, pixels.data(), box.w * 4) == 0) {
+        // Every channel times (1 - coverage): the same whatever the byte order.
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const Uint32 keep = 255u - (coverage[i] >> 24);
+            if (keep == 255u) continue;
+            Uint32 p = pixels[i], out = 0;
+            for (int shift = 0; shift < 32; shift += 8) out |= (((p >> shift) & 0xFFu) * keep + 127u) / 255u << shift;
+            pixels[i] = out;
+        }
+        SDL_UpdateTexture(t.sdl, &box, pixels.data(), box.w * 4);
+    }
+    applyClip();
+}
+
+bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend)
+{
+    // One colour, and texture coordinates of a plain (possibly flipped) rectangle
+    // of the picture.
+    auto same = [](const ccColor4B& a, const ccColor4B& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!same(q.tl.colors, q.bl.colors) || !same(q.tl.colors, q.tr.colors) || !same(q.tl.colors, q.br.colors))
+        return false;
+    if (q.tl.texCoords.u != q.bl.texCoords.u || q.tr.texCoords.u != q.br.texCoords.u ||
+        q.tl.texCoords.v != q.tr.texCoords.v || q.bl.texCoords.v != q.br.texCoords.v)
+        return false;
+    if (blend.src == GL_ZERO) return false;
+    const int mode = sdlBlendFor(blend);
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD &&
+        mode != SDL_BLENDMODE_MOD)
+        return false;
+    // The corners on the target, SDL's way up (y down).
+    const CCAffineTransform& m = m_matrix;
+    const Target& t = current();
+    auto project = [&](const ccVertex3F& v, float& ox, float& oy) {
+        float x = m.a * v.x + m.c * v.y + m.tx, y = m.b * v.x + m.d * v.y + m.ty;
+        ox = t.vx + x * t.sx;
+        oy = (float)t.height - (t.vy + y * t.sy);
+    };
+    float tlx, tly, trx, try_, blx, bly, brx, bry;
+    project(q.tl.vertices, tlx, tly);
+    project(q.tr.vertices, trx, try_);
+    project(q.bl.vertices, blx, bly);
+    project(q.br.vertices, brx, bry);
+    const float xx = trx - tlx, xy = try_ - tly;  // the picture's left-to-right
+    const float yx = blx - tlx, yy = bly - tly;   // and its top-to-bottom
+    const float w = std::sqrt(xx * xx + xy * xy), h = std::sqrt(yx * yx + yy * yy);
+    if (w < 0.5f || h < 0.5f) return false;
+    // A parallelogram: the fourth corner where the others say.
+    if (std::fabs(tlx + xx + yx - brx) > 0.01f || std::fabs(tly + xy + yy - bry) > 0.01f) return false;
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    // Turned, slanted or mirrored pictures go straight into the frame's
+    // pixels when they are at hand. Upright ones stay with SDL (a plain blit,
+    // or a filtered one when scaled), and so do mirrored ones at another size,
+    // which SDL filters too.
+    {
+        const float uw = std::fabs(q.tr.texCoords.u - q.tl.texCoords.u) * (float)texW;
+        const float vh = std::fabs(q.bl.texCoords.v - q.tl.texCoords.v) * (float)texH;
+        const bool axisAligned = std::fabs(xy) < 1e-3f && std::fabs(yx) < 1e-3f;
+        const bool mirrored = (xx > 0.f) != (q.tr.texCoords.u > q.tl.texCoords.u) ||
+                              (yy > 0.f) != (q.bl.texCoords.v > q.tl.texCoords.v);
+        const bool ownSize = std::fabs(w - uw) < 0.01f && std::fabs(h - vh) < 0.01f;
+        const bool toSDL = axisAligned && (!mirrored || !ownSize);
+        if ((mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && !toSDL &&
+            drawQuadDirect(tex, q, tlx, tly, trx, try_, blx, bly,
+                           blendForTexture(tex, mode, q.tl.colors.a) == SDL_BLENDMODE_NONE))
+            return true;
+    }
+    // SDL copies rectangles only: square corners.
+    if (std::fabs(xx * yx + xy * yy) > 1e-3f * w * h) return false;
+    float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
+    int flip = SDL_FLIP_NONE;
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (v0 > v1) {
+        std::swap(v0, v1);
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    SDL_Rect src{(int)std::lround(u0 * texW), (int)std::lround(v0 * texH), 0, 0};
+    src.w = (int)std::lround(u1 * texW) - src.x;
+    src.h = (int)std::lround(v1 * texH) - src.y;
+    if (src.w <= 0 || src.h <= 0) return false;
+    // Mirrored: SDL flips first, then turns the picture so that its
+    // left-to-right runs along the quad's.
+    double angle;
+    if (xx * yy - xy * yx < 0) {
+        flip ^= SDL_FLIP_HORIZONTAL;
+        angle = std::atan2(-xy, -xx) * 180.0 / M_PI;
+    } else {
+        angle = std::atan2(xy, xx) * 180.0 / M_PI;
+    }
+    const float cx = (tlx + brx) * 0.5f, cy = (tly + bry) * 0.5f;
+    SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    // Within a hundredth of a degree of square: a plain blit, without the
+    // rotation's resampling.
+    const double quarter = std::round(angle / 90.0) * 90.0;
+    if (std::fabs(angle - quarter) < 0.01) angle = quarter;
+    // SDL turns a picture into a scratch picture of the turned bounds before
+    // it clips: for a turned picture larger than the target (the result
+    // layer's rays, 1.4 times the window's width) that is tens of megabytes
+    // filled on every frame. The triangles only touch the pixels on the target.
+    if (std::fmod(std::fabs(angle), 90.0) != 0.0) {
+        const float span = std::fabs(xx) + std::fabs(yx), rise = std::fabs(xy) + std::fabs(yy);
+        if (span * rise > (float)t.width * (float)t.height) return false;
+    }
+    // A mirrored or turned copy at another size is scaled into a scratch
+    // picture of the whole destination first, however little of it lands on
+    // the target: past the target's size, the triangles do it instead.
+    const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
+    if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
+    SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
+    // Upright scaled pictures are filtered, or text frays. Turned ones are
+    // sampled at the nearest texel, as the triangle rasteriser always did:
+    // filtered turning costs three times as much (19 ms instead of 9 for 200
+    // turned sprites). A copy at its own size is exact either way.
+    const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
+    SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
+    SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
+    int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
+                 ? SDL_RenderCopyF(m_pRenderer, tex, &src, &dst)
+                 : SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, angle, nullptr, (SDL_RendererFlip)flip);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    if (rc != 0) return false;
+    ++m_uDrawCalls;
+    m_uVertices += 4;
+    return true;
+}
+
+bool CCRenderer::directFramePixels(softraster::Pixels& out, bool& hasAlpha)
+{
+    if (!m_bSoftware || !m_bDirect || !m_bInFrame || !m_targets.empty() || !m_pWindow) return false;
+    SDL_Surface* s = SDL_GetWindowSurface(m_pWindow);
+    if (!s || s->w != m_frame.width || s->h != m_frame.height || SDL_MUSTLOCK(s)) return false;
+    const Uint32 f = s->format->format;
+    if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
+    // What SDL still has queued lands first.
+    SDL_RenderFlush(m_pRenderer);
+    out = softraster::Pixels{static_cast<uint32_t*>(s->pixels), s->pitch, s->w, s->h};
+    hasAlpha = f == SDL_PIXELFORMAT_ARGB8888;
+    return true;
+}
+
+bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, float tlx, float tly, float trx,
+                                float try_, float blx, float bly, bool replace)
+{
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    // Only formats the software renderer keeps as they are: locking any
+    // other hands out a conversion buffer, not the texture's pixels.
+    if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    softraster::Pixels frame{};
+    bool hasAlpha = false;
+    if (!directFramePixels(frame, hasAlpha)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    const softraster::Source source{
+        static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+        format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
+    softraster::Clip clip{0, 0, frame.width, frame.height};
+    if (!current().clips.empty()) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        clip = softraster::Clip{r.x, r.y, r.w, r.h};
+    }
+    const softraster::Placement placement{tlx,
+                                          tly,
+                                          trx,
+                                          try_,
+                                          blx,
+                                          bly,
+                                          q.tl.texCoords.u * (float)texW,
+                                          q.tl.texCoords.v * (float)texH,
+                                          q.tr.texCoords.u * (float)texW,
+                                          q.bl.texCoords.v * (float)texH};
+    const ccColor4B& c = q.tl.colors;
+    const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
+                                               replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+    SDL_UnlockTexture(tex);
+    if (!drawn) return false;
+    ++m_uDrawCalls;
+    m_uVertices += 4;
+    return true;
+}
+
+bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace)
+{
+    // One colour without a picture is a fill, which SDL does well itself.
+    if (!tex) {
+        bool uniform = true;
+        for (int i = 1; i < n && uniform; ++i) {
+            const SDL_Color& a = g_vertices[0].color;
+            const SDL_Color& b = g_vertices[(size_t)i].color;
+            uniform = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        }
+        if (uniform) return false;
+    }
+    Uint32 format = 0;
+    int access = 0, texW = 1, texH = 1;
+    if (tex) {
+        if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+            return false;
+        if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888 &&
+            format != SDL_PIXELFORMAT_RGB888)
+            return false;
+    }
+    softraster::Pixels frame{};
+    bool hasAlpha = false;
+    if (!directFramePixels(frame, hasAlpha)) return false;
+    softraster::Source source{};
+    if (tex) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+        source =
+            softraster::Source{static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+                               format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
+    }
+    g_corners.resize((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& v = g_vertices[(size_t)i];
+        g_corners[(size_t)i] = softraster::Vertex{
+            v.position.x, v.position.y, v.tex_coord.x * (float)texW, v.tex_coord.y * (float)texH, v.color.r, v.color.g,
+            v.color.b,    v.color.a};
+    }
+    softraster::Clip clip{0, 0, frame.width, frame.height};
+    if (!current().clips.empty()) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        clip = softraster::Clip{r.x, r.y, r.w, r.h};
+    }
+    softraster::drawTriangles(frame, hasAlpha, clip, tex ? &source : nullptr, g_corners.data(), n, indices, indexCount,
+                              replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+    if (tex) SDL_UnlockTexture(tex);
+    return true;
+}
+
+NS_CC_END
