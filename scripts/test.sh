@@ -113,7 +113,28 @@ sanitized_suite() {
   cmake --build "$dir" -j"$JOBS" --target numiko-tests || return 1
   in_background "the end-to-end roads under $sanitizers" "$dir/e2e-roads.log" "$dir" \
     --no-tests="$NO_TESTS" --output-on-failure -j"$ROAD_JOBS" --timeout 900 -L '^e2e$' -R "$SANITIZED_E2E" "$@"
-  (cd "$dir" && ctest --no-tests="$NO_TESTS" --output-on-failure -j"$JOBS" --timeout 900 -LE '^e2e$' "$@") || return 1
+  local log=$dir/unit-tests.log
+  (cd "$dir" && ctest --no-tests="$NO_TESTS" --output-on-failure -j"$JOBS" --timeout 900 -LE '^e2e$' "$@") 2>&1 |
+    tee "$log" && return 0
+  # LeakSanitizer looks for leaks when a test's process ends, stopping every
+  # thread from a tracer; on a loaded machine that tracer can itself crash
+  # ("Tracer caught signal ... LeakSanitizer has encountered a fatal error")
+  # after every check of the test passed. Only when each failure is such a
+  # crash do the failed tests run once more; any other failure stands.
+  local line test block
+  while IFS= read -r line; do
+    test=${line#*:}
+    block=$(awk -v t="$test" '
+      index($0, " " t " ") && /\*\*\*/ { on = 1; next }
+      on && /^ *(Start +[0-9]+:|[0-9]+\/[0-9]+ Test +#)/ { exit }
+      on' "$log")
+    if ! grep -qF "[  PASSED  ]" <<<"$block" ||
+       ! grep -qF "LeakSanitizer has encountered a fatal error" <<<"$block"; then
+      return 1
+    fi
+  done <"$dir/Testing/Temporary/LastTestsFailed.log"
+  echo "test: every failure above is LeakSanitizer's exit check crashing after the test passed; those tests run once more"
+  (cd "$dir" && ctest --output-on-failure -j"$JOBS" --timeout 900 --rerun-failed) || return 1
 }
 
 if [ "${NUMIKO_SANITIZE_SUITE:-1}" = 1 ]; then
