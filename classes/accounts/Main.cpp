@@ -96,6 +96,35 @@ bool Main::init()
     cover->setPosition(ccp(W / 2, 0));
     addChild(cover, 0, kTagBookCover);
 
+    // The login and parents buttons join once nothing covers the menu.
+    CCMenu* menu = CCMenu::create();
+    menu->setPosition(ccp(0, 0));
+    addChild(menu, 0, kTagButtonMenu);
+
+    if (checkAppVersion()) loadUsers();
+    // The full-screen background and the book cover are the menu's largest
+    // pictures. The first-login panel hides the whole menu for as long as the
+    // menu lives (its panels leave only for other scenes): they are not
+    // decoded. The start hint hides the menu at first: what lies under it is
+    // built on the first tick after the first frame, so that the hint shows
+    // without waiting for it.
+    switch (coveredAtStart) {
+    case Cover::None:
+        buildMenu();
+        showBackground();
+        showCover();
+        break;
+    case Cover::StartHint:
+    case Cover::FirstLoginPanel:
+        scheduleOnce(schedule_selector(Main::buildMenuLater), 0);
+        break;
+    }
+    return true;
+}
+
+void Main::buildMenu()
+{
+    const float W = screenWidth, H = screenHeight;
     CCMenuItemImage* login =
         CCMenuItemImage::create("login.png", "login-act.png", this, menu_selector(Main::onLoginButton));
     login->setAnchorPoint(ccp(1, 1));
@@ -104,30 +133,17 @@ bool Main::init()
         CCMenuItemImage::create("parents.png", "parents-act.png", this, menu_selector(Main::onParentsButton));
     parents->setAnchorPoint(ccp(0, 1));
     parents->setPosition(ccp(0.82f * W, H));
-    CCMenu* menu = CCMenu::create(login, parents, nullptr);
-    menu->setPosition(ccp(0, 0));
-    addChild(menu, 0, kTagButtonMenu);
+    CCNode* menu = getChildByTag(kTagButtonMenu);
+    menu->addChild(login);
+    menu->addChild(parents);
+    if (usersLoaded) buildUserMenu();
+}
 
-    if (checkAppVersion()) loadUsers();
-    // The full-screen background and the book cover are the menu's largest
-    // pictures. The first-login panel hides the whole menu for as long as the
-    // menu lives (its panels leave only for other scenes): they are not
-    // decoded. The start hint hides the menu at first: the background is
-    // decoded on the first tick after the first frame (the cover already
-    // placed the start button).
-    switch (coveredAtStart) {
-    case Cover::None:
-        showBackground();
-        showCover();
-        break;
-    case Cover::StartHint:
-        showCover();
-        scheduleOnce(schedule_selector(Main::showBackgroundLater), 0);
-        break;
-    case Cover::FirstLoginPanel:
-        break;
-    }
-    return true;
+void Main::buildMenuLater(float)
+{
+    buildMenu();
+    // The background under the hint is there when the hint goes.
+    if (coveredAtStart == Cover::StartHint) showBackground();
 }
 
 namespace {
@@ -146,8 +162,6 @@ void givePicture(CCSprite* sprite, const char* file)
 void Main::showBackground() { givePicture(background, "main_book_bg.png"); }
 
 void Main::showCover() { givePicture(cover, "main_book_cover.png"); }
-
-void Main::showBackgroundLater(float) { showBackground(); }
 
 bool Main::checkAppVersion()
 {
@@ -214,24 +228,11 @@ void Main::loadUsers()
         storeInt("global_task_id", textToIntClamped(currentUserId));
         CCUserDefault::sharedUserDefault()->flush();
 
-        nameLabel = CCLabelTTF::create("", "Arial", 25);
-        nameLabel->setColor(ccc3(0, 0, 0));
-        nameLabel->setPosition(ccp(screenWidth / 2, 0.25f * screenHeight));
-        addChild(nameLabel, 2);
-
-        if (currentUserIndex > 0) {
-            showCover();  // its width places the button
-            CCMenuItemImage* start = CCMenuItemImage::create("main_bt_start_normal.png", "main_bt_start_sel.png", this,
-                                                             menu_selector(Main::onStartButton));
-            const float coverX = cover->getPositionX();
-            const float coverWidth = cover->getContentSize().width;
-            start->setPosition(
-                ccp(coverX + coverWidth / 2 - 0.6f * start->getContentSize().width, 0.13f * screenHeight));
-            getChildByTag(kTagButtonMenu)->addChild(start);
-            selectUser(currentUserIndex);
-            setTouchEnabled(true);
-            buildUserAvatars();
-        }
+        // Made the current user before anything is shown; its pictures, the
+        // name and the coins an ended run left wait for the menu to be built.
+        if (currentUserIndex > 0) chooseUser(currentUserIndex);
+        CCUserDefault::sharedUserDefault()->flush();
+        usersLoaded = true;
         showStartHint();
     }
     startHintPending = false;
@@ -240,7 +241,42 @@ void Main::loadUsers()
     touchOnAvatar = false;
 }
 
+void Main::buildUserMenu()
+{
+    nameLabel = CCLabelTTF::create("", "Arial", 25);
+    nameLabel->setColor(ccc3(0, 0, 0));
+    nameLabel->setPosition(ccp(screenWidth / 2, 0.25f * screenHeight));
+    addChild(nameLabel, 2);
+    if (currentUserIndex > 0) {
+        showCover();  // its width places the button
+        CCMenuItemImage* start = CCMenuItemImage::create("main_bt_start_normal.png", "main_bt_start_sel.png", this,
+                                                         menu_selector(Main::onStartButton));
+        const float coverX = cover->getPositionX();
+        const float coverWidth = cover->getContentSize().width;
+        start->setPosition(ccp(coverX + coverWidth / 2 - 0.6f * start->getContentSize().width, 0.13f * screenHeight));
+        getChildByTag(kTagButtonMenu)->addChild(start);
+        settleCoins();
+        setTouchEnabled(true);
+        buildUserAvatars();
+    }
+}
+
 void Main::selectUser(int index)
+{
+    chooseUser(index);
+    settleCoins();
+}
+
+void Main::settleCoins()
+{
+    // Coins an ended run left unsettled reach the balance and the service.
+    CoinGrants::settle();
+    // One write of the settings file for the whole selection: the menu is
+    // built at every start and each write rewrites the file.
+    CCUserDefault::sharedUserDefault()->flush();
+}
+
+void Main::chooseUser(int index)
 {
     const Json::Value list = Utils::readUserList();
     if (index < 1 || index > static_cast<int>(list.size())) return;
@@ -272,11 +308,6 @@ void Main::selectUser(int index)
     currentUserIndex = index;
     storeInt("current_user", index);
     storeInt("default_user_index", index);
-    // Coins an ended run left unsettled reach the balance and the service.
-    CoinGrants::settle();
-    // One write of the settings file for the whole selection: the menu is
-    // built at every start and each write rewrites the file.
-    CCUserDefault::sharedUserDefault()->flush();
 }
 
 void Main::buildUserAvatars()

@@ -44,7 +44,8 @@ public:
     void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
     void ccTouchesEnded(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
 
-    // Makes list entry index (1-based) the current user.
+    // Makes list entry index (1-based) the current user and settles the
+    // coins an ended run of theirs left.
     void selectUser(int index);
 
     void onLoginButton(cocos2d::CCObject* sender);
@@ -55,6 +56,10 @@ public:
 
     bool checkAppVersion();
     void loadUsers();
+    // The login and parents buttons and, once the users are loaded, the
+    // name, the start button and the avatars.
+    void buildMenu();
+    void buildMenuLater(float dt);
     void buildUserAvatars();
     void layoutUserAvatars();
     void showStartHint();
@@ -62,7 +67,6 @@ public:
     // they have none yet.
     void showBackground();
     void showCover();
-    void showBackgroundLater(float dt);
 
     // Repair of a book download that failed earlier: fetches the book again,
     // then its images under a progress bar, and opens the chapter list.
@@ -85,10 +89,14 @@ private:
     enum class Cover { None, StartHint, FirstLoginPanel };
 
     Register* openRegistration();
+    void chooseUser(int index);
+    void settleCoins();
+    void buildUserMenu();
 
     cocos2d::CCSprite* background = nullptr;  // children of this layer
     cocos2d::CCSprite* cover = nullptr;
     Cover coveredAtStart = Cover::None;
+    bool usersLoaded = false;  // the user list was read (no version block, no first login)
     std::string bookText;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCPoint touchStartPoint;

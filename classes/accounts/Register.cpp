@@ -38,6 +38,19 @@ void Register::onExit()
     CCLayer::onExit();
 }
 
+CCMenuItemImage* Register::button(const char* normal, const char* pressed, SEL_MenuHandler handler)
+{
+    CCMenuItemImage* item = CCMenuItemImage::create(normal, nullptr, this, handler);
+    pressedPictures.emplace_back(item, pressed);
+    return item;
+}
+
+void Register::addPressedPictures(float)
+{
+    for (const auto& [item, file] : pressedPictures) item->setSelectedImage(CCSprite::create(file.c_str()));
+    pressedPictures.clear();
+}
+
 CCTexture2D* Register::avatarTexture(int n)
 {
     return CCTextureCache::sharedTextureCache()->addImage(
@@ -64,8 +77,7 @@ void Register::buildPanel()
         addChild(panel);
         panelWidth = panel->getContentSize().width;
         panelHeight = panel->getContentSize().height;
-        CCMenuItemImage* guest =
-            CCMenuItemImage::create("Button_Guest_N.png", "Button_Guest_S.png", this, menu_selector(Register::onGuest));
+        CCMenuItemImage* guest = button("Button_Guest_N.png", "Button_Guest_S.png", menu_selector(Register::onGuest));
         guest->setPosition(ccp(W / 2 + 0.3f * panelWidth, 0.2f * H));
         menu = CCMenu::create(guest, nullptr);
         menu->setPosition(ccp(0, 0));
@@ -84,20 +96,19 @@ void Register::buildPanel()
     }
     const float P = panelWidth;
 
-    CCMenuItemImage* submit =
-        CCMenuItemImage::create("login_enter.png", "login_enter_focus.png", this, menu_selector(Register::onSubmit));
+    CCMenuItemImage* submit = button("login_enter.png", "login_enter_focus.png", menu_selector(Register::onSubmit));
     submit->setPosition(ccp(W / 2 - 0.15f * P, 0.2f * H));
-    CCMenuItemImage* toLogin = CCMenuItemImage::create("registe_reged.png", "registe_reged_focus.png", this,
-                                                       menu_selector(Register::onLoginButton));
+    CCMenuItemImage* toLogin =
+        button("registe_reged.png", "registe_reged_focus.png", menu_selector(Register::onLoginButton));
     toLogin->setPosition(ccp(W / 2 + 0.15f * P, 0.2f * H));
 
-    CCMenuItemImage* left = CCMenuItemImage::create("registe_right.png", "registe_right_focus.png", this,
-                                                    menu_selector(Register::onAvatarArrow));
+    CCMenuItemImage* left =
+        button("registe_right.png", "registe_right_focus.png", menu_selector(Register::onAvatarArrow));
     left->setScaleX(-1);
     left->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(1)));
     left->setPosition(ccp(W / 2 + 0.1f * P, 0.53f * H));
-    CCMenuItemImage* right = CCMenuItemImage::create("registe_right.png", "registe_right_focus.png", this,
-                                                     menu_selector(Register::onAvatarArrow));
+    CCMenuItemImage* right =
+        button("registe_right.png", "registe_right_focus.png", menu_selector(Register::onAvatarArrow));
     right->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(2)));
     right->setPosition(ccp(W / 2 + 0.4f * P, 0.53f * H));
 
@@ -163,6 +174,7 @@ void Register::buildPanel()
     Tools_SelectScroll* years = Tools_SelectScroll::create("firstlogin_year_bg.png", "firstlogin_year_shade.png");
     years->setPosition(ccp(W / 2 - 100, 0.32f * H));
     addChild(years, 2, kTagYearPicker);
+    scheduleOnce(schedule_selector(Register::addPressedPictures), 0);
 }
 
 bool Register::ccTouchBegan(CCTouch*, CCEvent*)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cocos2d.h"
 #include "cocos-ext.h"
@@ -50,6 +52,12 @@ public:
     cocos2d::CCSprite* getAvatarSprite() const { return avatarSprite; }
 
 private:
+    // A button whose pressed picture comes with the others a tick after the
+    // panel first shows: nobody presses a button sooner.
+    cocos2d::CCMenuItemImage* button(const char* normal, const char* pressed, cocos2d::SEL_MenuHandler handler);
+    void addPressedPictures(float dt);
+
+    std::vector<std::pair<cocos2d::CCMenuItemImage*, std::string>> pressedPictures;  // items the menu holds
     MyTextField* lastNameField = nullptr;
     MyTextField* firstNameField = nullptr;
     MyTextField* emailField = nullptr;

@@ -80,16 +80,31 @@ void Tools_SelectScroll::setValue(int v)
 {
     value = v;
     baseValue = v;
-    for (int tag = FIRST_TAG; getChildByTag(tag); ++tag) removeChildByTag(tag, true);
+    for (int j = 0; j < ROWS; ++j)
+        if (getChildByTag(FIRST_TAG + j)) removeChildByTag(FIRST_TAG + j, true);
+    // The numbers in the window and at its edges are made now; the rest of
+    // the strip, a whole width or more away, on the next tick or when a touch
+    // starts, whichever comes first: a screen with a picker shows sooner.
+    addRows(false);
+    scheduleOnce(schedule_selector(Tools_SelectScroll::addFarRows), 0);
+}
+
+void Tools_SelectScroll::addRows(bool far)
+{
+    const int centre = ROWS / 2;
     for (int j = 0; j < ROWS; ++j) {
-        const int number = baseValue + j - 7;
+        if (!far && std::abs(j - centre) > 1) continue;
+        if (getChildByTag(FIRST_TAG + j)) continue;
+        const int number = baseValue + j - centre;
         CCLabelTTF* label = CCLabelTTF::create(CCString::createWithFormat("%d", number)->getCString(), "Arial", 32);
         label->setColor(ccc3(0, 0, 0));
-        label->setPosition(ccp(width / 2 + (j - 7) * width / 2, height / 2));
+        label->setPosition(ccp(width / 2 + (j - centre) * width / 2, height / 2));
         label->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(number)));
         addChild(label, 1, FIRST_TAG + j);
     }
 }
+
+void Tools_SelectScroll::addFarRows(float) { addRows(true); }
 
 void Tools_SelectScroll::onExit()
 {
@@ -118,7 +133,9 @@ bool Tools_SelectScroll::ccTouchBegan(CCTouch* touch, CCEvent*)
     const CCPoint point = background->convertTouchToNodeSpace(touch);
     // The background's own rectangle, in its own coordinates.
     const CCSize size = background->getContentSize();
-    return CCRect(0, 0, size.width, size.height).containsPoint(point);
+    if (!CCRect(0, 0, size.width, size.height).containsPoint(point)) return false;
+    addRows(true);  // the whole strip moves from here on
+    return true;
 }
 
 void Tools_SelectScroll::ccTouchMoved(CCTouch* touch, CCEvent*)

@@ -36,6 +36,10 @@ public:
     static int (*currentYear)();
 
 private:
+    // Makes the missing labels of the strip: those near the window, or all.
+    void addRows(bool far);
+    void addFarRows(float dt);
+
     cocos2d::CCSprite* background = nullptr;
     cocos2d::CCSprite* frame = nullptr;
     int value = 0;

@@ -8,7 +8,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cocos2d {
 
@@ -97,15 +100,51 @@ CCFontMap::CCFontMap()
 
 CCFontMap::~CCFontMap()
 {
-    for (auto& kv : m_open)
-        if (kv.second.font) TTF_CloseFont(kv.second.font);
+    for (auto& kv : m_open) closeFont(std::get<0>(kv.first), kv.second);
+}
+
+void CCFontMap::closeFont(const std::string& path, OpenFont& open)
+{
+    if (open.font) TTF_CloseFont(open.font);
+    open.font = nullptr;
+    if (!open.mapped) return;
+    open.mapped = false;
+    auto file = m_files.find(path);
+    if (file == m_files.end() || --file->second.users > 0) return;
+    munmap(file->second.data, file->second.size);
+    m_files.erase(file);
+}
+
+TTF_Font* CCFontMap::openMapped(const CCFontFace& face, int pixelSize)
+{
+    auto file = m_files.find(face.path);
+    if (file == m_files.end()) {
+        const int fd = ::open(face.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st;
+        void* data = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0)
+            data = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (data == MAP_FAILED) return nullptr;
+        file = m_files.emplace(face.path, MappedFile{data, (size_t)st.st_size, 0}).first;
+    }
+    SDL_RWops* bytes = SDL_RWFromConstMem(file->second.data, (int)file->second.size);
+    TTF_Font* font = bytes ? TTF_OpenFontIndexRW(bytes, 1, pixelSize, face.index) : nullptr;
+    if (font) {
+        ++file->second.users;
+    } else if (file->second.users == 0) {
+        munmap(file->second.data, file->second.size);
+        m_files.erase(file);
+    }
+    return font;
 }
 
 void CCFontMap::closeUnusedFonts()
 {
     for (auto it = m_open.begin(); it != m_open.end();) {
         if (m_period - it->second.lastUse >= 2) {
-            if (it->second.font) TTF_CloseFont(it->second.font);
+            closeFont(std::get<0>(it->first), it->second);
             it = m_open.erase(it);
         } else {
             ++it;
@@ -159,12 +198,14 @@ TTF_Font* CCFontMap::fontFor(const CCFontFace& face, int pixelSize)
         return it->second.font;
     }
     if (!TTF_WasInit()) TTF_Init();
-    TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
+    TTF_Font* font = openMapped(face, pixelSize);
+    const bool mapped = font != nullptr;
+    if (!font) font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
     if (!font)
         CCLog("CCFontMap: cannot open %s: %s", face.path.c_str(), TTF_GetError());
     else
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    m_open[key] = OpenFont{font, m_period};
+    m_open[key] = OpenFont{font, m_period, mapped};
     return font;
 }
 

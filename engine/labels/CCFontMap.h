@@ -55,6 +55,8 @@ public:
     // again. Pointers handed out earlier are invalid once their font closed.
     void closeUnusedFonts();
     unsigned int openFontCount() const { return (unsigned int)m_open.size(); }
+    // Font files held in memory for the fonts open.
+    unsigned int mappedFileCount() const { return (unsigned int)m_files.size(); }
 
 private:
     CCFontMap();
@@ -67,8 +69,20 @@ private:
     struct OpenFont {
         TTF_Font* font = nullptr;
         unsigned int lastUse = 0;  // the period it was last asked for in
+        bool mapped = false;       // reads its file through m_files
     };
     std::map<std::tuple<std::string, long, int>, OpenFont> m_open;
+    // Font files mapped into memory, shared by the sizes open of each: the
+    // font engine then reads them without a system call per table or glyph
+    // (a CJK face made thousands of them for its first line of text).
+    struct MappedFile {
+        void* data = nullptr;
+        size_t size = 0;
+        unsigned int users = 0;
+    };
+    std::map<std::string, MappedFile> m_files;
+    TTF_Font* openMapped(const CCFontFace& face, int pixelSize);
+    void closeFont(const std::string& path, OpenFont& open);
     unsigned int m_period = 0;
     std::map<std::string, CCFontFace> m_resolved;  // per requested name
     std::function<std::string(const std::string&)> m_resolver;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 NS_CC_BEGIN
 namespace targetpages {
@@ -56,17 +57,13 @@ bool zeroPage(const unsigned char* page, size_t size)
 
 void install()
 {
-    SDL_malloc_func m;
-    SDL_calloc_func c;
-    SDL_realloc_func r;
-    SDL_free_func f;
-    SDL_GetMemoryFunctions(&m, &c, &r, &f);
-    if (m == watchedMalloc) return;
-    s_malloc = m;
-    s_calloc = c;
-    s_realloc = r;
-    s_free = f;
-    SDL_SetMemoryFunctions(watchedMalloc, watchedCalloc, watchedRealloc, watchedFree);
+    // Once: another layer may have been put on top of this one since, and
+    // wrapping that again would make the two call each other for ever.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SDL_GetMemoryFunctions(&s_malloc, &s_calloc, &s_realloc, &s_free);
+        SDL_SetMemoryFunctions(watchedMalloc, watchedCalloc, watchedRealloc, watchedFree);
+    });
 }
 
 Watch::Watch() : m_outer(t_watch) { t_watch = this; }

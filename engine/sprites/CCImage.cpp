@@ -10,6 +10,7 @@
 #include <cstring>
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "sprites/CCPicturePages.h"
 
 NS_CC_BEGIN
 
@@ -174,6 +175,9 @@ struct SurfaceSink : CCImage::PixelSink {
     SDL_Surface* surface = nullptr;
     bool open(int w, int h, bool, unsigned char*& pixels, int& pitch, bool& bgr) override
     {
+        // The decoder writes every pixel.
+        picturepages::install();
+        picturepages::DenseScope dense;
         surface = newRGBA(w, h);
         if (!surface) return false;
         pixels = static_cast<unsigned char*>(surface->pixels);

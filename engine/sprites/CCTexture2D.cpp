@@ -8,6 +8,7 @@
 #include "platform/CCCommon.h"
 #include "render/CCRenderer.h"
 #include "sprites/CCImage.h"
+#include "sprites/CCPicturePages.h"
 
 NS_CC_BEGIN
 
@@ -160,8 +161,12 @@ struct TextureSink : CCImage::PixelSink {
     bool open(int w, int h, bool knownOpaque, unsigned char*& out, int& outPitch, bool& bgr) override
     {
         opaque = knownOpaque;
-        texture = SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ABGR8888,
-                                    SDL_TEXTUREACCESS_STREAMING, w, h);
+        {
+            // The decoder writes every pixel.
+            picturepages::DenseScope dense;
+            texture = SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ABGR8888,
+                                        SDL_TEXTUREACCESS_STREAMING, w, h);
+        }
         void* locked = nullptr;
         if (!texture || SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0) {
             abandon();
@@ -199,7 +204,11 @@ struct TextureSink : CCImage::PixelSink {
         if (allOpaque) {
             SDL_Surface* view =
                 SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ABGR8888);
-            SDL_Texture* copy = view ? CCRenderer::sharedRenderer()->createPictureTexture(view) : nullptr;
+            SDL_Texture* copy = nullptr;
+            if (view) {
+                picturepages::DenseScope dense;  // a copy of the whole picture
+                copy = CCRenderer::sharedRenderer()->createPictureTexture(view);
+            }
             if (view) SDL_FreeSurface(view);
             SDL_UnlockTexture(texture);
             SDL_DestroyTexture(texture);
@@ -216,6 +225,7 @@ bool CCTexture2D::initWithPictureFile(const std::string& fullPath)
 {
     CCRenderer* r = CCRenderer::sharedRenderer();
     if (!r->isSoftwareReady()) return false;
+    picturepages::install();
     TextureSink sink;
     sink.renderer = r->getSDLRenderer();
     if (!CCImage::decodePngFile(fullPath.c_str(), sink)) return false;

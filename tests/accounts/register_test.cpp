@@ -211,3 +211,29 @@ TEST_F(Registration, SwitchingToLoginAndBack)
     EXPECT_EQ(childOfType<Login>(menu), nullptr);
     EXPECT_NE(childOfType<Register>(menu), nullptr);
 }
+
+// Every button of the panel has its pressed picture once the panel has been
+// shown (they come a tick after its first frame), on a first run and in the
+// ordinary look.
+TEST_F(Registration, EveryButtonHasItsPressedPictureAfterTheFirstFrame)
+{
+    for (bool firstRun : {true, false}) {
+        SCOPED_TRACE(firstRun ? "first run" : "ordinary");
+        Json::Value list(Json::arrayValue);
+        list.append(userEntry(1, 1, "mia", 2));
+        Register* panel = firstRun ? firstRunPanel() : ordinaryPanel(list);
+        ASSERT_NE(panel, nullptr);
+        driver.advance(2);
+        int buttons = 0;
+        for (CCNode* node : childrenOf(panel->getChildByTag(Register::kTagMenu))) {
+            CCMenuItemImage* item = dynamic_cast<CCMenuItemImage*>(node);
+            if (!item || !item->getNormalImage()) continue;  // the first run's blank close item
+            ++buttons;
+            const std::string normal = EngineDriver::textureFile(item->getNormalImage());
+            ASSERT_NE(item->getSelectedImage(), nullptr) << normal;
+            EXPECT_NE(EngineDriver::textureFile(item->getSelectedImage()), "") << normal;
+            EXPECT_FALSE(item->getSelectedImage()->isVisible()) << normal;
+        }
+        EXPECT_EQ(buttons, 5) << "guest or close, submit, login, two arrows";
+    }
+}

@@ -74,6 +74,7 @@ TEST_F(YearPickerScene, StartsEightYearsBackWithNeighboursAtTheEdges)
     EXPECT_FLOAT_EQ(xOf(1006), 0);
     EXPECT_EQ(labelAt(1008), "2007");
     EXPECT_FLOAT_EQ(xOf(1008), width);
+    driver.advance(2);  // the strip beyond the window comes on the ticks after the first frame
     EXPECT_EQ(labelAt(1000), "1999");
     EXPECT_EQ(labelAt(1014), "2013");
     EXPECT_EQ(picker->getChildByTag(1015), nullptr);

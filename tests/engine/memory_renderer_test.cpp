@@ -308,6 +308,38 @@ TEST(TextRelease, FontsUnusedForTwoReleasesCloseAndOpenAgainTheSame)
     EXPECT_EQ(reopened.lines[0].runs.size(), mixed.lines[0].runs.size());
 }
 
+// A font file is read from memory, once for all the sizes open of it, and
+// let go with the last of them; the face read so measures text exactly as
+// the file opened by its path does.
+TEST(TextRelease, FontFilesAreHeldOnceAndGoWithTheirLastFont)
+{
+    EngineDriver drv;
+    CCFontMap* fonts = CCFontMap::sharedFontMap();
+    for (int i = 0; i < 3; ++i) fonts->closeUnusedFonts();  // the fonts of other tests go
+    const unsigned int files = fonts->mappedFileCount();
+    TTF_Font* small = fonts->fontForName("Arial", 21);
+    TTF_Font* large = fonts->fontForName("Arial", 43);
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(fonts->mappedFileCount(), files + 1) << "two sizes of one file";
+    const CCFontFace face = fonts->faceForName("Arial");
+    TTF_Font* byPath = TTF_OpenFontIndex(face.path.c_str(), 43, face.index);
+    ASSERT_NE(byPath, nullptr) << face.path;
+    TTF_SetFontHinting(byPath, TTF_HINTING_LIGHT);
+    for (const char* text : {"Numbers 12 + 7", "Wg|"}) {
+        int w = 0, h = 0, pathW = 0, pathH = 0;
+        TTF_SizeUTF8(large, text, &w, &h);
+        TTF_SizeUTF8(byPath, text, &pathW, &pathH);
+        EXPECT_EQ(w, pathW) << text;
+        EXPECT_EQ(h, pathH) << text;
+    }
+    TTF_CloseFont(byPath);
+    fonts->closeUnusedFonts();
+    fonts->closeUnusedFonts();
+    EXPECT_EQ(fonts->mappedFileCount(), files + 1) << "its fonts are still open";
+    fonts->closeUnusedFonts();
+    EXPECT_EQ(fonts->mappedFileCount(), files) << "the file outlived its fonts";
+}
+
 // Through the director: the text of a screen that was left stays while the
 // screen after it is shown (going back is quick) and goes with the next
 // change that leaves a screen for good.

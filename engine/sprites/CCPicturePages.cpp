@@ -1,0 +1,164 @@
+#include "sprites/CCPicturePages.h"
+
+#include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+NS_CC_BEGIN
+namespace picturepages {
+
+namespace {
+
+SDL_malloc_func s_malloc = nullptr;
+SDL_calloc_func s_calloc = nullptr;
+SDL_realloc_func s_realloc = nullptr;
+SDL_free_func s_free = nullptr;
+thread_local bool t_dense = false;
+
+struct Made {
+    void* start;
+    size_t mapped;
+    size_t huge;
+};
+std::mutex s_madeMutex;
+std::vector<Made> s_made;  // few: one a large picture alive
+
+size_t pageSize()
+{
+    static const size_t size = [] {
+        const long n = sysconf(_SC_PAGESIZE);
+        return n > 0 ? (size_t)n : (size_t)4096;
+    }();
+    return size;
+}
+
+// A block of at least size bytes starting on a 2 MiB boundary, its first
+// huge bytes advised as huge pages; nullptr when the system refuses.
+void* makeBlock(size_t size, size_t huge)
+{
+    const size_t page = pageSize();
+    const size_t mapped = (std::max(size, huge) + page - 1) / page * page;
+    // Over-mapped by one huge page, then trimmed to the aligned part.
+    const size_t reserved = mapped + kHugePage;
+    void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t begin = (uintptr_t)raw;
+    const uintptr_t start = (begin + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+    if (start > begin) munmap(raw, start - begin);
+    const uintptr_t end = begin + reserved;
+    if (end > start + mapped) munmap((void*)(start + mapped), end - (start + mapped));
+    // Advice only: where the kernel keeps no huge pages the block still works.
+    madvise((void*)start, huge, MADV_HUGEPAGE);
+    std::lock_guard<std::mutex> lock(s_madeMutex);
+    s_made.push_back(Made{(void*)start, mapped, huge});
+    return (void*)start;
+}
+
+// The block made here starting at p, taken out of the list; false for any
+// other pointer (those are the usual allocator's).
+bool takeMade(void* p, Made& out)
+{
+    if (!p || ((uintptr_t)p & (kHugePage - 1)) != 0) return false;
+    std::lock_guard<std::mutex> lock(s_madeMutex);
+    for (auto it = s_made.begin(); it != s_made.end(); ++it) {
+        if (it->start != p) continue;
+        out = *it;
+        s_made.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void* denseMalloc(size_t size)
+{
+    if (t_dense) {
+        const size_t huge = hugeBytesFor(size);
+        if (huge > 0)
+            if (void* p = makeBlock(size, huge)) return p;
+    }
+    return s_malloc(size);
+}
+
+void* denseCalloc(size_t count, size_t size)
+{
+    if (t_dense && size != 0 && count <= SIZE_MAX / size) {
+        const size_t bytes = count * size;
+        const size_t huge = hugeBytesFor(bytes);
+        if (huge > 0)
+            if (void* p = makeBlock(bytes, huge)) return p;  // fresh pages read as zeros
+    }
+    return s_calloc(count, size);
+}
+
+void* denseRealloc(void* old, size_t size)
+{
+    Made made;
+    if (!takeMade(old, made)) return s_realloc(old, size);
+    void* moved = size ? denseMalloc(size) : nullptr;
+    if (size && !moved) {
+        // The old block stays its owner's, as realloc promises.
+        std::lock_guard<std::mutex> lock(s_madeMutex);
+        s_made.push_back(made);
+        return nullptr;
+    }
+    if (moved) std::memcpy(moved, old, std::min(size, made.mapped));
+    munmap(made.start, made.mapped);
+    return moved;
+}
+
+void denseFree(void* p)
+{
+    Made made;
+    if (takeMade(p, made)) {
+        munmap(made.start, made.mapped);
+        return;
+    }
+    s_free(p);
+}
+
+}  // namespace
+
+size_t hugeBytesFor(size_t size)
+{
+    const size_t whole = size / kHugePage * kHugePage;
+    const size_t rest = size - whole;
+    if (rest > 0 && kHugePage - rest <= size / 8) return whole + kHugePage;
+    return whole;
+}
+
+size_t hugeBytesOf(const void* block)
+{
+    if (!block || ((uintptr_t)block & (kHugePage - 1)) != 0) return 0;
+    std::lock_guard<std::mutex> lock(s_madeMutex);
+    for (const Made& made : s_made)
+        if (made.start == block) return made.huge;
+    return 0;
+}
+
+size_t liveBlocks()
+{
+    std::lock_guard<std::mutex> lock(s_madeMutex);
+    return s_made.size();
+}
+
+void install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SDL_GetMemoryFunctions(&s_malloc, &s_calloc, &s_realloc, &s_free);
+        SDL_SetMemoryFunctions(denseMalloc, denseCalloc, denseRealloc, denseFree);
+    });
+}
+
+DenseScope::DenseScope() : m_outer(t_dense) { t_dense = true; }
+
+DenseScope::~DenseScope() { t_dense = m_outer; }
+
+}  // namespace picturepages
+NS_CC_END

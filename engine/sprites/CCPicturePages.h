@@ -1,0 +1,52 @@
+#pragma once
+// The memory under decoded pictures.
+//
+// A picture is decoded into memory that nothing has touched yet, and every
+// page of it is written. On the virtual machines the program runs on, the
+// first touch of a 4 KiB page is dear (a full-screen picture, 4 MiB, took
+// about as long to fault in as to decode). While a DenseScope lives, the
+// large blocks SDL allocates on this thread come straight from the system,
+// aligned to 2 MiB and marked for the kernel's huge pages: a few faults then
+// fill a whole picture. Only blocks that are written whole should be made in
+// a scope: a huge page takes its full 2 MiB at the first byte written.
+#include <cstddef>
+
+#include "base/ccMacros.h"
+
+NS_CC_BEGIN
+namespace picturepages {
+
+// The size of a huge page, the unit the blocks are aligned and advised in.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Puts the huge-page blocks between SDL and its allocator (once; every other
+// call goes on to the allocator it replaces).
+void install();
+
+// While one lives on this thread, SDL's large allocations here are made as
+// huge-page blocks (when install() was called).
+class DenseScope {
+public:
+    DenseScope();
+    ~DenseScope();
+    DenseScope(const DenseScope&) = delete;
+    DenseScope& operator=(const DenseScope&) = delete;
+
+private:
+    bool m_outer;
+};
+
+// How many bytes at the start of a block of this size are advised as huge
+// pages: the whole 2 MiB pieces, and the last piece too when rounding the
+// block up to it adds at most an eighth of its size. Zero: the block is too
+// small to gain and is left to the usual allocator.
+size_t hugeBytesFor(size_t size);
+
+// The huge-page part of a block this layer made; zero for any other pointer.
+size_t hugeBytesOf(const void* block);
+
+// How many blocks this layer made are alive.
+size_t liveBlocks();
+
+}  // namespace picturepages
+NS_CC_END
