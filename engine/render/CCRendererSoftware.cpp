@@ -10,6 +10,7 @@
 #include <vector>
 #include "render/CCRendererInternal.h"
 #include "render/CCSoftwareRaster.h"
+#include "sprites/CCPicturePages.h"
 
 NS_CC_BEGIN
 
@@ -307,9 +308,18 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
     SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
-    int rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
+    int rc;
+    {
+        // A scaled, blended, tinted, turned or mirrored copy goes through a
+        // scratch picture of the destination's size that SDL fills and frees
+        // within the call: in huge pages it costs a few page faults instead
+        // of one per 4 KiB (a large panel's took some 400).
+        picturepages::install();
+        picturepages::ScratchScope scratch;
+        rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
                  ? SDL_RenderCopyF(m_pRenderer, tex, &src, &dst)
                  : SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, angle, nullptr, (SDL_RendererFlip)flip);
+    }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     if (rc != 0) return false;

@@ -20,6 +20,15 @@ SDL_calloc_func s_calloc = nullptr;
 SDL_realloc_func s_realloc = nullptr;
 SDL_free_func s_free = nullptr;
 thread_local bool t_dense = false;
+thread_local bool t_scratch = false;
+
+// The huge-page part of a block of this size made on this thread now; zero
+// outside the scopes or when too small to gain.
+size_t hugeBytesHere(size_t size)
+{
+    if (t_scratch) return scratchHugeBytesFor(size);
+    return t_dense ? hugeBytesFor(size) : 0;
+}
 
 struct Made {
     void* start;
@@ -77,19 +86,16 @@ bool takeMade(void* p, Made& out)
 
 void* denseMalloc(size_t size)
 {
-    if (t_dense) {
-        const size_t huge = hugeBytesFor(size);
-        if (huge > 0)
-            if (void* p = makeBlock(size, huge)) return p;
-    }
+    if (const size_t huge = hugeBytesHere(size))
+        if (void* p = makeBlock(size, huge)) return p;
     return s_malloc(size);
 }
 
 void* denseCalloc(size_t count, size_t size)
 {
-    if (t_dense && size != 0 && count <= SIZE_MAX / size) {
+    if ((t_dense || t_scratch) && size != 0 && count <= SIZE_MAX / size) {
         const size_t bytes = count * size;
-        const size_t huge = hugeBytesFor(bytes);
+        const size_t huge = hugeBytesHere(bytes);
         if (huge > 0)
             if (void* p = makeBlock(bytes, huge)) return p;  // fresh pages read as zeros
     }
@@ -132,6 +138,12 @@ size_t hugeBytesFor(size_t size)
     return whole;
 }
 
+size_t scratchHugeBytesFor(size_t size)
+{
+    const size_t whole = size / kHugePage * kHugePage;
+    return size - whole >= kHugePage / 4 ? whole + kHugePage : whole;
+}
+
 size_t hugeBytesOf(const void* block)
 {
     if (!block || ((uintptr_t)block & (kHugePage - 1)) != 0) return 0;
@@ -159,6 +171,10 @@ void install()
 DenseScope::DenseScope() : m_outer(t_dense) { t_dense = true; }
 
 DenseScope::~DenseScope() { t_dense = m_outer; }
+
+ScratchScope::ScratchScope() : m_outer(t_scratch) { t_scratch = true; }
+
+ScratchScope::~ScratchScope() { t_scratch = m_outer; }
 
 }  // namespace picturepages
 NS_CC_END

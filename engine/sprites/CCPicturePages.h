@@ -36,6 +36,27 @@ private:
     bool m_outer;
 };
 
+// While one lives on this thread, SDL's large allocations here are scratch
+// pictures that go again within the call (the scaled copy SDL blends a
+// scaled picture from): made as huge-page blocks whenever they span many
+// pages, rounded up more freely than DenseScope's, since the memory comes
+// back at once.
+class ScratchScope {
+public:
+    ScratchScope();
+    ~ScratchScope();
+    ScratchScope(const ScratchScope&) = delete;
+    ScratchScope& operator=(const ScratchScope&) = delete;
+
+private:
+    bool m_outer;
+};
+
+// The huge-page bytes of a scratch block of this size: its whole huge pages,
+// and the last piece too when that is at least a quarter of a huge page (a
+// block kept by mistake then wastes less than 1.5 MiB).
+size_t scratchHugeBytesFor(size_t size);
+
 // How many bytes at the start of a block of this size are advised as huge
 // pages: the whole 2 MiB pieces, and the last piece too when rounding the
 // block up to it adds at most an eighth of its size. Zero: the block is too

@@ -134,6 +134,54 @@ TEST(HugePagePictures, OnlyLargeAllocationsInsideAScopeBecomeHugePageBlocks)
     for (void* p : {outside, small, static_cast<void*>(grown), otherThread}) SDL_free(p);
 }
 
+// Scratch pictures (SDL's scaled copy of a picture it then blends) live for
+// one call: a block a quarter of a huge page short of whole or less is
+// rounded up, where a dense scope would leave it in small pages.
+TEST(HugePagePictures, ScratchBlocksRoundUpMoreFreely)
+{
+    struct Case {
+        size_t size;
+        size_t huge;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {100000, 0},                         // too small to gain
+        {kHuge / 4 - 1, 0},                  // just under a quarter
+        {kHuge / 4, kHuge},                  // a quarter
+        {800 * 560 * 4, kHuge},              // a scaled 820 x 590 panel
+        {kHuge, kHuge},                      // exactly one
+        {1366 * 768 * 4, 2 * kHuge},         // a full-screen picture: the 2 KiB over stays small
+        {2 * kHuge + kHuge / 2, 3 * kHuge},  // the half piece too
+    };
+    for (const Case& c : cases) EXPECT_EQ(picturepages::scratchHugeBytesFor(c.size), c.huge) << "size " << c.size;
+
+    picturepages::install();
+    const size_t before = picturepages::liveBlocks();
+    const size_t panel = 800 * 560 * 4;
+    void* dense = nullptr;
+    void* scratch = nullptr;
+    void* small = nullptr;
+    {
+        picturepages::DenseScope scope;
+        dense = SDL_malloc(panel);
+    }
+    {
+        picturepages::ScratchScope scope;
+        scratch = SDL_malloc(panel);
+        small = SDL_malloc(100000);
+    }
+    void* after = SDL_malloc(panel);
+    EXPECT_EQ(picturepages::hugeBytesOf(dense), 0u) << "a dense block of " << panel;
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(picturepages::hugeBytesOf(scratch), kHuge) << "a scratch block of " << panel;
+    std::memset(scratch, 0x3C, panel);
+    EXPECT_EQ(static_cast<unsigned char*>(scratch)[panel - 1], 0x3C);
+    EXPECT_EQ(picturepages::hugeBytesOf(small), 0u) << "a small scratch block";
+    EXPECT_EQ(picturepages::hugeBytesOf(after), 0u) << "made after the scope";
+    for (void* p : {dense, scratch, small, after}) SDL_free(p);
+    EXPECT_EQ(picturepages::liveBlocks(), before);
+}
+
 // Large pictures go through the huge-page blocks, straight into a texture
 // and into an image, and come out with exactly the file's pixels; the blocks
 // go with the pictures.
