@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 NS_CC_BEGIN
@@ -34,9 +35,13 @@ struct Made {
     void* start;
     size_t mapped;
     size_t huge;
+    bool scratch;
 };
 std::mutex s_madeMutex;
 std::vector<Made> s_made;  // few: one a large picture alive
+// The last scratch block freed, kept for the next: a picture scaled on every
+// frame then reuses pages already in place instead of faulting in new ones.
+Made s_spare{nullptr, 0, 0, true};
 
 size_t pageSize()
 {
@@ -49,8 +54,18 @@ size_t pageSize()
 
 // A block of at least size bytes starting on a 2 MiB boundary, its first
 // huge bytes advised as huge pages; nullptr when the system refuses.
-void* makeBlock(size_t size, size_t huge)
+void* makeBlock(size_t size, size_t huge, bool scratch, bool& reused)
 {
+    reused = false;
+    if (scratch) {
+        std::lock_guard<std::mutex> lock(s_madeMutex);
+        if (s_spare.start && s_spare.mapped >= size && s_spare.huge >= huge) {
+            s_made.push_back(s_spare);
+            s_spare.start = nullptr;
+            reused = true;
+            return s_made.back().start;
+        }
+    }
     const size_t page = pageSize();
     const size_t mapped = (std::max(size, huge) + page - 1) / page * page;
     // Over-mapped by one huge page, then trimmed to the aligned part.
@@ -65,7 +80,7 @@ void* makeBlock(size_t size, size_t huge)
     // Advice only: where the kernel keeps no huge pages the block still works.
     madvise((void*)start, huge, MADV_HUGEPAGE);
     std::lock_guard<std::mutex> lock(s_madeMutex);
-    s_made.push_back(Made{(void*)start, mapped, huge});
+    s_made.push_back(Made{(void*)start, mapped, huge, scratch});
     return (void*)start;
 }
 
@@ -86,8 +101,9 @@ bool takeMade(void* p, Made& out)
 
 void* denseMalloc(size_t size)
 {
+    bool reused;
     if (const size_t huge = hugeBytesHere(size))
-        if (void* p = makeBlock(size, huge)) return p;
+        if (void* p = makeBlock(size, huge, t_scratch, reused)) return p;
     return s_malloc(size);
 }
 
@@ -96,8 +112,12 @@ void* denseCalloc(size_t count, size_t size)
     if ((t_dense || t_scratch) && size != 0 && count <= SIZE_MAX / size) {
         const size_t bytes = count * size;
         const size_t huge = hugeBytesHere(bytes);
+        bool reused;
         if (huge > 0)
-            if (void* p = makeBlock(bytes, huge)) return p;  // fresh pages read as zeros
+            if (void* p = makeBlock(bytes, huge, t_scratch, reused)) {
+                if (reused) std::memset(p, 0, bytes);  // fresh pages read as zeros
+                return p;
+            }
     }
     return s_calloc(count, size);
 }
@@ -121,11 +141,16 @@ void* denseRealloc(void* old, size_t size)
 void denseFree(void* p)
 {
     Made made;
-    if (takeMade(p, made)) {
-        munmap(made.start, made.mapped);
+    if (!takeMade(p, made)) {
+        s_free(p);
         return;
     }
-    s_free(p);
+    if (made.scratch) {
+        // The larger of it and the spare stays for the next scratch block.
+        std::lock_guard<std::mutex> lock(s_madeMutex);
+        if (!s_spare.start || made.mapped > s_spare.mapped) std::swap(made, s_spare);
+    }
+    if (made.start) munmap(made.start, made.mapped);
 }
 
 }  // namespace

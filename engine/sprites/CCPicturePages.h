@@ -40,7 +40,9 @@ private:
 // pictures that go again within the call (the scaled copy SDL blends a
 // scaled picture from): made as huge-page blocks whenever they span many
 // pages, rounded up more freely than DenseScope's, since the memory comes
-// back at once.
+// back at once. The last scratch block freed is kept for the next one (one
+// block, the largest freed), so that a picture scaled on every frame does
+// not fault in new pages each time.
 class ScratchScope {
 public:
     ScratchScope();

@@ -178,7 +178,31 @@ TEST(HugePagePictures, ScratchBlocksRoundUpMoreFreely)
     EXPECT_EQ(static_cast<unsigned char*>(scratch)[panel - 1], 0x3C);
     EXPECT_EQ(picturepages::hugeBytesOf(small), 0u) << "a small scratch block";
     EXPECT_EQ(picturepages::hugeBytesOf(after), 0u) << "made after the scope";
-    for (void* p : {dense, scratch, small, after}) SDL_free(p);
+    for (void* p : {dense, small, after}) SDL_free(p);
+
+    // A scratch block freed serves the next one that fits, its pages already
+    // in place; one asked for zeroed still reads as zeros.
+    SDL_free(scratch);
+    void* again = nullptr;
+    void* zeroed = nullptr;
+    void* larger = nullptr;
+    {
+        picturepages::ScratchScope scope;
+        again = SDL_malloc(panel / 2);
+        EXPECT_EQ(again, scratch) << "the freed scratch block was not reused";
+        SDL_free(again);
+        zeroed = SDL_calloc(panel / 4, 4);
+        larger = SDL_malloc(kHuge + kHuge / 2);
+    }
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(zeroed, scratch) << "the freed scratch block was not reused for calloc";
+    const unsigned char* z = static_cast<const unsigned char*>(zeroed);
+    size_t nonZero = 0;
+    for (size_t i = 0; i < panel; ++i) nonZero += z[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << "a reused block given for calloc holds other bytes than zeros";
+    EXPECT_EQ(picturepages::hugeBytesOf(larger), 2 * kHuge) << "a block larger than the spare";
+    SDL_free(zeroed);
+    SDL_free(larger);
     EXPECT_EQ(picturepages::liveBlocks(), before);
 }
 
