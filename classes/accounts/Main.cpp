@@ -226,10 +226,10 @@ void Main::loadUsers()
 
         currentSyllabusId = std::to_string(Utils::base_int_decode("syllabus", 1));
         storeInt("global_task_id", textToIntClamped(currentUserId));
-        CCUserDefault::sharedUserDefault()->flush();
 
         // Made the current user before anything is shown; its pictures, the
         // name and the coins an ended run left wait for the menu to be built.
+        // One write of the settings file keeps both.
         if (currentUserIndex > 0) chooseUser(currentUserIndex);
         CCUserDefault::sharedUserDefault()->flush();
         usersLoaded = true;

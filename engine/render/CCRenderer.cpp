@@ -10,6 +10,7 @@
 #include "platform/CCCommon.h"
 #include "render/CCRendererInternal.h"
 #include "render/CCTargetPages.h"
+#include "sprites/CCPicturePages.h"
 #include "sprites/CCImage.h"
 #include "sprites/CCTexture2D.h"
 
@@ -280,6 +281,9 @@ void CCRenderer::setUpCreated()
     SDL_GetRendererInfo(m_pRenderer, &info);
     m_name = info.name;
     m_bSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Pictures decoded into textures and the scratch copies of scaled ones
+    // take huge pages on the software renderer (sprites/CCPicturePages.h).
+    if (m_bSoftware) picturepages::install();
     ++m_uGeneration;
     m_blendModes.clear();
     m_matrix = CCAffineTransformIdentity;

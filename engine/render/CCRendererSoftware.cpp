@@ -314,7 +314,6 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
         // scratch picture of the destination's size that SDL fills and frees
         // within the call: in huge pages it costs a few page faults instead
         // of one per 4 KiB (a large panel's took some 400).
-        picturepages::install();
         picturepages::ScratchScope scratch;
         rc = (angle == 0.0 && flip == SDL_FLIP_NONE)
                  ? SDL_RenderCopyF(m_pRenderer, tex, &src, &dst)

@@ -20,15 +20,21 @@ SDL_malloc_func s_malloc = nullptr;
 SDL_calloc_func s_calloc = nullptr;
 SDL_realloc_func s_realloc = nullptr;
 SDL_free_func s_free = nullptr;
-thread_local bool t_dense = false;
-thread_local bool t_scratch = false;
+thread_local Use t_use = Use::Usual;
 
 // The huge-page part of a block of this size made on this thread now; zero
 // outside the scopes or when too small to gain.
 size_t hugeBytesHere(size_t size)
 {
-    if (t_scratch) return scratchHugeBytesFor(size);
-    return t_dense ? hugeBytesFor(size) : 0;
+    switch (t_use) {
+    case Use::Dense:
+        return hugeBytesFor(size);
+    case Use::Scratch:
+        return scratchHugeBytesFor(size);
+    case Use::Usual:
+        break;
+    }
+    return 0;
 }
 
 struct Made {
@@ -103,18 +109,18 @@ void* denseMalloc(size_t size)
 {
     bool reused;
     if (const size_t huge = hugeBytesHere(size))
-        if (void* p = makeBlock(size, huge, t_scratch, reused)) return p;
+        if (void* p = makeBlock(size, huge, t_use == Use::Scratch, reused)) return p;
     return s_malloc(size);
 }
 
 void* denseCalloc(size_t count, size_t size)
 {
-    if ((t_dense || t_scratch) && size != 0 && count <= SIZE_MAX / size) {
+    if (t_use != Use::Usual && size != 0 && count <= SIZE_MAX / size) {
         const size_t bytes = count * size;
         const size_t huge = hugeBytesHere(bytes);
         bool reused;
         if (huge > 0)
-            if (void* p = makeBlock(bytes, huge, t_scratch, reused)) {
+            if (void* p = makeBlock(bytes, huge, t_use == Use::Scratch, reused)) {
                 if (reused) std::memset(p, 0, bytes);  // fresh pages read as zeros
                 return p;
             }
@@ -193,13 +199,9 @@ void install()
     });
 }
 
-DenseScope::DenseScope() : m_outer(t_dense) { t_dense = true; }
+Scope::Scope(Use use) : m_outer(t_use) { t_use = use; }
 
-DenseScope::~DenseScope() { t_dense = m_outer; }
-
-ScratchScope::ScratchScope() : m_outer(t_scratch) { t_scratch = true; }
-
-ScratchScope::~ScratchScope() { t_scratch = m_outer; }
+Scope::~Scope() { t_use = m_outer; }
 
 }  // namespace picturepages
 NS_CC_END

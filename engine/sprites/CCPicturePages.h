@@ -23,35 +23,35 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // call goes on to the allocator it replaces).
 void install();
 
-// While one lives on this thread, SDL's large allocations here are made as
-// huge-page blocks (when install() was called).
-class DenseScope {
+// What SDL's large allocations on a thread are made as.
+enum class Use { Usual, Dense, Scratch };
+
+// While one lives on this thread, SDL's allocations here are made as its
+// use says (the innermost scope counts; when install() was called).
+class Scope {
 public:
-    DenseScope();
-    ~DenseScope();
-    DenseScope(const DenseScope&) = delete;
-    DenseScope& operator=(const DenseScope&) = delete;
+    explicit Scope(Use use);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
 
 private:
-    bool m_outer;
+    Use m_outer;
 };
 
-// While one lives on this thread, SDL's large allocations here are scratch
-// pictures that go again within the call (the scaled copy SDL blends a
-// scaled picture from): made as huge-page blocks whenever they span many
-// pages, rounded up more freely than DenseScope's, since the memory comes
-// back at once. The last scratch block freed is kept for the next one (one
-// block, the largest freed), so that a picture scaled on every frame does
-// not fault in new pages each time.
-class ScratchScope {
-public:
-    ScratchScope();
-    ~ScratchScope();
-    ScratchScope(const ScratchScope&) = delete;
-    ScratchScope& operator=(const ScratchScope&) = delete;
+// Large allocations become huge-page blocks, for pictures written whole.
+struct DenseScope : Scope {
+    DenseScope() : Scope(Use::Dense) {}
+};
 
-private:
-    bool m_outer;
+// Large allocations are scratch pictures that go again within the call (the
+// scaled copy SDL blends a scaled picture from): made as huge-page blocks
+// whenever they span many pages, rounded up more freely than DenseScope's,
+// since the memory comes back at once. The last scratch block freed is kept
+// for the next one (one block, the largest freed), so that a picture scaled
+// on every frame does not fault in new pages each time.
+struct ScratchScope : Scope {
+    ScratchScope() : Scope(Use::Scratch) {}
 };
 
 // The huge-page bytes of a scratch block of this size: its whole huge pages,

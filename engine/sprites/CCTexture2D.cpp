@@ -225,7 +225,6 @@ bool CCTexture2D::initWithPictureFile(const std::string& fullPath)
 {
     CCRenderer* r = CCRenderer::sharedRenderer();
     if (!r->isSoftwareReady()) return false;
-    picturepages::install();
     TextureSink sink;
     sink.renderer = r->getSDLRenderer();
     if (!CCImage::decodePngFile(fullPath.c_str(), sink)) return false;
