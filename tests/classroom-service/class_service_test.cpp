@@ -18,6 +18,7 @@
 #include "cocos2d.h"
 #include "learning/PracticeState.h"
 #include "testing/EngineDriver.h"
+#include "../support/ScopedEnv.h"
 
 USING_NS_CC;
 using boost::asio::ip::udp;
@@ -30,33 +31,6 @@ unsigned short freePort()
     udp::socket socket(io, udp::endpoint(udp::v4(), 0));
     return socket.local_endpoint().port();
 }
-
-// Sets an environment variable for the test's life.
-class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : name(name)
-    {
-        if (const char* value = std::getenv(name)) {
-            had = true;
-            old = value;
-        }
-    }
-    ~EnvGuard()
-    {
-        if (had) {
-            setenv(name, old.c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    void set(const std::string& value) { setenv(name, value.c_str(), 1); }
-    void clear() { unsetenv(name); }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string old;
-};
 
 class ClassService : public ::testing::Test {
 protected:
@@ -102,8 +76,8 @@ protected:
         return ClassModeService::create();
     }
 
-    EnvGuard portVariable{"NUMIKO_CLASS_PORT"};
-    EnvGuard broadcastVariable{"NUMIKO_CLASS_BROADCAST"};
+    ScopedEnv portVariable{"NUMIKO_CLASS_PORT"};
+    ScopedEnv broadcastVariable{"NUMIKO_CLASS_BROADCAST"};
     const bool savedEdition = isTeacherEdition;
     const std::string savedUser = currentUserId;
     const std::string savedBook = currentBookId;

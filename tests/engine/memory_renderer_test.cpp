@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include "../support/ScopedEnv.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
@@ -19,29 +20,6 @@ namespace {
 const std::string kFixtures = std::string(NUMIKO_SOURCE_DIR) + "/tests/engine/fixtures/core";
 using Request = CCRenderer::Request;
 
-// Sets (or, with null, unsets) a variable for the life of the object.
-class ScopedRendererEnv {
-public:
-    ScopedRendererEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedRendererEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
 }  // namespace
 
 TEST(RendererChoice, RequestThenNumikoRendererThenSdlRenderDriverThenTheMachine)
@@ -109,8 +87,8 @@ TEST(RendererChoice, TheMadeRendererFollowsTheOverrides)
     } cases[] = {{"opengl", nullptr, "opengl"}, {"software", nullptr, "software"},  {nullptr, "software", "software"},
                  {nullptr, "opengl", "opengl"}, {"software", "opengl", "software"}, {nullptr, nullptr, nullptr}};
     for (const Case& c : cases) {
-        ScopedRendererEnv numiko("NUMIKO_RENDERER", c.numiko);
-        ScopedRendererEnv sdl("SDL_RENDER_DRIVER", c.sdl);
+        ScopedEnv numiko("NUMIKO_RENDERER", c.numiko);
+        ScopedEnv sdl("SDL_RENDER_DRIVER", c.sdl);
         EngineDriver drv;
         drv.run(CCScene::create());
         const std::string name = CCRenderer::sharedRenderer()->getName();
