@@ -8,9 +8,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "sprites/CCPicturePages.h"
+#include "sprites/CCPngWhole.h"
 
 NS_CC_BEGIN
 
@@ -120,7 +122,7 @@ bool pngHasAlpha(png_structp png, png_infop info)
 // are no PNG (*isPng false, the stream back where it was), a broken one, or
 // `into` gave no pixels. Written without C++ objects whose destructors a
 // longjmp would skip.
-bool decodePngInto(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::PixelSink& into)
+bool decodePngWithLibpng(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::PixelSink& into)
 {
     const Sint64 start = SDL_RWtell(src);
     png_byte signature[8];
@@ -168,6 +170,45 @@ bool decodePngInto(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::PixelSi
     // whose tail is damaged still gives its picture, as it did through SDL_image.
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+// The rest of a seekable stream from start, when it is a PNG file of a size
+// worth holding whole; the stream is left anywhere.
+bool readWholePng(SDL_RWops* src, Sint64 start, std::vector<unsigned char>& bytes)
+{
+    const Sint64 size = SDL_RWsize(src);
+    if (start < 0 || size < start + 8 || size - start > (Sint64)(64 << 20)) return false;
+    bytes.resize((size_t)(size - start));
+    if (SDL_RWread(src, bytes.data(), 1, 8) != 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
+    return SDL_RWread(src, bytes.data() + 8, 1, bytes.size() - 8) == bytes.size() - 8;
+}
+
+// The common kind of PNG (8-bit RGB or RGBA, not interlaced) is held whole
+// and decoded much faster (sprites/CCPngWhole.h); libpng decodes the rest,
+// and judges every file that is not plainly sound.
+bool decodePngInto(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::PixelSink& into)
+{
+    const Sint64 start = SDL_RWtell(src);
+    std::vector<unsigned char> bytes;
+    if (readWholePng(src, start, bytes)) {
+        bool alpha = false;
+        switch (pngwhole::decode(bytes.data(), bytes.size(), alpha, into)) {
+        case pngwhole::Outcome::Decoded:
+            *isPng = true;
+            *hasAlpha = alpha;
+            return true;
+        case pngwhole::Outcome::NoRoom:
+            *isPng = true;
+            return false;
+        case pngwhole::Outcome::Left:
+            break;
+        }
+    }
+    if (start >= 0 && SDL_RWseek(src, start, RW_SEEK_SET) != start) {
+        *isPng = false;
+        return false;
+    }
+    return decodePngWithLibpng(src, isPng, hasAlpha, into);
 }
 
 // The image's own surface as the place to decode into.
