@@ -30,6 +30,7 @@ size_t hugeBytesHere(size_t size)
     case Use::Dense:
         return hugeBytesFor(size);
     case Use::Scratch:
+    case Use::Transient:
         return scratchHugeBytesFor(size);
     case Use::Usual:
         break;

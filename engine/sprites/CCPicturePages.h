@@ -24,7 +24,7 @@ constexpr size_t kHugePage = size_t(2) << 20;
 void install();
 
 // What SDL's large allocations on a thread are made as.
-enum class Use { Usual, Dense, Scratch };
+enum class Use { Usual, Dense, Scratch, Transient };
 
 // While one lives on this thread, SDL's allocations here are made as its
 // use says (the innermost scope counts; when install() was called).
@@ -52,6 +52,13 @@ struct DenseScope : Scope {
 // on every frame does not fault in new pages each time.
 struct ScratchScope : Scope {
     ScratchScope() : Scope(Use::Scratch) {}
+};
+
+// Large allocations are written whole and freed within the call (a PNG's
+// filtered rows on their way to the picture): rounded up to huge pages as
+// freely as scratch blocks, but given back when freed, never kept.
+struct TransientScope : Scope {
+    TransientScope() : Scope(Use::Transient) {}
 };
 
 // The huge-page bytes of a scratch block of this size: its whole huge pages,

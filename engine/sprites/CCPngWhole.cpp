@@ -79,6 +79,17 @@ int paeth(int a, int b, int c)
     return pb <= pc ? b : c;
 }
 
+// The Paeth filter undone: the predictor is the neighbour (left a, above b,
+// above left c) nearest to a + b - c, ties going to a, then b. Byte by byte:
+// the channels are independent chains the processor runs side by side.
+template <unsigned bpp>
+void unpaeth(unsigned char* row, const unsigned char* prior, size_t bytes)
+{
+    for (size_t i = 0; i < bpp; ++i) row[i] = (unsigned char)(row[i] + prior[i]);
+    for (size_t i = bpp; i < bytes; ++i)
+        row[i] = (unsigned char)(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+}
+
 // Undoes one row's filter in place; prior is the row above, unfiltered
 // (zeros above the first row).
 void unfilter(unsigned filter, unsigned char* row, const unsigned char* prior, size_t bytes, unsigned bpp)
@@ -87,17 +98,28 @@ void unfilter(unsigned filter, unsigned char* row, const unsigned char* prior, s
     case 1:  // Sub
         for (size_t i = bpp; i < bytes; ++i) row[i] = (unsigned char)(row[i] + row[i - bpp]);
         break;
-    case 2:  // Up
-        for (size_t i = 0; i < bytes; ++i) row[i] = (unsigned char)(row[i] + prior[i]);
+    case 2: {  // Up: the most common filter of flat pictures, sixteen bytes at a time
+        typedef unsigned char Sixteen __attribute__((vector_size(16)));
+        size_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            Sixteen here, above;
+            std::memcpy(&here, row + i, 16);
+            std::memcpy(&above, prior + i, 16);
+            here += above;
+            std::memcpy(row + i, &here, 16);
+        }
+        for (; i < bytes; ++i) row[i] = (unsigned char)(row[i] + prior[i]);
         break;
+    }
     case 3:  // Average
         for (size_t i = 0; i < bpp; ++i) row[i] = (unsigned char)(row[i] + (prior[i] >> 1));
         for (size_t i = bpp; i < bytes; ++i) row[i] = (unsigned char)(row[i] + ((row[i - bpp] + prior[i]) >> 1));
         break;
     case 4:  // Paeth
-        for (size_t i = 0; i < bpp; ++i) row[i] = (unsigned char)(row[i] + prior[i]);
-        for (size_t i = bpp; i < bytes; ++i)
-            row[i] = (unsigned char)(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+        if (bpp == 4)
+            unpaeth<4>(row, prior, bytes);
+        else
+            unpaeth<3>(row, prior, bytes);
         break;
     default:  // None
         break;
@@ -112,6 +134,17 @@ void store(const unsigned char* row, unsigned char* to, uint32_t width, unsigned
         std::memcpy(to, row, (size_t)width * 4);
         return;
     }
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    if (channels == 3) {
+        // One word a pixel rather than four bytes.
+        const int low = bgr ? 2 : 0, high = bgr ? 0 : 2;
+        for (uint32_t x = 0; x < width; ++x, row += 3, to += 4) {
+            const uint32_t pixel = (uint32_t)row[low] | (uint32_t)row[1] << 8 | (uint32_t)row[high] << 16 | 0xFF000000u;
+            std::memcpy(to, &pixel, 4);
+        }
+        return;
+    }
+#endif
     const int r = bgr ? 2 : 0;
     const int b = bgr ? 0 : 2;
     for (uint32_t x = 0; x < width; ++x, row += channels, to += 4) {
@@ -196,10 +229,10 @@ Outcome decode(const unsigned char* data, size_t size, bool& hasAlpha, CCImage::
     if (!inflater.d) return Outcome::Left;
     Scratch filtered;
     {
-        // Written whole: huge pages fill it with a few faults, and they go
-        // back to the system with it (a kept block would stay resident).
+        // Written whole and gone by the end of the call: huge pages fill it
+        // with a few faults, and go back to the system with it.
         picturepages::install();
-        picturepages::DenseScope dense;
+        picturepages::TransientScope transient;
         filtered.bytes = static_cast<unsigned char*>(SDL_malloc(filteredBytes));
     }
     if (!filtered.bytes) return Outcome::Left;
