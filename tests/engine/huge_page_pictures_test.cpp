@@ -170,7 +170,16 @@ TEST(HugePagePictures, ScratchBlocksRoundUpMoreFreely)
         scratch = SDL_malloc(panel);
         small = SDL_malloc(100000);
     }
+    void* transient = nullptr;
+    {
+        // Rounded as freely as a scratch block, but its own: never the spare.
+        picturepages::TransientScope scope;
+        transient = SDL_malloc(panel);
+    }
     void* after = SDL_malloc(panel);
+    EXPECT_EQ(picturepages::hugeBytesOf(transient), kHuge) << "a transient block of " << panel;
+    EXPECT_NE(transient, scratch);
+    SDL_free(transient);
     EXPECT_EQ(picturepages::hugeBytesOf(dense), 0u) << "a dense block of " << panel;
     ASSERT_NE(scratch, nullptr);
     EXPECT_EQ(picturepages::hugeBytesOf(scratch), kHuge) << "a scratch block of " << panel;
