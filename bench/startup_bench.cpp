@@ -8,6 +8,8 @@
 // child's own CPU seconds (user + system, as the kernel accounts them), the
 // lever under load, when wall time is CPU time stretched by the other work.
 //
+// BM_StartupFirstScenesInTurn runs the three in turn and compares them.
+//
 // Arg 0 runs headless; arg 1 in a window on $DISPLAY (skipped without one),
 // e.g. under `xvfb-run -a -s "-screen 0 1366x768x24"`. The renderer is the
 // one the machine suits unless NUMIKO_RENDERER says otherwise.
@@ -19,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -177,5 +180,66 @@ BENCHMARK(BM_StartupFirstFrameRegisteredPupil)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+
+// The three first scenes run in turn, round after round, so that a machine
+// whose speed drifts (other work, a display server warming up) weighs on
+// each alike: the medians of each scene's wall and CPU time, and how far the
+// slowest is above the fastest (the ratio counters, 1.00 = level).
+void BM_StartupFirstScenesInTurn(benchmark::State& state)
+{
+    const bool window = state.range(0) != 0;
+    if (window && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY for the window run (start it under xvfb-run)");
+        return;
+    }
+    const Pupil pupils[] = {Pupil::New, Pupil::HelpRead, Pupil::Registered};
+    const char* const names[] = {"help", "menu", "registered"};
+    std::string dirs[3];
+    for (int i = 0; i < 3; ++i) {
+        dirs[i] = prepareDataDir(pupils[i]);
+        // The first start of each stores its defaults; not timed.
+        if (dirs[i].empty() || !runProgram(dirs[i], window).ok) {
+            state.SkipWithError("the program did not run cleanly");
+            for (const std::string& d : dirs)
+                if (!d.empty()) std::filesystem::remove_all(d);
+            return;
+        }
+    }
+    std::vector<double> wall[3], cpu[3];
+    for (auto _ : state) {
+        double round = 0;
+        for (int i = 0; i < 3; ++i) {
+            const ChildRun run = runProgram(dirs[i], window);
+            if (!run.ok) {
+                state.SkipWithError("the program did not run cleanly");
+                break;
+            }
+            wall[i].push_back(run.wall);
+            cpu[i].push_back(run.user + run.sys);
+            round += run.wall;
+        }
+        state.SetIterationTime(round);
+    }
+    for (const std::string& d : dirs) std::filesystem::remove_all(d);
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double wallMin = 1e9, wallMax = 0, cpuMin = 1e9, cpuMax = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double w = median(wall[i]), c = median(cpu[i]);
+        state.counters[std::string(names[i]) + "_wall_ms"] = w * 1e3;
+        state.counters[std::string(names[i]) + "_cpu_ms"] = c * 1e3;
+        wallMin = std::min(wallMin, w);
+        wallMax = std::max(wallMax, w);
+        cpuMin = std::min(cpuMin, c);
+        cpuMax = std::max(cpuMax, c);
+    }
+    if (wallMin > 0) state.counters["wall_ratio"] = wallMax / wallMin;
+    if (cpuMin > 0) state.counters["cpu_ratio"] = cpuMax / cpuMin;
+    state.SetLabel(window ? "window" : "headless");
+}
+BENCHMARK(BM_StartupFirstScenesInTurn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
