@@ -124,25 +124,34 @@ std::string prepareDataDir(Pupil pupil)
     return dir;
 }
 
-void startToFirstFrame(benchmark::State& state, Pupil pupil)
+// The data folder of a pupil, after one untimed run of the program in it:
+// the main menu's very first start stores its defaults, and the timed runs
+// are those of a returning pupil (with warm file caches). "" after telling
+// the state why there is none (the window run needs a display).
+std::string readyDataDir(benchmark::State& state, Pupil pupil, bool window)
 {
-    const bool window = state.range(0) != 0;
     if (window && !std::getenv("DISPLAY")) {
         state.SkipWithError("no DISPLAY for the window run (start it under xvfb-run)");
-        return;
+        return std::string();
     }
     const std::string dir = prepareDataDir(pupil);
     if (dir.empty()) {
         state.SkipWithError("no temporary folder");
-        return;
+        return std::string();
     }
-    // One run first: the main menu's very first start stores its defaults;
-    // the timed runs are those of a returning pupil (and warm file caches).
     if (!runProgram(dir, window).ok) {
         state.SkipWithError("the program did not run cleanly");
         std::filesystem::remove_all(dir);
-        return;
+        return std::string();
     }
+    return dir;
+}
+
+void startToFirstFrame(benchmark::State& state, Pupil pupil)
+{
+    const bool window = state.range(0) != 0;
+    const std::string dir = readyDataDir(state, pupil, window);
+    if (dir.empty()) return;
     double user = 0, sys = 0;
     for (auto _ : state) {
         const ChildRun run = runProgram(dir, window);
@@ -188,18 +197,12 @@ BENCHMARK(BM_StartupFirstFrameRegisteredPupil)
 void BM_StartupFirstScenesInTurn(benchmark::State& state)
 {
     const bool window = state.range(0) != 0;
-    if (window && !std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY for the window run (start it under xvfb-run)");
-        return;
-    }
     const Pupil pupils[] = {Pupil::New, Pupil::HelpRead, Pupil::Registered};
     const char* const names[] = {"help", "menu", "registered"};
     std::string dirs[3];
     for (int i = 0; i < 3; ++i) {
-        dirs[i] = prepareDataDir(pupils[i]);
-        // The first start of each stores its defaults; not timed.
-        if (dirs[i].empty() || !runProgram(dirs[i], window).ok) {
-            state.SkipWithError("the program did not run cleanly");
+        dirs[i] = readyDataDir(state, pupils[i], window);
+        if (dirs[i].empty()) {
             for (const std::string& d : dirs)
                 if (!d.empty()) std::filesystem::remove_all(d);
             return;

@@ -178,8 +178,10 @@ bool readWholePng(SDL_RWops* src, Sint64 start, std::vector<unsigned char>& byte
 {
     const Sint64 size = SDL_RWsize(src);
     if (start < 0 || size < start + 8 || size - start > (Sint64)(64 << 20)) return false;
+    png_byte signature[8];
+    if (SDL_RWread(src, signature, 1, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) return false;
+    bytes.assign(signature, signature + 8);
     bytes.resize((size_t)(size - start));
-    if (SDL_RWread(src, bytes.data(), 1, 8) != 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
     return SDL_RWread(src, bytes.data() + 8, 1, bytes.size() - 8) == bytes.size() - 8;
 }
 
@@ -202,6 +204,12 @@ bool decodePngInto(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::PixelSi
             return false;
         case pngwhole::Outcome::Left:
             break;
+        }
+        // Left to libpng: from the bytes in hand, not from the file again.
+        if (SDL_RWops* held = SDL_RWFromConstMem(bytes.data(), (int)bytes.size())) {
+            const bool ok = decodePngWithLibpng(held, isPng, hasAlpha, into);
+            SDL_RWclose(held);
+            return ok;
         }
     }
     if (start >= 0 && SDL_RWseek(src, start, RW_SEEK_SET) != start) {
