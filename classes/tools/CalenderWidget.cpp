@@ -101,6 +101,7 @@ void CalenderWidget::setMonth(int mode, int month, int weekday, int day)
         return;
     }
     mode_ = mode;
+    pupilPicked_ = false;
     selectedWeekday_ = weekday == 0 ? 7 : weekday;
     selectedDay_ = day;
     static_cast<CCLabelTTF*>(background->getChildByTag(kTagTitle))->setString(m->name);
@@ -202,10 +203,12 @@ void CalenderWidget::ccTouchEnded(CCTouch*, CCEvent*)
         placeMarker(kTagWeekdayMarker, selected);
         const int weekday = selected->getTag() - kTagHeaderBase;
         selectedWeekday_ = weekday == 0 ? 7 : weekday;
+        pupilPicked_ = true;
         CCLog("%d------------week", selectedWeekday_);
     } else if (mode_ == 2) {
         placeMarker(kTagDayMarker, selected);
         selectedDay_ = selected->getTag() - kTagDayBase;
+        pupilPicked_ = true;
         CCLog("%d------------day", selectedDay_);
     }
 }

@@ -54,6 +54,9 @@ public:
     void setMonth(int mode, int month, int weekday, int day);
     void layoutDays(int firstWeekday, int days);
     bool isRightAnswer(int value) const;
+    // True once the pupil has picked a cell by a tap. What `setMonth` preset
+    // is the question's own, never the pupil's answer.
+    bool hasPupilPick() const { return pupilPicked_; }
     // Moves the marker onto the cell of `value` (numbered as `isRightAnswer`
     // takes it) and ticks it; false when the sheet has no such cell.
     bool showAnswer(int value);
@@ -74,6 +77,7 @@ private:
     cocos2d::CCSprite* background = nullptr;
     cocos2d::CCNode* selected = nullptr;
     bool moved = false;
+    bool pupilPicked_ = false;
     int days_ = 0;
     int mode_ = 0;
     int selectedDay_ = 0;

@@ -162,7 +162,10 @@ bool checkContentWidget(int contentId, CCNode* widget, const std::vector<std::st
     }
     case 7: {
         auto* calendar = dynamic_cast<CalenderWidget*>(widget);
-        if (!calendar || answerPieces.empty()) return false;
+        // Untouched is wrong: the sheet opens with the question's own day or
+        // weekday marked (a missing weekday reads as Sunday), which may be
+        // the answer itself.
+        if (!calendar || answerPieces.empty() || !calendar->hasPupilPick()) return false;
         const int value = CalendarRules::answerValue(calendar->mode(), answerPieces[0]);
         return value > 0 && calendar->isRightAnswer(value);
     }

@@ -177,16 +177,17 @@ TEST_F(WidgetPages, ACalendarPickIsJudgedByTheNumberTheAnswerNames)
         bool right;
     };
     const Case cases[] = {
-        {"2&12&0&25", "25", 0, true},   // the marker already on the answer
+        {"2&12&0&25", "25", 0, false},  // untouched, though the preset marks the answer
+        {"2&12&0&25", "25", 25, true},  // the pupil's own pick of the preset day
         {"2&12&0&25", "25", 9, false},  // the pupil moved it away
-        {"2&2&0&1", "14", 14, true},   {"2&2&0&1", "14", 0, false},
+        {"1&9&0&0", "7", 0, false},     // no weekday reads as Sunday: untouched is wrong
+        {"1&9&0&0", "7", 7, true},     {"2&2&0&1", "14", 14, true}, {"2&2&0&1", "14", 0, false},
         {"2&2&0&0", "", 0, false},  // no answer and no pick is never right
-        {"2&2&0&0", "0", 0, false},    {"2&2&0&1", "x1", 1, false},
-        {"1&9&3&0", "1", 1, true},    // tap "Mon"
-        {"1&9&3&0", "1", 0, false},   // left on Wednesday
-        {"1&9&3&0", "7", 7, true},    // tap "Sun"
-        {"1&9&3&0", "0", 7, true},    // Sunday as 0
-        {"1&9&3&0", "3|5", 0, true},  // the first piece counts
+        {"2&2&0&0", "0", 0, false},    {"2&2&0&1", "x1", 1, false}, {"1&9&3&0", "1", 1, true},  // tap "Mon"
+        {"1&9&3&0", "1", 0, false},                                                             // left on Wednesday
+        {"1&9&3&0", "7", 7, true},                                                              // tap "Sun"
+        {"1&9&3&0", "0", 7, true},                                                              // Sunday as 0
+        {"1&9&3&0", "3|5", 3, true},  // the first piece counts
         {"1&9&3&0", "9", 0, false},
     };
     for (const Case& c : cases) {
