@@ -41,6 +41,14 @@ CCScene* GameMonster::scene(Json::Value questions)
     scene->addChild(layer);
     layer->questionIndex = 0;
     layer->questions = questions.isArray() ? questions : Json::Value(Json::arrayValue);
+    if (layer->questions.empty()) {
+        // Without questions there are no plates to throw from: the monsters
+        // would only walk to the child for a lost game.
+        layer->over = true;
+        layer->stopPlay();
+        endMiniGameWithoutPlay(layer);
+        return scene;
+    }
     layer->startGame();
     return scene;
 }

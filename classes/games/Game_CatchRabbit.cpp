@@ -25,6 +25,16 @@ CCScene* Game_CatchRabbit::scene(Json::Value questions)
     if (!layer) return nullptr;
     layer->questions = questions.isArray() ? questions : Json::Value(Json::arrayValue);
     scene->addChild(layer);
+    if (layer->questions.empty()) {
+        // Without questions there are no answer buttons: the wolf would only
+        // catch up for a lost race.
+        layer->finished = true;
+        layer->scrolling = false;
+        layer->setDrawsEveryFrame(false);
+        stopBackgroundMusicHelper(true);
+        endMiniGameWithoutPlay(layer);
+        return scene;
+    }
     layer->showQuestion();
     return scene;
 }

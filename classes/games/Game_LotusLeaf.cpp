@@ -125,6 +125,12 @@ void Game_LotusLeaf::onEnter()
     started = true;
     questionIndex = 0;
     score = 0;
+    if (questions.empty()) {
+        // Blank leaves could only be guessed in the order they are judged.
+        ended = true;
+        endMiniGameWithoutPlay(this);
+        return;
+    }
     startGame();
 }
 
