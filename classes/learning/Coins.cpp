@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -75,22 +76,57 @@ void storeBalance(long long grant)
     Utils::base_json_encode(list, "setting");
 }
 
+// Reports waiting to be sent, oldest first. Each report sets the service's
+// balance, so they go one at a time in the order made: the next leaves once
+// the previous one's reply came. Two side by side could arrive reversed, and
+// the service would keep the older balance.
+struct PendingReport {
+    std::string url;
+    std::string userId;
+    long long lastGrant = 0;
+};
+std::mutex queueMutex;
+std::deque<PendingReport> queue;
+bool senderRunning = false;  // a sender thread is working through the queue
+
+// Sends the queued reports in order and ends once the queue is empty.
+void sendQueuedReports()
+{
+    for (;;) {
+        PendingReport report;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            if (queue.empty()) {
+                senderRunning = false;
+                return;
+            }
+            report = std::move(queue.front());
+            queue.pop_front();
+        }
+        const bool ok = syncCoinsThread(report.url) == 1;
+        {
+            std::lock_guard<std::mutex> lock(outcomesMutex);
+            outcomes.push_back({report.userId, report.lastGrant, ok});
+        }
+        --reportsInFlight;
+    }
+}
+
 void startReport(long long lastGrant)
 {
     // The address is taken now: the globals belong to the main thread.
-    const std::string url = coinReportUrl();
-    const std::string userId = currentUserId;
+    PendingReport report{coinReportUrl(), currentUserId, lastGrant};
+    std::lock_guard<std::mutex> lock(queueMutex);
+    queue.push_back(std::move(report));
     ++reportsInFlight;
+    if (senderRunning) return;
     try {
-        std::thread([url, userId, lastGrant] {
-            const bool ok = syncCoinsThread(url) == 1;
-            {
-                std::lock_guard<std::mutex> lock(outcomesMutex);
-                outcomes.push_back({userId, lastGrant, ok});
-            }
-            --reportsInFlight;
-        }).detach();
+        // Detached: it ends by itself once the queue is empty; the program's
+        // end waits for it through waitForCoinReports.
+        std::thread(&sendQueuedReports).detach();
+        senderRunning = true;
     } catch (const std::system_error&) {
+        queue.pop_back();
         --reportsInFlight;
         CCLog("spendCoins: the coin report could not start");
     }

@@ -1,6 +1,6 @@
 // The pupil's coin balance: `coinBalance`, mirrored in the current user's
 // "coins_counts" of the user list, and reported to the server after every
-// change on a worker thread of its own.
+// change. Reports go one at a time, in the order made, on a worker thread.
 //
 // Coins are never lost and never counted twice, whenever the program ends:
 // - the coins of a result are recorded as a grant in "sys.db" in the same

@@ -74,3 +74,20 @@ TEST_F(CoinsTest, FailedReportsLeaveTheLocalBalance)
     // A refused address (not http or https) is never fetched.
     EXPECT_EQ(syncCoinsThread("file:///etc/passwd"), 0);
 }
+
+TEST_F(CoinsTest, ReportsReachTheServiceOneAtATimeInTheOrderMade)
+{
+    // A spend and a result within one round trip: the service answers the
+    // first report late. Each report sets the service's balance, so the
+    // second must not overtake the first, or the older, larger balance wins.
+    server->faults().slow("/addcoins_history", 600, 1);
+    coinBalance = "300";
+    ASSERT_TRUE(spendCoins(100));
+    ASSERT_TRUE(spendCoins(50));
+    ASSERT_TRUE(waitForCoinReports(10.0));
+    std::vector<std::string> coins;
+    for (const auto& r : server->requests("/addcoins_history")) coins.push_back(r.params.at("coins"));
+    EXPECT_EQ(coins, (std::vector<std::string>{"200", "150"})) << "reports in the order received";
+    EXPECT_EQ(server->coins("1"), 150) << "the service kept an older balance";
+    EXPECT_EQ(coinBalance, "150");
+}
