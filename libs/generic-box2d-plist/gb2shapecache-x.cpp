@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "base/CCPlist.h"
@@ -60,10 +61,25 @@ bool readPoint(const CCString* value, CCPoint& point)
     return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
-// A material value or a radius: a number, finite and not negative. Box2D
-// divides by and integrates with them; NaN or a negative mass would spread
-// through the whole world.
-bool usableAmount(float value) { return std::isfinite(value) && value >= 0.f; }
+// The largest material value (friction, density, restitution) a file may
+// give. Box2D multiplies materials with each other, with areas and impulses:
+// a huge finite one (1e38) overflows to infinity inside a step and every
+// position turns NaN. Real materials stay far below (friction about 0 to 1).
+constexpr float kMaxMaterial = 1.0e4f;
+
+// The farthest a point or a radius may lie from its body's origin, in
+// metres. Box2D is tuned for objects of centimetres to tens of metres; the
+// cross products of points a thousand times farther still fit a float, so
+// neither the area check nor a step overflows.
+constexpr float kMaxMetres = 1.0e4f;
+
+// A material value or a radius: a number, finite, not negative and at most
+// `limit`. Box2D divides by and integrates with them; NaN or a negative mass
+// would spread through the whole world.
+bool usableAmount(float value, float limit) { return std::isfinite(value) && value >= 0.f && value <= limit; }
+
+// A point in metres within reach of its body's origin.
+bool withinReach(float x, float y) { return std::fabs(x) <= kMaxMetres && std::fabs(y) <= kMaxMetres; }
 
 // Whether Box2D can make a convex polygon of the points: at least three of
 // them apart by more than its welding distance and not all on one line.
@@ -168,9 +184,9 @@ bool ShapeCache::addShapes(CCDictionary* dict)
                 float value;
             } amounts[] = {{"friction", base.friction}, {"density", base.density}, {"restitution", base.restitution}};
             for (const auto& amount : amounts)
-                if (!usableAmount(amount.value))
+                if (!usableAmount(amount.value, kMaxMaterial))
                     return fail("Malformed shape file: a fixture of \"" + name + "\" has a \"" + amount.key +
-                                "\" that is not a number of 0 or more");
+                                "\" that is not a number from 0 to 10000");
             const CCString* cb = text(fixtureData, "userdataCbValue");
             const int callbackData = cb ? cb->intValue() : 0;
 
@@ -189,7 +205,7 @@ bool ShapeCache::addShapes(CCDictionary* dict)
                         if (!readPoint(dynamic_cast<CCString*>(points->objectAtIndex(v)), point))
                             return fail("Malformed shape file: a point of \"" + name + "\" is not \"{x,y}\"");
                         vertices.emplace_back(point.x / ptmRatio, point.y / ptmRatio);
-                        if (!std::isfinite(vertices.back().x) || !std::isfinite(vertices.back().y))
+                        if (!withinReach(vertices.back().x, vertices.back().y))
                             return fail("Malformed shape file: a polygon of \"" + name + "\" lies out of reach");
                     }
                     if (!usablePolygon(vertices))
@@ -209,10 +225,11 @@ bool ShapeCache::addShapes(CCDictionary* dict)
                 if (!radius || !readPoint(text(circle, "position"), centre))
                     return fail("Malformed shape file: a circle of \"" + name + "\" lacks its radius or position");
                 const float metres = radius->floatValue() / ptmRatio;
-                if (!usableAmount(radius->floatValue()) || !usableAmount(metres))
+                if (!usableAmount(radius->floatValue(), std::numeric_limits<float>::max()) ||
+                    !usableAmount(metres, kMaxMetres))
                     return fail("Malformed shape file: a circle of \"" + name +
-                                "\" has a \"radius\" that is not a number of 0 or more");
-                if (!std::isfinite(centre.x / ptmRatio) || !std::isfinite(centre.y / ptmRatio))
+                                "\" has a \"radius\" that is not a number of 0 or more within reach");
+                if (!withinReach(centre.x / ptmRatio, centre.y / ptmRatio))
                     return fail("Malformed shape file: a circle of \"" + name + "\" lies out of reach");
                 auto* shape = new b2CircleShape();
                 shape->m_radius = metres;

@@ -219,6 +219,15 @@ TEST_F(ShapeCacheTest, BadFilesAreLoggedAndLoseNothing)
          file("line.plist", shapeFile(body("odd", fixture(polygons("<array>" + point(0, 0) + point(10, 0) +
                                                                    point(20, 0) + "</array>"))))),
          "has no area"},
+        // Finite but huge: the area's cross product overflows to infinity and
+        // passes for an area; Box2D would then give NaN positions.
+        {"a polygon of huge points",
+         file("huge.plist", shapeFile(body("odd", fixture(polygons("<array>" + point(0, 0) + point(1e30f, 0) +
+                                                                   point(0, 1e30f) + "</array>"))))),
+         "out of reach"},
+        {"a square a thousand kilometres wide",
+         file("wide.plist", shapeFile(body("odd", fixture(polygons(polygon(4, 3.2e7f)))))), "out of reach"},
+        {"a circle far away", file("far.plist", shapeFile(body("odd", fixture(circle(10, 1e30f, 0))))), "out of reach"},
         {"circle without radius",
          file("circle.plist", shapeFile(body("odd", fixture("<key>fixture_type</key><string>CIRCLE</string>")))),
          "lacks its radius"},
@@ -265,6 +274,11 @@ TEST_F(ShapeCacheTest, MaterialsAndRadiiMustBeNumbersOfZeroOrMore)
         {material("1", "-0.01", "0.1", radius("10")), "\"friction\""},
         {material("1", "0.5", "-inf", square), "\"restitution\""},
         {material("1", "0.5", "1e39", radius("10")), "\"restitution\""},
+        // Finite but huge: Box2D's products of materials overflow in a step.
+        {material("1", "1e38", "0.1", square), "\"friction\""},
+        {material("1e38", "0.5", "0.1", radius("10")), "\"density\""},
+        {material("1", "0.5", "3e20", square), "\"restitution\""},
+        {material("1", "0.5", "0.1", radius("1e30")), "\"radius\""},
         {material("1", "0.5", "0.1", radius("nan")), "\"radius\""},
         {material("1", "0.5", "0.1", radius("-3")), "\"radius\""},
         {material("1", "0.5", "0.1", radius("infinity")), "\"radius\""},
