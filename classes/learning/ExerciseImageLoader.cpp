@@ -207,7 +207,7 @@ std::vector<std::string> ExerciseImageLoader::scanImageNames(const std::string& 
 std::string ExerciseImageLoader::buildRequest(std::string text, std::string userIdText, std::string keyText)
 {
     const std::string document = requestDocument(text, userIdText, keyText);
-    return document.empty() ? std::string() : "data=" + document;
+    return document.empty() ? std::string() : formBody("data", document);
 }
 
 std::string ExerciseImageLoader::requestDocument(const std::string& text, const std::string& userIdText,
@@ -271,8 +271,8 @@ void ExerciseImageLoader::downloadThread()
 {
     CCLog("start loadImages ...");
     // Nothing wanted means no transfer, whichever address would serve it.
-    const std::string document = requestDocument(sourceText, userId, key);
-    if (document.empty()) {
+    const std::string wire = buildRequest(sourceText, userId, key);
+    if (wire.empty()) {
         totalCount = 0;  // nothing to fetch: the progress is full
         incomplete = false;
         finished = true;
@@ -284,7 +284,6 @@ void ExerciseImageLoader::downloadThread()
         return;
     }
     const std::string url = overrideUrl.empty() ? loadfilesUrl : overrideUrl;
-    const std::string wire = formBody("data", document);
     // "images_url" comes from the book reply: web addresses only (the shared options).
     extension::setOwnThreadTransferOptions(curl, url, &ExerciseImageLoader::onData, this);
     if (overrideUrl.empty()) {

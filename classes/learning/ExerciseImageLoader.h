@@ -50,7 +50,8 @@ public:
     int getDoneCount() const;
 
     // The "/loadfiles" request body for the images text names that are not in
-    // this loader's picture folder yet, or "" when nothing is wanted.
+    // this loader's picture folder yet, or "" when nothing is wanted: the
+    // bytes the transfer sends, the document form-encoded like every body.
     std::string buildRequest(std::string text, std::string userId, std::string key);
     // The same without "data=": the JSON document the body carries.
     std::string requestDocument(const std::string& text, const std::string& userId, const std::string& key);

@@ -52,6 +52,9 @@ TEST_F(ImageLoader, RequestBodyListsEachWantedNameOnceInOrder)
          "data={\"user_id\":\"1\",\"key\":\"k\",\"files\":\"s1_2_1234567.png,1234567.png\"}"},
         {"no pictures here", "1", "k", ""},
         {"1234567.png", "1", "a\"b\\c", "data={\"user_id\":\"1\",\"key\":\"a\\\"b\\\\c\",\"files\":\"1234567.png\"}"},
+        // "&", "+", "=" and blanks would split or change the form value.
+        {"1234567.png", "a&b", "k+y=1 2",
+         "data={\"user_id\":\"a%26b\",\"key\":\"k%2By%3D1%202\",\"files\":\"1234567.png\"}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(loader.buildRequest(c.text, c.userId, c.key), c.expected) << "text: " << c.text;
@@ -80,6 +83,36 @@ TEST_F(ImageLoader, OneByteWritesStoreBothFilesMaskedAndEndComplete)
     EXPECT_EQ(requests[0].version, "HTTP/1.0");
     EXPECT_EQ(requests[0].body,
               "data={\"user_id\":\"1\",\"key\":\"k-mia-0001\",\"files\":\"1000001.png,1000002.png\"}");
+}
+
+TEST_F(ImageLoader, TheServiceReadsTheDataValueIntactWhateverItHolds)
+{
+    // Plain values go on the wire byte for byte; "&", "+" and "=" are
+    // encoded so that the service's form decoder gives the document back.
+    struct Case {
+        std::string userId, key, wire;
+    };
+    const Case cases[] = {
+        {"1", "k-mia-0001", "data={\"user_id\":\"1\",\"key\":\"k-mia-0001\",\"files\":\"1000001.png\"}"},
+        {"1", "k&x=1+2", "data={\"user_id\":\"1\",\"key\":\"k%26x%3D1%2B2\",\"files\":\"1000001.png\"}"},
+    };
+    for (const Case& c : cases) {
+        server->clearRequests();
+        currentUserId = c.userId;
+        sessionKey = c.key;
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook("{\"images\":\"1000001.png\"}", "");
+        finalState(loader);
+        auto requests = server->requests("/loadfiles");
+        ASSERT_EQ(requests.size(), 1u) << "key " << c.key;
+        EXPECT_EQ(requests[0].body, c.wire) << "key " << c.key;
+        EXPECT_EQ(requests[0].params["data"],
+                  "{\"user_id\":\"" + c.userId + "\",\"key\":\"" + c.key + "\",\"files\":\"1000001.png\"}")
+            << "key " << c.key;
+        std::remove((imageFolder() + "1000001.bin").c_str());
+    }
+    currentUserId = "1";
+    sessionKey = "k-mia-0001";
 }
 
 TEST_F(ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
