@@ -65,6 +65,11 @@ const size_t kCollectAboveMallocBytes = size_t(16) << 20;
 // allocator's lists).
 const std::chrono::milliseconds kMemoryPollInterval{50};
 
+// Runs shorter than this do not count against the scripts' share of the
+// time: ordinary frame handlers return in far less, and a program stepped
+// faster than real time (tests) would otherwise see their sum as a share.
+const std::chrono::milliseconds kShortestCountedRun{1};
+
 // Bytes the program has allocated and not freed (the allocator's own count;
 // under AddressSanitizer, the sanitizer's allocator).
 size_t allocatedBytes()
@@ -275,6 +280,7 @@ ScriptingCore* ScriptingCore::getInstance()
 }
 
 constexpr std::chrono::milliseconds ScriptingCore::kDefaultRunTimeLimit;
+constexpr std::chrono::milliseconds ScriptingCore::kDefaultBusyWindow;
 constexpr size_t ScriptingCore::kDefaultHeapLimitBytes;
 
 ScriptingCore::ScriptingCore() = default;
@@ -360,6 +366,8 @@ bool ScriptingCore::createGlobal()
 {
     JSContext* cx = m_cx;
     ++m_generation;
+    // A new global is a new page: its scripts start with a clean share.
+    m_recentRuns.clear();
     JS::RealmOptions options;
     JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
@@ -418,6 +426,12 @@ void ScriptingCore::setRunTimeLimit(std::chrono::milliseconds limit)
     m_runTimeLimit = limit.count() > 0 ? limit : std::chrono::milliseconds(1);
 }
 
+void ScriptingCore::setBusyWindow(std::chrono::milliseconds window)
+{
+    m_busyWindow = window.count() > 0 ? window : std::chrono::milliseconds(1);
+    m_recentRuns.clear();
+}
+
 void ScriptingCore::setHeapLimit(size_t bytes)
 {
     m_heapLimit = bytes;
@@ -447,13 +461,43 @@ void ScriptingCore::stop(StopReason reason)
     m_stop = reason;
     if (reason == StopReason::TimeLimit)
         CCLog("JS: a script ran longer than %lld ms and was stopped", static_cast<long long>(m_runTimeLimit.count()));
+    else if (reason == StopReason::TimeShare)
+        CCLog("JS: scripts took more than half of the time for %lld ms and were stopped",
+              static_cast<long long>(2 * m_busyWindow.count()));
     else
         CCLog("JS: a script needed more than %zu MiB and was stopped", m_heapLimit >> 20);
 }
 
 void ScriptingCore::beginRun()
 {
-    if (m_runDepth++ == 0 && m_watchdog) m_watchdog->begin(m_runTimeLimit);
+    if (m_runDepth++ != 0) return;
+    m_runStart = std::chrono::steady_clock::now();
+    if (m_watchdog) m_watchdog->begin(m_runTimeLimit);
+}
+
+bool ScriptingCore::overTimeShare(std::chrono::steady_clock::time_point start,
+                                  std::chrono::steady_clock::time_point end)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration window = m_busyWindow;
+    // Runs that ended before the older window began no longer count.
+    const Clock::time_point older = end - 2 * window;
+    const Clock::time_point newer = end - window;
+    // Runs of a few instants (an ordinary frame handler) are left out: the
+    // share is about handlers that keep the program from drawing frames.
+    if (end - start < kShortestCountedRun && m_recentRuns.empty()) return false;
+    m_recentRuns.erase(
+        std::remove_if(m_recentRuns.begin(), m_recentRuns.end(), [&](const auto& run) { return run.second <= older; }),
+        m_recentRuns.end());
+    if (end - start >= kShortestCountedRun) m_recentRuns.emplace_back(start, end);
+    Clock::duration inOlder{0}, inNewer{0};
+    for (const auto& run : m_recentRuns) {
+        const Clock::time_point from = std::max(run.first, older);
+        const Clock::time_point split = std::min(std::max(from, newer), run.second);
+        if (split > from) inOlder += split - from;
+        if (run.second > split) inNewer += run.second - split;
+    }
+    return inOlder > window / 2 && inNewer > window / 2;
 }
 
 void ScriptingCore::endRun()
@@ -461,6 +505,10 @@ void ScriptingCore::endRun()
     if (--m_runDepth > 0) return;
     m_runDepth = 0;
     if (m_watchdog) m_watchdog->end();
+    if (m_cx && m_stop == StopReason::None && overTimeShare(m_runStart, std::chrono::steady_clock::now())) {
+        stop(StopReason::TimeShare);
+        return;
+    }
     // Scripts that grow a little on every frame never run long: look at the
     // heap after runs too, though not more often than the watchdog would.
     const auto now = std::chrono::steady_clock::now();

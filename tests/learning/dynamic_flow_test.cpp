@@ -444,3 +444,64 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
     }
     scripts->setRunTimeLimit(ScriptingCore::kDefaultRunTimeLimit);
 }
+
+TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
+{
+    // Every call returns well before the run-time limit, yet together they
+    // leave the program a frame now and then. With a 200 ms busy window the
+    // script is stopped once it took over half of two windows in a row:
+    // after three or four 150 ms calls (the real window is 2 s).
+    useProgramScriptHost();
+    dynamic::RuntimeShutdown shutdown;
+    ScriptingCore* scripts = ScriptingCore::getInstance();
+    scripts->setBusyWindow(std::chrono::milliseconds(200));
+    auto widget = [](const std::string& code) {
+        Json::Value w;
+        w["type"] = "widget";
+        w["value"] = code;
+        return Json::FastWriter().write(w);
+    };
+    const std::string busy =
+        "function busy() { sendToProgram('busy call'); var t = Date.now();"
+        " while (Date.now() - t < 150) {} }";
+    struct Case {
+        const char* where;
+        std::string code;
+        bool tapping;
+        bool stopped;
+    } cases[] = {
+        {"a frame handler", busy + "Numiko.on('update', busy);", false, true},
+        {"a node timer", busy + "getElement('ball').schedule(busy, 0);", false, true},
+        {"a touch handler", busy + "Numiko.on('touchesBegan', busy);", true, true},
+        // One slow start fills a single window: the page goes on.
+        {"a slow start only", busy + "busy(); var n = 0; Numiko.on('update', function () { n++; });", false, false},
+    };
+    for (const Case& c : cases) {
+        driver.clearLog();
+        const std::string first = "[" + text("0", "ball", 300, 300) + "," + widget(c.code) + "]";
+        Tem_Dynamic* page = openPage(pagesPractice({first}, "1"));
+        ASSERT_NE(page, nullptr) << c.where;
+        for (int i = 0; i < 12; ++i) {
+            if (c.tapping && page->findElementByName("ball")) driver.tap(screenOf(page->findElementByName("ball")));
+            driver.advance(1);
+        }
+        const auto calls = std::count(driver.log().begin(), driver.log().end(), std::string("Data from js: busy call"));
+        if (!c.stopped) {
+            EXPECT_FALSE(scripts->isStopped()) << c.where;
+            EXPECT_EQ(page->getChildByTag(DynamicPageFlow::kTagScriptStopped), nullptr) << c.where;
+            continue;
+        }
+        EXPECT_EQ(scripts->stopReason(), ScriptingCore::StopReason::TimeShare) << c.where << " after " << calls;
+        EXPECT_TRUE(driver.logContains("JS: scripts took more than half of the time for 400 ms and were stopped"))
+            << c.where;
+        EXPECT_LE(calls, 6) << c.where << ": the script went on after it took the program over";
+        CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
+        ASSERT_NE(dynamic_cast<MEMessageBox*>(box), nullptr) << c.where << ": the page says it cannot run";
+        EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page) << c.where << ": the page stays, with its way back";
+        // Nothing of the stopped script runs again.
+        driver.advance(5);
+        EXPECT_EQ(std::count(driver.log().begin(), driver.log().end(), std::string("Data from js: busy call")), calls)
+            << c.where;
+    }
+    scripts->setBusyWindow(ScriptingCore::kDefaultBusyWindow);
+}
