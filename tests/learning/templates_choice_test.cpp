@@ -5,6 +5,7 @@
 
 #include "learning/PracticeTargets.h"
 #include "templates_support.h"
+#include "tools/CalenderWidget.h"
 
 using namespace cocos2d;
 using templates::Q;
@@ -407,9 +408,9 @@ TEST_F(ChoiceTest, APracticeWithoutAStyleShowsTheDefaultStyle)
 
 TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
 {
-    // Every member hands the verdict to the content widget: a calendar whose
-    // marker stands on the 14th is right for the answer 14 and wrong for 15,
-    // and the options under it play no part.
+    // Every member hands the verdict to the content widget: a calendar on
+    // which the pupil picked the 14th is right for the answer 14 and wrong
+    // for 15, and the options under it play no part.
     for (int templateId : {3, 5, 6, 7}) {
         for (const char* answer : {"14", "15"}) {
             const Json::Value p =
@@ -421,6 +422,11 @@ TEST_F(ChoiceTest, ContentWidgetPagesJudgeThroughTheWidget)
             ChoiceLayer* page = driver.findRunning<ChoiceLayer>();
             ASSERT_NE(page, nullptr) << templateId;
             ASSERT_EQ(page->getWidgetKind(), 7) << templateId;
+            auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
+            ASSERT_NE(calendar, nullptr) << templateId;
+            driver.tap(numiko::testing::EngineDriver::worldCenter(
+                calendar->sheet()->getChildByTag(CalenderWidget::kTagDayBase + 14)));
+            driver.advance(1);
             page->pressSubmit();
             EXPECT_EQ(page->getIsRight(), std::string(answer) == "14")
                 << "template " << templateId << ", answer " << answer;

@@ -4,6 +4,7 @@
 #include "learning/DragTemplates.h"
 #include "learning/PracticeTargets.h"
 #include "templates_support.h"
+#include "tools/CalenderWidget.h"
 
 using namespace cocos2d;
 using templates::Q;
@@ -303,8 +304,8 @@ TEST_F(DragTest, TextChipsWithAlternativesAndAReusedValue)
 TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
 {
     // The drag templates with a content widget judge through the widget
-    // instead of an empty comparison: a calendar whose marker stands on the
-    // 14th is right for the answer 14 and wrong for 15.
+    // instead of an empty comparison: a calendar on which the pupil picked
+    // the 14th is right for the answer 14 and wrong for 15.
     for (int templateId : {2, 4}) {
         for (const char* answer : {"14", "15"}) {
             practiceDocument =
@@ -316,6 +317,11 @@ TEST_F(DragTest, ContentWidgetAndBrokenDataNeverCountAsRight)
             ASSERT_NE(page, nullptr) << templateId;
             EXPECT_EQ(page->option(0), nullptr) << "an empty chip on template " << templateId;
             EXPECT_EQ(page->blank(0), nullptr) << templateId;
+            auto* calendar = dynamic_cast<CalenderWidget*>(page->getChildByTag(DescriptionLayer::kTagContentWidget));
+            ASSERT_NE(calendar, nullptr) << templateId;
+            driver.tap(numiko::testing::EngineDriver::worldCenter(
+                calendar->sheet()->getChildByTag(CalenderWidget::kTagDayBase + 14)));
+            driver.advance(1);
             page->pressSubmit();
             EXPECT_EQ(page->getIsRight(), std::string(answer) == "14")
                 << "template " << templateId << " with a calendar, answer " << answer;
