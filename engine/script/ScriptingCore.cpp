@@ -66,9 +66,11 @@ const size_t kCollectAboveMallocBytes = size_t(16) << 20;
 const std::chrono::milliseconds kMemoryPollInterval{50};
 
 // Runs shorter than this do not count against the scripts' share of the
-// time: ordinary frame handlers return in far less, and a program stepped
-// faster than real time (tests) would otherwise see their sum as a share.
-const std::chrono::milliseconds kShortestCountedRun{1};
+// time: ordinary frame handlers return in far less, even in a sanitized build
+// or on a loaded machine, and a program stepped faster than real time (tests)
+// would otherwise see their sum as a share. A handler below it still leaves
+// the program dozens of frames a second.
+const std::chrono::milliseconds kShortestCountedRun{20};
 
 // Bytes the program has allocated and not freed (the allocator's own count;
 // under AddressSanitizer, the sanitizer's allocator).
