@@ -217,6 +217,10 @@ ShowArce* PH_StepDraw_Gallery::ensurePicture(int index)
 
 void PH_StepDraw_Gallery::buildFrames()
 {
+    // Listed anew, newest stored first: the download has just stored the
+    // newest paintings (a painting saved a moment ago among them), which
+    // would otherwise go after those listed while it ran.
+    ids.clear();
     loadMoreIds();
     frameLayer = CCLayer::create();
     frameLayer->setPosition(CCPointZero);

@@ -162,8 +162,10 @@ TEST_F(GalleryTest, TheGalleryWaitsForTheDownloadButNotForAFailedOne)
     EXPECT_NE(gallery->getChildByTag(600), nullptr) << "the waiting indicator shows";
     ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
     EXPECT_EQ(gallery->getChildByTag(600), nullptr);
-    // Mia's own painting from the service comes after the one listed at the start.
-    EXPECT_EQ(gallery->getIds(), (std::vector<std::string>{"3", "4"}));
+    // The list is made with the frames, newest stored first: Mia's own
+    // painting that the download just stored comes first (a painting saved a
+    // moment ago arrives this way, and must show even among 60 older ones).
+    EXPECT_EQ(gallery->getIds(), (std::vector<std::string>{"4", "3"}));
 
     server->faults().closeConnection("/get_newdrawing");
     driver.run(PH_StepDraw_Gallery::scene(1));
