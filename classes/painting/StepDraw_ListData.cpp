@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "accounts/AccountsCommon.h"
@@ -115,12 +116,18 @@ void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse
     }
     auto page = std::make_shared<StepDraw_ListPage>();
     page->body = responseBody(response);
-    // The worker holds only the page, never this downloader.
-    std::thread([page] {
+    auto parse = [page] {
         page->reply = painting_request::readBody(page->body);
         page->body = std::string();
         page->parsed = true;
-    }).detach();
+    };
+    // The worker holds only the page, never this downloader. Without a
+    // thread to spare the page is read here, as it always was.
+    try {
+        std::thread(parse).detach();
+    } catch (const std::system_error&) {
+        parse();
+    }
     pages.push_back(page);
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(StepDraw_GetPainting::storePages),
                                                                    this, 0, false);
