@@ -63,9 +63,11 @@ public:
                                                                const std::vector<std::string>& except);
     static std::string drawing_getPaintingDataFromID(const std::string& id);
     static void drawing_deletePainting(const std::string& id);
-    // Stores a painting the service accepted: a new row, or the row with its id
-    // takes the new data (and the share value, when the row gives one).
-    static bool drawing_storePainting(const Row& painting);
+    // An update the service accepted: the row with its id takes the new data
+    // (and the share value, when the row gives one). A painting not stored
+    // yet gets no row here: rows of new ids come from the list download
+    // alone, which starts above the greatest stored id.
+    static bool drawing_updatePainting(const Row& painting);
     static int drawing_insert(const Row& painting);
     static Rows drawing_getPaintings(int offset, int count);
     static int drawing_countOfType(const std::string& type);

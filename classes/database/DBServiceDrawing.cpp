@@ -86,20 +86,11 @@ void DBService::drawing_deletePainting(const std::string& id)
     if (op.table) op.table->query("delete from drawing where id = " + number(id) + ";");
 }
 
-bool DBService::drawing_storePainting(const Row& painting)
+bool DBService::drawing_updatePainting(const Row& painting)
 {
     const std::string id = valueOf(painting, "id");
     // Ids come from the service's replies: only a number names a row.
     if (!db::isSqlNumber(id)) return false;
-    if (!paintingIsStored(id)) {
-        Operation op(&DBService::drawingTable);
-        if (!op.table) return false;
-        db::Record record(op.table->fields());
-        for (const char* column : {"id", "type", "shared", "data"})
-            record.setString(std::string(column), valueOf(painting, column));
-        record.setTime(std::string("updated"), db::Time::now());
-        return op.table->addRecord(&record);
-    }
     Operation op(&DBService::drawingTable);
     if (!op.table) return false;
     op.table->query("select * from drawing where id = " + number(id) + " order by _ID limit 1;");

@@ -11,6 +11,7 @@
 #include "painting/PH_StepDraw_SharePainting.h"
 #include "painting/PH_StepDraw_TeachPainting.h"
 #include "painting/StepDraw_ListData.h"
+#include "painting/StrokeJudge.h"
 #include "playhouse/PH_RoomScenes.h"
 #include "playhouse/PlayHouseDocuments.h"
 
@@ -216,6 +217,10 @@ ShowArce* PH_StepDraw_Gallery::ensurePicture(int index)
 
 void PH_StepDraw_Gallery::buildFrames()
 {
+    // Listed anew, newest stored first: the download has just stored the
+    // newest paintings (a painting saved a moment ago among them), which
+    // would otherwise go after those listed while it ran.
+    ids.clear();
     loadMoreIds();
     frameLayer = CCLayer::create();
     frameLayer->setPosition(CCPointZero);
@@ -265,7 +270,18 @@ void PH_StepDraw_Gallery::onPageMoved()
 void PH_StepDraw_Gallery::showPicture(int index)
 {
     auto* picture = frameLayer ? dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + index)) : nullptr;
-    if (picture) picture->showPainting(listData->getPaintingDataFromID(ids[index]));
+    if (!picture) return;
+    const std::string data = listData->getPaintingDataFromID(ids[index]);
+    picture->showPainting(data);
+    // An own painting whose thumbnail was never written (the program ended
+    // during the save) gets it now.
+    if (tab == 1 && !data.empty()) {
+        const std::string file = PH_StepDraw_Sketchpad::thumbnailFileName(ids[index]);
+        if (!file.empty() &&
+            !CCFileUtils::sharedFileUtils()->isFileExist(CCFileUtils::sharedFileUtils()->getWritablePath() + file))
+            PH_StepDraw_Sketchpad::saveThumbnail(PH_StepDraw_Sketchpad::kThumbnailWidth,
+                                                 PH_StepDraw_Sketchpad::kThumbnailHeight, data, file);
+    }
 }
 
 void PH_StepDraw_Gallery::fillFrames(CCObject* next)
@@ -377,6 +393,13 @@ void PH_StepDraw_Gallery::onLeftButtonClicked()
     // to learn from, so nothing is charged.
     if (data.empty()) {
         MEMessageBox::create(LanguagePack::getStringForKey("painting_missing"), this, 257, 0);
+        return;
+    }
+    // Nor is a model without a pencil stroke to trace worth its price: it
+    // would open an empty sheet.
+    if (!stroke_judge::hasStrokesToTrace(data)) {
+        CCLog("PH_StepDraw_Gallery: model %s has no stroke to trace", selectedId.c_str());
+        MEMessageBox::create(LanguagePack::getStringForKey("painting_cannot_open"), this, 257, 0);
         return;
     }
     if (!spendCoins(kPrice)) {

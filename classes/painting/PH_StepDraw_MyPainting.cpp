@@ -126,6 +126,12 @@ void PH_StepDraw_MyPainting::onButton(CCObject* sender)
         startReplay();
         break;
     case kTagEdit:
+        // An unread painting would be edited from an empty sheet, and its
+        // update would replace the service's copy with that.
+        if (painting->isDamaged()) {
+            showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
+            break;
+        }
         CCDirector::sharedDirector()->replaceScene(PH_StepDraw_NewPainting::scene(painting->toString(), paintingId));
         break;
     case kTagDelete:

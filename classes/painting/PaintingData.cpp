@@ -82,7 +82,18 @@ PaintingData::PaintingData(bool readOnly) : readOnly(readOnly) {}
 
 PaintingData::PaintingData(const std::string& json, bool readOnly) : readOnly(readOnly)
 {
-    if (parseJsonText(json, document_)) rebuildDense(true);
+    if (parseText(json)) rebuildDense(true);
+}
+
+bool PaintingData::parseText(const std::string& json)
+{
+    damaged_ = json.size() > kLongestText;
+    if (damaged_) {
+        CCLog("PaintingData: a painting text of %zu bytes is longer than %zu and is not read", json.size(),
+              kLongestText);
+        return false;
+    }
+    return parseJsonText(json, document_);
 }
 
 PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : document_(doc), readOnly(readOnly)
@@ -330,12 +341,13 @@ bool PaintingData::loadFromString(const std::string& json)
     // painting's strokes to be drawn over an empty document.
     document_ = Json::Value();
     dense_.clear();
-    if (parseJsonText(json, document_)) rebuildDense(true);
+    if (parseText(json)) rebuildDense(true);
     return true;
 }
 
 bool PaintingData::loadFromValue(const Json::Value& doc)
 {
+    damaged_ = false;
     dense_.clear();
     document_ = doc;
     rebuildDense(true);

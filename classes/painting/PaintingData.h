@@ -75,6 +75,15 @@ public:
 
     const Json::Value& document() const { return document_; }
 
+    // The longest painting text that is read. A 1024 x 768 painting of
+    // twenty minutes' steady drawing (some 57,000 touch points at 50 a
+    // second, about nine bytes each) stays below it; a longer text is
+    // damaged or hostile, and parsing it would hold hundreds of megabytes
+    // and stop the frames for seconds.
+    static constexpr size_t kLongestText = 512 * 1024;
+    // The text given was refused as too long: the document is empty.
+    bool isDamaged() const { return damaged_; }
+
     // A dense copy never holds more points than this, and one segment
     // gives at most kLongestSegment + 1: a real stroke stays far below both,
     // a hostile document cannot exhaust memory.
@@ -94,7 +103,11 @@ private:
     using DenseLine = std::vector<DensePoint>;
     const DenseLine* denseLine(int i) const;
 
+    // Parses text into the empty document, unless it is too long.
+    bool parseText(const std::string& json);
+
     Json::Value document_;
+    bool damaged_ = false;
     // The dense copy is plain memory, not JSON: it holds hundreds of points a
     // line, is never written out, and every drawing and replay reads it.
     std::vector<DenseLine> dense_;

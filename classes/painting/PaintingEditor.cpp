@@ -47,6 +47,12 @@ CCScene* PaintingEditor::makeScene(PaintingEditor* editor, PaintingData* paintin
     editor->autorelease();
     editor->painting = painting;
     editor->paintingId = id;
+    // A document without a readable size is drawn on a new painting's sheet,
+    // and saved with that size, as a new painting is.
+    if (painting->getWidth() <= 0 || painting->getHeight() <= 0) {
+        painting->setWidth(PaintingData::kNewWidth);
+        painting->setHeight(PaintingData::kNewHeight);
+    }
     // A painting opened from the service is saved as it stands.
     editor->acceptedText = painting->toString();
     scene->addChild(editor);
@@ -298,12 +304,10 @@ void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         paintingId = reply.id;
         if (!paintingId.empty()) {
-            // The service keeps the painting now: so do the drawing table and
-            // the gallery's thumbnail, with exactly what was sent.
-            DBService::drawing_storePainting({{"id", paintingId},
-                                              {"type", painting_saving::kOwnPaintingType},
-                                              {"shared", sentShare},
-                                              {"data", sentText}});
+            // The thumbnail shows exactly what was sent. The drawing table
+            // gets the painting from the next list download, with any older
+            // painting the service holds: a row stored here would put the
+            // download's start above those.
             PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight,
                                                  sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
             acceptedText = sentText;
@@ -319,7 +323,9 @@ void PaintingEditor::onUpdateCompleted(CCHttpClient*, CCHttpResponse* response)
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         DBService::Row row = {{"id", paintingId}, {"type", painting_saving::kOwnPaintingType}, {"data", sentText}};
         if (!sentShare.empty()) row["shared"] = sentShare;
-        DBService::drawing_storePainting(row);
+        // A painting saved in this visit is not stored yet; the download
+        // brings it with this data.
+        DBService::drawing_updatePainting(row);
         PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight,
                                              sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
         acceptedText = sentText;

@@ -35,7 +35,12 @@ Reply read(CCHttpResponse* response)
 {
     Reply reply;
     if (!response || !response->isSucceed()) return reply;
-    const std::string text = responseBody(response);
+    return readBody(responseBody(response));
+}
+
+Reply readBody(const std::string& text)
+{
+    Reply reply;
     reply.kind = ReplyKind::ServerMaintenance;
     if (text.empty() || text[0] != '{' || !parseReply(text, reply.json)) return reply;
     reply.kind = ReplyKind::Answered;

@@ -32,6 +32,8 @@ void PaintingViewer::createCanvas(const std::string& json)
 {
     delete painting;
     painting = new PaintingData(json, true);
+    // Refused unread (it has logged why): an empty sheet and the reason.
+    if (painting->isDamaged()) showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
     if (CCSprite* bg = CCSprite::create("chapter_book_bg.png")) {
         bg->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
         addChild(bg, -2);

@@ -1,11 +1,18 @@
 #include "painting/StepDraw_ListData.h"
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
 #include "base/CCJsonText.h"
 #include "database/DBService.h"
+#include "learning/LearningHttp.h"
+#include "painting/PaintingData.h"
 #include "painting/PaintingRequest.h"
 
 using namespace cocos2d;
@@ -55,14 +62,121 @@ void StepDraw_GetPainting::requestList(std::string listType)
                            httpresponse_selector(StepDraw_GetPainting::getListRequestCompleted));
 }
 
+// A page of the list on its way into the drawing table: a worker parses
+// the reply (a school's list runs to megabytes), then the main thread
+// stores it a slice per frame, so frames keep coming meanwhile.
+struct StepDraw_ListPage {
+    std::string body;
+    painting_request::Reply reply;
+    std::atomic<bool> parsed{false};
+    Json::ArrayIndex next = 0;
+    int stored = 0;
+};
+
+namespace {
+// What one frame spends storing a page, at most: in time, and in rows so
+// that a fast machine, too, leaves the frames their turn.
+const double kSliceMilliseconds = 12;
+const Json::ArrayIndex kMostRowsPerSlice = 250;
+}  // namespace
+
+bool StepDraw_GetPainting::storePainting(const Json::Value& element)
+{
+    if (!element.isObject()) return false;
+    // The id names a thumbnail file and goes into statements: a plain
+    // number or the painting is not kept.
+    const std::string id = replyId(element, "id");
+    if (id.empty() || id == "0") return false;
+    std::string rowType = replyText(element, "type");
+    if (rowType.empty()) rowType = type;
+    std::string data = replyText(element, "data");
+    if (data.size() > PaintingData::kLongestText) {
+        // Too long to be a painting: kept cut just past the bound, so the
+        // row moves the download on, reading it stays cheap and the painting
+        // is still refused unread (and shown as damaged).
+        CCLog("DBG-> getListRequestCompleted : type %s painting %s has %zu bytes of data; not a painting", type.c_str(),
+              id.c_str(), data.size());
+        data.resize(PaintingData::kLongestText + 1);
+    }
+    DBService::Row row = {{"id", id},
+                          {"type", rowType},
+                          {"shared", sharedMarker(element)},
+                          {"data", data},
+                          {"updated", replyText(element, "updated")}};
+    const bool stored = DBService::drawing_addPainting(row) > 0;
+    CCLog("DBG-> getListRequestCompleted : type %s SaveID : %s", type.c_str(), id.c_str());
+    return stored;
+}
+
 void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse* response)
 {
-    const painting_request::Reply reply = painting_request::read(response);
+    if (!response || !response->isSucceed()) {
+        endWithFailure(painting_request::failureKey(painting_request::read(response)));
+        return;
+    }
+    auto page = std::make_shared<StepDraw_ListPage>();
+    page->body = responseBody(response);
+    auto parse = [page] {
+        page->reply = painting_request::readBody(page->body);
+        page->body = std::string();
+        page->parsed = true;
+    };
+    // The worker holds only the page, never this downloader. Without a
+    // thread to spare the page is read here, as it always was.
+    try {
+        std::thread(parse).detach();
+    } catch (const std::system_error&) {
+        parse();
+    }
+    pages.push_back(page);
+    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(StepDraw_GetPainting::storePages),
+                                                                   this, 0, false);
+}
+
+void StepDraw_GetPainting::storePages(float)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!pages.empty()) {
+        const std::shared_ptr<StepDraw_ListPage> page = pages.front();
+        if (!page->parsed) return;
+        if (!storeSlice(*page, start)) return;
+        pages.pop_front();
+        finishPage(*page);
+    }
+    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        schedule_selector(StepDraw_GetPainting::storePages), this);
+}
+
+bool StepDraw_GetPainting::storeSlice(StepDraw_ListPage& page, std::chrono::steady_clock::time_point start)
+{
+    const painting_request::Reply& reply = page.reply;
+    if (!reply.succeeded()) return true;
+    const Json::Value& drawings = jsonMember(reply.json, "drawings");
+    if (!drawings.isArray()) return true;
+    // A slice is written in one transaction, not with a write of the file
+    // per row.
+    DBService::Batch batch;
+    for (Json::ArrayIndex n = 0; page.next < drawings.size() && n < kMostRowsPerSlice; ++n) {
+        if (storePainting(drawings[page.next++])) ++page.stored;
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (spent.count() > kSliceMilliseconds) break;
+    }
+    return page.next >= drawings.size();
+}
+
+void StepDraw_GetPainting::endWithFailure(const char* key)
+{
+    // Shown where the pupil is looking; the gallery stops waiting.
+    hasFailed = true;
+    CCLog("DBG-> getListRequestCompleted : type %s failed: %s", type.c_str(), key);
+    painting_request::showMessageOnRunningScene(key);
+}
+
+void StepDraw_GetPainting::finishPage(const StepDraw_ListPage& page)
+{
+    const painting_request::Reply& reply = page.reply;
     if (const char* key = painting_request::failureKey(reply)) {
-        // Shown where the pupil is looking; the gallery stops waiting.
-        hasFailed = true;
-        CCLog("DBG-> getListRequestCompleted : type %s failed: %s", type.c_str(), key);
-        painting_request::showMessageOnRunningScene(key);
+        endWithFailure(key);
         return;
     }
     if (reply.status != "1") {
@@ -71,32 +185,17 @@ void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse
               replyText(reply.json, "message").c_str());
         return;
     }
-    int stored = 0;
-    const Json::Value& drawings = reply.json["drawings"];
-    if (drawings.isArray()) {
-        for (Json::ArrayIndex i = 0; i < drawings.size(); ++i) {
-            const Json::Value& element = drawings[i];
-            if (!element.isObject()) continue;
-            // The id names a thumbnail file and goes into statements: a
-            // plain number or the painting is not kept.
-            const std::string id = replyId(element, "id");
-            if (id.empty() || id == "0") continue;
-            std::string rowType = replyText(element, "type");
-            if (rowType.empty()) rowType = type;
-            DBService::Row row = {{"id", id},
-                                  {"type", rowType},
-                                  {"shared", sharedMarker(element)},
-                                  {"data", replyText(element, "data")},
-                                  {"updated", replyText(element, "updated")}};
-            if (DBService::drawing_addPainting(row) > 0) ++stored;
-            CCLog("DBG-> getListRequestCompleted : type %s SaveID : %s", type.c_str(), id.c_str());
-        }
-    }
-    if (stored == 0) {
+    ++pagesThisOpening;
+    if (page.stored == 0) {
         // A page with nothing new would bring the same page again: the
         // chain ends here instead of asking for ever.
         isDone = true;
         CCLog("DBG-> getListRequestCompleted : type %s Message: nothing new", type.c_str());
+        return;
+    }
+    if (pagesThisOpening >= kMostPagesPerOpening) {
+        isDone = true;
+        CCLog("DBG-> getListRequestCompleted : type %s Message: %d pages this time", type.c_str(), pagesThisOpening);
         return;
     }
     requestList(type);
@@ -134,6 +233,10 @@ void StepDraw_ListData::getPaintingFromNetForType(int typeIndex)
     StepDraw_GetPainting* downloader = downloaders[typeIndex];
     downloader->isDone = false;
     downloader->hasFailed = false;
+    downloader->pagesThisOpening = 0;
+    // Pages still on their way belong to the chain before; the new chain
+    // asks again from what is stored, so none is lost.
+    downloader->pages.clear();
     downloader->requestList(kTypes[typeIndex]);
 }
 

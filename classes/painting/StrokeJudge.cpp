@@ -73,4 +73,11 @@ void trimLines(PaintingData& painting, int count)
     }
 }
 
+bool hasStrokesToTrace(const std::string& modelText)
+{
+    PaintingData model(modelText, true);
+    model.keepPencilLines();
+    return nextStrokeToLearn(model, 0) < model.getLineCount();
+}
+
 }  // namespace stroke_judge

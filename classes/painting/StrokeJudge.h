@@ -4,6 +4,8 @@
 // try so a pupil who keeps trying always gets through.
 #pragma once
 
+#include <string>
+
 #include "painting/PaintingData.h"
 
 namespace stroke_judge {
@@ -36,6 +38,11 @@ StrokeScore judgeStroke(const PaintingData& model, int modelLine, const Painting
 // The first model line at or after `from` that has points to trace; the line
 // count when none is left. A line without points could never be passed.
 int nextStrokeToLearn(const PaintingData& model, int from);
+
+// True when the model painting's text has a pencil line with points, one
+// to learn from or to colour in. Text that does not parse, text refused as
+// too long, and a model of brush lines alone have none.
+bool hasStrokesToTrace(const std::string& modelText);
 
 // Removes lines from the end until the painting holds `count` (a failed
 // attempt, or extra lines drawn by leaving and re-entering the sheet).

@@ -16,6 +16,7 @@
 #include "classroom/ClassModeService.h"
 #include "learning/DownloadLeftovers.h"
 #include "learning/ExerciseImageLoader.h"
+#include "painting/PaintingFiles.h"
 #include "program/PracticeTargetTable.h"
 
 USING_NS_CC;
@@ -132,6 +133,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     ExerciseImageLoader::registerImageUnmasking();
     // Nothing downloads yet: what a killed download left half-written goes.
     removeInterruptedDownloads(files->getWritablePath());
+    painting_files::removeInterruptedPictureWrites(files->getWritablePath());
 
     switch (getCurrentLanguage()) {
     case kLanguageEnglish:

@@ -1,6 +1,7 @@
 #include "sprites/CCImage.h"
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 #include <algorithm>
@@ -431,6 +432,13 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
     std::string tmp = path + ".tmp" + std::to_string((long)::getpid()) + (jpeg ? ".jpg" : ".png");
     int rc = jpeg ? IMG_SaveJPG(s, tmp.c_str(), 90) : IMG_SavePNG(s, tmp.c_str());
     if (rgb) SDL_FreeSurface(rgb);
+    // On the disk before it takes the name: after a crash or a power cut the
+    // name holds the whole picture or the one before, never an empty file.
+    if (rc == 0) {
+        const int fd = ::open(tmp.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) rc = -1;
+        if (fd >= 0) ::close(fd);
+    }
     if (rc != 0 || std::rename(tmp.c_str(), path.c_str()) != 0) {
         CCLog("cocos2d: CCImage::saveToFile failed for %s: %s", pszFilePath, SDL_GetError());
         std::remove(tmp.c_str());

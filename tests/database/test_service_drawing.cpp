@@ -81,26 +81,29 @@ TEST_F(ServiceDrawing, UnreachableHelpersStillWork)
     EXPECT_EQ(DBService::drawing_countOfType("drawing"), 0);
 }
 
-// A painting the service accepted is stored at once, and an accepted update
-// replaces the stored data: the gallery and the views never show the old one.
-TEST_F(ServiceDrawing, StoringAnAcceptedPaintingAddsOrReplacesItsRow)
+// An accepted update replaces the stored data: the gallery and the views
+// never show the old one. A painting the table does not hold yet gets no row:
+// its id would move the start of the next list download past paintings the
+// service holds below it.
+TEST_F(ServiceDrawing, AnAcceptedUpdateReplacesTheRowAndAddsNone)
 {
-    ASSERT_TRUE(
-        DBService::drawing_storePainting({{"id", "57"}, {"type", "user_drawing"}, {"shared", "2"}, {"data", "v1"}}));
-    EXPECT_EQ(DBService::drawing_getPaintingDataFromID("57"), "v1");
-    EXPECT_EQ(DBService::drawing_getLatestIdOfType("user_drawing"), "57");
+    EXPECT_FALSE(
+        DBService::drawing_updatePainting({{"id", "57"}, {"type", "user_drawing"}, {"shared", "2"}, {"data", "v1"}}));
+    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0) << "no row for a painting not stored";
+    EXPECT_EQ(DBService::drawing_getLatestIdOfType("user_drawing"), "0");
 
+    DBService::drawing_addPainting(painting("57", "user_drawing", "v1"));
     // An update without a share value keeps the row's.
-    ASSERT_TRUE(DBService::drawing_storePainting({{"id", "57"}, {"data", "v2 'quoted'"}}));
+    ASSERT_TRUE(DBService::drawing_updatePainting({{"id", "57"}, {"data", "v2 'quoted'"}}));
     EXPECT_EQ(DBService::drawing_getPaintingDataFromID("57"), "v2 'quoted'");
     EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 1) << "still one row";
     DBService::Rows rows = DBService::drawing_getPaintings(0, 5);
     ASSERT_EQ(rows.size(), 1u);
 
-    ASSERT_TRUE(DBService::drawing_storePainting({{"id", "57"}, {"shared", "0"}, {"data", "v3"}}));
+    ASSERT_TRUE(DBService::drawing_updatePainting({{"id", "57"}, {"shared", "0"}, {"data", "v3"}}));
     EXPECT_EQ(DBService::drawing_getPaintingDataFromID("57"), "v3");
 
-    EXPECT_FALSE(DBService::drawing_storePainting({{"id", ""}, {"data", "x"}})) << "no id, nothing stored";
-    EXPECT_FALSE(DBService::drawing_storePainting({{"id", "57 or 1=1"}, {"data", "x"}})) << "not a number";
+    EXPECT_FALSE(DBService::drawing_updatePainting({{"id", ""}, {"data", "x"}})) << "no id, nothing stored";
+    EXPECT_FALSE(DBService::drawing_updatePainting({{"id", "57 or 1=1"}, {"data", "x"}})) << "not a number";
     EXPECT_EQ(DBService::drawing_getPaintingDataFromID("57"), "v3");
 }

@@ -109,7 +109,7 @@ TEST_F(EditorTest, SaveSharesThenUpdatesAndTheLocalRowFollows)
     const std::string id = editor->getPaintingId();
     ASSERT_FALSE(id.empty());
     EXPECT_TRUE(fileExists(thumbnail(id))) << thumbnail(id);
-    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), first) << "the gallery shows what was saved";
+    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0) << "the list download stores it, not the save";
     EXPECT_FALSE(editor->hasUnsavedStrokes());
 
     // A second stroke: the new-painting editor asks again and updates.
@@ -122,8 +122,114 @@ TEST_F(EditorTest, SaveSharesThenUpdatesAndTheLocalRowFollows)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, painting_saving::updateBody(id, "0", second));
     EXPECT_EQ(server->requests("/save_drawing").size(), 1u) << "no second painting";
-    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), second) << "the local row holds the update";
-    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 1);
+    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0) << "an update adds no row either";
+
+    // The own tab's download brings the painting as the service now holds it.
+    driver.run(PH_StepDraw_Gallery::scene(1));
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), second) << "the gallery shows the update";
+}
+
+// The pupil has not opened her own tab on this device; the service holds her
+// paintings 51 and 52. She saves a new painting (100) and goes back: the own
+// tab lists all three, newest first, not only the one just saved.
+TEST_F(EditorTest, OlderPaintingsOnTheServiceAreListedAfterASave)
+{
+    currentUserId = "3";
+    sessionKey = "k-sam-0003";
+    const std::string data = paintingText(0, 0, 0);
+    // Another pupil's paintings take the ids in between.
+    auto addUpTo = [&](const std::string& user, int id) {
+        std::string last;
+        while (last.empty() || std::stoi(last) < id) last = server->addDrawing(user, "user_drawing", "0", data);
+        return last;
+    };
+    addUpTo("2", 50);
+    ASSERT_EQ(addUpTo("3", 51), "51");
+    ASSERT_EQ(addUpTo("3", 52), "52");
+    addUpTo("2", 99);
+    ASSERT_EQ(DBService::drawing_countOfType("user_drawing"), 0) << "nothing stored";
+
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
+    ASSERT_NE(editor, nullptr);
+    stroke(400, 700, 300);
+    driver.tap(editor->getToolItem(kTagSave));
+    answer(false);
+    EXPECT_TRUE(shows(takeMessage(), "data_save_Server"));
+    ASSERT_EQ(editor->getPaintingId(), "100");
+
+    driver.tap(editor->getToolItem(kTagBack));
+    driver.advance(2);
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr) << "back leads to the own tab";
+    ASSERT_EQ(gallery->getTab(), 1);
+    ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
+    EXPECT_EQ(gallery->getIds(), (std::vector<std::string>{"100", "52", "51"}));
+}
+
+// A painting opened from the own tab is stored; its accepted update replaces
+// the stored data, so the gallery and the view never show the old one.
+TEST_F(EditorTest, AnUpdateOfAStoredPaintingRewritesItsRow)
+{
+    const std::string before = paintingText(0, 0, 0);
+    storePainting("4", "user_drawing", before);
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(before, "4"));
+    ASSERT_NE(editor, nullptr);
+    stroke(400, 700, 200);
+    const std::string after = editor->getPainting()->toString();
+    driver.tap(editor->getToolItem(kTagSave));
+    answer(true);
+    EXPECT_TRUE(shows(takeMessage(), "update_pic"));
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID("4"), after);
+    EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 1) << "still one row";
+}
+
+// An own painting whose text gives no readable size is edited on the new
+// painting's sheet and saved with its size, as a new painting is.
+TEST_F(EditorTest, AnOpenedPaintingWithoutASizeIsSavedAs1024By768)
+{
+    const std::string line = R"({"B":0,"G":0,"R":0,"points":[100,100,400,100],"size":2,"type":1})";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"no size", R"({"drawlines":[)" + line + "]}"},
+        {"a zero width", R"({"drawlines":[)" + line + R"(],"height":768,"width":0})"},
+        {"a text width", R"({"drawlines":[)" + line + R"(],"height":"768","width":"1024"})"},
+        {"text that does not parse", "not a painting"},
+    };
+    for (const Case& c : cases) {
+        storePainting("4", "user_drawing", c.text);
+        server->clearRequests();
+        PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(c.text, "4"));
+        ASSERT_NE(editor, nullptr) << c.what;
+        EXPECT_FALSE(editor->hasUnsavedStrokes()) << c.what << ": the size is not a stroke";
+        stroke(400, 700, 200);
+        driver.tap(editor->getToolItem(kTagSave));
+        answer(false);
+        EXPECT_TRUE(shows(takeMessage(), "update_pic")) << c.what;
+        const auto sent = server->requests("/update_drawing");
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        PaintingData saved(sent[0].params.at("data"), true);
+        EXPECT_EQ(saved.getWidth(), 1024) << c.what << ": " << sent[0].params.at("data");
+        EXPECT_EQ(saved.getHeight(), 768) << c.what << ": " << sent[0].params.at("data");
+        DBService::drawing_deleteAll();
+    }
+    // A colouring model without a size is saved with it too.
+    PaintingEditor* colouring =
+        open<PaintingEditor>(PH_StepDraw_ColourPainting::scene(R"({"drawlines":[)" + line + "]}", ""));
+    ASSERT_NE(colouring, nullptr);
+    stroke(400, 700, 300);
+    driver.tap(colouring->getToolItem(kTagSave));
+    answer(true);
+    EXPECT_TRUE(shows(takeMessage(), "data_save_Server"));
+    const auto saves = server->requests("/save_drawing");
+    ASSERT_EQ(saves.size(), 1u);
+    PaintingData saved(saves[0].params.at("data"), true);
+    EXPECT_EQ(saved.getWidth(), 1024) << saves[0].params.at("data");
+    EXPECT_EQ(saved.getHeight(), 768) << saves[0].params.at("data");
 }
 
 TEST_F(EditorTest, FailedRepliesTellWhyAndKeepNothing)
@@ -189,7 +295,6 @@ TEST_F(EditorTest, ColouringEditorUpdatesAtOnceAndOnlyOnceWhilePending)
     auto sent = server->requests("/update_drawing");
     ASSERT_EQ(sent.size(), 1u) << "the second press was dropped";
     EXPECT_EQ(sent[0].body, painting_saving::updateBody(id, editor->getPainting()->toString()));
-    EXPECT_EQ(DBService::drawing_getPaintingDataFromID(id), editor->getPainting()->toString());
 
     // Clear keeps the outline.
     driver.tap(editor->getToolItem(kTagClear));

@@ -3,6 +3,7 @@
 // not for ever when it fails), paid models, and the way back to the parlour.
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_Gallery.h"
+#include "painting/PaintingEditor.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PH_StepDraw_SharePainting.h"
 #include "painting/PH_StepDraw_TeachPainting.h"
@@ -161,8 +162,10 @@ TEST_F(GalleryTest, TheGalleryWaitsForTheDownloadButNotForAFailedOne)
     EXPECT_NE(gallery->getChildByTag(600), nullptr) << "the waiting indicator shows";
     ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
     EXPECT_EQ(gallery->getChildByTag(600), nullptr);
-    // Mia's own painting from the service comes after the one listed at the start.
-    EXPECT_EQ(gallery->getIds(), (std::vector<std::string>{"3", "4"}));
+    // The list is made with the frames, newest stored first: Mia's own
+    // painting that the download just stored comes first (a painting saved a
+    // moment ago arrives this way, and must show even among 60 older ones).
+    EXPECT_EQ(gallery->getIds(), (std::vector<std::string>{"4", "3"}));
 
     server->faults().closeConnection("/get_newdrawing");
     driver.run(PH_StepDraw_Gallery::scene(1));
@@ -211,6 +214,53 @@ TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
             EXPECT_EQ(opened->getPaintingId(), "") << "the result is a new painting";
         } else {
             EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << c.what << ": the pupil is told why";
+        }
+    }
+}
+
+// A model with no pencil stroke to trace would open an empty sheet: it costs
+// nothing and the pupil is told it cannot be opened, on both paid tabs.
+TEST_F(GalleryTest, AModelWithoutStrokesToTraceCostsNothing)
+{
+    nothingNewOnTheService();
+    PaintingData brushOnly(false);
+    brushOnly.setWidth(1024);
+    brushOnly.setHeight(768);
+    brushOnly.newLine(105, 200, 0, 0, 4);
+    brushOnly.addPoint(100, 100);
+    brushOnly.addPoint(300, 300);
+    PaintingData noPoints(false);
+    noPoints.newLine(1, 0, 0, 0, 2);
+    std::string tooLong = paintingText(0, 0, 0);
+    tooLong.insert(1, std::string(PaintingData::kLongestText, ' '));
+    struct Case {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"text that does not parse", "{\"drawlines\":[{\"type\":1,\"points\":[1,2,3"},
+        {"brush lines only", brushOnly.toString()},
+        {"a pencil line without points", noPoints.toString()},
+        {"a text too long to read", tooLong},
+    };
+    for (int tab : {2, 3}) {
+        for (const Case& c : cases) {
+            DBService::drawing_deleteAll();
+            storePainting("601", paintingTypeOfTab(tab), c.data);
+            setCoins(600);
+            PH_StepDraw_Gallery* gallery = open(tab);
+            ASSERT_NE(gallery, nullptr) << c.what;
+            ASSERT_EQ(gallery->getIds(), (std::vector<std::string>{"601"})) << c.what;
+            gallery->openPainting(0);
+            driver.advance();
+            gallery->onLeftButtonClicked();
+            driver.advance(2);
+            EXPECT_EQ(coinBalance, "600") << c.what << " on tab " << tab << ": nothing charged";
+            EXPECT_EQ(driver.findRunning<PH_StepDraw_TeachPainting>(), nullptr) << c.what << " on tab " << tab;
+            EXPECT_EQ(driver.findRunning<PaintingEditor>(), nullptr) << c.what << " on tab " << tab;
+            EXPECT_EQ(driver.findRunning<PH_StepDraw_Gallery>(), gallery) << c.what << " on tab " << tab;
+            MEMessageBox* box = driver.findRunning<MEMessageBox>();
+            ASSERT_NE(box, nullptr) << c.what << " on tab " << tab << ": the pupil is told why";
+            EXPECT_TRUE(driver.logContains("has no stroke to trace")) << c.what << " on tab " << tab;
         }
     }
 }

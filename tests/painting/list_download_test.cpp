@@ -69,6 +69,62 @@ TEST_F(ListDownloadTest, PagesAreFetchedUntilTheServiceHasNoMore)
     EXPECT_EQ(stored("drawing").size(), 18u);
 }
 
+// A service that keeps answering with new paintings (here 200 of them, in
+// pages of 8) must not keep one opening's chain going: it stops after ten
+// pages, and the next opening goes on from the last one stored.
+TEST_F(ListDownloadTest, OneOpeningAsksForTenPagesAtMost)
+{
+    for (int i = 0; i < 200; ++i) server->addDrawing("0", "coloring", "0", paintingText(0, 0, 0));
+    const int pages = StepDraw_GetPainting::kMostPagesPerOpening;
+    download(3);
+    EXPECT_TRUE(list()->getIsDoneDownloadFromType("coloring"));
+    const size_t asked = server->requests("/get_drawing").size() + server->requests("/get_newdrawing").size();
+    EXPECT_EQ(asked, static_cast<size_t>(pages)) << "requests of one opening";
+    const std::vector<std::string> first = stored("coloring");
+    ASSERT_EQ(first.size(), static_cast<size_t>(8 * pages));
+
+    server->clearRequests();
+    download(3);
+    const auto next = server->requests("/get_newdrawing");
+    ASSERT_EQ(next.size(), static_cast<size_t>(pages));
+    EXPECT_EQ(next[0].params.at("maxid"), first.back()) << "the next opening goes on from there";
+    EXPECT_EQ(stored("coloring").size(), static_cast<size_t>(16 * pages));
+}
+
+// A school's shared list comes as one page of a thousand paintings: it is
+// stored a slice per frame, so frames keep coming while it goes in, and the
+// chain goes on once the whole page is stored.
+TEST_F(ListDownloadTest, ALongPageIsStoredOverSeveralFrames)
+{
+    Json::Value reply(Json::objectValue);
+    reply["status"] = "1";
+    const int total = 1000;
+    for (int i = 1; i <= total; ++i) {
+        Json::Value d(Json::objectValue);
+        d["id"] = std::to_string(5000 + i);
+        d["type"] = "shared";
+        d["shared"] = "2";
+        d["data"] = paintingText(0, 0, i % 256);
+        reply["drawings"].append(d);
+    }
+    server->faults().replaceReply("/get_drawing", Json::FastWriter().write(reply), 200, 1);
+    server->faults().statusZero("/get_newdrawing", "no more");
+    list()->getPaintingFromNetForType(0);
+    std::vector<int> counts;
+    ASSERT_TRUE(driver.stepUntil(
+        [&] {
+            counts.push_back(DBService::drawing_countOfType("shared"));
+            return list()->hasDownloadEnded("shared");
+        },
+        30.f));
+    EXPECT_EQ(stored("shared").size(), static_cast<size_t>(total));
+    const int partial =
+        static_cast<int>(std::count_if(counts.begin(), counts.end(), [&](int n) { return n > 0 && n < total; }));
+    EXPECT_GE(partial, 3) << "frames seen with part of the page stored: " << partial;
+    ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain goes on after the page";
+    EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), std::to_string(5000 + total));
+}
+
 TEST_F(ListDownloadTest, APageWithNothingNewEndsTheChain)
 {
     storePainting("7", "coloring", paintingText(0, 0, 0));

@@ -246,3 +246,49 @@ TEST(PaintingData, CanvasSizeNeverZero)
         EXPECT_EQ(size.height, c.height) << c.text;
     }
 }
+
+// A text longer than any real painting (one line of a million points, or
+// 100,000 short lines) is refused before it is parsed: parsing it held
+// hundreds of megabytes and stopped the frames for seconds.
+TEST(PaintingData, ATextLongerThanAnyPaintingIsRefusedUnread)
+{
+    // Many short lines; `lines` of them give a text of about lines * 62 bytes.
+    auto manyLines = [](size_t bytes) {
+        std::string points = "1,2,3,4";
+        std::string text = "{\"drawlines\":[";
+        const std::string line = "{\"B\":0,\"G\":0,\"R\":0,\"points\":[" + points + "],\"size\":0,\"type\":1}";
+        std::string end = "],\"height\":768,\"width\":1024}";
+        while (text.size() + line.size() + 1 + end.size() <= bytes) text += (text.back() == '[' ? "" : ",") + line;
+        text += end;
+        text.append(bytes - text.size(), ' ');  // blanks after the object: still valid JSON
+        return text;
+    };
+    struct Case {
+        size_t bytes;
+        bool read;
+    } cases[] = {
+        {PaintingData::kLongestText - 1, true},
+        {PaintingData::kLongestText, true},
+        {PaintingData::kLongestText + 1, false},
+        {8 * 1024 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = manyLines(c.bytes);
+        ASSERT_EQ(text.size(), c.bytes);
+        for (int way = 0; way < 2; ++way) {
+            PaintingData p(true);
+            PaintingData built(text, true);
+            if (way == 1) p.loadFromString(text);
+            const PaintingData& painting = way == 0 ? built : p;
+            EXPECT_EQ(painting.isDamaged(), !c.read) << c.bytes << " bytes, way " << way;
+            EXPECT_EQ(painting.getLineCount() > 0, c.read) << c.bytes << " bytes, way " << way;
+            EXPECT_EQ(painting.getWidth(), c.read ? 1024 : 0) << c.bytes << " bytes, way " << way;
+        }
+    }
+    // A later text that is read clears the mark.
+    PaintingData p(manyLines(PaintingData::kLongestText + 1), false);
+    ASSERT_TRUE(p.isDamaged());
+    p.loadFromString(lineText("1,2,3,4"));
+    EXPECT_FALSE(p.isDamaged());
+    EXPECT_EQ(p.getLineCount(), 1);
+}

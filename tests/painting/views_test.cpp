@@ -12,6 +12,8 @@
 #include "painting/PH_StepDraw_SharePainting.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PH_StepDraw_TeachPainting.h"
+#include "painting/PaintingFiles.h"
+#include "painting/StepDraw_ListData.h"
 #include "painting_support.h"
 
 using namespace cocos2d;
@@ -286,6 +288,103 @@ TEST_F(ViewsTest, SharedViewReplaysAnEmptyPaintingAtOnceAndGoesBack)
     PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
     ASSERT_NE(gallery, nullptr);
     EXPECT_EQ(gallery->getTab(), 0) << "back to the shared tab";
+}
+
+// A painting far too long to be one (here 600 KB of a single line) comes
+// from the service: the download keeps it cut, the views refuse it unread,
+// show why on an empty sheet, and the own view will not edit it.
+TEST_F(OwnPaintingTest, APaintingTooLongToReadIsShownAsDamaged)
+{
+    std::string huge = "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":0,\"points\":[1,1";
+    while (huge.size() < 600 * 1024) huge += ",1000,700,10,10";
+    huge += "],\"size\":0,\"type\":1}],\"height\":768,\"width\":1024}";
+    Json::Value reply(Json::objectValue);
+    reply["status"] = "1";
+    for (const char* id : {"71", "72"}) {
+        Json::Value d(Json::objectValue);
+        d["id"] = id;
+        d["type"] = "user_drawing";
+        d["data"] = std::string(id) == "71" ? huge : paintingText(0, 0, 0);
+        reply["drawings"].append(d);
+    }
+    server->faults().replaceReply("/get_drawing", Json::FastWriter().write(reply), 200, 1);
+    server->faults().statusZero("/get_newdrawing", "no more");
+    StepDraw_ListData* list = StepDraw_ListData::getInstance();
+    list->getPaintingFromNetForType(1);
+    ASSERT_TRUE(driver.stepUntil([&] { return list->hasDownloadEnded("user_drawing"); }, 10.f));
+    const std::string stored = DBService::drawing_getPaintingDataFromID("71");
+    EXPECT_EQ(stored.size(), PaintingData::kLongestText + 1) << "kept cut just past the bound";
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID("72"), paintingText(0, 0, 0)) << "the rest of the page is kept";
+
+    PH_StepDraw_SharePainting* shared = open<PH_StepDraw_SharePainting>(PH_StepDraw_SharePainting::scene(stored, "71"));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getPainting()->getLineCount(), 0);
+    EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos);
+    EXPECT_TRUE(driver.logContains("is longer than"));
+
+    PH_StepDraw_MyPainting* own = open<PH_StepDraw_MyPainting>(PH_StepDraw_MyPainting::scene(stored, "71"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos);
+    driver.tap(own->getButton(PH_StepDraw_MyPainting::kTagEdit));
+    driver.advance(2);
+    EXPECT_EQ(driver.findRunning<PH_StepDraw_MyPainting>(), own) << "no editor over an empty sheet";
+    EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos);
+}
+
+// The gallery shows an own painting whose thumbnail a kill during its save
+// never let be written: the thumbnail is written then.
+TEST_F(OwnPaintingTest, TheGalleryWritesAMissingThumbnailOfAnOwnPainting)
+{
+    server->faults().statusZero("/get_drawing", "no more");
+    server->faults().statusZero("/get_newdrawing", "no more");
+    storePainting("57", "user_drawing", paintingText(0, 0, 255));
+    storePainting("58", "shared", paintingText(0, 255, 0));
+    ASSERT_FALSE(pathExists(thumbnail("57")));
+    for (int tab : {0, 1}) {
+        driver.run(PH_StepDraw_Gallery::scene(tab));
+        PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+        ASSERT_NE(gallery, nullptr);
+        ASSERT_TRUE(driver.stepUntil(
+            [&] {
+                auto* picture = gallery->isReady() ? dynamic_cast<ShowArce*>(gallery->frameLayer->getChildByTag(
+                                                         PH_StepDraw_Gallery::kFirstPictureTag))
+                                                   : nullptr;
+                return picture && picture->getState() == ShowArce::kReplayFinished;
+            },
+            10.f))
+            << "tab " << tab;
+    }
+    EXPECT_TRUE(pathExists(thumbnail("57"))) << thumbnail("57");
+    EXPECT_FALSE(pathExists(thumbnail("58"))) << "shared paintings have no thumbnails";
+}
+
+// A kill while a picture was being written leaves the engine's temporary
+// file beside it; the next start removes it and nothing else.
+TEST(PaintingFiles, LeftoversOfInterruptedPictureWritesGoAtStart)
+{
+    struct Name {
+        const char* name;
+        bool leftover;
+    } names[] = {
+        {"57.png.tmp4242.png", true}, {"57.jpg.tmp1.jpg", true},    {"57.png", false},
+        {"57.png.tmp.png", false},    {"57.png.tmpab.png", false},  {".png.tmp1.png", false},
+        {"57.png.tmp12.jpg", false},  {"book_1.json.tmp12", false}, {"57.png.tmp12.png.x", false},
+    };
+    for (const Name& n : names) EXPECT_EQ(painting_files::isInterruptedPictureWrite(n.name), n.leftover) << n.name;
+
+    EngineDriver driver;
+    const std::string root = driver.dataDir();
+    mkdir((root + "StepDraw").c_str(), 0755);
+    auto touch = [](const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); };
+    for (const char* file : {"StepDraw/57.png.tmp4242.png", "StepDraw/57.png", "StepDraw/58.png.tmp12.jpg",
+                             "9.jpg.tmp31.jpg", "notes.txt"})
+        touch(root + file);
+    EXPECT_EQ(painting_files::removeInterruptedPictureWrites(root), 2);
+    EXPECT_FALSE(pathExists(root + "StepDraw/57.png.tmp4242.png"));
+    EXPECT_FALSE(pathExists(root + "9.jpg.tmp31.jpg"));
+    for (const char* kept : {"StepDraw/57.png", "StepDraw/58.png.tmp12.jpg", "notes.txt"})
+        EXPECT_TRUE(pathExists(root + kept)) << kept;
+    EXPECT_EQ(painting_files::removeInterruptedPictureWrites(""), 0);
 }
 
 }  // namespace
