@@ -311,7 +311,8 @@ protected:
           {"imgName": "ph_thing_box.png", "pos": [500, 700],
            "stableImgs": [{"id": 100, "name": "ph_parlour_cupboard.png", "pos": [700, 60]}],
            "limitingImgs": [{"id": 101, "close_name": "ph_parlour_cupboard_door.png", "pos": [600, 60]}],
-           "surfaces": [{"id": 100, "type": "a0", "points": [0, 0, 0, 1, 1, 1, 1, 0], "height": 500}]}
+           "surfaces": [{"id": 100, "type": "a0", "limitedby": 101, "points": [0, 0, 0, 1, 1, 1, 1, 0],
+                         "height": 500}]}
         ])");
         driver.run(PH_OverView::scene(hub));
         overview = driver.findRunning<PH_OverView>();
@@ -419,9 +420,70 @@ TEST_F(OverViewTest, CarryingAThingIntoAHouseAppendsItWithFreshLinkIdsAndWritesT
         EXPECT_NE(own["id"].asInt() / 100, id / 100) << "a link group of its own: " << id;
     EXPECT_EQ(room["limitingImgs"][room["limitingImgs"].size() - 1]["id"].asInt(), id + 1) << "its door follows it";
     EXPECT_EQ(room["surfaces"][surfacesBefore]["id"].asInt(), id) << "and its shelf";
+    EXPECT_EQ(room["surfaces"][surfacesBefore]["limitedby"].asInt(), id + 1)
+        << "the shelf stays behind its own door: " << room["surfaces"][surfacesBefore];
     const Json::Value saved = savedHub();
     ASSERT_EQ(saved["temporaryThings"].size(), 2u) << "gone from the storage in the written hub";
     EXPECT_EQ(saved["temporaryThings"][1]["imgName"].asString(), "ph_thing_ball.png");
+}
+
+TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverHappensNext)
+{
+    // The cup (stored thing 0) is carried into the garage, which can be left
+    // by its trip buttons without saving the room.
+    const std::string garageFile = playhouse::documentPath("ph_garage.json");
+    const std::string hubFile = playhouse::documentPath("ph_homeview.json");
+    const auto cupsIn = [](const Json::Value& list) {
+        int n = 0;
+        if (list.isArray())
+            for (const Json::Value& e : list)
+                n += e.isObject() &&
+                     (e["name"].asString() == "ph_thing_cup.png" || e["imgName"].asString() == "ph_thing_cup.png");
+        return n;
+    };
+    struct Case {
+        const char* next;
+        std::function<void()> then;  // what happens once the room is open
+        bool hubWritable;
+    };
+    const Case cases[] = {
+        {"the program ends while the room is open", [] {}, true},
+        {"the pupil rides to the market",
+         [&] {
+             PH_Garage* garage = driver.findRunning<PH_Garage>();
+             ASSERT_NE(garage, nullptr);
+             garage->onTripButton(EngineDriver::findIf(
+                 garage, [](CCNode* n) { return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 0; }));
+             driver.advanceSeconds(0.5f);
+         },
+         true},
+        {"the hub cannot be written after the room", [] {}, false},
+    };
+    const std::string garageText = playhouse_test::fileText(garageFile);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(hubFile);
+        std::ofstream(garageFile) << garageText;
+        ASSERT_TRUE(playhouse::HomeViewDocument::write(hub));
+        driver.run(PH_OverView::scene(hub));
+        overview = driver.findRunning<PH_OverView>();
+        ASSERT_NE(overview, nullptr);
+        if (!c.hubWritable) {
+            // Stands for a write that fails between the two.
+            std::filesystem::remove(hubFile);
+            std::filesystem::create_directories(hubFile + "/kept");
+        }
+        const int before = cupsIn(readFile(garageFile)["freeImgs"]);
+        driver.drag(ccp(300, 700), houseMiddle(6), 40);
+        driver.advance(2);
+        ASSERT_NE(driver.findRunning<PH_Garage>(), nullptr) << c.next << ": the garage opened";
+        c.then();
+        const int inRoom = cupsIn(readFile(garageFile)["freeImgs"]) - before;
+        const int inStorage = c.hubWritable ? cupsIn(readFile(hubFile)["temporaryThings"]) : 0;
+        EXPECT_EQ(inRoom, 1) << c.next << ": the cup is in the garage's file";
+        EXPECT_EQ(inStorage, 0) << c.next << ": and no longer stored";
+    }
+    std::filesystem::remove_all(hubFile);
+    ASSERT_TRUE(playhouse::HomeViewDocument::write(hub));
 }
 
 TEST_F(OverViewTest, ATouchFromEmptyGroundOpensTheHouseItEndsOnAndWritesTheHub)
