@@ -291,6 +291,72 @@ TEST_F(WeatherTest, TheBackyardPansOneScreenLeftAndUp)
     }
 }
 
+// ---- The parlour's fish tank, idle ----
+
+namespace {
+
+class IdleParlourTest : public ToolSceneTest {
+protected:
+    IdleParlourTest() : ToolSceneTest(true) {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(playhouse::installIfNeeded());
+        Json::Value parlour;
+        ASSERT_TRUE(playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour));
+        driver.run(PH_Room::scene(2, parlour, "ph_parlour.json"));
+        room = driver.findRunning<PH_Base>();
+        ASSERT_NE(room, nullptr);
+        tank = room->getChildByTag(PH_Base::kTagGroup);
+        ASSERT_NE(tank, nullptr);
+        ASSERT_GT(tank->getChildrenCount(), 0u) << "the tank has fish";
+    }
+    CCNode* fish() { return static_cast<CCNode*>(tank->getChildren()->objectAtIndex(0)); }
+    PH_Base* room = nullptr;
+    CCNode* tank = nullptr;
+};
+
+}  // namespace
+
+TEST_F(IdleParlourTest, WhileOnlyTheFishSwimTheRoomIsNotComposedAgain)
+{
+    driver.advanceSeconds(0.5f);
+    const unsigned composed = room->stillPicture().composedFrames();
+    const unsigned shown = room->stillPicture().pictureFrames();
+    const CCPoint swam = fish()->getPosition();
+    driver.advanceSeconds(2.0f);
+    EXPECT_NE(fish()->getPosition().x, swam.x) << "the fish swim on";
+    EXPECT_EQ(room->stillPicture().composedFrames(), composed) << "the room is not composed for the fish";
+    EXPECT_GE(room->stillPicture().pictureFrames(), shown + 20) << "each swim step is shown, 12.5 a second";
+
+    // Anything else that changes is composed whole, then held still again.
+    driver.tap(ccp(840 - sideMarginX, 250));  // the lamp
+    driver.advanceSeconds(1.0f);
+    const unsigned afterLamp = room->stillPicture().composedFrames();
+    EXPECT_GT(afterLamp, composed) << "the lamp's change is drawn";
+    driver.advanceSeconds(1.0f);
+    EXPECT_EQ(room->stillPicture().composedFrames(), afterLamp) << "and the room holds still again";
+}
+
+TEST_F(IdleParlourTest, AFrameFromThePictureEqualsTheWholeRoomComposed)
+{
+    // Several positions of the fish, one of them behind whatever lies in
+    // front of the tank.
+    for (int step = 0; step < 4; ++step) {
+        driver.advanceSeconds(0.7f);
+        const unsigned shown = room->stillPicture().pictureFrames();
+        CCImage* fromPicture = driver.captureFrame();
+        ASSERT_EQ(room->stillPicture().pictureFrames(), shown + 1) << "step " << step;
+        room->stillPicture().release();
+        const unsigned composed = room->stillPicture().composedFrames();
+        CCImage* whole = driver.captureFrame();
+        ASSERT_EQ(room->stillPicture().composedFrames(), composed + 1) << "step " << step;
+        EXPECT_EQ(EngineDriver::differenceRatio(fromPicture, whole, 0), 0.0)
+            << "step " << step << ": fish at " << fish()->getPosition().x << "," << fish()->getPosition().y;
+        fromPicture->release();
+        whole->release();
+    }
+}
+
 // ---- The overview ----
 
 namespace {
