@@ -31,14 +31,24 @@ bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative)
         const CCSize size = node->getContentSize();
         const CCRect box =
             CCRectApplyAffineTransform(CCRect(0, 0, size.width, size.height), node->nodeToWorldTransform());
-        if (!hasMoving) {
-            moving = box;
-            hasMoving = true;
-        } else {
-            const float x0 = std::min(moving.getMinX(), box.getMinX()), y0 = std::min(moving.getMinY(), box.getMinY());
-            const float x1 = std::max(moving.getMaxX(), box.getMaxX()), y1 = std::max(moving.getMaxY(), box.getMaxY());
-            moving = CCRect(x0, y0, x1 - x0, y1 - y0);
+        // Whole points around it, a little wider: the edges' pixels too.
+        CCRect around(std::floor(box.origin.x) - 1, std::floor(box.origin.y) - 1, std::ceil(box.size.width) + 3,
+                      std::ceil(box.size.height) + 3);
+        // Overlapping rectangles become one, so that no pixel is drawn twice.
+        for (size_t i = 0; i < moving.size();) {
+            if (!moving[i].intersectsRect(around)) {
+                ++i;
+                continue;
+            }
+            const float x0 = std::min(moving[i].getMinX(), around.getMinX());
+            const float y0 = std::min(moving[i].getMinY(), around.getMinY());
+            const float x1 = std::max(moving[i].getMaxX(), around.getMaxX());
+            const float y1 = std::max(moving[i].getMaxY(), around.getMaxY());
+            around = CCRect(x0, y0, x1 - x0, y1 - y0);
+            moving.erase(moving.begin() + static_cast<long>(i));
+            i = 0;
         }
+        moving.push_back(around);
         return true;
     }
     if (dynamic_cast<CCRenderTexture*>(node)) return false;
@@ -87,7 +97,7 @@ bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative)
 void RoomStillPicture::draw(CCNode* room, const std::function<void()>& visitRoom)
 {
     description.clear();
-    hasMoving = false;
+    moving.clear();
     bool hasDecorative = false;
     CCRenderer* renderer = CCRenderer::sharedRenderer();
     bool fresh = false;
@@ -123,14 +133,77 @@ void RoomStillPicture::draw(CCNode* room, const std::function<void()>& visitRoom
         ++fromPicture;
     }
     renderer->drawFrameLayer(picture);
-    if (hasMoving) {
-        // The room again, only where the swimmers are: what lies behind and
-        // in front of them is drawn around them as in a whole frame.
-        renderer->pushClipRectInPoints(CCRect(std::floor(moving.origin.x) - 1, std::floor(moving.origin.y) - 1,
-                                              std::ceil(moving.size.width) + 3, std::ceil(moving.size.height) + 3));
-        visitRoom();
+    // The room again, only where the swimmers are: what lies behind and in
+    // front of them is drawn around them as in a whole frame.
+    for (const CCRect& within : moving) {
+        renderer->pushClipRectInPoints(within);
+        if (room->getGrid()) {
+            visitRoom();
+        } else {
+            // Only the room's items that reach into the rectangle: the others
+            // would draw nothing within it.
+            renderer->pushMatrix();
+            room->transform();
+            room->sortAllChildren();
+            if (CCArray* children = room->getChildren()) {
+                const std::vector<CCObject*> items = children->getVector();
+                for (CCObject* item : items) {
+                    CCNode* node = static_cast<CCNode*>(item);
+                    CCLayerColor* colour = dynamic_cast<CCLayerColor*>(node);
+                    if (colour && colour->getChildrenCount() == 0 && !colour->getGrid())
+                        fillWithin(colour, within);
+                    else if (reaches(node, within))
+                        node->visit();
+                }
+            }
+            renderer->popMatrix();
+        }
         renderer->popClipRect();
     }
+}
+
+void RoomStillPicture::fillWithin(CCLayerColor* layer, const CCRect& within)
+{
+    // The room's shade covers the whole screen: filled whole, even cut to
+    // the rectangle, it would cost as much as the rest of the frame. The
+    // same colour over a slightly larger rectangle, cut the same way, gives
+    // the same pixels.
+    if (!layer->isVisible()) return;
+    const ccBlendFunc blend = layer->getBlendFunc();
+    const GLubyte opacity = layer->getDisplayedOpacity();
+    if (opacity == 0 && blend.src == GL_SRC_ALPHA) return;
+    const CCSize size = layer->getContentSize();
+    const CCPoint a = layer->convertToNodeSpace(ccp(within.getMinX() - 2, within.getMinY() - 2));
+    const CCPoint b = layer->convertToNodeSpace(ccp(within.getMaxX() + 2, within.getMaxY() + 2));
+    const float x0 = std::max(0.f, std::min(a.x, b.x)), x1 = std::min(size.width, std::max(a.x, b.x));
+    const float y0 = std::max(0.f, std::min(a.y, b.y)), y1 = std::min(size.height, std::max(a.y, b.y));
+    if (x1 <= x0 || y1 <= y0) return;
+    const ccColor3B rgb = layer->getDisplayedColor();
+    const ccColor4B c = {rgb.r, rgb.g, rgb.b, opacity};
+    const ccV2F_C4B_T2F v[4] = {
+        {{x0, y0}, c, {0, 0}}, {{x1, y0}, c, {0, 0}}, {{x0, y1}, c, {0, 0}}, {{x1, y1}, c, {0, 0}}};
+    static const int corners[6] = {0, 1, 2, 1, 3, 2};
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->pushMatrix();
+    layer->transform();
+    renderer->drawTriangles(nullptr, v, 4, corners, 6, blend);
+    renderer->popMatrix();
+}
+
+bool RoomStillPicture::reaches(CCNode* node, const CCRect& within)
+{
+    if (!node->isVisible()) return false;
+    const CCSize size = node->getContentSize();
+    // A node without a size of its own (a menu, a plain node) is followed
+    // into its children.
+    if (size.width > 0 && size.height > 0 &&
+        CCRectApplyAffineTransform(CCRect(0, 0, size.width, size.height), node->nodeToWorldTransform())
+            .intersectsRect(within))
+        return true;
+    if (CCArray* children = node->getChildren())
+        for (CCObject* child : children->getVector())
+            if (reaches(static_cast<CCNode*>(child), within)) return true;
+    return false;
 }
 
 }  // namespace playhouse

@@ -4,7 +4,7 @@
 // The room without its decorative nodes is drawn once into a picture at the
 // frame's size. While nothing else in the room changes, a frame is that
 // picture copied over the whole frame, then the room drawn again only within
-// the rectangle where the decorative nodes now are, so that whatever lies in
+// the rectangles where the decorative nodes now are, so that whatever lies in
 // front of them still covers them. Anything else that changes (a thing
 // moved, a door swinging, a message) shows as a change of the room's
 // description, and that frame is composed whole as before; the picture is
@@ -44,13 +44,17 @@ private:
     // `description`; false when the room holds a node whose look cannot be
     // described (a picture drawn into at run time).
     bool describe(cocos2d::CCNode* node, bool& hasDecorative);
+    // Whether `node` or any of its children draws within `within` (world points).
+    static bool reaches(cocos2d::CCNode* node, const cocos2d::CCRect& within);
+    // Draws colour layer `layer` (without children) only around `within`.
+    static void fillWithin(cocos2d::CCLayerColor* layer, const cocos2d::CCRect& within);
 
     cocos2d::CCTexture2D* picture = nullptr;
     std::vector<float> description;  // this frame's
     std::vector<float> candidate;    // the last composed frame's
     std::vector<float> pictured;     // the one the picture shows; empty: none
-    cocos2d::CCRect moving;          // the decorative nodes' rectangle, in world points
-    bool hasMoving = false;
+    // Where the decorative nodes are, in world points, none overlapping.
+    std::vector<cocos2d::CCRect> moving;
     unsigned composed = 0;
     unsigned fromPicture = 0;
     static bool drawingStill;
