@@ -21,7 +21,7 @@ void RoomStillPicture::release()
     candidate.clear();
 }
 
-bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative)
+bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative, bool top)
 {
     if (node->isDecorative()) {
         // Only the room's own items know to stay out of the picture.
@@ -63,16 +63,20 @@ bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative)
     add(node->isVisible() ? 1.f : 0.f);
     if (!node->isVisible()) return true;
     add(static_cast<float>(node->getZOrder()));
-    const CCAffineTransform t = node->nodeToWorldTransform();
+    // The walk passes every parent, so each node's place within its parent
+    // describes the whole room (and the room's own, where it stands).
+    const CCAffineTransform t = top ? node->nodeToWorldTransform() : node->nodeToParentTransform();
     for (float v : {t.a, t.b, t.c, t.d, t.tx, t.ty}) add(v);
     add(node->getContentSize().width);
     add(node->getContentSize().height);
-    if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(node)) {
+    CCSprite* sprite = dynamic_cast<CCSprite*>(node);
+    CCRGBAProtocol* rgba = sprite ? static_cast<CCRGBAProtocol*>(sprite) : dynamic_cast<CCRGBAProtocol*>(node);
+    if (rgba) {
         const ccColor3B c = rgba->getColor();
         add(static_cast<float>(c.r << 16 | c.g << 8 | c.b));
         add(static_cast<float>(rgba->getOpacity()));
     }
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(node)) {
+    if (sprite) {
         addPointer(sprite->getTexture());
         const CCRect r = sprite->getTextureRect();
         for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) add(v);
@@ -82,7 +86,7 @@ bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative)
         add(static_cast<float>(b.src));
         add(static_cast<float>(b.dst));
     }
-    if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(node)) {
+    if (CCLabelTTF* label = sprite ? dynamic_cast<CCLabelTTF*>(sprite) : nullptr) {
         const char* text = label->getString();
         for (const char* c = text ? text : ""; *c; ++c) add(static_cast<float>(static_cast<unsigned char>(*c)));
     }
@@ -90,7 +94,7 @@ bool RoomStillPicture::describe(CCNode* node, bool& hasDecorative)
     add(static_cast<float>(children ? children->count() : 0));
     if (children)
         for (CCObject* child : children->getVector())
-            if (!describe(static_cast<CCNode*>(child), hasDecorative)) return false;
+            if (!describe(static_cast<CCNode*>(child), hasDecorative, false)) return false;
     return true;
 }
 
@@ -103,7 +107,7 @@ void RoomStillPicture::draw(CCNode* room, const std::function<void()>& visitRoom
     bool fresh = false;
     // Without decorative nodes there is nothing to spare; inside another
     // picture (a transition) the room is drawn as it is.
-    if (!room->isVisible() || !describe(room, hasDecorative) || !hasDecorative ||
+    if (!room->isVisible() || !describe(room, hasDecorative, true) || !hasDecorative ||
         !renderer->prepareFrameLayer(picture, fresh)) {
         pictured.clear();
         ++composed;

@@ -43,7 +43,8 @@ private:
     // Appends what the room shows, except its decorative nodes, to
     // `description`; false when the room holds a node whose look cannot be
     // described (a picture drawn into at run time).
-    bool describe(cocos2d::CCNode* node, bool& hasDecorative);
+    // `top`: the room itself.
+    bool describe(cocos2d::CCNode* node, bool& hasDecorative, bool top);
     // Whether `node` or any of its children draws within `within` (world points).
     static bool reaches(cocos2d::CCNode* node, const cocos2d::CCRect& within);
     // Draws colour layer `layer` (without children) only around `within`.
