@@ -150,8 +150,8 @@ void RoomStillPicture::draw(CCNode* room, const std::function<void()>& visitRoom
             room->transform();
             room->sortAllChildren();
             if (CCArray* children = room->getChildren()) {
-                const std::vector<CCObject*> items = children->getVector();
-                for (CCObject* item : items) {
+                // Drawing changes no child list; nothing is copied per frame.
+                for (CCObject* item : children->getVector()) {
                     CCNode* node = static_cast<CCNode*>(item);
                     CCLayerColor* colour = dynamic_cast<CCLayerColor*>(node);
                     if (colour && colour->getChildrenCount() == 0 && !colour->getGrid())
