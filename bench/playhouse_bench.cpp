@@ -1,7 +1,12 @@
 // A play-house room with 80 things (the shipped parlour and 70 more things on
 // its floor): building it up to its first drawn frame, one frame of dragging
-// a thing on the software renderer, and saving its document.
+// a thing on the software renderer, and saving its document. And what an
+// idle room costs while a child looks at it (the parlour's fish swim on).
 #include <benchmark/benchmark.h>
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
 
 #include <json/json.h>
 
@@ -126,6 +131,74 @@ void BM_PlayHouseBusiestRoomFrameSoftware(benchmark::State& state)
     state.counters["items"] = static_cast<double>(room->getChildrenCount());
 }
 BENCHMARK(BM_PlayHouseBusiestRoomFrameSoftware)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// An idle room as the program shows it: the installed room opened, two
+// seconds to settle, then 10 s of the program's own loop (events, frame,
+// wait for the next one). Reported: the process's CPU time over those 10 s
+// as a share of one core, and the frames run and drawn.
+// Args: room (2 the parlour with its fish tank, 4 the kitchen), window (0
+// headless, 1 a window on $DISPLAY, e.g. under
+// `xvfb-run -a -s "-screen 0 1366x768x24"`; skipped without one). Software
+// renderer. Repeat with --benchmark_repetitions: the machine is shared.
+void BM_PlayHouseIdleRoomCpu(benchmark::State& state)
+{
+    const int house = static_cast<int>(state.range(0));
+    const bool window = state.range(1) != 0;
+    if (window && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY for the window run (start it under xvfb-run)");
+        return;
+    }
+    EngineDriver::Options options;
+    options.renderer = "software";
+    options.realWindow = window;
+    EngineDriver driver(options);
+    prepare();
+    Json::Value hub;
+    playhouse::HomeViewDocument::read(hub);
+    const std::string file = hub["houses"][house]["filePath"].asString();
+    Json::Value room;
+    playhouse::readDocument(playhouse::documentPath(file), room);
+    const auto cpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto secs = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return secs(usage.ru_utime) + secs(usage.ru_stime);
+    };
+    double percent = 0;
+    unsigned run = 0, drawn = 0;
+    for (auto _ : state) {
+        driver.run(PH_Room::scene(house, room, file));
+        driver.advanceSeconds(2.0f);
+        CCDirector* d = CCDirector::sharedDirector();
+        d->setFixedDeltaTime(0);
+        d->setNextDeltaTimeZero(true);
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const unsigned run0 = d->getTotalFrames(), drawn0 = d->getDrawnFrames();
+        const double cpu0 = cpuSeconds();
+        const Uint64 start = SDL_GetPerformanceCounter();
+        while ((SDL_GetPerformanceCounter() - start) / freq < 10.0) {
+            const Uint64 t0 = SDL_GetPerformanceCounter();
+            CCEGLView::sharedOpenGLView()->pollEvents();
+            d->mainLoop();
+            CCApplication::waitForNextFrame(t0);
+        }
+        const double wall = (SDL_GetPerformanceCounter() - start) / freq;
+        percent = 100.0 * (cpuSeconds() - cpu0) / wall;
+        run = d->getTotalFrames() - run0;
+        drawn = d->getDrawnFrames() - drawn0;
+        d->setFixedDeltaTime(EngineDriver::kFrameDt);
+    }
+    state.counters["cpu_percent"] = percent;
+    state.counters["frames_run"] = run;
+    state.counters["frames_drawn"] = drawn;
+    state.SetLabel(file + (window ? " window" : " headless"));
+}
+BENCHMARK(BM_PlayHouseIdleRoomCpu)
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // From a tap on the parlour in the overview to the parlour's first frame:
 // reading the room file, building the room, entering and drawing it.

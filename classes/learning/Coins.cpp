@@ -197,6 +197,7 @@ bool waitForCoinReports(double seconds)
 namespace CoinGrants {
 
 void (*killPoint)(const char* where) = &noKill;
+bool (*purchaseDelivered)(const std::string& id) = nullptr;
 
 std::string record(int coins, const char* state)
 {
@@ -241,6 +242,26 @@ void reportBalance()
     startReport(lastGrant);
 }
 
+std::string recordPurchase(int price) { return price > 0 ? record(-price, kPurchase) : std::string(); }
+
+bool payPurchase(const std::string& id, int price)
+{
+    if (id.empty()) return spendCoins(price);
+    if (price < 0 || coinBalanceValue() < price) {
+        cancelPurchase(id);
+        return false;
+    }
+    collectAcknowledgements();
+    apply(id, -price);
+    reportBalance();
+    return true;
+}
+
+void cancelPurchase(const std::string& id)
+{
+    if (!id.empty()) DBService::coin_grant_delete(id);
+}
+
 bool unsettled(const std::string& userId) { return !userId.empty() && !DBService::coin_grant_getRows(userId).empty(); }
 
 void settle()
@@ -251,6 +272,13 @@ void settle()
     for (const DBService::Row& row : rows) {
         const std::string& state = row.at("state");
         if (state == kPending || state == kUpload) apply(row.at("_ID"), textToIntClamped(row.at("coins")));
+        if (state != kPurchase) continue;
+        // Paid when the goods were written (the balance may hold it already:
+        // apply sees that), forgotten when the run ended before they were.
+        if (purchaseDelivered && purchaseDelivered(row.at("_ID")))
+            apply(row.at("_ID"), textToIntClamped(row.at("coins")));
+        else
+            cancelPurchase(row.at("_ID"));
     }
     CCLog("Coins: the balance %s is reported again", coinBalance.c_str());
     reportBalance();

@@ -45,6 +45,9 @@ namespace CoinGrants {
 inline const char* const kPending = "pending";  // recorded, not yet in the balance
 inline const char* const kUpload = "upload";    // waits for the service to take the result's history
 inline const char* const kReport = "report";    // in the balance; the service has not acknowledged it
+// A purchase: recorded (with minus its price) before its goods are written,
+// taken from the balance once they are.
+inline const char* const kPurchase = "purchase";
 
 // Records a grant of `coins` for the current user; call it inside the
 // DBService::Batch that writes the result's stars. Its id, "" when not stored.
@@ -62,7 +65,8 @@ void refused(const std::string& id);
 void reportBalance();
 // At the start of a pupil's session: grants an ended run left behind reach
 // the balance (an upload whose reply never came counts as taken: the report
-// that follows sets the service to the same balance), and the balance is
+// that follows sets the service to the same balance), purchases are paid
+// when their goods were written and forgotten when not, and the balance is
 // reported when anything is unacknowledged.
 void settle();
 // True when the current user has grants the service has not acknowledged:
@@ -70,6 +74,23 @@ void settle();
 bool unsettled(const std::string& userId);
 // Settles grants whose reports the service acknowledged (main thread).
 void collectAcknowledgements();
+
+// A purchase of `price` coins, recorded before its goods are written; its id
+// marks the goods, so that a start after an ended run can tell whether they
+// were written. "" when it cannot be recorded (no current user, no database).
+std::string recordPurchase(int price);
+// The goods of purchase `id` are written: takes the price once (the balance
+// and the grant's id are stored together) and reports the balance. Without a
+// recorded purchase it spends the coins as spendCoins does. False, changing
+// nothing, when too few coins remain.
+bool payPurchase(const std::string& id, int price);
+// The goods could not be written: the purchase is forgotten, nothing is taken.
+void cancelPurchase(const std::string& id);
+// Whether the goods of purchase `id` are in the documents they were written
+// to. The program sets it (the play-house looks through its documents);
+// settle() takes the price of a purchase whose goods are there and forgets
+// one whose goods are not, so goods are paid for exactly once.
+extern bool (*purchaseDelivered)(const std::string& id);
 
 // Tests: called at the named points of a result's write ("stars written",
 // "grant applied"); a test makes it throw to stand for the program ending there.

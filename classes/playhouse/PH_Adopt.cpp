@@ -253,6 +253,11 @@ bool PH_Adopt::adoptSelected()
     Json::Value shifted;
     shifted["freeImgs"].append(entry["freeImgs"]);
     playhouse::shiftDocument(shifted, sideMarginX);
+    // Recorded before anything is written, and marking the new character:
+    // should the program end before the coins are taken, the next start
+    // takes them once if the character is in the parlour.
+    const std::string purchase = CoinGrants::recordPurchase(price);
+    shifted = playhouse::markedWithPurchase(shifted, purchase);
     Json::Value parlour = parlourDocument;
     parlour["freeImgs"].append(shifted["freeImgs"][0]);
     Json::Value newCatalogue = catalogue;
@@ -265,15 +270,19 @@ bool PH_Adopt::adoptSelected()
     const std::string parlourPath = playhouse::documentPath(playhouse::kParlourFileName);
     const std::string adoptPath = playhouse::documentPath(kAdoptFileName);
     if (!playhouse::RoomDocument::write(parlourPath, parlour)) {
+        CoinGrants::cancelPurchase(purchase);
         CCLog("play-house: %s cannot be written; nothing was adopted", playhouse::kParlourFileName);
         return false;
     }
     if (!playhouse::writeDocument(adoptPath, adopt)) {
         CCLog("play-house: %s cannot be written; nothing was adopted", kAdoptFileName);
-        playhouse::RoomDocument::write(parlourPath, parlourDocument);
+        // A character that could not be taken back out stays recorded: the
+        // next start finds it and takes its price.
+        if (playhouse::RoomDocument::write(parlourPath, parlourDocument)) CoinGrants::cancelPurchase(purchase);
         return false;
     }
-    if (!spendCoins(price)) {
+    playhouse::killPoint("goods written");
+    if (!CoinGrants::payPurchase(purchase, price)) {
         playhouse::RoomDocument::write(parlourPath, parlourDocument);
         playhouse::writeDocument(adoptPath, adoptDocument);
         MEMessageBox::create(LanguagePack::getStringForKey("NeedCoinAlert"), this, MEMessageBox::kScreenZOrder,

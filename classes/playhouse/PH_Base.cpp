@@ -80,8 +80,14 @@ bool PH_Base::init()
     return true;
 }
 
+void PH_Base::visit()
+{
+    still.draw(this, [this] { CCLayer::visit(); });
+}
+
 void PH_Base::onExit()
 {
+    still.release();
     CCLayer::onExit();
     stopBackgroundMusicHelper(true);
     stopAllEffectsHelper();

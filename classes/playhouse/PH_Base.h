@@ -15,6 +15,7 @@
 #include "cocos2d.h"
 #include "playhouse/PH_MYSprite.h"
 #include "playhouse/PlayHouseGeometry.h"
+#include "playhouse/RoomStillPicture.h"
 
 class PH_Base : public cocos2d::CCLayer {
 public:
@@ -22,6 +23,10 @@ public:
     CREATE_FUNC(PH_Base);
     bool init() override;
     void onExit() override;
+    // While only the fish swim, the room is shown from a picture of itself
+    // and drawn again only where the fish are.
+    void visit() override;
+    playhouse::RoomStillPicture& stillPicture() { return still; }
 
     void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
     void ccTouchesMoved(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
@@ -122,4 +127,5 @@ private:
     Json::Value& entryOf(PH_MYSprite* item);
     void leaveThroughHomeIcon(cocos2d::CCPoint p);
     bool leaving = false;
+    playhouse::RoomStillPicture still;
 };

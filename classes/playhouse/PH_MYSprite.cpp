@@ -1,5 +1,7 @@
 #include "playhouse/PH_MYSprite.h"
 
+#include "playhouse/RoomStillPicture.h"
+
 using namespace cocos2d;
 
 namespace playhouse {
@@ -45,4 +47,10 @@ void PH_MYSprite::showPicture(const std::string& picture)
     setTexture(texture);
     const CCSize size = texture->getContentSize();
     setTextureRect(CCRect(0, 0, size.width, size.height));
+}
+
+void PH_MYSprite::visit()
+{
+    if (isDecorative() && playhouse::RoomStillPicture::drawingPicture()) return;
+    CCSprite::visit();
 }

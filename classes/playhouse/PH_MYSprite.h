@@ -19,6 +19,8 @@ public:
     static PH_MYSprite* createWithPicture(const std::string& picture);
     // Puts `picture` (or the placeholder) on the sprite, with its size.
     void showPicture(const std::string& picture);
+    // A decorative item (a fish) stays out of the room's still picture.
+    void visit() override;
 
     // Limiting and replaceable items: 0 closed, 1 open; transformable items:
     // 0 fully drawn, 1 partly drawn; characters: 0 standing, 4 lying, 5 seated.

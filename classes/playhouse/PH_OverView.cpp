@@ -49,15 +49,23 @@ void appendStoredThing(Json::Value& room, const Json::Value& thing)
             for (const Json::Value& e : room[list])
                 if (e.isObject()) highest = std::max(highest, linkGroup(docInt(e["id"])));
     std::map<int, int> newGroup;
+    const auto groupFor = [&](int group) {
+        auto found = newGroup.find(group);
+        if (found == newGroup.end())
+            found = newGroup.emplace(group, highest + 1 + static_cast<int>(newGroup.size())).first;
+        return found->second;
+    };
     const auto renumber = [&](Json::Value& entry) {
         if (!entry.isObject()) return;
         const int id = docInt(entry["id"]);
         const int group = linkGroup(id);
-        if (group <= 0) return;  // not linked to anything
-        auto found = newGroup.find(group);
-        if (found == newGroup.end())
-            found = newGroup.emplace(group, highest + 1 + static_cast<int>(newGroup.size())).first;
-        entry["id"] = found->second * 100 + id % 100;
+        if (group > 0) entry["id"] = groupFor(group) * 100 + id % 100;
+        // A shelf behind a door names that door: it follows the door's new id,
+        // or a shut door in the new room would no longer keep things off it.
+        if (entry.isMember("limitedby")) {
+            const int door = docInt(entry["limitedby"]);
+            if (linkGroup(door) > 0) entry["limitedby"] = groupFor(linkGroup(door)) * 100 + door % 100;
+        }
     };
     for (const char* list : kRoomLists) {
         const Json::Value& entries = thing[list];
@@ -298,16 +306,27 @@ bool PH_OverView::openHouse(int house)
         CCLog("play-house: room file \"%s\" cannot be read", fileName.c_str());
         return false;
     }
-    CCScene* scene = PH_Room::scene(house, moveCarriedThingInto(std::move(room)), fileName);
+    CCScene* scene = PH_Room::scene(house, moveCarriedThingInto(std::move(room), fileName), fileName);
     if (scene) CCDirector::sharedDirector()->replaceScene(scene);
     return scene != nullptr;
 }
 
-Json::Value PH_OverView::moveCarriedThingInto(Json::Value room)
+Json::Value PH_OverView::moveCarriedThingInto(Json::Value room, const std::string& fileName)
 {
     if (carriedThing && carriedIndex < storedCount()) {
-        playhouse::appendStoredThing(room, homeView["temporaryThings"][carriedIndex]);
-        homeView["temporaryThings"] = without(homeView["temporaryThings"], carriedIndex);
+        Json::Value withThing = room;
+        playhouse::appendStoredThing(withThing, homeView["temporaryThings"][carriedIndex]);
+        // The room file gets the thing before the storage lets it go: the
+        // room may be left without being saved (a trip button, the program
+        // ending), and a stop between the two writes leaves it twice at
+        // worst, never nowhere. A room that cannot be written keeps the thing
+        // in the storage.
+        if (playhouse::RoomDocument::write(playhouse::documentPath(fileName), withThing)) {
+            room = std::move(withThing);
+            homeView["temporaryThings"] = without(homeView["temporaryThings"], carriedIndex);
+        } else {
+            CCLog("play-house: room file \"%s\" cannot be written; the thing stays in the storage", fileName.c_str());
+        }
     }
     writeHomeView();
     return room;

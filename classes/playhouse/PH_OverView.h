@@ -33,7 +33,9 @@ public:
     void openHouseAt(float x, float y);
     // Opens room `house` from its installed file; false when it cannot be read.
     bool openHouse(int house);
-    Json::Value moveCarriedThingInto(Json::Value roomDocument);
+    // The room document with the carried thing appended, written to the room
+    // file `fileName` first; the hub, without the thing, is written after.
+    Json::Value moveCarriedThingInto(Json::Value roomDocument, const std::string& fileName);
     // Writes homeView, unless it came from an unreadable file.
     void writeHomeView();
 
@@ -61,6 +63,7 @@ namespace playhouse {
 // Appends the room lists of stored thing `thing` after `room`'s own entries.
 // Its link ids (furniture 100, 200, ..., their doors 101, 201, ..., their
 // shelves the furniture's id) move to link groups the room does not use yet,
-// so its doors and shelves never join the room's own furniture.
+// so its doors and shelves never join the room's own furniture; a shelf's
+// "limitedby" follows its door's new id.
 void appendStoredThing(Json::Value& room, const Json::Value& thing);
 }  // namespace playhouse

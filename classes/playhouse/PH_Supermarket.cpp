@@ -291,16 +291,23 @@ void PH_Supermarket::buyGoods()
     // The goods are stored before the coins are taken, and the coins only
     // once they are: a document that was not read, or cannot be written,
     // costs the pupil nothing, and goods paid for are already on disk when
-    // the program ends at any moment after.
+    // the program ends at any moment after. The purchase is recorded first
+    // and marks the goods: should the program end before the coins are
+    // taken, the next start takes them once for the goods it finds.
     Json::Value changed = house >= 0 && documentRead[house] ? documents[house] : Json::Value();
-    if (house < 0 || !playhouse::addGoodsToDocument(changed, goods, sideMarginX, screenWidth) ||
+    const std::string purchase = house >= 0 && documentRead[house] ? CoinGrants::recordPurchase(price) : "";
+    if (house < 0 ||
+        !playhouse::addGoodsToDocument(changed, playhouse::markedWithPurchase(goods, purchase), sideMarginX,
+                                       screenWidth) ||
         !playhouse::writeDocument(documentPaths[house], changed)) {
+        CoinGrants::cancelPurchase(purchase);
         CCLog("supermarket: \"%s\" cannot be delivered to house %d; nothing is charged",
               memberText(goods, "goodsName").c_str(), house);
         showMessage(text("PH_MarketRefused"));
         return;
     }
-    if (!spendCoins(price)) {
+    playhouse::killPoint("goods written");
+    if (!CoinGrants::payPurchase(purchase, price)) {
         // Cannot happen after the check above on this one thread; the goods
         // stay stored rather than vanish.
         CCLog("supermarket: the coins for \"%s\" could not be taken", memberText(goods, "goodsName").c_str());

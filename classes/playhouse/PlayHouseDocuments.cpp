@@ -171,6 +171,54 @@ InstallReport installDocuments(const std::string& folder, float margin,
     return report;
 }
 
+namespace {
+
+const char* const kPurchaseKey = "purchase";
+const char* const kMarkedLists[] = {"settledImgs", "freeImgs",   "limitingImgs",    "transformableImgs",
+                                    "groupImgs",   "stableImgs", "replaceableImgs", "surfaces"};
+
+bool holdsPurchase(const Json::Value& v, const std::string& id)
+{
+    if (v.isObject()) {
+        const Json::Value& mark = v[kPurchaseKey];
+        if (mark.isString() && mark.asString() == id) return true;
+        for (const std::string& name : v.getMemberNames())
+            if (holdsPurchase(v[name], id)) return true;
+    } else if (v.isArray()) {
+        for (const Json::Value& e : v)
+            if (holdsPurchase(e, id)) return true;
+    }
+    return false;
+}
+
+void noKill(const char*) {}
+
+}  // namespace
+
+void (*killPoint)(const char* where) = &noKill;
+
+Json::Value markedWithPurchase(const Json::Value& goods, const std::string& id)
+{
+    Json::Value marked = goods;
+    if (id.empty() || !marked.isObject()) return marked;
+    for (const char* list : kMarkedLists) {
+        if (!marked.isMember(list) || !marked[list].isArray()) continue;
+        for (Json::Value& e : marked[list])
+            if (e.isObject()) e[kPurchaseKey] = id;
+    }
+    return marked;
+}
+
+bool purchaseDelivered(const std::string& id)
+{
+    if (id.empty()) return false;
+    for (const std::string& name : installedFileNames()) {
+        Json::Value doc;
+        if (readDocument(documentPath(name), doc) && holdsPurchase(doc, id)) return true;
+    }
+    return false;
+}
+
 bool isInstalled() { return CCFileUtils::sharedFileUtils()->isFileExist(documentPath(kParlourFileName)); }
 
 bool installIfNeeded()

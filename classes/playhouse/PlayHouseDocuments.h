@@ -85,4 +85,18 @@ bool isInstalled();
 // file is missing. True when the documents are in place afterwards.
 bool installIfNeeded();
 
+// Purchases (the market's goods, the adoption shop's pets). Each entry of
+// the goods' lists carries the purchase's id in "purchase", so that a start
+// after the program ended between the goods' write and the payment finds
+// out whether the goods were written.
+// `goods` with every entry of its room lists marked with purchase `id`
+// (unchanged when `id` is empty).
+Json::Value markedWithPurchase(const Json::Value& goods, const std::string& id);
+// Whether any installed document holds an entry marked with purchase `id`.
+bool purchaseDelivered(const std::string& id);
+
+// Tests: called at the named points between the writes of a purchase; a test
+// makes it throw to stand for the program ending there.
+extern void (*killPoint)(const char* where);
+
 }  // namespace playhouse

@@ -32,7 +32,9 @@
 #include "learning/DragTemplates.h"
 #include "learning/InputTemplate.h"
 #include "learning/Tem_Dynamic.h"
+#include "learning/Coins.h"
 #include "painting/PH_StepDraw_Gallery.h"
+#include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/PlayHouseEntry.h"
 
 using namespace cocos2d;
@@ -105,4 +107,10 @@ PracticeTargets::Table practiceTargetTable()
     return table;
 }
 
-void fillPracticeTargets() { PracticeTargets::install(practiceTargetTable()); }
+void fillPracticeTargets()
+{
+    PracticeTargets::install(practiceTargetTable());
+    // Purchases an ended run left unpaid are settled against the play-house's
+    // documents, which the coins (in learning/) cannot read themselves.
+    CoinGrants::purchaseDelivered = playhouse::purchaseDelivered;
+}

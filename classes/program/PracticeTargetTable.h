@@ -5,6 +5,7 @@
 
 // Every template, mini-game and other screen this build has, named directly.
 PracticeTargets::Table practiceTargetTable();
-// Installs practiceTargetTable(); the program does it once at start-up, the
+// Installs practiceTargetTable() and the play-house's answer to whether a
+// purchase's goods were written; the program does it once at start-up, the
 // test executables before their first test.
 void fillPracticeTargets();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "../learning/screens_support.h"
 #include "../tools/tools_support.h"
@@ -14,11 +15,14 @@
 #include "base/CCJsonText.h"
 #include "games/ShuffleSource.h"
 #include "learning/Coins.h"
+#include "app/Utils.h"
+#include "database/DBService.h"
 #include "playhouse/PH_Adopt.h"
 #include "playhouse/PH_Base.h"
 #include "playhouse/PH_Fishing.h"
 #include "playhouse/PH_OnTheWay.h"
 #include "playhouse/PH_OverView.h"
+#include "playhouse/PH_Supermarket.h"
 #include "playhouse/PlayHouseDocuments.h"
 #include "playhouse/VRope.h"
 
@@ -318,6 +322,149 @@ TEST_F(AdoptTest, ShortOfCoinsTheQuestionClosesAndNothingChanges)
     EXPECT_EQ(shop->getChildByTag(PH_Adopt::kTagConfirmation), nullptr);
     EXPECT_EQ(outingFileText(parlourPath()), parlour);
     EXPECT_EQ(fileJson(adoptPath())["childrens"][0]["adopt"].asInt(), 0);
+}
+
+// ---------------------------------------------------- purchases and an end
+
+namespace {
+
+// Stands for the program ending at one point of a purchase.
+struct Ended : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+const char* endAt = nullptr;
+void endThere(const char* where)
+{
+    if (endAt && std::string(where) == endAt) throw Ended(where);
+}
+
+class PurchaseEndTest : public OutingsTest {
+protected:
+    PurchaseEndTest()
+    {
+        playhouse::killPoint = &endThere;
+        CoinGrants::killPoint = &endThere;
+    }
+    ~PurchaseEndTest() override
+    {
+        endAt = nullptr;
+        playhouse::killPoint = [](const char*) {};
+        CoinGrants::killPoint = [](const char*) {};
+    }
+    static std::string storedCoins()
+    {
+        const Json::Value list = Utils::readUserList();
+        return list.size() > 0 ? list[0u]["coins_counts"].asString() : "";
+    }
+    // What the next start does for the signed-in pupil.
+    void nextStart()
+    {
+        coinBalance = storedCoins();
+        CoinGrants::settle();
+        ASSERT_TRUE(waitForCoinReports(5.0));
+    }
+    struct Case {
+        const char* where;  // where the program ends; null: it does not
+    };
+    static constexpr Case kEnds[] = {{"goods written"}, {"grant applied"}, {nullptr}};
+    // Runs `buy` ended at each point, then the next start (twice): the goods
+    // counted by `goodsCount` are there once and paid for once.
+    void checkEveryEnd(const char* what, int price, const std::function<void()>& buy,
+                       const std::function<int()>& goodsCount)
+    {
+        for (const Case& c : kEnds) {
+            const std::string where = std::string(what) + ", ended at " + (c.where ? c.where : "no point");
+            coinBalance = "1000";
+            Utils::setCurrentUserMember("coins_counts", Json::Value(coinBalance));
+            const int goodsBefore = goodsCount();
+            endAt = c.where;
+            bool ended = false;
+            try {
+                buy();
+            } catch (const Ended&) {
+                ended = true;
+            }
+            endAt = nullptr;
+            EXPECT_EQ(ended, c.where != nullptr) << where;
+            ASSERT_TRUE(waitForCoinReports(5.0)) << where;
+            for (int start = 1; start <= 2; ++start) {
+                nextStart();
+                EXPECT_EQ(goodsCount(), goodsBefore + 1) << where << ", start " << start << ": the goods are there";
+                EXPECT_EQ(coinBalanceValue(), 1000 - price)
+                    << where << ", start " << start << ": paid for exactly once, expected " << 1000 - price;
+                EXPECT_EQ(storedCoins(), coinBalance) << where;
+                EXPECT_EQ(server->coins("1"), coinBalanceValue()) << where << ": the service's balance differs";
+            }
+        }
+        EXPECT_TRUE(DBService::coin_grant_getRows("1").empty()) << what << ": every purchase settled";
+    }
+};
+
+}  // namespace
+
+TEST_F(PurchaseEndTest, AMarketPurchaseEndedAnywhereIsThereAndPaidOnceAfterTheNextStart)
+{
+    PH_Supermarket* market = nullptr;
+    const std::string kitchen = playhouse::documentPath("ph_kitchen.json");
+    checkEveryEnd(
+        "a cup for the kitchen", 10,
+        [&] {
+            driver.run(PH_Supermarket::scene(0));
+            market = driver.findRunning<PH_Supermarket>();
+            ASSERT_NE(market, nullptr);
+            bool shown = false;
+            for (int page = 1; page <= 6 && !shown; ++page) {
+                market->showPage(page);
+                for (Json::ArrayIndex i = 0; i < market->currentGoods.size() && !shown; ++i)
+                    if (market->currentGoods[i]["goodsName"].asString() == "Cup") {
+                        market->showDetail(static_cast<int>(i));
+                        shown = true;
+                    }
+            }
+            ASSERT_TRUE(shown) << "the catalogue sells a cup";
+            market->buyGoods();
+        },
+        [&] {
+            int cups = 0;
+            const Json::Value room = fileJson(kitchen);
+            for (const Json::Value& e : room["freeImgs"]) cups += e["name"].asString() == "ph_thing_cup.png";
+            return cups;
+        });
+}
+
+TEST_F(PurchaseEndTest, AnAdoptionEndedAnywhereIsThereAndPaidOnceAfterTheNextStart)
+{
+    const Json::Value adopt = fileJson(adoptPath());
+    const int price = adopt["childrens"][0]["price"].asInt();
+    const std::string pet = adopt["childrens"][0]["freeImgs"]["name"].asString();
+    checkEveryEnd(
+        "the first pet", price,
+        [&] {
+            // Each round adopts the same pet from a fresh catalogue.
+            ASSERT_TRUE(playhouse::writeDocument(adoptPath(), adopt));
+            driver.run(PH_Adopt::scene());
+            PH_Adopt* shop = driver.findRunning<PH_Adopt>();
+            ASSERT_NE(shop, nullptr);
+            shop->showCard(PH_Adopt::kTagFirstChild);
+            shop->adoptSelected();
+        },
+        [&] {
+            int pets = 0;
+            const Json::Value parlour = fileJson(parlourPath());
+            for (const Json::Value& e : parlour["freeImgs"]) pets += e["name"].asString() == pet;
+            return pets;
+        });
+}
+
+TEST_F(PurchaseEndTest, APurchaseWhoseGoodsWereNeverWrittenIsForgottenUnpaid)
+{
+    coinBalance = "1000";
+    Utils::setCurrentUserMember("coins_counts", Json::Value(coinBalance));
+    const std::string id = CoinGrants::recordPurchase(30);
+    ASSERT_FALSE(id.empty());
+    nextStart();
+    EXPECT_EQ(coinBalance, "1000") << "no goods, no charge";
+    EXPECT_TRUE(DBService::coin_grant_getRows("1").empty());
 }
 
 // ----------------------------------------------------------------- fishing

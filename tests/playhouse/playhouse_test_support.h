@@ -19,6 +19,14 @@ inline Json::Value parse(const std::string& text)
     return v;
 }
 
+inline std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Null for a file that is missing or not JSON.
 inline Json::Value readFile(const std::string& path)
 {

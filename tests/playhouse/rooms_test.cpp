@@ -291,6 +291,72 @@ TEST_F(WeatherTest, TheBackyardPansOneScreenLeftAndUp)
     }
 }
 
+// ---- The parlour's fish tank, idle ----
+
+namespace {
+
+class IdleParlourTest : public ToolSceneTest {
+protected:
+    IdleParlourTest() : ToolSceneTest(true) {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(playhouse::installIfNeeded());
+        Json::Value parlour;
+        ASSERT_TRUE(playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour));
+        driver.run(PH_Room::scene(2, parlour, "ph_parlour.json"));
+        room = driver.findRunning<PH_Base>();
+        ASSERT_NE(room, nullptr);
+        tank = room->getChildByTag(PH_Base::kTagGroup);
+        ASSERT_NE(tank, nullptr);
+        ASSERT_GT(tank->getChildrenCount(), 0u) << "the tank has fish";
+    }
+    CCNode* fish() { return static_cast<CCNode*>(tank->getChildren()->objectAtIndex(0)); }
+    PH_Base* room = nullptr;
+    CCNode* tank = nullptr;
+};
+
+}  // namespace
+
+TEST_F(IdleParlourTest, WhileOnlyTheFishSwimTheRoomIsNotComposedAgain)
+{
+    driver.advanceSeconds(0.5f);
+    const unsigned composed = room->stillPicture().composedFrames();
+    const unsigned shown = room->stillPicture().pictureFrames();
+    const CCPoint swam = fish()->getPosition();
+    driver.advanceSeconds(2.0f);
+    EXPECT_NE(fish()->getPosition().x, swam.x) << "the fish swim on";
+    EXPECT_EQ(room->stillPicture().composedFrames(), composed) << "the room is not composed for the fish";
+    EXPECT_GE(room->stillPicture().pictureFrames(), shown + 20) << "each swim step is shown, 12.5 a second";
+
+    // Anything else that changes is composed whole, then held still again.
+    driver.tap(ccp(840 - sideMarginX, 250));  // the lamp
+    driver.advanceSeconds(1.0f);
+    const unsigned afterLamp = room->stillPicture().composedFrames();
+    EXPECT_GT(afterLamp, composed) << "the lamp's change is drawn";
+    driver.advanceSeconds(1.0f);
+    EXPECT_EQ(room->stillPicture().composedFrames(), afterLamp) << "and the room holds still again";
+}
+
+TEST_F(IdleParlourTest, AFrameFromThePictureEqualsTheWholeRoomComposed)
+{
+    // Several positions of the fish, one of them behind whatever lies in
+    // front of the tank.
+    for (int step = 0; step < 4; ++step) {
+        driver.advanceSeconds(0.7f);
+        const unsigned shown = room->stillPicture().pictureFrames();
+        CCImage* fromPicture = driver.captureFrame();
+        ASSERT_EQ(room->stillPicture().pictureFrames(), shown + 1) << "step " << step;
+        room->stillPicture().release();
+        const unsigned composed = room->stillPicture().composedFrames();
+        CCImage* whole = driver.captureFrame();
+        ASSERT_EQ(room->stillPicture().composedFrames(), composed + 1) << "step " << step;
+        EXPECT_EQ(EngineDriver::differenceRatio(fromPicture, whole, 0), 0.0)
+            << "step " << step << ": fish at " << fish()->getPosition().x << "," << fish()->getPosition().y;
+        fromPicture->release();
+        whole->release();
+    }
+}
+
 // ---- The overview ----
 
 namespace {
@@ -311,7 +377,8 @@ protected:
           {"imgName": "ph_thing_box.png", "pos": [500, 700],
            "stableImgs": [{"id": 100, "name": "ph_parlour_cupboard.png", "pos": [700, 60]}],
            "limitingImgs": [{"id": 101, "close_name": "ph_parlour_cupboard_door.png", "pos": [600, 60]}],
-           "surfaces": [{"id": 100, "type": "a0", "points": [0, 0, 0, 1, 1, 1, 1, 0], "height": 500}]}
+           "surfaces": [{"id": 100, "type": "a0", "limitedby": 101, "points": [0, 0, 0, 1, 1, 1, 1, 0],
+                         "height": 500}]}
         ])");
         driver.run(PH_OverView::scene(hub));
         overview = driver.findRunning<PH_OverView>();
@@ -419,9 +486,70 @@ TEST_F(OverViewTest, CarryingAThingIntoAHouseAppendsItWithFreshLinkIdsAndWritesT
         EXPECT_NE(own["id"].asInt() / 100, id / 100) << "a link group of its own: " << id;
     EXPECT_EQ(room["limitingImgs"][room["limitingImgs"].size() - 1]["id"].asInt(), id + 1) << "its door follows it";
     EXPECT_EQ(room["surfaces"][surfacesBefore]["id"].asInt(), id) << "and its shelf";
+    EXPECT_EQ(room["surfaces"][surfacesBefore]["limitedby"].asInt(), id + 1)
+        << "the shelf stays behind its own door: " << room["surfaces"][surfacesBefore];
     const Json::Value saved = savedHub();
     ASSERT_EQ(saved["temporaryThings"].size(), 2u) << "gone from the storage in the written hub";
     EXPECT_EQ(saved["temporaryThings"][1]["imgName"].asString(), "ph_thing_ball.png");
+}
+
+TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverHappensNext)
+{
+    // The cup (stored thing 0) is carried into the garage, which can be left
+    // by its trip buttons without saving the room.
+    const std::string garageFile = playhouse::documentPath("ph_garage.json");
+    const std::string hubFile = playhouse::documentPath("ph_homeview.json");
+    const auto cupsIn = [](const Json::Value& list) {
+        int n = 0;
+        if (list.isArray())
+            for (const Json::Value& e : list)
+                n += e.isObject() &&
+                     (e["name"].asString() == "ph_thing_cup.png" || e["imgName"].asString() == "ph_thing_cup.png");
+        return n;
+    };
+    struct Case {
+        const char* next;
+        std::function<void()> then;  // what happens once the room is open
+        bool hubWritable;
+    };
+    const Case cases[] = {
+        {"the program ends while the room is open", [] {}, true},
+        {"the pupil rides to the market",
+         [&] {
+             PH_Garage* garage = driver.findRunning<PH_Garage>();
+             ASSERT_NE(garage, nullptr);
+             garage->onTripButton(EngineDriver::findIf(
+                 garage, [](CCNode* n) { return dynamic_cast<CCMenuItem*>(n) != nullptr && n->getTag() == 0; }));
+             driver.advanceSeconds(0.5f);
+         },
+         true},
+        {"the hub cannot be written after the room", [] {}, false},
+    };
+    const std::string garageText = playhouse_test::fileText(garageFile);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(hubFile);
+        std::ofstream(garageFile) << garageText;
+        ASSERT_TRUE(playhouse::HomeViewDocument::write(hub));
+        driver.run(PH_OverView::scene(hub));
+        overview = driver.findRunning<PH_OverView>();
+        ASSERT_NE(overview, nullptr);
+        if (!c.hubWritable) {
+            // Stands for a write that fails between the two.
+            std::filesystem::remove(hubFile);
+            std::filesystem::create_directories(hubFile + "/kept");
+        }
+        const int before = cupsIn(readFile(garageFile)["freeImgs"]);
+        driver.drag(ccp(300, 700), houseMiddle(6), 40);
+        driver.advance(2);
+        ASSERT_NE(driver.findRunning<PH_Garage>(), nullptr) << c.next << ": the garage opened";
+        c.then();
+        const int inRoom = cupsIn(readFile(garageFile)["freeImgs"]) - before;
+        const int inStorage = c.hubWritable ? cupsIn(readFile(hubFile)["temporaryThings"]) : 0;
+        EXPECT_EQ(inRoom, 1) << c.next << ": the cup is in the garage's file";
+        EXPECT_EQ(inStorage, 0) << c.next << ": and no longer stored";
+    }
+    std::filesystem::remove_all(hubFile);
+    ASSERT_TRUE(playhouse::HomeViewDocument::write(hub));
 }
 
 TEST_F(OverViewTest, ATouchFromEmptyGroundOpensTheHouseItEndsOnAndWritesTheHub)
