@@ -1,6 +1,7 @@
 #include "accounts/AccountsCommon.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
@@ -119,6 +120,24 @@ std::string replyId(const Json::Value& reply, const char* key)
     int id = 0;
     if (cocos2d::parseDecimalId(text, id)) return std::to_string(id);
     if (!text.empty()) CCLog("accounts: the reply's \"%s\" is no id; it is not kept", key);
+    return "";
+}
+
+bool isPlausibleToken(const std::string& text)
+{
+    if (text.empty() || text.size() > kMaxTokenLength) return false;
+    for (unsigned char c : text) {
+        const bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letterOrDigit && !std::strchr("-_.~+/=", c)) return false;
+    }
+    return true;
+}
+
+std::string replyToken(const Json::Value& reply, const char* key)
+{
+    const std::string text = replyText(reply, key);
+    if (isPlausibleToken(text)) return text;
+    CCLog("accounts: the reply's \"%s\" (%zu bytes) is no key; it is not kept", key, text.size());
     return "";
 }
 

@@ -56,6 +56,13 @@ std::string cappedReplyText(const Json::Value& reply, const char* key);
 // statement): its decimal text when it is a plain non-negative integer,
 // else "" (with a log line).
 std::string replyId(const Json::Value& reply, const char* key);
+// Whether text can be a session key or similar token the service hands out:
+// 1 to kMaxTokenLength characters, each a letter, a digit or one of "-_.~+/=".
+constexpr size_t kMaxTokenLength = 256;
+bool isPlausibleToken(const std::string& text);
+// A reply member that is such a token: its text, else "" (with a log line
+// that does not show the value).
+std::string replyToken(const Json::Value& reply, const char* key);
 // The integer value of a text (0 for anything that does not start with digits).
 int textToInt(const std::string& text);
 // An entry member as an integer (integers, or text holding one), else fallback.

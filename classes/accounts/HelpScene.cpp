@@ -230,7 +230,7 @@ void HelpScene::onTeacherLoginFinished(CCHttpClient*, CCHttpResponse* response)
     const std::string body = accounts::responseText(response);
     if (!Utils::isJsonValid(body)) return;
     if (Utils::getReplyStatus(body) == 1) {
-        const std::string key = accounts::replyText(accounts::parseObject(body), "key");
+        const std::string key = accounts::replyToken(accounts::parseObject(body), "key");
         if (key.empty()) return;
         sessionKey = key;
         Utils::base_string_encode("teacher_key", key);

@@ -266,12 +266,15 @@ bool Utils::saveToWritablePath(std::string content, std::string relativePath)
 
 std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)
 {
-    // Counted in UTF-8 characters and cut only between them.
+    // Counted in UTF-8 characters and cut only between them. A character
+    // takes at most four bytes: bytes that are no UTF-8 (a run of
+    // continuation bytes) are cut by that length.
     size_t characters = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (characters == maxCharacters) return text.substr(0, i) + "\u2026";
-        ++characters;
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (i == 4 * maxCharacters || (!continuation && characters == maxCharacters))
+            return text.substr(0, i) + "\u2026";
+        if (!continuation) ++characters;
     }
     return text;
 }

@@ -81,8 +81,8 @@ public:
     static bool isSafeRelativePath(const std::string& relativePath);
 
     // Text taken from a reply, cut to at most maxCharacters UTF-8 characters
-    // (an ellipsis marks the cut) before it is shown: a service may send
-    // any length.
+    // (an ellipsis marks the cut) and 4 × maxCharacters bytes before it is
+    // shown or kept: a service may send any length.
     static constexpr size_t kReplyTextLimit = 300;
     static std::string capReplyText(const std::string& text, size_t maxCharacters = kReplyTextLimit);
 

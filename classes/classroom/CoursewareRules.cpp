@@ -10,6 +10,8 @@
 
 namespace courseware {
 
+bool isOwnPicturePath(const std::string& path) { return !path.empty() && Utils::isSafeRelativePath(path); }
+
 namespace {
 
 const Kind kKinds[] = {

@@ -25,6 +25,11 @@ struct Kind {
     int practiceMode;        // PracticeMode while practices of this list run
 };
 
+// Whether a picture a list row names (a courseware's or a practice's icon,
+// as the service sent it) may be shown: only a relative path, found under
+// the program's own folders, never one that climbs out of them.
+bool isOwnPicturePath(const std::string& path);
+
 // The kind of a mode (modes outside 0..3 read as the classroom).
 const Kind& kindOf(int mode);
 

@@ -339,7 +339,7 @@ void Synchronous_Courseware::buildClassroomCards()
             ccp(screenWidth / 2 + size.width * (centredCardIndex - static_cast<int>(i)) * 1.1f, screenHeight / 2));
         container->addChild(card, 2, textToIntClamped(row["courseware_id"]));
         const std::string& icon = row["courseware_icon"];
-        if (!icon.empty() && Utils::isSafeRelativePath(icon))
+        if (courseware::isOwnPicturePath(icon))
             addPicture(card, icon.c_str(), ccp(size.width / 2 - 3.5f, 0.555f * size.height), 1);
         CCLabelTTF* name = label(row["courseware_name"], "Arial-BoldMT", 30, ccc3(66, 66, 66));
         name->setPosition(ccp(size.width / 2, 0.076f * size.height));

@@ -39,7 +39,8 @@ CCScene* Synchronous_Practice::scene(const DBService::Rows& rows)
     Synchronous_Practice* layer = Synchronous_Practice::create();
     if (!layer) return scene;
     scene->addChild(layer, 1);
-    layer->title = DBService::syn_courseware_getName(currentUserId, currentCoursewareId);
+    // The tabs belong to a classroom courseware; another list may use its id.
+    layer->title = DBService::syn_courseware_getName(currentUserId, currentCoursewareId, "classroom");
     layer->rows = rows;
     layer->buildTabs();
 

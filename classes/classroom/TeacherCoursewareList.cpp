@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
+#include "classroom/CoursewareRules.h"
 #include "classroom/TaskSelect.h"
 #include "classroom/TeacherMain.h"
 #include "learning/BookDocument.h"
@@ -123,7 +124,7 @@ void TeacherCoursewareList::buildRows()
             return it == row.end() ? std::string() : it->second;
         };
         const std::string icon = field("practice_icon");
-        if (!icon.empty()) {
+        if (courseware::isOwnPicturePath(icon)) {
             if (CCSprite* picture = CCSprite::create(icon.c_str())) {
                 picture->setAnchorPoint(ccp(1, 1));
                 picture->setPosition(ccp(W * 0.2f, y + 38));
@@ -145,7 +146,8 @@ void TeacherCoursewareList::buildRows()
         line->setPosition(ccp(W * 0.5f, y - 91));
         addChild(line, 0, kTagSeparatorBase + static_cast<int>(i));
         if (doneMarks) {
-            const bool done = DBService::syn_courseware_practice_isDone(currentUserId, id, field("practice_id"));
+            const bool done = DBService::syn_courseware_practice_isDone(currentUserId, id, field("practice_id"),
+                                                                        practiceTypeFor(PracticeMode));
             CCSprite* mark = CCSprite::create(done ? "TaskSelect_taskDone.png" : "TaskSelect_taskUndone.png");
             mark->setPosition(ccp(W * 0.8f, y - 20));
             addChild(mark, 0);

@@ -90,13 +90,21 @@ std::vector<std::pair<std::string, std::string>> TeacherLogin::rememberedSignIn(
                                                                                 const std::string& username,
                                                                                 const std::string& password)
 {
+    // Whatever is kept here is read back at every start: a value no service
+    // would send (a key of megabytes, say) would bloat the user defaults and
+    // break every later request.
+    const std::string id = accounts::replyId(reply, "id");
+    const std::string key = accounts::replyToken(reply, "key");
+    const std::string book = accounts::replyId(reply, "book_id");
+    if (id.empty() || key.empty() || (book.empty() && !accounts::replyText(reply, "book_id").empty())) return {};
     return {{"teacher_autologin", "1"},
-            {"teacher_user_id", accounts::replyId(reply, "id")},
-            {"book", accounts::replyId(reply, "book_id")},
+            {"teacher_user_id", id},
+            {"book", book},
             {"teacher_usr", username},
             {"teacher_pwd", password},
-            {"teacher_key", accounts::replyText(reply, "key")},
-            {"syllabus_name", accounts::replyText(reply, "syllabus_name") + accounts::replyText(reply, "book_name")}};
+            {"teacher_key", key},
+            {"syllabus_name",
+             accounts::cappedReplyText(reply, "syllabus_name") + accounts::cappedReplyText(reply, "book_name")}};
 }
 
 std::string TeacherLogin::recoveryRefusalText(const std::string& message)
@@ -262,11 +270,16 @@ void TeacherLogin::onSignInReply(CCHttpClient*, CCHttpResponse* response)
         return;
     }
     const Json::Value reply = accounts::parseObject(body);
+    const std::vector<std::pair<std::string, std::string>> remembered = rememberedSignIn(reply, username, password);
+    if (remembered.empty()) {
+        showMessage("URPE", this);
+        return;
+    }
     currentUserId = accounts::replyId(reply, "id");
-    sessionKey = accounts::replyText(reply, "key");
+    sessionKey = accounts::replyToken(reply, "key");
     // The book id names the teacher's book file: digits only.
     currentBookId = accounts::replyId(reply, "book_id");
-    for (const auto& [key, value] : rememberedSignIn(reply, username, password)) {
+    for (const auto& [key, value] : remembered) {
         if (key == "teacher_autologin")
             Utils::base_int_encode(key.c_str(), 1);
         else

@@ -55,7 +55,10 @@ public:
     // The address of the account web site's registration page.
     static std::string registerPageUrl();
     // The user defaults a successful sign-in stores, in the order it stores
-    // them: key and value ("teacher_autologin" is the integer 1).
+    // them: key and value ("teacher_autologin" is the integer 1). Nothing
+    // when the reply's id, key or book id cannot be one (a length or
+    // characters no such value has): that reply is a failed sign-in. The
+    // names are cut to the length of a reply's text.
     static std::vector<std::pair<std::string, std::string>> rememberedSignIn(const Json::Value& reply,
                                                                              const std::string& username,
                                                                              const std::string& password);

@@ -84,13 +84,18 @@ public:
     static std::string syn_practice_getData(const std::string& practiceId);
     static Rows syn_practice_getPracticesOfCourseware(const std::string& user, const std::string& coursewareId,
                                                       const std::string& type);
-    static std::string syn_courseware_getName(const std::string& user, const std::string& coursewareId);
+    // Ids of different lists may be equal: with a coursewareType only that
+    // list's row counts (empty: the first row of any list).
+    static std::string syn_courseware_getName(const std::string& user, const std::string& coursewareId,
+                                              const std::string& coursewareType = "");
     static Rows syn_courseware_getCoursewares(const std::string& user, const std::string& coursewareType,
                                               const std::string& bookId);
     static Rows syn_courseware_practice_getRows(const std::string& user, const std::string& coursewareId,
                                                 const std::string& type);
+    // With a type, only the link of that list ("assignment", or a courseware
+    // kind) counts; empty: the first link of any list.
     static bool syn_courseware_practice_isDone(const std::string& user, const std::string& coursewareId,
-                                               const std::string& practiceId);
+                                               const std::string& practiceId, const std::string& type = "");
     static std::string syn_findRowValue(const std::string& user, const std::string& table, const std::string& key1,
                                         const std::string& value1, const std::string& key2, const std::string& value2);
     static bool syn_exists(const std::string& user, const std::string& id, const std::string& table,

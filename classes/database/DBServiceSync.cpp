@@ -181,12 +181,15 @@ DBService::Rows DBService::syn_practice_getPracticesOfCourseware(const std::stri
     return readRows(*op.table, kPracticeColumns);
 }
 
-std::string DBService::syn_courseware_getName(const std::string& user, const std::string& coursewareId)
+std::string DBService::syn_courseware_getName(const std::string& user, const std::string& coursewareId,
+                                              const std::string& coursewareType)
 {
     Operation op(&DBService::synCoursewareTable);
     if (!op.table) return std::string();
-    op.table->query("select courseware_name from syn_courseware where user_id = " + quoted(user) +
-                    " and courseware_id = " + number(coursewareId) + ";");
+    std::string sql = "select courseware_name from syn_courseware where user_id = " + quoted(user) +
+                      " and courseware_id = " + number(coursewareId);
+    if (!coursewareType.empty()) sql += " and courseware_type = " + quoted(coursewareType);
+    op.table->query(sql + ";");
     if (op.table->recordCount() < 1) return std::string();
     return op.table->getRecord(0)->getValue(0)->asString();
 }
@@ -218,12 +221,14 @@ DBService::Rows DBService::syn_courseware_practice_getRows(const std::string& us
 }
 
 bool DBService::syn_courseware_practice_isDone(const std::string& user, const std::string& coursewareId,
-                                               const std::string& practiceId)
+                                               const std::string& practiceId, const std::string& type)
 {
     Operation op(&DBService::synCoursewarePracticeTable);
     if (!op.table) return false;
-    op.table->query("select * from syn_courseware_practice where user_id = " + quoted(user) +
-                    " and courseware_id = " + quoted(coursewareId) + " and practice_id = " + quoted(practiceId) + ";");
+    std::string sql = "select * from syn_courseware_practice where user_id = " + quoted(user) +
+                      " and courseware_id = " + quoted(coursewareId) + " and practice_id = " + quoted(practiceId);
+    if (!type.empty()) sql += " and type = " + quoted(type);
+    op.table->query(sql + ";");
     if (op.table->recordCount() < 1) return false;
     const db::Value* status = op.table->getRecord(0)->getValue(std::string("status"));
     return !status || status->asString() != "0";

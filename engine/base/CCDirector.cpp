@@ -17,6 +17,7 @@
 #include "sprites/CCTextureCache.h"
 #include "touch/CCKeypadDelegate.h"
 #include "touch/CCTouchDispatcher.h"
+#include "transitions/CCTransition.h"
 
 NS_CC_BEGIN
 
@@ -271,6 +272,35 @@ void CCDirector::trimHeapWhenIdle()
 
 void CCDirector::setNextScene()
 {
+    CCTransitionScene* transition = dynamic_cast<CCTransitionScene*>(m_pRunningScene);
+    if (transition && transition->isRunning()) {
+        // Only a transition's own hand-over at its end brings in its new
+        // scene. Any other change (a screen that moves on while it is still
+        // coming in) cuts the transition short first: its new scene becomes
+        // the running one, and this change leaves that scene like any other.
+        // Otherwise the change would never start, and the transition would
+        // put its own scene back at its end.
+        if (!transition->isFinished() || m_pNextScene != transition->getInScene()) {
+            CCScene* arrived = transition->cutShort();
+            arrived->retain();
+            // A scene pushed over the transition comes back to its new
+            // scene when it is popped.
+            if (m_pobScenesStack->containsObject(transition))
+                m_pobScenesStack->replaceObjectAtIndex(m_pobScenesStack->indexOfObject(transition), arrived);
+            transition->onExitTransitionDidStart();
+            transition->onExit();
+            transition->cleanup();
+            if (transition->leavesOutSceneForGood()) s_bSceneLeft = true;
+            transition->release();
+            m_pRunningScene = arrived;
+            if (m_pNextScene == arrived) {
+                // Asked to show the scene that was coming in: it is there.
+                m_pNextScene = nullptr;
+                markDirty();
+                return;
+            }
+        }
+    }
     bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
     bool newIsTransition = m_pNextScene && m_pNextScene->isTransition();
     // A transition takes care of the scenes it joins: it runs the outgoing

@@ -61,6 +61,9 @@ bool CCTransitionScene::initWithDuration(float t, CCScene* scene)
     }
     if (!CCScene::init()) return false;
     CCScene* running = CCDirector::sharedDirector()->getRunningScene();
+    // Asked for while another transition runs: that one ends first (the
+    // director cuts it short), so this one leaves the scene it brings in.
+    if (CCTransitionScene* transition = dynamic_cast<CCTransitionScene*>(running)) running = transition->getInScene();
     if (running == scene) {
         CCLog("CCTransitionScene: the new scene is already running");
         return false;
@@ -90,6 +93,9 @@ void CCTransitionScene::onEnter()
 {
     CCScene::onEnter();
     setTouchesEnabled(false);
+    // Whether the old scene goes for good (replaced) or stays on the stack
+    // (pushed): the director's flag is this change's own only now.
+    m_bIsSendCleanupToScene = CCDirector::sharedDirector()->isSendCleanupToScene();
     m_fElapsed = 0.f;
     m_fProgress = 0.f;
     m_bFinished = false;
@@ -151,11 +157,22 @@ void CCTransitionScene::finish()
     resetPlacement(m_pInScene);
     m_pOutScene->setVisible(false);
     resetPlacement(m_pOutScene);
-    // Whether the old scene goes for good (replaced) or stays on the stack
-    // (pushed) is known now, before replacing sets it again.
-    CCDirector* director = CCDirector::sharedDirector();
-    m_bIsSendCleanupToScene = director->isSendCleanupToScene();
-    director->replaceScene(m_pInScene);
+    CCDirector::sharedDirector()->replaceScene(m_pInScene);
+}
+
+CCScene* CCTransitionScene::cutShort()
+{
+    if (!m_bFinished) {
+        m_bFinished = true;
+        unscheduleUpdate();
+        teardown();
+    }
+    m_bCutShort = true;
+    m_pInScene->setVisible(true);
+    resetPlacement(m_pInScene);
+    m_pOutScene->setVisible(false);
+    resetPlacement(m_pOutScene);
+    return m_pInScene;
 }
 
 void CCTransitionScene::hideOutShowIn()
@@ -173,7 +190,10 @@ void CCTransitionScene::onExit()
     m_pOutScene->retain();
     m_pInScene->retain();
     m_pOutScene->onExit();
-    if (m_bFinished) {
+    if (m_bCutShort) {
+        // The new scene stays running: the director hands it on to the scene
+        // change that cut this transition short.
+    } else if (m_bFinished) {
         m_pInScene->onEnterTransitionDidFinish();
     } else {
         // Something else replaced the transition before its end: the new scene
@@ -190,7 +210,7 @@ void CCTransitionScene::cleanup()
 {
     CCScene::cleanup();
     if (m_bIsSendCleanupToScene) m_pOutScene->cleanup();
-    if (!m_bFinished) m_pInScene->cleanup();
+    if (!m_bFinished && !m_bCutShort) m_pInScene->cleanup();
 }
 
 // ---- move in ----

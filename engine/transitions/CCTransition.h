@@ -16,7 +16,10 @@ class CCTexture2D;
 //  - every frame both scenes are drawn as the effect wants;
 //  - end: the director replaces the transition by in; then out gets onExit,
 //    in gets onEnterTransitionDidFinish, touches come back on, and out gets
-//    cleanup when it was replaced (not pushed).
+//    cleanup when it was replaced (not pushed);
+//  - another scene change before the end cuts it short: out leaves as at the
+//    end, in stays running and is the scene that change leaves (a new
+//    transition starts from it).
 class CCTransitionScene : public CCScene {
 public:
     CCTransitionScene();
@@ -36,6 +39,12 @@ public:
     // Ends the transition: in shown, out hidden, and the director told to run
     // in. Called by the transition itself when its time is up.
     void finish();
+    // Ends the transition at once, without telling the director, because
+    // another scene change came before its end: the effect is undone and the
+    // new scene (already entered) is returned to stay running, for the
+    // change that came to leave it. The director then lets the transition
+    // exit, which lets the old scene go as at a normal end.
+    CCScene* cutShort();
     void hideOutShowIn();
 
     float getDuration() const { return m_fDuration; }
@@ -44,6 +53,9 @@ public:
     // Not in the 2.x API: how far the transition has gone, 0..1.
     float getProgress() const { return m_fProgress; }
     bool isFinished() const { return m_bFinished; }
+    bool isCutShort() const { return m_bCutShort; }
+    // Whether the old scene goes for good at the end (replaced, not pushed).
+    bool leavesOutSceneForGood() const { return m_bIsSendCleanupToScene; }
 
 protected:
     // Which scene is drawn last.
@@ -73,6 +85,7 @@ protected:
     bool m_bIsInSceneOnTop = true;
     bool m_bIsSendCleanupToScene = false;
     bool m_bFinished = false;
+    bool m_bCutShort = false;
 
 private:
     bool m_bScenesDrawn = false;

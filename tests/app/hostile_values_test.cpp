@@ -100,6 +100,10 @@ TEST(HostileTexts, ReplyTextsAreCutBetweenCharactersWithAMark)
         {"\xE6\x95\xB0\xE5\xAD\xA6\xE9\xA2\x98", 2, "\xE6\x95\xB0\xE5\xAD\xA6\xE2\x80\xA6"},  // 数学题
         {"", 3, ""},
         {std::string(100000, 'W'), 300, std::string(300, 'W') + "\xE2\x80\xA6"},
+        // Bytes that are no character are cut by the bytes four characters take.
+        {std::string(100000, '\x80'), 3, std::string(12, '\x80') + "\xE2\x80\xA6"},
+        {"a" + std::string(100000, '\xBF'), 2, "a" + std::string(7, '\xBF') + "\xE2\x80\xA6"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 2, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // two four-byte characters
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utils::capReplyText(c.text, c.limit), c.expected) << "text " << c.text.substr(0, 20);

@@ -2,6 +2,9 @@
 // reads by PracticeMode, the done marks, which row a touch selects, drags and
 // flings, what opening a practice leaves behind ("global_task_id", the
 // indices) and which template or game every id opens; and the way back.
+#include <filesystem>
+#include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "assignments_support.h"
@@ -138,6 +141,75 @@ TEST_F(PracticeListTest, RowsFollowTheModeAndAssignmentsShowWhatIsDone)
         EXPECT_EQ(ids(list->getRows(), "practice_id"), c.rows) << c.label;
         EXPECT_EQ(marks("TaskSelect_taskDone.png"), c.done) << c.label;
         EXPECT_EQ(marks("TaskSelect_taskUndone.png"), c.undone) << c.label;
+    }
+}
+
+TEST_F(PracticeListTest, TheDoneMarkIsTheAssignmentsWhenACoursewareSharesItsId)
+{
+    // Courseware 31 links the same practices, stored before the assignment
+    // 31: its own status must not mark the assignment's rows.
+    for (const auto& [practiceId, type, status] :
+         {std::tuple<const char*, const char*, const char*>{"8101", "staying", "1"}, {"8102", "courseware", "0"}})
+        DBService::syn_courseware_practice_insert({{"user_id", currentUserId},
+                                                   {"courseware_id", "31"},
+                                                   {"practice_id", practiceId},
+                                                   {"status", status},
+                                                   {"type", type}});
+    storePracticeOf(currentUserId, "31", practice("8101"), "assignment", "0");
+    storePracticeOf(currentUserId, "31", practice("8102"), "assignment", "1");
+    PracticeMode = PRACTICE_MODE_ASSIGNMENT;
+    isTeacherEdition = false;
+    TeacherCoursewareList* list = open(31);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ids(list->getRows(), "practice_id"), "8101;8102;");
+    // One row each: 8101 not done, 8102 done, as the assignment says.
+    EXPECT_EQ(marks("TaskSelect_taskDone.png"), 1);
+    EXPECT_EQ(marks("TaskSelect_taskUndone.png"), 1);
+    std::vector<std::string> shown;
+    for (CCNode* c : startscreens::childrenOf(list)) {
+        const std::string file = EngineDriver::textureFile(c);
+        if (file.find("TaskSelect_task") != std::string::npos) shown.push_back(file.substr(file.rfind('/') + 1));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"TaskSelect_taskUndone.png", "TaskSelect_taskDone.png"}))
+        << "the marks of rows 8101 and 8102";
+}
+
+TEST_F(PracticeListTest, OnlyIconsUnderTheProgramsOwnFoldersAreShown)
+{
+    // A picture, and paths that reach it from outside the folders the
+    // program looks in: from the root, or climbing out and back in.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::weakly_canonical(driver.dataDir());
+    const std::string outside = (folder / "outside-icon.png").string();
+    fs::copy_file(std::string(NUMIKO_SOURCE_DIR) + "/resource/Button_Guest_N.png", outside,
+                  fs::copy_options::overwrite_existing);
+    const std::string climbing = "../" + folder.filename().string() + "/outside-icon.png";
+    struct Case {
+        std::string icon;
+        bool shown;
+    };
+    const Case cases[] = {{"Button_Guest_S.png", true},
+                          {outside, false},
+                          {climbing, false},
+                          {"local/../../" + folder.filename().string() + "/outside-icon.png", false},
+                          {"./Button_Guest_S.png", false}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Json::Value p = practice(std::to_string(8201 + i));
+        p["icon"] = cases[i].icon;
+        storePracticeOf(currentUserId, std::to_string(41 + i), p);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        TeacherCoursewareList* list = open(static_cast<int>(41 + i));
+        ASSERT_NE(list, nullptr) << c.icon;
+        ASSERT_EQ(list->getRows().size(), 1u) << c.icon;
+        int pictures = 0;
+        for (CCNode* child : startscreens::childrenOf(list)) {
+            const std::string file = EngineDriver::textureFile(child);
+            if (file.find("Button_Guest") != std::string::npos || file.find("outside-icon") != std::string::npos)
+                ++pictures;
+        }
+        EXPECT_EQ(pictures, c.shown ? 1 : 0) << "icon path \"" << c.icon << "\"";
     }
 }
 

@@ -224,6 +224,35 @@ TEST_F(PupilScreens, TheWaitingScreenForgetsAnEarlierStartAndSetsTheClassFlag)
     EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST_F(PupilScreens, AStartThatComesDuringTheFadeToTheWaitingScreenOpensThePractice)
+{
+    bookDocument = Json::Value();
+    bookDocument["chapters"][0]["sections"][0]["practices"][0] = practice("3", "0");
+    // Seconds after the teacher's Joined: during the 1 s fade from the search
+    // to the waiting screen, at its very end, and after it.
+    for (float delay : {0.1f, 0.4f, 0.8f, 0.98f, 1.5f}) {
+        SCOPED_TRACE(testing::Message() << "start " << delay << " s after the join");
+        opened.clear();
+        ASSERT_NE(install(false), nullptr);
+        driver.run(ConnectTeacher::scene());
+        driver.advance(2);
+        {
+            std::lock_guard<std::mutex> lock(pupilLink()->mutex);
+            pupilLink()->connected = true;
+        }
+        driver.advance(1);  // the search sees the join: the fade begins
+        ASSERT_NE(dynamic_cast<CCTransitionScene*>(driver.scene()), nullptr) << "no fade to the waiting screen";
+        driver.advanceSeconds(delay);
+        startPractice(1, 1, 1);
+        driver.advanceSeconds(2.f);
+        ASSERT_EQ(opened.size(), 1u) << "the start opened nothing";
+        EXPECT_EQ(opened[0], "template 3 question 1");
+        EXPECT_EQ(dynamic_cast<CCTransitionScene*>(driver.scene()), nullptr) << "a transition never ended";
+        EXPECT_EQ(driver.findRunning<StudentWaiting>(), nullptr) << "the pupil was left on the waiting screen";
+        EXPECT_EQ(driver.findRunning<ConnectTeacher>(), nullptr);
+    }
+}
+
 TEST_F(PupilScreens, TheOrangeDotWalksAlongTheFiveDots)
 {
     ASSERT_NE(install(false), nullptr);

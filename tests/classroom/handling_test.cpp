@@ -192,6 +192,7 @@ TEST_F(TeacherHandling, JoinsRegisterPupilsByIdAndAreAlwaysAnswered)
 TEST_F(TeacherHandling, TheFirstAnswerPerQuestionCountsAndEveryAnswerIsAcknowledged)
 {
     receive("1b2a3e,1,42,ann");
+    teacher.startPractice(9, 1, 1, 1);
     takeChanged();
     EXPECT_EQ(receive("1b2a3e,4,42,3,1", 1000), "1b2a3e,5,3");
     EXPECT_TRUE(takeChanged());
@@ -209,8 +210,36 @@ TEST_F(TeacherHandling, TheFirstAnswerPerQuestionCountsAndEveryAnswerIsAcknowled
     EXPECT_EQ(answers().at(42).at(3).at(0), 0) << "after a reset the next answer is stored again";
 }
 
+TEST_F(TeacherHandling, AnswersBeforeAStartAreNotTakenAndAStartForgetsEarlierOnes)
+{
+    receive("1b2a3e,1,42,ann");
+    takeChanged();
+    // Anyone on the network can send answers while the teacher is still
+    // gathering: none is kept, none acknowledged, nobody new registered.
+    for (const char* early : {"1b2a3e,4,42,1,1", "1b2a3e,4,42,2,0", "1b2a3e,4,99,1,1"}) {
+        EXPECT_EQ(receive(early), "") << "datagram [" << early << "] before any start";
+        EXPECT_FALSE(takeChanged()) << "datagram [" << early << "] before any start";
+    }
+    EXPECT_TRUE(answers().at(42).empty());
+    EXPECT_EQ(pupils().count(99), 0u);
+
+    // After the start the pupil's real answers count.
+    teacher.startPractice(9, 1, 1, 1);
+    EXPECT_TRUE(takeChanged()) << "a start shows the emptied results";
+    EXPECT_EQ(receive("1b2a3e,4,42,1,0"), "1b2a3e,5,1");
+    EXPECT_EQ(answers().at(42).at(1).at(0), 0) << "the real answer of question 1, not the early one";
+
+    // The next start begins with empty results again, its answers counting.
+    teacher.startPractice(9, 1, 1, 2);
+    EXPECT_TRUE(answers().at(42).empty()) << "the previous practice's answers stayed";
+    EXPECT_EQ(nameOf(42), "ann") << "pupils stay over a start";
+    EXPECT_EQ(receive("1b2a3e,4,42,1,1"), "1b2a3e,5,1");
+    EXPECT_EQ(answers().at(42).at(1).at(0), 1);
+}
+
 TEST_F(TeacherHandling, AnAnswerBeforeAnyJoinGivesThePupilAPlaceholderName)
 {
+    teacher.startPractice(9, 1, 1, 1);
     EXPECT_EQ(receive("1b2a3e,4,77,1,1"), "1b2a3e,5,1");
     EXPECT_EQ(nameOf(77), ClassModeTeacher::placeholderName(77));
     EXPECT_EQ(nameOf(77), "77");
@@ -240,6 +269,7 @@ TEST_F(TeacherHandling, OwnBroadcastsAndForeignTextAreSkipped)
 TEST_F(TeacherHandling, TheClassHoldsAtMostTwoHundredPupilsWithOneLogLine)
 {
     for (int id = 1; id <= 200; ++id) ASSERT_EQ(receive("1b2a3e,1," + std::to_string(id) + ",p"), "1b2a3e,2") << id;
+    teacher.startPractice(9, 1, 1, 1);
     EXPECT_EQ(receive("1b2a3e,1,201,late"), "") << "a join beyond the limit is dropped";
     EXPECT_EQ(receive("1b2a3e,4,202,1,1"), "") << "so is an answer of a further pupil";
     EXPECT_EQ(receive("1b2a3e,1,203,later"), "");

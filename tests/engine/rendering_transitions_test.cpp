@@ -192,8 +192,59 @@ TEST(RenderingTransitions, ReplacedBeforeItsEndTheNewSceneLeavesToo)
     driver.advance(2);
     EXPECT_EQ(driver.scene(), c);
     EXPECT_FALSE(b->isRunning()) << "the scene that never arrived must not stay running: " << joinedCalls(callLog());
+    EXPECT_TRUE(c->isRunning()) << "the new scene never entered: " << joinedCalls(callLog());
     EXPECT_TRUE(touchesOn());
     b->release();
+}
+
+TEST(RenderingTransitions, ATransitionAskedForDuringAnotherStartsFromTheSceneComingIn)
+{
+    // A scene that moves on while it is still coming in (a screen whose
+    // first frames already have somewhere to go): its own transition cuts
+    // the running one short and runs to its end. At every moment of the
+    // first transition, and for replaced and pushed scenes.
+    numiko::testing::EngineDriver driver;
+    for (int frame : {1, 10, 25, 49}) {
+        for (bool pushed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "at frame " << frame << (pushed ? ", pushed" : ", replaced"));
+            while (CCDirector::sharedDirector()->getSceneCount() > 1) {
+                CCDirector::sharedDirector()->popScene();
+                driver.advance(1);
+            }
+            LoggingScene* a = LoggingScene::create("A", kOldColour, kOldSquares);
+            a->retain();
+            driver.run(a);
+            LoggingScene* b = LoggingScene::create("B", kNewColour, kNewSquares);
+            b->retain();
+            CCTransitionScene* fade = CCTransitionFade::create(1.0f, b);
+            if (pushed)
+                CCDirector::sharedDirector()->pushScene(fade);
+            else
+                CCDirector::sharedDirector()->replaceScene(fade);
+            driver.advance(frame);
+            ASSERT_EQ(driver.scene(), fade);
+            callLog().clear();
+            LoggingScene* c = LoggingScene::create("C", kOldColour, kNewSquares);
+            CCDirector::sharedDirector()->replaceScene(CCTransitionPageTurn::create(0.5f, c, false));
+            driver.advance(2);
+            EXPECT_EQ(joinedCalls(callLog()),
+                      pushed ? "A.exit B.exitStart C.enter" : "A.exit A.cleanup B.exitStart C.enter")
+                << "the fade must let the old scene go and the page turn start from the new one";
+            EXPECT_FALSE(touchesOn());
+            driver.advanceSeconds(1.5f);
+            EXPECT_EQ(driver.scene(), c) << "the page turn never arrived: " << joinedCalls(callLog());
+            EXPECT_TRUE(c->isRunning());
+            EXPECT_FALSE(b->isRunning());
+            EXPECT_FALSE(a->isRunning());
+            EXPECT_TRUE(touchesOn());
+            EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), pushed ? 2u : 1u);
+            // The fade, cut short, never puts its scene back.
+            driver.advanceSeconds(1.f);
+            EXPECT_EQ(driver.scene(), c);
+            b->release();
+            a->release();
+        }
+    }
 }
 
 TEST(RenderingTransitions, NoTransitionToANullOrTheRunningScene)

@@ -65,6 +65,8 @@ class CoursewareLists : public StartTest {
 protected:
     CoursewareLists()
     {
+        // Each case has a database of its own.
+        DBService::resetTableChecks();
         isTeacherEdition = true;
         currentUserId = "10";
         sessionKey = "k-lin-0010";
@@ -118,6 +120,27 @@ protected:
 }  // namespace
 
 // ---- the request ---------------------------------------------------------------------
+
+TEST_F(CoursewareLists, NoticesOfAnyLengthAreCutBeforeTheyAreKept)
+{
+    // Ten megabytes of text in each notice.
+    const std::string huge(10 * 1024 * 1024, 'n');
+    Json::Value reply;
+    reply["status"] = "1";
+    reply["previous"] = huge;
+    reply["next"] = huge;
+    reply["tasks"] = Json::Value(Json::arrayValue);
+    server->faults().replaceReply("/updatetask", Json::FastWriter().write(reply));
+    sync(0);
+    for (const char* key : {"classroom_current_notice", "classroom_next_notice"}) {
+        const std::string kept = Utils::base_string_decode(key);
+        EXPECT_FALSE(kept.empty()) << key;
+        EXPECT_LE(kept.size(), Utils::kReplyTextLimit + 3) << key << " kept " << kept.size() << " bytes";
+    }
+    CCUserDefault::sharedUserDefault()->flush();
+    const std::string file = readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath());
+    EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
+}
 
 TEST_F(CoursewareLists, EachKindAsksItsOwnAddressFromZeroThenFromTheNewestStoredChange)
 {
@@ -487,6 +510,26 @@ TEST_F(CoursewareLists, AClassroomCardOpensItsOnePracticeOrItsTabsOrSaysItIsEmpt
     driver.advanceSeconds(0.6f);
     EXPECT_EQ(runningLayer<Synchronous_Courseware>(driver), strip);
     EXPECT_TRUE(showsMessage(driver, "practice_data_broken"));
+}
+
+TEST_F(CoursewareLists, TheTabsTitleIsTheClassroomCoursewaresNameWhenAnotherListSharesItsId)
+{
+    // The teacher's own courseware 40 was stored first; the classroom's 40
+    // is the one whose tabs open.
+    for (const auto& [type, name] : {std::pair<const char*, const char*>{"courseware", "Own forty"},
+                                     {"collection", "Collected forty"},
+                                     {"classroom", "Classroom forty"}})
+        DBService::syn_courseware_insert({{"user_id", currentUserId},
+                                          {"courseware_id", "40"},
+                                          {"courseware_name", name},
+                                          {"courseware_type", type},
+                                          {"book_id", currentBookId}});
+    currentCoursewareId = "40";
+    DBService::Rows rows = {{{"practice_id", "81"}, {"practice_name", "Plain"}, {"data", practiceJson("81", "0")}}};
+    driver.run(Synchronous_Practice::scene(rows));
+    driver.advance(2);
+    EXPECT_TRUE(showsText(driver, "Classroom forty")) << "the title is not the classroom courseware's name";
+    EXPECT_FALSE(showsText(driver, "Own forty")) << "the title is another list's name";
 }
 
 TEST_F(CoursewareLists, TabsPushAPlainPracticeAndReplaceForAPageAndRefuseABrokenOne)

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../accounts/accounts_support.h"
+#include "accounts/AccountsCommon.h"
 #include "app/MyTextField.h"
 #include "classroom/Synchronous_Courseware.h"
 #include "classroom/TeacherLogin.h"
@@ -125,9 +126,67 @@ TEST_F(TeacherScreens, TheSevenDefaultsAreStoredInTheirOrder)
         {"teacher_usr", "ms lin"},          {"teacher_pwd", "p&w"},    {"teacher_key", "k-1"},
         {"syllabus_name", "Grade 2 Book A"}};
     EXPECT_EQ(stored, expected);
-    // An id that is not a plain number is not stored as one.
-    reply["book_id"] = "../9";
-    EXPECT_EQ(TeacherLogin::rememberedSignIn(reply, "a", "b")[2].second, "");
+    // A missing book is kept as none.
+    reply.removeMember("book_id");
+    EXPECT_EQ(TeacherLogin::rememberedSignIn(reply, "a", "b").at(2).second, "");
+    // Names of any length are cut before they are kept.
+    reply["syllabus_name"] = std::string(100000, 'n');
+    const std::string name = TeacherLogin::rememberedSignIn(reply, "a", "b").at(6).second;
+    EXPECT_LT(name.size(), 2 * (Utils::kReplyTextLimit + 10)) << "a syllabus name of 100000 bytes kept whole";
+}
+
+TEST_F(TeacherScreens, ASignInReplyWithAnImplausibleIdOrKeyFailsAndStoresNothing)
+{
+    struct Case {
+        const char* what;
+        std::string id, key, book;
+    };
+    const Case cases[] = {
+        {"a 10 MB key", "10", std::string(10 * 1024 * 1024, 'k'), "301"},
+        {"a key one past the longest", "10", std::string(accounts::kMaxTokenLength + 1, 'k'), "301"},
+        {"a key with a blank", "10", "k lin", "301"},
+        {"a key with a line break", "10", "k\nlin", "301"},
+        {"a key with a quote", "10", "k\"lin", "301"},
+        {"a key with a non-ASCII letter", "10", "k\xc3\xa9lin", "301"},
+        {"an empty key", "10", "", "301"},
+        {"an id that is no number", "ten", "k-lin-0010", "301"},
+        {"an id of a million digits", std::string(1000000, '7'), "k-lin-0010", "301"},
+        {"an empty id", "", "k-lin-0010", "301"},
+        {"a book id that is a path", "10", "k-lin-0010", "../9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value reply;
+        reply["status"] = "1";
+        reply["id"] = c.id;
+        reply["key"] = c.key;
+        reply["book_id"] = c.book;
+        reply["syllabus_name"] = "S";
+        reply["book_name"] = "B";
+        EXPECT_TRUE(TeacherLogin::rememberedSignIn(reply, "mslin", "teach1").empty());
+        server->faults().replaceReply("/user_login", Json::FastWriter().write(reply));
+        currentUserId = "1";
+        sessionKey = "before";
+        TeacherLogin* login = openLogin();
+        ASSERT_NE(login, nullptr);
+        signIn(login, "mslin", "teach1");
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsMessage(driver, "URPE"); }, 10));
+        driver.advance(2);
+        EXPECT_EQ(runningLayer<TeacherMain>(driver), nullptr) << "the home opened";
+        EXPECT_TRUE(formEnabled(login));
+        EXPECT_EQ(currentUserId, "1");
+        EXPECT_EQ(sessionKey, "before");
+        for (const char* key : {"teacher_autologin", "teacher_user_id", "teacher_key", "book", "teacher_usr"})
+            EXPECT_EQ(Utils::base_string_decode(key), "") << "\"" << key << "\" was stored";
+        const std::string file = readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath());
+        EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
+    }
+    // A reply with plausible values still signs in.
+    server->faults().clear("/user_login");
+    signIn(openLogin(), "mslin", "teach1");
+    EXPECT_NE(waitFor<TeacherMain>(5), nullptr);
+    EXPECT_EQ(Utils::base_string_decode("teacher_key"), "k-lin-0010");
 }
 
 TEST_F(TeacherScreens, RefusalsShowTheirMessageAndLeaveTheFormUsable)

@@ -41,17 +41,30 @@ void ClassModeTeacher::broadcastDiscovery(int bookId)
 
 void ClassModeTeacher::startPractice(int bookId, int chapter, int section, int practice)
 {
+    {
+        // The results of this practice start empty: whatever came in before
+        // (from anyone on the network) is not an answer to it.
+        std::lock_guard<std::mutex> lock(mutex);
+        clearAnswers();
+        practiceStarted = true;
+        changed = true;
+    }
     postSend(ClassModeMessage::startPractice(classCode, bookId, chapter, section, practice), broadcastEndpoint);
 }
 
 void ClassModeTeacher::resetResults()
 {
     std::lock_guard<std::mutex> lock(mutex);
+    clearAnswers();
+    changed = false;
+}
+
+void ClassModeTeacher::clearAnswers()
+{
     for (auto& pupil : pupils) {
         for (auto& name : pupil.second) name.second.clear();
         answers[pupil.first].clear();
     }
-    changed = false;
 }
 
 void ClassModeTeacher::startReceive()
@@ -119,6 +132,9 @@ std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size,
     }
     case kClassModeAnswer: {
         std::lock_guard<std::mutex> lock(mutex);
+        // No practice was started yet: there is nothing to answer, and a
+        // result kept now would win over the pupil's real one later.
+        if (!practiceStarted) return {};
         if (!answers.count(message->userId)) {
             if (!admit(message->userId, placeholderName(message->userId))) return {};
             unnamedPupils.insert(message->userId);

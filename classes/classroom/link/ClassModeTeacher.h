@@ -44,7 +44,8 @@ public:
     // current book; pupils of other books do not answer it).
     void broadcastDiscovery(int bookId);
     // Main thread: starts a practice (1-based numbers) on the pupils of
-    // book bookId.
+    // book bookId. The answers kept so far are forgotten; answers are taken
+    // only once a practice was started.
     void startPractice(int bookId, int chapter, int section, int practice);
     // Main thread: forgets the answers; the pupils stay registered.
     void resetResults();
@@ -79,6 +80,8 @@ private:
     void sendTo(std::shared_ptr<std::string> text, const boost::asio::ip::udp::endpoint& to);
     // Main thread: hands the send to the network thread.
     void postSend(std::string text, const boost::asio::ip::udp::endpoint& to);
+    // Under `mutex`: empties every pupil's answers; the pupils stay.
+    void clearAnswers();
     // Under `mutex`: registers a new pupil unless the class is full.
     bool admit(int userId, const std::string& name);
 
@@ -92,4 +95,5 @@ private:
     // placeholderName until their first join names them.
     std::set<int> unnamedPupils;
     bool fullClassLogged = false;  // under `mutex`
+    bool practiceStarted = false;  // under `mutex`: a start was sent
 };
