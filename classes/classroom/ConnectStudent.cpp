@@ -59,10 +59,11 @@ bool ConnectStudent::init()
     menu->setPosition(CCPointZero);
     addChild(menu, 1, kTagMenu);
 
-    // The cards stay inside the frame: its corners' size in from each edge.
-    const CCSize border = CCSize(front->getOriginalSize().width / 3, front->getOriginalSize().height / 3);
+    // Cards scrolled down end above the frame's bottom edge (its corners'
+    // height); they never reach the sides.
+    const float frameBottom = front->getOriginalSize().height / 3;
     CCClipNode* clip = CCClipNode::create();
-    clip->setClipRect(CCRect(border.width, border.height, W - 2 * border.width, clipTop(H) - border.height));
+    clip->setClipRect(CCRect(0, frameBottom, W, clipTop(H) - frameBottom));
     addChild(clip, 0, kTagCards);
     cards = CCNode::create();
     clip->addChild(cards);

@@ -258,8 +258,8 @@ TEST_F(TeacherScreens, CardsDraggedOverTheBottomFrameAreCutAtIt)
     // A drag down (finger still on the screen) brings the lowest row of
     // cards over the bottom edge.
     driver.touchDown(ccp(600, 400));
+    driver.touchMove(ccp(600, 370));
     driver.touchMove(ccp(600, 340));
-    driver.touchMove(ccp(600, 280));
     driver.advance(1);
     CCNode* lowest = nullptr;
     driver.findIf(gathering->cardLayer(), [&](CCNode* n) {
@@ -267,13 +267,15 @@ TEST_F(TeacherScreens, CardsDraggedOverTheBottomFrameAreCutAtIt)
         return lowest != nullptr;
     });
     ASSERT_NE(lowest, nullptr);
-    const CCPoint corner = lowest->getParent()->convertToWorldSpace(lowest->boundingBox().origin);
+    const CCRect box = lowest->boundingBox();
+    const CCPoint corner = lowest->getParent()->convertToWorldSpace(box.origin);
     ASSERT_LT(corner.y, 0.f) << "the drag did not bring the cards over the bottom edge";
+    ASSERT_GT(corner.y + box.size.height, 10.f) << "the drag took the cards below the screen";
     for (size_t i = 0; i < edge.size(); ++i)
         EXPECT_EQ(driver.pixelAt(edge[i]), frame[i])
             << "a card covers the frame at (" << edge[i].x << ", " << edge[i].y << ")";
     driver.saveShot("gathering_dragged_down.png");
-    driver.touchUp(ccp(600, 280));
+    driver.touchUp(ccp(600, 340));
 }
 
 TEST_F(TeacherScreens, RefreshesReplaceTheCardsInsteadOfPilingThemUp)
