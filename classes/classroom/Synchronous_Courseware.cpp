@@ -381,7 +381,7 @@ void Synchronous_Courseware::dressCardsInView()
         const std::string& icon = row["courseware_icon"];
         if (!icon.empty() && Utils::isSafeRelativePath(icon))
             addPicture(card, icon.c_str(), ccp(size.width / 2 - 3.5f, 0.555f * size.height), 1);
-        CCLabelTTF* name = label(Utils::fitTextToCell(row["courseware_name"], "Arial-BoldMT", 30, 0.9f * size.width),
+        CCLabelTTF* name = label(Utils::fitTextToCell(row["courseware_name"], "Arial-BoldMT", 30, 0.8f * size.width),
                                  "Arial-BoldMT", 30, ccc3(66, 66, 66));
         name->setPosition(ccp(size.width / 2, 0.076f * size.height));
         card->addChild(name, 2);

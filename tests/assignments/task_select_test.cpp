@@ -370,3 +370,38 @@ TEST(SlicedStoreTest, TextThatIsNoJsonObjectFailsAndStoresNothing)
         store->release();
     }
 }
+
+TEST_F(TaskSelectTest, LongServiceTextsEndWithAnEllipsisInsideTheirCells)
+{
+    const std::string longName(300, 'N');
+    Json::Value a = assignment("990");
+    a["name"] = longName;
+    a["target"] = std::string(300, 'T');
+    a["note"] = std::string(300, 'r') + " " + std::string(300, 'e');
+    TaskSelect* list = open(true);
+    ASSERT_NE(list, nullptr);
+    list->takeReplyText(text(reply("2026-12-10", {a})));
+    ASSERT_TRUE(driver.stepUntil([&] { return list->getStore() == nullptr; }, 15.f));
+    driver.advance(2);
+    const std::vector<CCNode*> starts = startButtons(list);
+    ASSERT_EQ(starts.size(), 1u);
+    const float startLeft = starts[0]->boundingBox().getMinX();
+    CCNode* panel = list->getChildByTag(TaskSelect::kTagPanel);
+    const float panelRight = panel->boundingBox().getMaxX();
+    int cut = 0;
+    for (CCNode* n : startscreens::childrenOf(list->getContent())) {
+        CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(n);
+        if (!label) continue;
+        const std::string shown = EngineDriver::labelText(label);
+        const CCRect box = label->boundingBox();
+        EXPECT_LE(box.getMaxX(), panelRight) << "'" << shown << "' runs past the panel";
+        const bool besideStart = box.getMaxY() > starts[0]->boundingBox().getMinY();
+        if (besideStart) EXPECT_LE(box.getMaxX(), startLeft) << "'" << shown << "' runs under the start button";
+        if (shown.size() > 3 && shown.substr(shown.size() - 3) == "\u2026") ++cut;
+        if (label->getDimensions().height > 0)
+            EXPECT_LE(label->getLineCount() * label->getFontSize() * 1.3f, label->getDimensions().height + 12)
+                << "the remark overflows its box";
+    }
+    EXPECT_EQ(cut, 3) << "the name, the topic and the remark are cut";
+    driver.saveShot("assignment_long_texts.png");
+}

@@ -278,6 +278,39 @@ TEST_F(TeacherScreens, CardsDraggedOverTheBottomFrameAreCutAtIt)
     driver.touchUp(ccp(600, 340));
 }
 
+TEST_F(TeacherScreens, LongPupilNamesAreCutWithAnEllipsisOnCardsAndInTheResults)
+{
+    ASSERT_NE(install(true), nullptr);
+    const std::string longName = std::string(120, 'M') + " the third";
+    ConnectStudent* gathering = openGathering();
+    ASSERT_NE(gathering, nullptr);
+    join(7, longName);
+    driver.advance(2);
+    CCLabelTTF* onCard = nullptr;
+    driver.findIf(gathering->cardLayer(), [&](CCNode* n) {
+        if (EngineDriver::labelText(n).rfind("MMM", 0) == 0) onCard = dynamic_cast<CCLabelTTF*>(n);
+        return onCard != nullptr;
+    });
+    ASSERT_NE(onCard, nullptr);
+    const std::string shown = EngineDriver::labelText(onCard);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << "card shows '" << shown << "'";
+    CCNode* card = onCard->getParent();
+    EXPECT_LE(onCard->boundingBox().getMaxX(), card->getContentSize().width) << "'" << shown << "' runs off its card";
+    EXPECT_FLOAT_EQ(onCard->getScale(), 1.f) << "the name is cut, not shrunk";
+
+    answer(7, 1, 1);
+    ResolvingQuestion* results = openResults();
+    ASSERT_NE(results, nullptr);
+    const StudentsInfoLayer::Row* row = results->table->rowOf(7);
+    ASSERT_NE(row, nullptr);
+    const std::string inTable = text(row->name);
+    EXPECT_EQ(inTable.substr(inTable.size() - 3), "\u2026") << "results show '" << inTable << "'";
+    const float nameColumnEnd = 0.15f * results->table->rowWidth + 10;
+    EXPECT_LE(row->name->boundingBox().getMaxX(), nameColumnEnd) << "'" << inTable << "' runs into the marks";
+    EXPECT_GE(row->name->boundingBox().getMinX(), 10.f) << "'" << inTable << "' starts left of the table";
+    driver.saveShot("results_long_name.png");
+}
+
 TEST_F(TeacherScreens, RefreshesReplaceTheCardsInsteadOfPilingThemUp)
 {
     ASSERT_NE(install(true), nullptr);

@@ -655,3 +655,48 @@ TEST_F(CoursewareLists, APracticeOfAClassroomCoursewareGoesBackToItsTabsOrStrip)
     EXPECT_NE(runningLayer<Synchronous_Courseware>(driver), nullptr);
     EXPECT_EQ(server->requests("/updatetask").size(), asked);
 }
+
+TEST_F(CoursewareLists, LongNamesAndTargetsEndWithAnEllipsisInsideTheirCells)
+{
+    const std::string longText(300, 'W');
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        const cw::Kind& kind = cw::kindOf(mode);
+        Json::Value r = parse(reply(mode, element(mode, "77", "2026-12-01", practiceJson("7701"))));
+        Json::Value& e = r[kind.array][0];
+        e[kind.nameKey] = longText;
+        e["target"] = longText;
+        e["note"] = longText;
+        cw::storeReply(mode, r, currentUserId, currentBookId);
+        Synchronous_Courseware* list = open(mode, false);
+        ASSERT_NE(list, nullptr);
+        CCNode* container = list->listContainer();
+        ASSERT_NE(container, nullptr);
+        // The start buttons (lists) or the card (strip) the texts must stay left of.
+        float limit = screenWidth;
+        int cut = 0;
+        driver.findIf(container, [&](CCNode* n) {
+            if (dynamic_cast<CCMenuItem*>(n))
+                limit = std::min(limit, n->getParent()->convertToWorldSpace(n->boundingBox().origin).x);
+            return false;
+        });
+        driver.findIf(container, [&](CCNode* n) {
+            CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(n);
+            if (!label) return false;
+            const std::string shown = EngineDriver::labelText(label);
+            if (shown.size() > 3 && shown.substr(shown.size() - 3) == "\u2026") ++cut;
+            CCNode* parent = label->getParent();
+            const CCRect box = label->boundingBox();
+            if (mode == 0) {
+                EXPECT_LE(box.getMaxX(), parent->getContentSize().width) << "'" << shown << "' runs off its card";
+                EXPECT_GE(box.getMinX(), 0.f) << "'" << shown << "' runs off its card";
+            } else {
+                const float right = parent->convertToWorldSpace(ccp(box.getMaxX(), 0)).x;
+                EXPECT_LE(right, limit) << "'" << shown << "' runs under the start button";
+            }
+            return false;
+        });
+        EXPECT_GE(cut, mode == 0 ? 1 : 2) << "the long texts are cut";
+        driver.saveShot("courseware_long_texts_" + std::to_string(mode) + ".png");
+    }
+}
