@@ -1,15 +1,24 @@
 // The homework lists: storing one synchronisation of 500 assignments (two
 // practices each, into a database that has none of them, and the same reply
-// again, which rewrites every row), and the assignment list with 500 stored
-// rows from its creation to its first drawn frame.
+// again, which rewrites every row), the assignment list with 500 stored
+// rows from its creation to its first drawn frame, and a school's reply of
+// 5,000 assignments taken by the open list: the longest frame while it is
+// read and stored, and the frame that shows the list again.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <json/json.h>
+
+#include "base/CCJsonText.h"
 
 #include "app/Globals.h"
 #include "classroom/TaskSelect.h"
 #include "cocos2d.h"
 #include "database/DBService.h"
+#include "frame_watch.h"
+#include "learning/ExerciseImageLoader.h"
+#include "learning/SlicedStore.h"
 #include "learning/AssignmentStore.h"
 #include "testing/EngineDriver.h"
 
@@ -99,5 +108,78 @@ void BM_AssignmentListFirstFrame500(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AssignmentListFirstFrame500)->Unit(benchmark::kMillisecond);
+
+// The list open (from the reminder: no request of its own) takes the text of
+// a reply of 5,000 new assignments as the service would send it; the frames
+// go on until the list shows them.
+void BM_AssignmentListStore5000(benchmark::State& state)
+{
+    EngineDriver driver;
+    DBService::resetTableChecks();
+    FrameWatch watch;
+    double listFrameMs = 0, commitFrameMs = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++run;
+        currentUserId = std::to_string(8000 + run);
+        const std::string body = Json::FastWriter().write(assignmentsReply(5000, 3000000 * run));
+        driver.run(TaskSelect::scene(true));
+        TaskSelect* list = driver.findRunning<TaskSelect>();
+        state.ResumeTiming();
+        list->takeReplyText(body);
+        // Until the reply is written and committed, then until the list shows it.
+        SlicedStore* store = list->getStore();
+        store->retain();
+        bool stored = watch.stepWhile(driver, [&] { return store->state() != SlicedStore::State::Stored; });
+        store->release();
+        FrameWatch shown;
+        stored = stored && shown.stepWhile(driver, [&] { return list->getStore() != nullptr; });
+        listFrameMs = std::max(listFrameMs, shown.frames ? shown.lastMs : watch.lastMs);
+        watch.longestMs = std::max(watch.longestMs, shown.longestMs);
+        commitFrameMs = std::max(commitFrameMs, watch.lastMs);
+        state.PauseTiming();
+        if (!stored || list->getRows().size() != 5000) {
+            state.SkipWithError("the list does not show the 5,000 assignments");
+            fprintf(stderr, "stored %d rows %zu frames %d state %d loader %d\n", stored, list->getRows().size(),
+                    watch.frames, list->getStore() ? int(list->getStore()->state()) : -9,
+                    list->getImageLoader()->getState());
+            break;
+        }
+        driver.run(CCScene::create());
+        driver.advance(1);
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = watch.longestMs;
+    state.counters["list_frame_ms"] = listFrameMs;
+    state.counters["commit_frame_ms"] = commitFrameMs;
+}
+BENCHMARK(BM_AssignmentListStore5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same reply read, stored and listed in one frame, as the list did
+// before it stored in slices: the frame the screen would stand still.
+void BM_AssignmentListStore5000OneFrame(benchmark::State& state)
+{
+    EngineDriver driver;
+    DBService::resetTableChecks();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++run;
+        currentUserId = std::to_string(9000 + run);
+        const std::string body = Json::FastWriter().write(assignmentsReply(5000, 4000000 * run));
+        driver.run(CCScene::create());
+        state.ResumeTiming();
+        Json::Value reply;
+        parseJsonText(body, reply);
+        AssignmentStore::applyReply(currentUserId, reply);
+        driver.run(TaskSelect::scene(true));
+        state.PauseTiming();
+        driver.run(CCScene::create());
+        driver.advance(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AssignmentListStore5000OneFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "base/CCJsonText.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "labels/CCTextLayout.h"
 #include "network/UrlEncode.h"
 
 USING_NS_CC;
@@ -277,6 +280,46 @@ std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)
         if (!continuation) ++characters;
     }
     return text;
+}
+
+namespace {
+
+// Whether the text's layout stays inside the cell (pixel sizes).
+bool fitsCell(const std::string& text, const TextStyle& style, int width, int height)
+{
+    const TextLayout layout = layoutText(text, style);
+    if (layout.textWidth > width) return false;
+    // A one-line cell takes no line break either.
+    return height > 0 ? layout.textHeight <= height : layout.lines.size() <= 1;
+}
+
+}  // namespace
+
+std::string Utils::fitTextToCell(const std::string& text, const char* fontName, float fontSize, float width,
+                                 float height)
+{
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    TextStyle style;
+    style.fontName = fontName ? fontName : "";
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int widthPixels = static_cast<int>(std::lround(width * scale));
+    const int heightPixels = height > 0 ? static_cast<int>(std::lround(height * scale)) : 0;
+    if (heightPixels > 0) style.boxWidth = widthPixels;
+    if (fitsCell(text, style, widthPixels, heightPixels)) return text;
+    // The longest cut that fits, by halving: the layouts of a few cuts cost
+    // less than drawing the whole text once.
+    size_t characters = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    size_t low = 0, high = characters;  // low fits (or is 0), high does not
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        if (fitsCell(capReplyText(text, middle), style, widthPixels, heightPixels))
+            low = middle;
+        else
+            high = middle;
+    }
+    return capReplyText(text, low);
 }
 
 namespace {

@@ -85,6 +85,12 @@ public:
     // shown or kept: a service may send any length.
     static constexpr size_t kReplyTextLimit = 300;
     static std::string capReplyText(const std::string& text, size_t maxCharacters = kReplyTextLimit);
+    // The text as it fits a fixed cell of a list, card or table: whole when
+    // it fits, else its longest beginning that fits with the same ellipsis
+    // as capReplyText. With height 0 the cell is one line `width` points
+    // wide; otherwise a box of width x height in which the text wraps.
+    static std::string fitTextToCell(const std::string& text, const char* fontName, float fontSize, float width,
+                                     float height = 0);
 
     // The text with every session key and password value replaced by "***",
     // for the log: form pairs ("key=…", "password=…" in addresses and bodies,

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/Globals.h"
+#include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "classroom/ClassModeService.h"
 #include "classroom/ClassScreenRules.h"
@@ -58,8 +59,11 @@ bool ConnectStudent::init()
     menu->setPosition(CCPointZero);
     addChild(menu, 1, kTagMenu);
 
+    // Cards scrolled down end above the frame's bottom edge (its corners'
+    // height); they never reach the sides.
+    const float frameBottom = front->getOriginalSize().height / 3;
     CCClipNode* clip = CCClipNode::create();
-    clip->setClipRect(CCRect(0, 0, W, clipTop(H)));
+    clip->setClipRect(CCRect(0, frameBottom, W, clipTop(H) - frameBottom));
     addChild(clip, 0, kTagCards);
     cards = CCNode::create();
     clip->addChild(cards);
@@ -113,22 +117,21 @@ void ConnectStudent::refreshCards()
     for (const auto& [userId, names] : pupils) {
         const std::string name = names.empty() ? ClassModeTeacher::placeholderName(userId) : names.begin()->first;
         CCSprite*& sprite = cardOf[userId];
+        // A long name is cut to the room beside the mark.
+        const std::string shown = Utils::fitTextToCell(name, "Arial", 24, 0.68f * card.width);
         if (!sprite) {
             sprite = CCSprite::create("teacher_connect_studentBg.png");
-            CCLabelTTF* label = CCLabelTTF::create(name.c_str(), "Arial", 24);
+            CCLabelTTF* label = CCLabelTTF::create(shown.c_str(), "Arial", 24);
             label->setColor(ccBLACK);
             label->setAnchorPoint(ccp(0, 0.5f));
             label->setPosition(ccp(0.29f * card.width, card.height / 2));
-            // A long name shrinks to stay on its card.
-            const float room = 0.68f * card.width;
-            if (label->getContentSize().width > room) label->setScale(room / label->getContentSize().width);
             sprite->addChild(label, 0, 1);
             CCSprite* mark = CCSprite::create("teacher_connect_sp_connected.png");
             mark->setPosition(ccp(0.145f * card.width, card.height / 2));
             sprite->addChild(mark);
             cards->addChild(sprite);
         } else if (auto* label = dynamic_cast<CCLabelTTF*>(sprite->getChildByTag(1))) {
-            label->setString(name.c_str());  // a placeholder named by a later join
+            label->setString(shown.c_str());  // a placeholder named by a later join
         }
         sprite->setPosition(classscreens::cardCell(index, W, H, card.height));
         ++index;

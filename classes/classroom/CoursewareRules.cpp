@@ -143,17 +143,36 @@ DBService::Row practiceRow(const Json::Value& practice)
     return row;
 }
 
+namespace {
+
+// Stores one element of a reply; false for one that is no courseware.
+bool storeListed(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
+{
+    if (!element.isObject() || accounts::replyId(element, kindOf(mode).idKey).empty()) return false;
+    storeElement(mode, element, userId, bookId);
+    return true;
+}
+
+}  // namespace
+
 int storeReply(int mode, const Json::Value& reply, const std::string& userId, const std::string& bookId)
 {
     // Hundreds of small writes: one transaction writes the file once.
     DBService::Batch batch;
     int stored = 0;
-    for (const Json::Value& element : arrayMember(reply, kindOf(mode).array)) {
-        if (!element.isObject() || accounts::replyId(element, kindOf(mode).idKey).empty()) continue;
-        storeElement(mode, element, userId, bookId);
-        ++stored;
-    }
+    for (const Json::Value& element : arrayMember(reply, kindOf(mode).array))
+        if (storeListed(mode, element, userId, bookId)) ++stored;
     return stored;
+}
+
+SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId)
+{
+    SlicedStore::Steps steps;
+    steps.listMember = kindOf(mode).array;
+    steps.storeElement = [mode, userId, bookId](const Json::Value&, const Json::Value& element) {
+        storeListed(mode, element, userId, bookId);
+    };
+    return steps;
 }
 
 float scrollBound(float listY) { return (std::fabs(listY) - listY) / 2; }

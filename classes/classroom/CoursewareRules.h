@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include "database/DBService.h"
+#include "learning/SlicedStore.h"
 
 namespace courseware {
 
@@ -60,6 +61,8 @@ DBService::Row practiceRow(const Json::Value& practice);
 // the practices themselves. Links and rows of other kinds that share an id
 // are left alone. Returns the number of elements stored or deleted.
 int storeReply(int mode, const Json::Value& reply, const std::string& userId, const std::string& bookId);
+// The same writes for a store that runs a slice per frame (SlicedStore).
+SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId);
 
 // ---- layout arithmetic ------------------------------------------------------------
 

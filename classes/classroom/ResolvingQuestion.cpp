@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/Utils.h"
 #include "classroom/ClassModeService.h"
 #include "classroom/link/ClassModeTeacher.h"
 #include "cocos-ext.h"
@@ -103,7 +104,10 @@ void StudentsInfoLayer::buildRows()
     size_t index = 0;
     for (auto& [userId, names] : pupils) {
         ++index;
-        const std::string name = names.empty() ? ClassModeTeacher::placeholderName(userId) : names.begin()->first;
+        // The name is cut to its column.
+        const std::string name =
+            Utils::fitTextToCell(names.empty() ? ClassModeTeacher::placeholderName(userId) : names.begin()->first,
+                                 "Arial", 26, 0.15f * rowWidth - 10);
         const std::map<int, int> empty;
         const std::map<int, int>& entries = names.empty() ? empty : names.begin()->second;
         const float y = nextY - rowHeight / 2;
@@ -257,7 +261,6 @@ bool ResolvingQuestion::init()
         pupils = service->teacher->pupils;
     }
     tableWidth = W - 20;
-    tableHeight = classscreens::resultsTableHeight(static_cast<int>(pupils.size()), H);
 
     CCSprite* background = CCSprite::create("teacher_resolving_bg.png");
     background->setPosition(screenCenter);
@@ -278,8 +281,6 @@ bool ResolvingQuestion::init()
     clock->addChild(clockLabel);
     addChild(clock);
 
-    buildHeader();
-
     schedule(schedule_selector(ResolvingQuestion::tick), 1.f);
     schedule(schedule_selector(ResolvingQuestion::refresh));
 
@@ -287,7 +288,20 @@ bool ResolvingQuestion::init()
     table->setPosition(CCPointZero);
     table->setData(questionCount, answers, pupils);
     addChild(table, 0, kTagTable);
+    frameRows();
     return true;
+}
+
+void ResolvingQuestion::frameRows()
+{
+    // A pupil first known by an answer gets a row of the table: the frame
+    // (its height, lines and bottom edge) grows with the rows.
+    const int count = table ? table->rowCount() : static_cast<int>(pupils.size());
+    if (count == framedRows && getChildByTag(kTagHeader)) return;
+    framedRows = count;
+    tableHeight = classscreens::resultsTableHeight(count, screenHeight);
+    removeChildByTag(kTagHeader, true);
+    buildHeader();
 }
 
 void ResolvingQuestion::buildHeader()
@@ -295,7 +309,7 @@ void ResolvingQuestion::buildHeader()
     const float W = screenWidth, H = screenHeight;
     const float TW = tableWidth;
     const int Q = questionCount;
-    const int rows = std::min(static_cast<int>(pupils.size()) + 1, 15);
+    const int rows = std::min(framedRows + 1, 15);
     const float rowH = tableHeight / rows;
     const float top = 0.9f * H;
     const float y = top - rowH / 2;
@@ -341,6 +355,7 @@ void ResolvingQuestion::refresh(float)
     if (!copied) return;
     computeRates();
     if (table) table->setData(questionCount, answers, pupils);
+    frameRows();
 }
 
 void ResolvingQuestion::computeRates() { classscreens::computeRates(answers, pupils); }
@@ -351,6 +366,7 @@ void ResolvingQuestion::tick(float)
     if (clockLabel) clockLabel->setString(classscreens::clockText(elapsedSeconds).c_str());
     classscreens::recordTimes(answers, pupils, questionCount, elapsedSeconds);
     if (table) table->setData(questionCount, answers, pupils);
+    frameRows();
 }
 
 void ResolvingQuestion::onExitButton(CCObject*)

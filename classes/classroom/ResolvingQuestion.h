@@ -84,6 +84,8 @@ public:
 
     bool init() override;
     void buildHeader();
+    // Draws the table's frame again when the number of rows has changed.
+    void frameRows();
     // Every frame: new answers from the class link.
     void refresh(float dt);
     void computeRates();
@@ -96,6 +98,7 @@ public:
     float tableHeight = 0;
     int questionCount = 10;
     int elapsedSeconds = 0;
+    int framedRows = -1;  // the pupil rows the frame was drawn for
     classscreens::AnswerMap answers;
     classscreens::PupilMap pupils;
     ClassModeService* service = nullptr;

@@ -15,6 +15,7 @@
 #include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeState.h"
 #include "learning/PracticeTargets.h"
+#include "learning/SlicedStore.h"
 #include "learning/Tem_Dynamic.h"
 
 using namespace cocos2d;
@@ -85,7 +86,11 @@ CCScene* Synchronous_Courseware::scene(int mode, bool fetch)
 }
 
 Synchronous_Courseware::Synchronous_Courseware() = default;
-Synchronous_Courseware::~Synchronous_Courseware() = default;
+Synchronous_Courseware::~Synchronous_Courseware()
+{
+    // A store under way goes on without the screen.
+    if (store) store->release();
+}
 
 bool Synchronous_Courseware::init()
 {
@@ -102,6 +107,7 @@ void Synchronous_Courseware::onExit()
     // its thread stops now rather than after the pictures of a reply that
     // will never be stored.
     stopImageDownload();
+    unschedule(schedule_selector(Synchronous_Courseware::pollStore));
     CCLayer::onExit();
 }
 
@@ -267,6 +273,10 @@ void Synchronous_Courseware::addListRow(size_t i)
         bool boxed;
     };
     const float leftX = (W - bgW) / 2 + 80, rightX = W / 2 - 0.04f * bgW;
+    // The left column ends before the divider; the right one's boxes hold
+    // their texts.
+    const float leftWidth = 0.5f * W - 0.05f * bgW - 10 - leftX;
+    const CCSize box = CCSizeMake(0.34f * bgW, 60);
     const Text texts[] = {
         {row["courseware_name"], 32, leftX, y - 30, ccc3(0, 0, 0), false},
         {LanguagePack::getStringForKey("Level") + row["courseware_level"], 24, leftX, y - 79.5f, ccc3(0, 0, 0), false},
@@ -277,8 +287,10 @@ void Synchronous_Courseware::addListRow(size_t i)
          true},
     };
     for (const Text& t : texts) {
-        CCLabelTTF* l = t.boxed ? boxLabel(t.text, t.size, CCSizeMake(0.34f * bgW, 60), kCCVerticalTextAlignmentTop)
-                                : label(t.text, "Arial", t.size, t.colour);
+        CCLabelTTF* l =
+            t.boxed ? boxLabel(Utils::fitTextToCell(t.text, "Arial", t.size, box.width, box.height), t.size, box,
+                               kCCVerticalTextAlignmentTop)
+                    : label(Utils::fitTextToCell(t.text, "Arial", t.size, leftWidth), "Arial", t.size, t.colour);
         l->setAnchorPoint(ANCHOR_MIDDLE_LEFT);
         l->setPosition(ccp(t.x, t.y));
         container->addChild(l, 5);
@@ -292,6 +304,12 @@ void Synchronous_Courseware::addStayingRow(size_t i)
     DBService::Row& row = rows[i];
     const float W = screenWidth, H = screenHeight, bgW = backgroundWidth;
     const float x = (W - bgW) / 2 + 200, y = 0.9f * H - 150.f * i;
+    const CCPoint startAt = ccp((W + bgW) / 2 - 120, 0.8f * H - 150.f * i);
+    // The texts end before the start button.
+    float startWidth = 170;
+    if (CCTexture2D* t = CCTextureCache::sharedTextureCache()->addImage("teacher_stay_bt_start.png"))
+        startWidth = t->getContentSize().width;
+    const float width = startAt.x - startWidth / 2 - 10 - x;
     addPicture(container, "teacher_line_hor.png", ccp(0.5f * W, y - 150), 5);
     const struct {
         std::string text;
@@ -302,12 +320,12 @@ void Synchronous_Courseware::addStayingRow(size_t i)
         {LanguagePack::getStringForKey("Target") + row["courseware_target"], 26, y - 117},
     };
     for (const auto& t : texts) {
-        CCLabelTTF* l = label(t.text, "Arial", t.size, ccc3(0, 0, 0));
+        CCLabelTTF* l = label(Utils::fitTextToCell(t.text, "Arial", t.size, width), "Arial", t.size, ccc3(0, 0, 0));
         l->setAnchorPoint(ANCHOR_MIDDLE_LEFT);
         l->setPosition(ccp(x, t.y));
         container->addChild(l, 5);
     }
-    addStartButton(row, ccp((W + bgW) / 2 - 120, 0.8f * H - 150.f * i));
+    addStartButton(row, startAt);
 }
 
 void Synchronous_Courseware::addStartButton(DBService::Row& row, const CCPoint& at)
@@ -330,6 +348,9 @@ void Synchronous_Courseware::buildClassroomCards()
         showNotice("teacher_no_classroom", this);
         return;
     }
+    // Only the cards near the screen get their picture and name
+    // (dressCardsInView): a strip of thousands opens as fast as a short one.
+    dressedCards.assign(rows.size(), false);
     for (size_t i = 0; i < rows.size(); ++i) {
         DBService::Row& row = rows[i];
         CCSprite* card = CCSprite::create("syn_classroom_bg_icon.png");
@@ -337,11 +358,31 @@ void Synchronous_Courseware::buildClassroomCards()
         const CCSize size = card->getContentSize();
         card->setPosition(
             ccp(screenWidth / 2 + size.width * (centredCardIndex - static_cast<int>(i)) * 1.1f, screenHeight / 2));
+        card->setUserData(reinterpret_cast<void*>(i));
         container->addChild(card, 2, textToIntClamped(row["courseware_id"]));
+    }
+    dressCardsInView();
+}
+
+void Synchronous_Courseware::dressCardsInView()
+{
+    CCNode* container = listContainer();
+    CCArray* cards = container ? container->getChildren() : nullptr;
+    const float W = screenWidth;
+    for (unsigned k = 0; cards && k < cards->count(); ++k) {
+        CCNode* card = static_cast<CCNode*>(cards->objectAtIndex(k));
+        const size_t i = reinterpret_cast<size_t>(card->getUserData());
+        if (i >= rows.size() || dressedCards[i]) continue;
+        const float x = container->convertToWorldSpace(card->getPosition()).x;
+        if (x < -W || x > 2 * W) continue;
+        dressedCards[i] = true;
+        DBService::Row& row = rows[i];
+        const CCSize size = card->getContentSize();
         const std::string& icon = row["courseware_icon"];
         if (courseware::isOwnPicturePath(icon))
             addPicture(card, icon.c_str(), ccp(size.width / 2 - 3.5f, 0.555f * size.height), 1);
-        CCLabelTTF* name = label(row["courseware_name"], "Arial-BoldMT", 30, ccc3(66, 66, 66));
+        CCLabelTTF* name = label(Utils::fitTextToCell(row["courseware_name"], "Arial-BoldMT", 30, 0.8f * size.width),
+                                 "Arial-BoldMT", 30, ccc3(66, 66, 66));
         name->setPosition(ccp(size.width / 2, 0.076f * size.height));
         card->addChild(name, 2);
     }
@@ -422,12 +463,11 @@ void Synchronous_Courseware::pollImageDownload(float)
         if (percent > 0) progress->setString(CCString::createWithFormat("%d%s", percent, "%")->getCString());
     }
     if (state == -1) return;
-    removeLoadingIndicator();
     unschedule(schedule_selector(Synchronous_Courseware::pollImageDownload));
     if (state == 1) {
-        parseReply(replyBody);
-        buildList();
+        storeReplyText(std::move(replyBody));
     } else {
+        removeLoadingIndicator();
         CCLog("Synchronous_Courseware: the pictures of the list did not all arrive; nothing stored");
         showNotice("network_problems", this);
     }
@@ -436,10 +476,52 @@ void Synchronous_Courseware::pollImageDownload(float)
     imageLoader.reset();
 }
 
+void Synchronous_Courseware::storeReplyText(std::string body)
+{
+    // A school's list can hold thousands: it is read on a worker and written
+    // a slice per frame; the indicator turns until it is stored.
+    if (store) store->release();
+    store = SlicedStore::parse(std::move(body));
+    store->retain();
+    schedule(schedule_selector(Synchronous_Courseware::pollStore));
+}
+
+void Synchronous_Courseware::pollStore(float)
+{
+    if (!store) return;
+    switch (store->state()) {
+    case SlicedStore::State::Parsing:
+    case SlicedStore::State::Storing:
+        return;
+    case SlicedStore::State::Parsed:
+        takeParsedReply(store->reply(), false);
+        store->store(courseware::storeSteps(mode, currentUserId, currentBookId));
+        return;
+    case SlicedStore::State::Failed:
+        CCLog("Synchronous_Courseware: the list is no JSON object; nothing stored");
+        break;
+    case SlicedStore::State::Stored:
+        break;
+    }
+    const bool stored = store->state() == SlicedStore::State::Stored;
+    unschedule(schedule_selector(Synchronous_Courseware::pollStore));
+    store->release();
+    store = nullptr;
+    removeLoadingIndicator();
+    if (!stored) CCLog("Synchronous_Courseware: the list is kept as it was");
+    buildList();
+}
+
 bool Synchronous_Courseware::parseReply(const std::string& body)
 {
     Json::Value reply;
     if (!parseJsonText(body, reply) || !reply.isObject()) return false;
+    takeParsedReply(reply, true);
+    return true;
+}
+
+void Synchronous_Courseware::takeParsedReply(const Json::Value& reply, bool storeNow)
+{
     if (mode == courseware::kClassroom) {
         const std::string previous = Utils::capReplyText(accounts::replyText(reply, "previous"));
         const std::string next = Utils::capReplyText(accounts::replyText(reply, "next"));
@@ -448,8 +530,7 @@ bool Synchronous_Courseware::parseReply(const std::string& body)
         if (CCLabelTTF* l = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagNextNotice))) l->setString(next.c_str());
         if (CCLabelTTF* l = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagCurrentNotice))) l->setString(previous.c_str());
     }
-    courseware::storeReply(mode, reply, currentUserId, currentBookId);
-    return true;
+    if (storeNow) courseware::storeReply(mode, reply, currentUserId, currentBookId);
 }
 
 // ---- touches -----------------------------------------------------------------------
@@ -458,6 +539,10 @@ void Synchronous_Courseware::updateCardScales(float)
 {
     CCNode* container = listContainer();
     if (!container) return;
+    if (container->getPositionX() != dressedForX) {
+        dressedForX = container->getPositionX();
+        dressCardsInView();
+    }
     const float W = screenWidth;
     CCArray* cards = container->getChildren();
     for (unsigned i = 0; cards && i < cards->count(); ++i) {

@@ -7,12 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cocos2d.h"
 #include "cocos-ext.h"
+#include "json/json.h"
 #include "database/DBService.h"
 
 class ExerciseImageLoader;
+class SlicedStore;
 
 class Synchronous_Courseware : public cocos2d::CCLayer {
 public:
@@ -40,14 +43,27 @@ public:
     void buildList();
     void buildStayingList();
     void buildClassroomCards();
+    // Gives the strip's cards within a screen of the view their picture and
+    // name, once each.
+    void dressCardsInView();
     // The empty-list notice, when the list is empty and nothing is awaited.
     void checkEmptyList();
 
     void requestCoursewares();
     void onCoursewareReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void pollImageDownload(float dt);
-    // Stores a reply whose pictures have arrived.
+    // Stores a reply whose pictures have arrived, all at once.
     bool parseReply(const std::string& body);
+    // The reply's notices (classroom); with storeNow also its coursewares.
+    void takeParsedReply(const Json::Value& reply, bool storeNow);
+    // Stores a reply's text whose pictures are there: read on a worker
+    // thread, then written a slice per frame.
+    void storeReplyText(std::string body);
+    // Follows the store of a long reply, a slice per frame, and shows the
+    // list once it is written.
+    void pollStore(float dt);
+    // The store under way, if any (tests).
+    SlicedStore* getStore() const { return store; }
 
     void onStartButton(cocos2d::CCObject* sender);
     void onBack(cocos2d::CCObject* sender);
@@ -96,7 +112,10 @@ private:
     float listY = 0;
     float backgroundWidth = 0;
     bool fetching = false;
-    size_t builtRows = 0;   // rows of a vertical list made so far, from the top
-    float builtForY = 0;    // the list's y when rows were last made
-    std::string replyBody;  // kept while its pictures download
+    size_t builtRows = 0;            // rows of a vertical list made so far, from the top
+    float builtForY = 0;             // the list's y when rows were last made
+    std::string replyBody;           // kept while its pictures download
+    SlicedStore* store = nullptr;    // retained while it is followed
+    std::vector<bool> dressedCards;  // by row: the card has its picture and name
+    float dressedForX = 0;           // the strip's x when cards were last dressed
 };

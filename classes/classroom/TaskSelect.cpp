@@ -16,15 +16,17 @@
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeState.h"
+#include "learning/SlicedStore.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
 
 namespace {
 
-CCLabelTTF* rowLabel(const std::string& text, float size, float x, float y)
+// A line of a row, cut to the width it has.
+CCLabelTTF* rowLabel(const std::string& text, float size, float x, float y, float width)
 {
-    CCLabelTTF* label = CCLabelTTF::create(text.c_str(), "Arial", size);
+    CCLabelTTF* label = CCLabelTTF::create(Utils::fitTextToCell(text, "Arial", size, width).c_str(), "Arial", size);
     label->setColor(ccc3(0, 0, 0));
     label->setAnchorPoint(ccp(0, 0.5f));
     label->setPosition(ccp(x, y));
@@ -54,6 +56,8 @@ TaskSelect::~TaskSelect()
 {
     // Stops a download still running and keeps the names it fetched.
     delete imageLoader;
+    // A store under way goes on without the list.
+    if (store) store->release();
 }
 
 bool TaskSelect::listedInTab(int tab, const std::string& submitted)
@@ -116,6 +120,7 @@ void TaskSelect::onEnterTransitionDidFinish()
 
 void TaskSelect::onExit()
 {
+    unschedule(schedule_selector(TaskSelect::pollReply));
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     CCLayer::onExit();
 }
@@ -143,46 +148,63 @@ void TaskSelect::onAssignmentsReply(CCHttpClient*, CCHttpResponse* response)
 {
     // A reply that arrives after the list has gone changes nothing.
     if (!isRunning()) return;
-    Json::Value parsed;
-    const bool received = response && response->isSucceed();
-    if (!received || !parseJsonText(accounts::responseText(response), parsed) || !parsed.isObject()) {
+    if (!response || !response->isSucceed()) {
         removeChildByTag(kTagWaiting, true);
         MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
         return;
     }
-    reply = parsed;
-    imageLoader->loadImagesByBook(accounts::responseText(response), "");
-    schedule(schedule_selector(TaskSelect::pollImageDownload));
+    takeReplyText(accounts::responseText(response));
 }
 
-void TaskSelect::pollImageDownload(float)
+void TaskSelect::takeReplyText(std::string text)
 {
-    const int state = imageLoader->getState();
-    if (state == -1) return;
-    unschedule(schedule_selector(TaskSelect::pollImageDownload));
-    removeChildByTag(kTagWaiting, true);
-    if (state != 1) {
+    // A school's list can be megabytes: it is read on a worker thread.
+    if (store) store->release();
+    store = SlicedStore::parse(text);
+    store->retain();
+    replyText = std::move(text);
+    picturesAsked = false;
+    schedule(schedule_selector(TaskSelect::pollReply));
+}
+
+void TaskSelect::pollReply(float)
+{
+    if (!store) return;
+    bool shown = false;
+    switch (store->state()) {
+    case SlicedStore::State::Parsing:
+    case SlicedStore::State::Storing:
+        return;
+    case SlicedStore::State::Parsed:
+        if (!picturesAsked) {
+            picturesAsked = true;
+            imageLoader->loadImagesByBook(std::move(replyText), "");
+            replyText.clear();
+            return;
+        }
+        if (imageLoader->getState() == -1) return;
+        if (imageLoader->getState() == 1) {
+            store->store(AssignmentStore::storeSteps(currentUserId));
+            return;
+        }
         // Practices whose pictures are missing would not work offline: the
         // reply is not stored, and the pupil hears why the list is old.
-        MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
-        return;
+        break;
+    case SlicedStore::State::Failed:
+        break;
+    case SlicedStore::State::Stored:
+        shown = true;
+        break;
     }
-    parseAssignments(reply);
-    refreshList(true);
-}
-
-void TaskSelect::parseAssignments(Json::Value value)
-{
-    DBService::Batch batch;
-    const std::string timenow = AssignmentStore::timeNow(value);
-    markOverdueAssignments(timenow);
-    AssignmentStore::storeAssignments(currentUserId, value, timenow);
-}
-
-void TaskSelect::markOverdueAssignments(std::string timenow)
-{
-    AssignmentStore::removeEnded(currentUserId, timenow);
-    rows = DBService::syn_assignment_getAssignments(currentUserId, "", "");
+    unschedule(schedule_selector(TaskSelect::pollReply));
+    store->release();
+    store = nullptr;
+    replyText.clear();
+    removeChildByTag(kTagWaiting, true);
+    if (shown)
+        refreshList(true);
+    else
+        MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
 }
 
 // ---- the list ----
@@ -248,7 +270,8 @@ void TaskSelect::onTabSelected(CCObject* sender)
 void TaskSelect::refreshList(bool announceEmpty)
 {
     const float H = screenHeight;
-    rows = DBService::syn_assignment_getAssignments(currentUserId, "", "");
+    // Ids and states only: a row's texts are read when its nodes are made.
+    rows = DBService::syn_assignment_getListing(currentUserId);
     nextY = H * 0.86f;
     const int shown = selectedTab();
     const bool showUndone = shown == kTabUndone || shown == kTabAll;
@@ -308,8 +331,10 @@ void TaskSelect::buildRowsInView()
         const float bottom = entry.top - H * 0.3f + offset;
         if (top < -0.5f * H || bottom > 1.5f * H) continue;
         nextY = entry.top;
-        addAssignmentRow(entry.done, rows[entry.index], menu);
         entry.built = true;
+        const DBService::Rows full =
+            DBService::syn_assignment_getAssignments(currentUserId, "", valueOf(rows[entry.index], "assignment_id"));
+        if (!full.empty()) addAssignmentRow(entry.done, full.front(), menu);
     }
     nextY = layoutEnd;
 }
@@ -339,25 +364,32 @@ void TaskSelect::addAssignmentRow(bool done, const DBService::Row& row, CCMenu* 
     start->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(textToIntClamped(valueOf(row, "assignment_id")))));
     menu->addChild(start);
 
+    // The first two lines stand beside the start button and end before it;
+    // the lines below it may reach the panel's edge.
+    const float besideStart = start->boundingBox().getMinX() - 10 - x;
+    const float toEdge = W * 0.5f + panelW * 0.5f - 20 - x;
     float y = s;
-    content->addChild(rowLabel(valueOf(row, "assignment_name"), 32, x, y));
+    content->addChild(rowLabel(valueOf(row, "assignment_name"), 32, x, y, besideStart));
     y -= 35;
-    content->addChild(
-        rowLabel(LanguagePack::getStringForKey("EndTime") + valueOf(row, "assignment_end_time"), 20, x, y));
+    content->addChild(rowLabel(LanguagePack::getStringForKey("EndTime") + valueOf(row, "assignment_end_time"), 20, x, y,
+                               besideStart));
     if (test) {
         y -= 25;
-        content->addChild(
-            rowLabel(LanguagePack::getStringForKey("TestTime") + valueOf(row, "assignment_timelimit"), 20, x, y));
+        content->addChild(rowLabel(LanguagePack::getStringForKey("TestTime") + valueOf(row, "assignment_timelimit"), 20,
+                                   x, y, toEdge));
     }
     y -= 25;
     content->addChild(
-        rowLabel(LanguagePack::getStringForKey("TaskTopic") + valueOf(row, "assignment_target"), 20, x, y));
+        rowLabel(LanguagePack::getStringForKey("TaskTopic") + valueOf(row, "assignment_target"), 20, x, y, toEdge));
     y -= 25;
-    content->addChild(rowLabel(LanguagePack::getStringForKey("CreatedBy"), 20, x, y));
+    content->addChild(rowLabel(LanguagePack::getStringForKey("CreatedBy"), 20, x, y, toEdge));
     y -= 42;
-    CCLabelTTF* remark =
-        CCLabelTTF::create((LanguagePack::getStringForKey("Remark") + valueOf(row, "assignment_note")).c_str(), "Arial",
-                           20, CCSize(550, 60), kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
+    const CCSize remarkBox(550, 60);
+    const std::string remarkText =
+        Utils::fitTextToCell(LanguagePack::getStringForKey("Remark") + valueOf(row, "assignment_note"), "Arial", 20,
+                             remarkBox.width, remarkBox.height);
+    CCLabelTTF* remark = CCLabelTTF::create(remarkText.c_str(), "Arial", 20, remarkBox, kCCTextAlignmentLeft,
+                                            kCCVerticalTextAlignmentTop);
     remark->setColor(ccc3(0, 0, 0));
     remark->setAnchorPoint(ccp(0, 0.5f));
     remark->setPosition(ccp(x, y));

@@ -16,6 +16,7 @@
 #include "database/DBService.h"
 
 class ExerciseImageLoader;
+class SlicedStore;
 
 class TaskSelect : public cocos2d::CCLayer {
 public:
@@ -48,9 +49,12 @@ public:
     // Synchronisation.
     void requestAssignments();
     void onAssignmentsReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
-    void pollImageDownload(float dt);
-    void parseAssignments(Json::Value reply);
-    void markOverdueAssignments(std::string timenow);
+    // Takes a reply's text: read on a worker, its pictures fetched, then
+    // stored a slice per frame; the list is shown again once it is stored.
+    void takeReplyText(std::string text);
+    void pollReply(float dt);
+    // The store under way, if any (tests and benchmarks).
+    SlicedStore* getStore() const { return store; }
 
     // The list.
     void refreshList(bool announceEmpty);
@@ -70,6 +74,7 @@ public:
     cocos2d::CCLayer* getContent() const { return content; }
     float getNextY() const { return nextY; }
     bool closesToMainMenu() const { return returnToMainMenu; }
+    // The listed assignments' ids and states (syn_assignment_getListing).
     const DBService::Rows& getRows() const { return rows; }
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
 
@@ -92,7 +97,9 @@ private:
     float nextY = 0;
     bool dragging = false;
     bool returnToMainMenu = false;
-    Json::Value reply;
+    std::string replyText;         // until the pictures it names are asked for
+    SlicedStore* store = nullptr;  // retained while it is followed
+    bool picturesAsked = false;
     DBService::Rows rows;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCMenu* tabs = nullptr;

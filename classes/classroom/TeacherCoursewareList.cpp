@@ -16,6 +16,16 @@
 
 using namespace cocos2d;
 
+namespace {
+
+// A row's name or target, cut to end before the done mark's column.
+std::string textCell(const std::string& text, float fontSize)
+{
+    return Utils::fitTextToCell(text, "Arial", fontSize, screenWidth * (0.8f - 0.22f) - 42);
+}
+
+}  // namespace
+
 CCScene* TeacherCoursewareList::scene(int id)
 {
     CCScene* scene = CCScene::create();
@@ -131,12 +141,12 @@ void TeacherCoursewareList::buildRows()
                 addChild(picture, 0);
             }
         }
-        CCLabelTTF* name = CCLabelTTF::create(field("practice_name").c_str(), "Arial", 26);
+        CCLabelTTF* name = CCLabelTTF::create(textCell(field("practice_name"), 26).c_str(), "Arial", 26);
         name->setColor(ccc3(0, 0, 0));
         name->setAnchorPoint(ccp(0, 1));
         name->setPosition(ccp(W * 0.22f, y));
         addChild(name, 0);
-        CCLabelTTF* target = CCLabelTTF::create(field("practice_target").c_str(), "Arial", 20);
+        CCLabelTTF* target = CCLabelTTF::create(textCell(field("practice_target"), 20).c_str(), "Arial", 20);
         target->setColor(ccc3(0, 0, 0));
         target->setAnchorPoint(ccp(0, 1));
         target->setPosition(ccp(W * 0.22f, y - name->getContentSize().height));

@@ -213,6 +213,38 @@ DBService::Row rowOf(Record& record, const char* const* columns)
     return row;
 }
 
+DBService::Rows selectColumns(DBService& connection, const char* const* columns, const std::string& rest)
+{
+    std::string sql = "select ";
+    for (const char* const* column = columns; *column; ++column)
+        sql += (column == columns ? "" : ", ") + std::string(*column);
+    sql += " " + rest;
+    // As in RecordSet::query: SQLite would stop at a zero byte inside a value.
+    const size_t zero = sql.find('\0');
+    if (zero != std::string::npos) {
+        reportError("DBService: the statement holds a zero byte sql: " + sql.substr(0, zero) + "\\0...");
+        return {};
+    }
+    struct Read {
+        const char* const* columns;
+        DBService::Rows rows;
+    } read{columns, {}};
+    auto onRow = [](void* out, int count, char** texts, char**) {
+        Read& r = *static_cast<Read*>(out);
+        DBService::Row row;
+        for (int i = 0; i < count && r.columns[i]; ++i) row[r.columns[i]] = texts[i] ? texts[i] : "";
+        r.rows.push_back(std::move(row));
+        return 0;
+    };
+    char* message = nullptr;
+    if (sqlite3_exec(connection.getHandle(), sql.c_str(), onRow, &read, &message) != SQLITE_OK) {
+        reportError("DBService: " + std::string(message ? message : "no connection") + " sql: " + sql);
+        read.rows.clear();
+    }
+    if (message) sqlite3_free(message);
+    return std::move(read.rows);
+}
+
 bool isColumn(Table& table, const std::string& name, const char* operation)
 {
     if (table.fields()->getByName(name)) return true;

@@ -115,6 +115,10 @@ public:
     static Rows syn_assignment_getAssignments(const std::string& user, const std::string& submitted,
                                               const std::string& assignmentId);
     static bool syn_assignment_exists(const std::string& user, const std::string& assignmentId);
+    // The user's assignments in the order of syn_assignment_getAssignments,
+    // each with only "assignment_id" and "assignment_submitted": enough to
+    // lay out a list of thousands without holding every text of it.
+    static Rows syn_assignment_getListing(const std::string& user);
 
     // Practice results.
     static int practice_info_insert(const Row& values);

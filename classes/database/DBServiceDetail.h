@@ -47,6 +47,11 @@ inline std::string valueOf(const DBService::Row& row, const std::string& key)
 // The values of the named columns of a record, read by column name.
 DBService::Row rowOf(Record& record, const char* const* columns);
 
+// The named columns of the rows a statement "select <columns> <rest>" gives,
+// read straight from SQLite: lists of thousands of rows read several times
+// faster than through Table records. `rest` is "from ... where ... order by ...;".
+DBService::Rows selectColumns(DBService& connection, const char* const* columns, const std::string& rest);
+
 // True when name is a column of the table (callers name columns in some
 // lookups; anything else is refused before it reaches SQL).
 bool isColumn(Table& table, const std::string& name, const char* operation);

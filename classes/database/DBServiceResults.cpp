@@ -103,6 +103,16 @@ DBService::Rows DBService::syn_assignment_getAssignments(const std::string& user
     return rows;
 }
 
+DBService::Rows DBService::syn_assignment_getListing(const std::string& user)
+{
+    static const char* const kListingColumns[] = {"assignment_id", "assignment_submitted", nullptr};
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return Rows();
+    return db::service::selectColumns(
+        op.connection, kListingColumns,
+        "from syn_assignment where user_id = " + quoted(user) + " order by assignment_id desc;");
+}
+
 bool DBService::syn_assignment_exists(const std::string& user, const std::string& assignmentId)
 {
     Operation op(&DBService::synAssignmentTable);

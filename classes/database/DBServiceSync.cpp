@@ -206,8 +206,9 @@ DBService::Rows DBService::syn_courseware_getCoursewares(const std::string& user
     } else {
         sql += " order by courseware_updated desc;";
     }
-    op.table->query(sql);
-    return readRows(*op.table, kCoursewareReadColumns);
+    // A school's list holds thousands of rows: read straight, not as records.
+    return db::service::selectColumns(op.connection, kCoursewareReadColumns,
+                                      sql.substr(std::string("select * ").size()));
 }
 
 DBService::Rows DBService::syn_courseware_practice_getRows(const std::string& user, const std::string& coursewareId,

@@ -150,14 +150,22 @@ void storePractice(const Json::Value& p)
         DBService::syn_practice_insert(row);
 }
 
+SlicedStore::Steps storeSteps(const std::string& userId)
+{
+    SlicedStore::Steps steps;
+    steps.begin = [userId](const Json::Value& reply) { removeEnded(userId, timeNow(reply)); };
+    steps.listMember = "assignments";
+    steps.storeElement = [userId](const Json::Value& reply, const Json::Value& assignment) {
+        storeAssignment(userId, assignment, timeNow(reply));
+    };
+    return steps;
+}
+
 void applyReply(const std::string& userId, const Json::Value& reply)
 {
     // Hundreds of small writes: one transaction keeps the screen from
     // stalling on a write of the file per row.
-    DBService::Batch batch;
-    const std::string timenow = timeNow(reply);
-    removeEnded(userId, timenow);
-    storeAssignments(userId, reply, timenow);
+    SlicedStore::storeNow(reply, storeSteps(userId));
 }
 
 }  // namespace AssignmentStore

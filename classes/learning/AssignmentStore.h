@@ -14,6 +14,8 @@
 
 #include <json/json.h>
 
+#include "learning/SlicedStore.h"
+
 namespace AssignmentStore {
 
 // The "/get_assignments" address for the pupil's changes since the newest
@@ -46,5 +48,7 @@ void storePractice(const Json::Value& practice);
 
 // The whole reply in one transaction: removeEnded, then storeAssignments.
 void applyReply(const std::string& userId, const Json::Value& reply);
+// The same steps for a store that runs a slice per frame.
+SlicedStore::Steps storeSteps(const std::string& userId);
 
 }  // namespace AssignmentStore

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include <curl/curl.h>
 
@@ -124,7 +125,7 @@ void ExerciseImageLoader::loadImagesByBook(std::string text, std::string url)
         parser.reset();
     }
     overrideUrl = url;
-    sourceText = text;
+    sourceText = std::move(text);
     userId = currentUserId;
     key = sessionKey;
     loadfilesUrl = URL_LOADFILES;

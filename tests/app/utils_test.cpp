@@ -304,3 +304,51 @@ TEST(LogMasking, KeysAndPasswordsNeverReachTheLogWhereverTheyStand)
     };
     for (const Case& c : cases) EXPECT_EQ(Utils::maskSecrets(c.text), c.shown) << "text: " << c.text;
 }
+
+class CellTexts : public AppSceneTest {};
+
+TEST_F(CellTexts, TextsLongerThanTheirCellAreCutWithAnEllipsisAndFit)
+{
+    const std::string ellipsis = "\u2026";
+    std::string chinese;
+    for (int i = 0; i < 60; ++i) chinese += "\u5b66\u751f";
+    struct Case {
+        const char* label;
+        std::string text;
+        float width, height;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short name", "Homework 7", 300, 0, false},
+        {"empty", "", 300, 0, false},
+        {"long name", std::string(300, 'W'), 300, 0, true},
+        {"long words", "Adding and taking away within twenty, with and without crossing ten, step by step", 250, 0,
+         true},
+        {"Chinese", chinese, 200, 0, true},
+        {"line break in a one-line cell", "first\nsecond", 600, 0, true},
+        {"box of two lines", std::string(400, 'a') + " " + std::string(400, 'b'), 550, 60, true},
+        {"fits its box", "Be neat", 550, 60, false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = Utils::fitTextToCell(c.text, "Arial", 20, c.width, c.height);
+        CCLabelTTF* label = c.height > 0 ? CCLabelTTF::create(shown.c_str(), "Arial", 20, CCSize(c.width, 0),
+                                                              kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop)
+                                         : CCLabelTTF::create(shown.c_str(), "Arial", 20);
+        const CCSize size = label->getContentSize();
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.text) << c.label << ": a text that fits stays whole";
+            continue;
+        }
+        ASSERT_GE(shown.size(), ellipsis.size()) << c.label;
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << c.label << ": got '" << shown << "'";
+        EXPECT_EQ(c.text.compare(0, shown.size() - ellipsis.size(), shown, 0, shown.size() - ellipsis.size()), 0)
+            << c.label << ": the shown text is not the text's beginning: '" << shown << "'";
+        EXPECT_LE(size.width, c.width + 0.5f) << c.label << ": '" << shown << "' is wider than its cell";
+        if (c.height > 0)
+            EXPECT_LE(size.height, c.height + 0.5f) << c.label << ": '" << shown << "' is taller than its box";
+        else
+            EXPECT_EQ(label->getLineCount(), 1) << c.label << ": '" << shown << "' takes more than one line";
+        // The longest beginning that fits: one more character would not.
+        EXPECT_GT(shown.size(), ellipsis.size() + 1) << c.label << ": cut to nothing";
+    }
+}

@@ -2,6 +2,7 @@
 // starts (request, waiting indicator, pictures, failures), its tabs and rows,
 // the empty-tab messages, scrolling, the start buttons and the way back.
 #include <algorithm>
+#include <set>
 
 #include "app/MEMessageBox.h"
 #include "assignments_support.h"
@@ -9,6 +10,7 @@
 #include "classroom/TeacherCoursewareList.h"
 #include "learning/AssignmentStore.h"
 #include "learning/ExerciseImageLoader.h"
+#include "learning/SlicedStore.h"
 
 using namespace cocos2d;
 using namespace homework;
@@ -311,4 +313,95 @@ TEST_F(TaskSelectTest, TheDownloaderGoesWithTheScreenAndKeepsItsNames)
     driver.advance(3);
     EXPECT_NE(Utils::base_string_decode("ExerciseImgNames").find("1000001"), std::string::npos)
         << "the fetched names were kept when the list went: " << Utils::base_string_decode("ExerciseImgNames");
+}
+
+TEST_F(TaskSelectTest, ALongReplyIsStoredOverManyFramesInOneTransactionAndThenListed)
+{
+    // One assignment a frame: the frames go on while the reply is written.
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;
+    std::vector<Json::Value> items;
+    for (int i = 0; i < 40; ++i) items.push_back(assignment(std::to_string(900 + i)));
+    server->faults().replaceReply("/get_assignments", text(reply("2026-12-10", items)));
+    TaskSelect* list = open(false);
+    ASSERT_NE(list, nullptr);
+    std::set<size_t> partial;  // counts of stored rows seen between frames
+    const bool done = driver.stepUntil(
+        [&] {
+            const size_t stored = DBService::syn_assignment_getListing(currentUserId).size();
+            if (stored > 0 && stored < items.size()) partial.insert(stored);
+            return !list->getChildByTag(TaskSelect::kTagWaiting);
+        },
+        15.f);
+    SlicedStore::sliceSeconds = slice;
+    ASSERT_TRUE(done);
+    EXPECT_GE(partial.size(), 10u) << "the reply was written in " << partial.size() + 1
+                                   << " frames, not a slice a frame";
+    EXPECT_EQ(list->getRows().size(), items.size());
+    EXPECT_EQ(titles(list).front(), "Homework 939");
+}
+
+TEST_F(TaskSelectTest, AStoreLeftUnfinishedByItsListStillStoresTheWholeReply)
+{
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;
+    std::vector<Json::Value> items;
+    for (int i = 0; i < 30; ++i) items.push_back(assignment(std::to_string(800 + i)));
+    TaskSelect* list = open(true);
+    ASSERT_NE(list, nullptr);
+    list->takeReplyText(text(reply("2026-12-10", items)));
+    ASSERT_TRUE(driver.stepUntil([&] { return list->getStore() && list->getStore()->storedCount() >= 5; }, 15.f));
+    driver.run(CCScene::create());  // the pupil leaves while it is written
+    driver.advance(40);
+    SlicedStore::sliceSeconds = slice;
+    EXPECT_EQ(DBService::syn_assignment_getListing(currentUserId).size(), items.size())
+        << "rows of the reply were lost";
+    EXPECT_EQ(DBService::batchConnection(), nullptr) << "the transaction was left open";
+}
+
+TEST(SlicedStoreTest, TextThatIsNoJsonObjectFailsAndStoresNothing)
+{
+    EngineDriver driver;
+    for (const char* text : {"<html>busy</html>", "[1,2]", "", "{\"assignments\":[", "\"text\""}) {
+        SlicedStore* store = SlicedStore::parse(text);
+        store->retain();
+        ASSERT_TRUE(driver.stepUntil([&] { return store->state() != SlicedStore::State::Parsing; }, 10.f)) << text;
+        EXPECT_EQ(store->state(), SlicedStore::State::Failed) << "for input '" << text << "'";
+        store->release();
+    }
+}
+
+TEST_F(TaskSelectTest, LongServiceTextsEndWithAnEllipsisInsideTheirCells)
+{
+    const std::string longName(300, 'N');
+    Json::Value a = assignment("990");
+    a["name"] = longName;
+    a["target"] = std::string(300, 'T');
+    a["note"] = std::string(300, 'r') + " " + std::string(300, 'e');
+    TaskSelect* list = open(true);
+    ASSERT_NE(list, nullptr);
+    list->takeReplyText(text(reply("2026-12-10", {a})));
+    ASSERT_TRUE(driver.stepUntil([&] { return list->getStore() == nullptr; }, 15.f));
+    driver.advance(2);
+    const std::vector<CCNode*> starts = startButtons(list);
+    ASSERT_EQ(starts.size(), 1u);
+    const float startLeft = starts[0]->boundingBox().getMinX();
+    CCNode* panel = list->getChildByTag(TaskSelect::kTagPanel);
+    const float panelRight = panel->boundingBox().getMaxX();
+    int cut = 0;
+    for (CCNode* n : startscreens::childrenOf(list->getContent())) {
+        CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(n);
+        if (!label) continue;
+        const std::string shown = EngineDriver::labelText(label);
+        const CCRect box = label->boundingBox();
+        EXPECT_LE(box.getMaxX(), panelRight) << "'" << shown << "' runs past the panel";
+        const bool besideStart = box.getMaxY() > starts[0]->boundingBox().getMinY();
+        if (besideStart) EXPECT_LE(box.getMaxX(), startLeft) << "'" << shown << "' runs under the start button";
+        if (shown.size() > 3 && shown.substr(shown.size() - 3) == "\u2026") ++cut;
+        if (label->getDimensions().height > 0)
+            EXPECT_LE(label->getLineCount() * label->getFontSize() * 1.3f, label->getDimensions().height + 12)
+                << "the remark overflows its box";
+    }
+    EXPECT_EQ(cut, 3) << "the name, the topic and the remark are cut";
+    driver.saveShot("assignment_long_texts.png");
 }

@@ -243,6 +243,74 @@ TEST_F(TeacherScreens, CardsStandInRowsOfSixWithTheSpinnerInTheNextPlace)
     EXPECT_NEAR(firstCard->getPositionY(), 0.86f * H, 0.01f);
 }
 
+TEST_F(TeacherScreens, CardsDraggedOverTheBottomFrameAreCutAtIt)
+{
+    ASSERT_NE(install(true), nullptr);
+    ConnectStudent* gathering = openGathering();
+    ASSERT_NE(gathering, nullptr);
+    for (int id = 1; id <= 36; ++id) join(id, "pupil " + std::to_string(id));
+    driver.advance(2);
+    // Points on the frame's bottom edge below the first columns, before any
+    // card comes near them.
+    const std::vector<CCPoint> edge = {ccp(0.1f * screenWidth, 4), ccp(0.26f * screenWidth, 6)};
+    std::vector<unsigned> frame;
+    for (const CCPoint& p : edge) frame.push_back(driver.pixelAt(p));
+    // A drag down (finger still on the screen) brings the lowest row of
+    // cards over the bottom edge.
+    driver.touchDown(ccp(600, 400));
+    driver.touchMove(ccp(600, 370));
+    driver.touchMove(ccp(600, 340));
+    driver.advance(1);
+    CCNode* lowest = nullptr;
+    driver.findIf(gathering->cardLayer(), [&](CCNode* n) {
+        if (EngineDriver::labelText(n) == "pupil 31") lowest = n->getParent();
+        return lowest != nullptr;
+    });
+    ASSERT_NE(lowest, nullptr);
+    const CCRect box = lowest->boundingBox();
+    const CCPoint corner = lowest->getParent()->convertToWorldSpace(box.origin);
+    ASSERT_LT(corner.y, 0.f) << "the drag did not bring the cards over the bottom edge";
+    ASSERT_GT(corner.y + box.size.height, 10.f) << "the drag took the cards below the screen";
+    for (size_t i = 0; i < edge.size(); ++i)
+        EXPECT_EQ(driver.pixelAt(edge[i]), frame[i])
+            << "a card covers the frame at (" << edge[i].x << ", " << edge[i].y << ")";
+    driver.saveShot("gathering_dragged_down.png");
+    driver.touchUp(ccp(600, 340));
+}
+
+TEST_F(TeacherScreens, LongPupilNamesAreCutWithAnEllipsisOnCardsAndInTheResults)
+{
+    ASSERT_NE(install(true), nullptr);
+    const std::string longName = std::string(120, 'M') + " the third";
+    ConnectStudent* gathering = openGathering();
+    ASSERT_NE(gathering, nullptr);
+    join(7, longName);
+    driver.advance(2);
+    CCLabelTTF* onCard = nullptr;
+    driver.findIf(gathering->cardLayer(), [&](CCNode* n) {
+        if (EngineDriver::labelText(n).rfind("MMM", 0) == 0) onCard = dynamic_cast<CCLabelTTF*>(n);
+        return onCard != nullptr;
+    });
+    ASSERT_NE(onCard, nullptr);
+    const std::string shown = EngineDriver::labelText(onCard);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << "card shows '" << shown << "'";
+    CCNode* card = onCard->getParent();
+    EXPECT_LE(onCard->boundingBox().getMaxX(), card->getContentSize().width) << "'" << shown << "' runs off its card";
+    EXPECT_FLOAT_EQ(onCard->getScale(), 1.f) << "the name is cut, not shrunk";
+
+    answer(7, 1, 1);
+    ResolvingQuestion* results = openResults();
+    ASSERT_NE(results, nullptr);
+    const StudentsInfoLayer::Row* row = results->table->rowOf(7);
+    ASSERT_NE(row, nullptr);
+    const std::string inTable = text(row->name);
+    EXPECT_EQ(inTable.substr(inTable.size() - 3), "\u2026") << "results show '" << inTable << "'";
+    const float nameColumnEnd = 0.15f * results->table->rowWidth + 10;
+    EXPECT_LE(row->name->boundingBox().getMaxX(), nameColumnEnd) << "'" << inTable << "' runs into the marks";
+    EXPECT_GE(row->name->boundingBox().getMinX(), 10.f) << "'" << inTable << "' starts left of the table";
+    driver.saveShot("results_long_name.png");
+}
+
 TEST_F(TeacherScreens, RefreshesReplaceTheCardsInsteadOfPilingThemUp)
 {
     ASSERT_NE(install(true), nullptr);
@@ -358,6 +426,38 @@ TEST_F(TeacherScreens, APupilWhoAnswersWithoutANameGetsARowAndExtraAnswersStayIn
     EXPECT_EQ(text(ann->rate), "60%") << "the rate counts every answer";
     driver.advanceSeconds(2);
     EXPECT_NE(text(late->time), "00:00") << "the late pupil's time counts";
+}
+
+TEST_F(TeacherScreens, ALatePupilsRowLiesInsideTheTablesFrame)
+{
+    ASSERT_NE(install(true), nullptr);
+    join(41, "ann");
+    ResolvingQuestion* results = openResults();
+    ASSERT_NE(results, nullptr);
+    for (int late = 1; late <= 16; ++late) {
+        answer(200 + late, 1, late % 2);  // never joined
+        driver.advance(2);
+        StudentsInfoLayer* table = results->table;
+        const int rows = table->rowCount();
+        ASSERT_EQ(rows, 1 + late);
+        EXPECT_FLOAT_EQ(results->tableHeight, classscreens::resultsTableHeight(rows, screenHeight)) << rows << " rows";
+        // The frame's lines reach down to the bottom of the last row in view.
+        CCNode* header = results->getChildByTag(ResolvingQuestion::kTagHeader);
+        ASSERT_NE(header, nullptr);
+        float frameBottom = screenHeight;
+        CCArray* lines = header->getChildren();
+        for (unsigned i = 0; i < lines->count(); ++i) {
+            CCNode* line = static_cast<CCNode*>(lines->objectAtIndex(i));
+            if (EngineDriver::textureFile(line).find("teacher_resolving_line") == std::string::npos) continue;
+            frameBottom = std::min(frameBottom, line->boundingBox().getMinY());
+        }
+        const int inView = std::min(rows, StudentsInfoLayer::kVisibleRows);
+        const StudentsInfoLayer::Row* last = table->rowOf(200 + inView - 1 > 200 ? 200 + inView - 1 : 41);
+        ASSERT_NE(last, nullptr);
+        EXPECT_LE(frameBottom, last->centreY - table->rowHeight / 2 + 0.5f)
+            << rows << " rows: the lowest row in view ends below the frame";
+        if (late == 1) driver.saveShot("results_late_pupil.png");
+    }
 }
 
 TEST_F(TeacherScreens, TheTableTakesTouchesFromFifteenPupilsOnAndScrollsWithinRange)

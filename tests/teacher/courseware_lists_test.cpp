@@ -4,12 +4,14 @@
 // screens over stored rows: order, scrolling bounds, where a tap leads, and
 // the practice tabs' push or replace.
 #include <cmath>
+#include <set>
 
 #include "../accounts/accounts_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "classroom/CoursewareRules.h"
 #include "classroom/Synchronous_Courseware.h"
+#include "learning/SlicedStore.h"
 #include "classroom/Synchronous_Practice.h"
 #include "classroom/TeacherMain.h"
 #include "database/DBService.h"
@@ -73,6 +75,8 @@ protected:
         currentBookId = "301";
         currentCoursewareId.clear();
         Synchronous_Courseware::centredCardIndex = 0;
+        // Each test has a database of its own: its tables are made anew.
+        DBService::resetTableChecks();
     }
     ~CoursewareLists() override
     {
@@ -695,4 +699,92 @@ TEST_F(CoursewareLists, APracticeOfAClassroomCoursewareGoesBackToItsTabsOrStrip)
     driver.advanceSeconds(0.6f);
     EXPECT_NE(runningLayer<Synchronous_Courseware>(driver), nullptr);
     EXPECT_EQ(server->requests("/updatetask").size(), asked);
+}
+
+TEST_F(CoursewareLists, LongNamesAndTargetsEndWithAnEllipsisInsideTheirCells)
+{
+    const std::string longText(300, 'W');
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        const cw::Kind& kind = cw::kindOf(mode);
+        Json::Value r = parse(reply(mode, element(mode, "77", "2026-12-01", practiceJson("7701"))));
+        Json::Value& e = r[kind.array][0];
+        e[kind.nameKey] = longText;
+        e["target"] = longText;
+        e["note"] = longText;
+        cw::storeReply(mode, r, currentUserId, currentBookId);
+        Synchronous_Courseware* list = open(mode, false);
+        ASSERT_NE(list, nullptr);
+        CCNode* container = list->listContainer();
+        ASSERT_NE(container, nullptr);
+        // The start buttons (lists) or the card (strip) the texts must stay left of.
+        float limit = screenWidth;
+        int cut = 0;
+        driver.findIf(container, [&](CCNode* n) {
+            if (dynamic_cast<CCMenuItem*>(n))
+                limit = std::min(limit, n->getParent()->convertToWorldSpace(n->boundingBox().origin).x);
+            return false;
+        });
+        driver.findIf(container, [&](CCNode* n) {
+            CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(n);
+            if (!label) return false;
+            const std::string shown = EngineDriver::labelText(label);
+            if (shown.size() > 3 && shown.substr(shown.size() - 3) == "\u2026") ++cut;
+            CCNode* parent = label->getParent();
+            const CCRect box = label->boundingBox();
+            if (mode == 0) {
+                EXPECT_LE(box.getMaxX(), parent->getContentSize().width) << "'" << shown << "' runs off its card";
+                EXPECT_GE(box.getMinX(), 0.f) << "'" << shown << "' runs off its card";
+            } else {
+                const float right = parent->convertToWorldSpace(ccp(box.getMaxX(), 0)).x;
+                EXPECT_LE(right, limit) << "'" << shown << "' runs under the start button";
+            }
+            return false;
+        });
+        EXPECT_GE(cut, mode == 0 ? 1 : 2) << "the long texts are cut";
+        driver.saveShot("courseware_long_texts_" + std::to_string(mode) + ".png");
+    }
+}
+
+TEST_F(CoursewareLists, ALongListIsStoredOverManyFramesAndOnlyCardsNearTheScreenAreDressed)
+{
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;  // one courseware a frame
+    std::string elements;
+    for (int i = 0; i < 60; ++i)
+        elements += (i ? "," : "") +
+                    element(0, std::to_string(100 + i), "2026-12-01", practiceJson(std::to_string(5000 + i)));
+    Synchronous_Courseware* strip = open(0, false);
+    ASSERT_NE(strip, nullptr);
+    strip->storeReplyText(reply(0, elements));
+    std::set<size_t> partial;
+    const bool done = stepUntil(driver, [&] {
+        const size_t stored = DBService::syn_courseware_getCoursewares("10", "classroom", "301").size();
+        if (stored > 0 && stored < 60) partial.insert(stored);
+        return strip->getStore() == nullptr;
+    });
+    SlicedStore::sliceSeconds = slice;
+    ASSERT_TRUE(done);
+    EXPECT_GE(partial.size(), 10u) << "the reply was written in " << partial.size() + 1 << " frames";
+    ASSERT_EQ(strip->getRows().size(), 60u);
+    // Opened again (no empty-list notice over it now): every card stands in
+    // the strip; only those within a screen of the view have their name drawn.
+    strip = open(0, false);
+    ASSERT_NE(strip, nullptr);
+    CCNode* cards = strip->listContainer();
+    ASSERT_EQ(cards->getChildrenCount(), 60u);
+    int named = 0;
+    for (unsigned i = 0; i < cards->getChildrenCount(); ++i)
+        named += static_cast<CCNode*>(cards->getChildren()->objectAtIndex(i))->getChildrenCount() > 0;
+    EXPECT_GT(named, 0);
+    EXPECT_LT(named, 20) << named << " of 60 cards were dressed";
+    // Dragging the strip dresses the cards it brings near.
+    driver.drag(ccp(200, 400), ccp(1100, 400), 8);
+    driver.advance(2);
+    int namedAfter = 0;
+    for (unsigned i = 0; i < cards->getChildrenCount(); ++i)
+        namedAfter += static_cast<CCNode*>(cards->getChildren()->objectAtIndex(i))->getChildrenCount() > 0;
+    EXPECT_GT(namedAfter, named) << "the cards the drag brought near have no names";
+    driver.advanceSeconds(0.5f);
+    driver.saveShot("classroom_strip_dragged.png");
 }
