@@ -75,8 +75,6 @@ protected:
         currentBookId = "301";
         currentCoursewareId.clear();
         Synchronous_Courseware::centredCardIndex = 0;
-        // Each test has a database of its own: its tables are made anew.
-        DBService::resetTableChecks();
     }
     ~CoursewareLists() override
     {
