@@ -300,6 +300,9 @@ private:
     // drawn it scaled; false, drawing nothing, when there is no copy (yet).
     bool drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int sdlBlend,
                         const ccColor4B& color);
+    // The copy blended at (x, y) straight into the frame's pixels with the
+    // sums SDL's own blitter would use; false when SDL must do it.
+    bool blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, const ccColor4B& color);
     // A textured parallelogram of one colour drawn into those pixels (see
     // CCSoftwareRaster.h); false when they or the texture's are not at hand.
     bool drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, float tlx, float tly, float trx, float try_,

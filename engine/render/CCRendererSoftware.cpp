@@ -408,11 +408,46 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
         m_scaledCopyPixels += pixels;
     }
     entry->lastFrame = m_uFrameSerial;
+    if (blendCopyDirect(entry->copy, cut.x, cut.y, sdlBlend, color)) return true;
     SDL_SetTextureBlendMode(entry->copy, (SDL_BlendMode)sdlBlend);
     SDL_SetTextureColorMod(entry->copy, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(entry->copy, color.a);
     const SDL_FRect place{dst.x, dst.y, (float)cut.w, (float)cut.h};
     if (SDL_RenderCopyF(m_pRenderer, entry->copy, nullptr, &place) != 0) return false;
+    ++m_uDrawCalls;
+    m_uVertices += 4;
+    return true;
+}
+
+bool CCRenderer::blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, const ccColor4B& color)
+{
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(copy, &format, nullptr, &w, &h) != 0) return false;
+    softraster::Pixels frame{};
+    bool hasAlpha = false;
+    if (!directFramePixels(frame, hasAlpha)) return false;
+    const Uint32 frameFormat = hasAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    const bool modulated = (color.r & color.g & color.b) != 255 || color.a != 255;
+    softraster::CopyBlend blend;
+    if (sdlBlend == SDL_BLENDMODE_NONE && !modulated && format == frameFormat)
+        blend = softraster::CopyBlend::Replace;
+    else if (sdlBlend == SDL_BLENDMODE_BLEND && format == SDL_PIXELFORMAT_ABGR8888 && !hasAlpha)
+        blend = modulated ? softraster::CopyBlend::Modulated : softraster::CopyBlend::PerPixel;
+    else
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) return false;
+    softraster::Clip clip{0, 0, frame.width, frame.height};
+    if (!current().clips.empty()) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        clip = softraster::Clip{r.x, r.y, r.w, r.h};
+    }
+    const softraster::Source source{static_cast<const uint32_t*>(pixels), pitch, w, h, softraster::Order::ABGR};
+    softraster::blitCopy(frame, hasAlpha, clip, source, x, y, color.r, color.g, color.b, color.a, blend);
+    SDL_UnlockTexture(copy);
     ++m_uDrawCalls;
     m_uVertices += 4;
     return true;

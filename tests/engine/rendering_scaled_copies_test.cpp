@@ -75,8 +75,10 @@ protected:
     {
         if (a.size() != b.size()) return (size_t)-1;
         size_t n = 0;
-        for (size_t i = 0; i + 3 < a.size(); i += 4)
-            n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+        for (size_t i = 0; i + 3 < a.size(); i += 4) {
+            const bool diff = a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+            n += diff;
+        }
         return n;
     }
     EngineDriver driver;
