@@ -442,23 +442,43 @@ void blitCopy(const Pixels& target, bool targetHasAlpha, const Clip& clip, const
             // Red and blue of two channels at once, shifted rather than
             // divided: SDL's per-pixel alpha blitter, bit for bit (the top
             // byte included).
-            for (int i = 0; i < n; ++i) {
-                const uint32_t p = in[i];
+            auto blendOne = [](uint32_t p, uint32_t& dst) {
                 const uint32_t alpha = p >> 24;
-                if (alpha == 0u) continue;
+                if (alpha == 0u) return;
                 const uint32_t sp = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
                 if (alpha == 255u) {
-                    out[i] = sp;
-                    continue;
+                    dst = sp;
+                    return;
                 }
-                const uint32_t d = out[i];
+                const uint32_t d = dst;
                 const uint32_t s1 = sp & 0xFF00FFu, d1 = d & 0xFF00FFu;
                 const uint32_t rb = (d1 + ((s1 - d1) * alpha >> 8)) & 0xFF00FFu;
                 const uint32_t s2 = sp & 0xFF00u, d2 = d & 0xFF00u;
                 const uint32_t gg = (d2 + ((s2 - d2) * alpha >> 8)) & 0xFF00u;
                 const uint32_t da = alpha + ((d >> 24) * (alpha ^ 0xFFu) >> 8);
-                out[i] = rb | gg | (da << 24);
+                dst = rb | gg | (da << 24);
+            };
+            int i = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time where they are all opaque (stored with
+            // red and blue swapped) or all clear (left alone): most of a
+            // picture is one or the other.
+            const __m128i alphaMask = _mm_set1_epi32((int)0xFF000000u), rbMask = _mm_set1_epi32(0xFF),
+                          keepMask = _mm_set1_epi32((int)0xFF00FF00u);
+            for (; i + 4 <= n; i += 4) {
+                const __m128i p4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                const __m128i alpha4 = _mm_and_si128(p4, alphaMask);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha4, alphaMask)) == 0xFFFF) {
+                    const __m128i swapped = _mm_or_si128(_mm_and_si128(p4, keepMask),
+                                                         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p4, rbMask), 16),
+                                                                      _mm_and_si128(_mm_srli_epi32(p4, 16), rbMask)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapped);
+                } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha4, _mm_setzero_si128())) != 0xFFFF) {
+                    for (int k = 0; k < 4; ++k) blendOne(in[i + k], out[i + k]);
+                }
             }
+#endif
+            for (; i < n; ++i) blendOne(in[i], out[i]);
             continue;
         }
         // Modulated: every division by 255 truncates; the top byte is 0.
