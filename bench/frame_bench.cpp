@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include "testing/EngineDriver.h"
+#include "bench_window.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
@@ -64,9 +65,12 @@ std::vector<CCSprite*> buildBusyScene()
     return sprites;
 }
 
+// Args: size and window (bench_window.h).
 void frameWithSprites(benchmark::State& state, bool software)
 {
-    EngineDriver drv(frameOptions(software));
+    EngineDriver::Options options = frameOptions(software);
+    if (!benchwindow::apply(state, state.range(0), state.range(1) != 0, options)) return;
+    EngineDriver drv(options);
     std::vector<CCSprite*> sprites = buildBusyScene();
     drv.advance(2);
     float angle = 0;
@@ -76,14 +80,24 @@ void frameWithSprites(benchmark::State& state, bool software)
         CCDirector::sharedDirector()->stepFrame(0.02f);
         syncRenderer();
     }
-    state.SetLabel(CCRenderer::sharedRenderer()->getName());
+    const CCSize frame = CCEGLView::sharedOpenGLView()->getFrameSize();
+    state.SetLabel(CCRenderer::sharedRenderer()->getName() + " " + std::to_string((int)frame.width) + "x" +
+                   std::to_string((int)frame.height));
     state.counters["draw_calls"] = CCRenderer::sharedRenderer()->getDrawCalls();
 }
 
 void BM_FrameSprites200(benchmark::State& state) { frameWithSprites(state, false); }
 void BM_FrameSprites200Software(benchmark::State& state) { frameWithSprites(state, true); }
-BENCHMARK(BM_FrameSprites200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FrameSprites200Software)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameSprites200)
+    ->ArgsProduct({benchwindow::sizes(), {0, 1}})
+    ->ArgNames({"size", "window"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_FrameSprites200Software)
+    ->ArgsProduct({benchwindow::sizes(), {0, 1}})
+    ->ArgNames({"size", "window"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // An unchanged screen: the frame ticks the scheduler and draws nothing.
 void BM_FrameIdle(benchmark::State& state)

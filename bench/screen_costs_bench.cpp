@@ -9,8 +9,10 @@
 // threads of its own), and the frames run and drawn.
 //
 // Args: renderer (0 software, 1 OpenGL), window (0 headless, 1 a window on
-// $DISPLAY, e.g. under `xvfb-run -a -s "-screen 0 1366x768x24"`; skipped
-// without one). Repeat with --benchmark_repetitions: the machine is shared.
+// $DISPLAY, e.g. under `xvfb-run -a -s "-screen 0 1920x1080x24"`; skipped
+// without one), size (bench_window.h: 0 the design size 1366x768, 1 the
+// 1284x722 window a 1366x768 screen leaves, 2 1440x810). Repeat with
+// --benchmark_repetitions: the machine is shared.
 //
 // The scratch pad: resident memory (VmRSS, after the heap is trimmed) on a
 // question page, with the pad open over it after a pen and an eraser stroke,
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_memory.h"
+#include "bench_window.h"
 
 #include <SDL.h>
 #include <malloc.h>
@@ -151,25 +154,17 @@ Json::Value nineOfTen()
     return records;
 }
 
-EngineDriver::Options screenOptions(bool opengl, bool window)
-{
-    EngineDriver::Options o;
-    o.renderer = opengl ? "opengl" : "software";
-    o.realWindow = window;
-    return o;
-}
-
 // Opens the screen with `open` over a plain scene, plays its opening for
-// `openingSeconds` of fixed frames, then measures the loop for 10 s.
+// `openingSeconds` of fixed frames (none: the opening is measured too), then
+// measures the loop for 10 s.
 void animatedScreenCpu(benchmark::State& state, float openingSeconds, const std::function<void(CCLayer*)>& open)
 {
     const bool opengl = state.range(0) != 0;
     const bool window = state.range(1) != 0;
-    if (window && !std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY for the window run (start it under xvfb-run)");
-        return;
-    }
-    EngineDriver driver(screenOptions(opengl, window));
+    EngineDriver::Options options;
+    options.renderer = opengl ? "opengl" : "software";
+    if (!benchwindow::apply(state, state.range(2), window, options)) return;
+    EngineDriver driver(options);
     ScreenSetUp setUp(driver);
     LoopFigures figures;
     for (auto _ : state) {
@@ -186,7 +181,9 @@ void animatedScreenCpu(benchmark::State& state, float openingSeconds, const std:
     state.counters["cpu_percent"] = figures.cpuPercent;
     state.counters["frames_run"] = figures.framesRun;
     state.counters["frames_drawn"] = figures.framesDrawn;
-    state.SetLabel(CCRenderer::sharedRenderer()->getName() + (window ? " window" : " headless"));
+    const CCSize frame = CCEGLView::sharedOpenGLView()->getFrameSize();
+    state.SetLabel(CCRenderer::sharedRenderer()->getName() + (window ? " window " : " headless ") +
+                   std::to_string((int)frame.width) + "x" + std::to_string((int)frame.height));
 }
 
 void BM_AnimatedSummaryCpu(benchmark::State& state)
@@ -206,14 +203,29 @@ void BM_AnimatedGameResultCpu(benchmark::State& state)
     });
 }
 
+// The same summary from the moment it opens: its coins, stars and count
+// played in the real loop (the first 10 s a child sees).
+void BM_AnimatedSummaryOpeningCpu(benchmark::State& state)
+{
+    animatedScreenCpu(state, 0.f, [](CCLayer* layer) {
+        answersArray = nineOfTen();
+        Summary::show(layer, 1, 10101, {0, 0, 0});
+    });
+}
+
 BENCHMARK(BM_AnimatedSummaryCpu)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"opengl", "window"})
+    ->ArgsProduct({{0, 1}, {0, 1}, benchwindow::sizes()})
+    ->ArgNames({"opengl", "window", "size"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_AnimatedSummaryOpeningCpu)
+    ->ArgsProduct({{0, 1}, {0, 1}, benchwindow::sizes()})
+    ->ArgNames({"opengl", "window", "size"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(BM_AnimatedGameResultCpu)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"opengl", "window"})
+    ->ArgsProduct({{0, 1}, {0, 1}, benchwindow::sizes()})
+    ->ArgNames({"opengl", "window", "size"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

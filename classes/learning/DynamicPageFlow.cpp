@@ -112,9 +112,12 @@ float DynamicPageFlow::layoutOriginX() const { return designOffsetX; }
 
 void DynamicPageFlow::keepDrawRule()
 {
-    // A running script gets "draw" on every frame, so the page must be drawn
-    // on every frame from then on.
-    if (layer && session.isActive()) layer->setDrawsEveryFrame(true);
+    // A running script gets "update" and "draw" on every frame, so the page
+    // must be drawn on every frame from then on.
+    if (layer && session.isActive()) {
+        layer->setDrawsEveryFrame(true);
+        layer->scheduleUpdate();
+    }
 }
 
 void DynamicPageFlow::showScriptStopped()

@@ -78,6 +78,7 @@ public:
     {
         page->currentStep = flow->currentStep();
         page->scriptActive = flow->script().isActive();
+        if (page->scriptActive) page->scheduleUpdate();
         page->lastScriptedStep = flow->script().lastScriptedStep();
         page->restoreStep = flow->steps().restoreTarget();
         page->answerSelectCount = flow->roles().answerSelectCount();

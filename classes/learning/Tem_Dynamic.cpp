@@ -116,7 +116,8 @@ bool Tem_Dynamic::init()
     if (!CCLayer::init()) return false;
     setTouchEnabled(true);
     setAccelerometerEnabled(true);
-    scheduleUpdate();
+    // The per-frame update only feeds a running script: it is scheduled when
+    // one starts, so a page without a script lets the loop sleep.
     scriptActive = false;
     widgetScript.clear();
     maxElementTag = kFirstElementTag;

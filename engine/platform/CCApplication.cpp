@@ -86,6 +86,9 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart)
         // loop's own housekeeping (the autorelease pool) going.
         const double kMaxWait = 0.5;
         double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
+        // A screen that stays still for a while keeps no scaled copies of its
+        // pictures: they are for screens that move.
+        if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
         view->waitEvents(wait);
         // The time spent waiting goes to a tick of its own (due timers fire in
         // it), so that what the coming input starts begins with a short step

@@ -301,6 +301,7 @@ void CCRenderer::shutdown()
     if (m_pScratch) SDL_DestroyTexture(m_pScratch);
     m_pScratch = nullptr;
     m_scratchW = m_scratchH = 0;
+    releaseScaledCopies();
     if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
     m_pRenderer = nullptr;
     m_pWindow = nullptr;
@@ -364,6 +365,7 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
     m_uDrawCalls = 0;
     m_uVertices = 0;
     m_bInFrame = true;
+    ++m_uFrameSerial;
 }
 
 void CCRenderer::endFrame(bool present)
@@ -373,6 +375,7 @@ void CCRenderer::endFrame(bool present)
     m_bInFrame = false;
     m_targets.clear();
     m_frame.clips.clear();
+    dropUnusedScaledCopies();
     if (present && m_bDirect && m_bPresentToWindow) {
         SDL_RenderPresent(m_pRenderer);
     } else if (present && m_bPresentToWindow && m_pFrameTexture) {
@@ -790,6 +793,7 @@ bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy)
         copy->adoptSDLTexture(t, (unsigned)w, (unsigned)h);
     }
     SDL_Texture* dst = copy->getSDLTexture();
+    forgetScaledCopies(dst);  // its pixels change now
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(dst, nullptr, &pixels, &pitch) != 0) return false;

@@ -10,6 +10,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 
 NS_CC_BEGIN
 
@@ -213,6 +215,26 @@ public:
     // many times larger than the target (since the renderer was made).
     unsigned int getRefusedDraws() const { return m_uRefusedDraws; }
 
+    // ---- scaled copies (software renderer) ----
+    // In a window that is not the design size every picture is scaled on its
+    // way to the frame. SDL's software renderer scales a picture into a
+    // scratch picture on every draw and then blends that, so a screen that
+    // moves (the summary's turning rays, falling coins) paid the bilinear
+    // filter for every picture on every frame. A picture drawn upright at the
+    // same size on two frames running is scaled once into a kept copy, with
+    // SDL's own filter, and the copy is blended from then on: the pixels are
+    // exactly those SDL would make. Copies that the last frame did not draw
+    // are freed with it.
+    //
+    // The source's pixels changed or the texture is going: its copies go.
+    void forgetScaledCopies(SDL_Texture* source);
+    // All copies go (the screen is about to stay still for a while: an idle
+    // screen keeps no second set of its pictures).
+    void releaseScaledCopies();
+    // Copies kept now, and the pixels they hold.
+    unsigned int getScaledCopyCount() const;
+    size_t getScaledCopyPixels() const;
+
     // Sets SDL's target and clip back to this layer's current state (after
     // code that switched SDL targets directly).
     void restoreState();
@@ -273,6 +295,14 @@ private:
     // The frame's own pixels, when the software renderer draws straight into
     // the window's surface and the frame is the current target.
     bool directFramePixels(softraster::Pixels& out, bool& hasAlpha);
+    // Draws the part `src` of the picture upright into `dst` (a scaled copy,
+    // SDL's integer rectangle) from its kept scaled copy, as SDL would have
+    // drawn it scaled; false, drawing nothing, when there is no copy (yet).
+    bool drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int sdlBlend,
+                        const ccColor4B& color);
+    // The copy blended at (x, y) straight into the frame's pixels with the
+    // sums SDL's own blitter would use; false when SDL must do it.
+    bool blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, const ccColor4B& color);
     // A textured parallelogram of one colour drawn into those pixels (see
     // CCSoftwareRaster.h); false when they or the texture's are not at hand.
     bool drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, float tlx, float tly, float trx, float try_,
@@ -316,6 +346,21 @@ private:
     unsigned int m_uVertices = 0;
     unsigned int m_uRefusedDraws = 0;
     std::vector<std::pair<std::pair<unsigned, unsigned>, int>> m_blendModes;
+    // Scaled copies of pictures (drawScaledCopy). An entry without a copy
+    // notes a picture drawn at that size on frame `lastFrame` only.
+    struct ScaledCopy {
+        SDL_Texture* source;
+        int srcX, srcY, srcW, srcH;
+        int width, height;
+        SDL_Texture* copy;
+        unsigned int lastFrame;
+    };
+    std::vector<ScaledCopy> m_scaledCopies;
+    size_t m_scaledCopyPixels = 0;
+    // Counts the frames begun, for the copies' bookkeeping.
+    unsigned int m_uFrameSerial = 0;
+    // Frees the copies the frame just ended did not draw.
+    void dropUnusedScaledCopies();
 };
 
 NS_CC_END

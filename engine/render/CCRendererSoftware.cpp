@@ -299,7 +299,9 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     // the target: past the target's size, the triangles do it instead.
     const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
     if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
-    SDL_SetTextureBlendMode(tex, (SDL_BlendMode)blendForTexture(tex, mode, q.tl.colors.a));
+    const int sdlBlend = blendForTexture(tex, mode, q.tl.colors.a);
+    if (angle == 0.0 && flip == SDL_FLIP_NONE && drawScaledCopy(tex, src, dst, sdlBlend, q.tl.colors)) return true;
+    SDL_SetTextureBlendMode(tex, (SDL_BlendMode)sdlBlend);
     // Upright scaled pictures are filtered, or text frays. Turned ones are
     // sampled at the nearest texel, as the triangle rasteriser always did:
     // filtered turning costs three times as much (19 ms instead of 9 for 200
@@ -326,6 +328,178 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     m_uVertices += 4;
     return true;
 }
+
+bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int sdlBlend,
+                                const ccColor4B& color)
+{
+    // The rectangle SDL's software renderer makes of the destination: its
+    // corner and size cut to whole pixels.
+    const SDL_Rect cut{(int)dst.x, (int)dst.y, (int)dst.w, (int)dst.h};
+    if (cut.w <= 0 || cut.h <= 0 || (cut.w == src.w && cut.h == src.h)) return false;
+    const Target& t = current();
+    // A copy larger than the target is not kept (SDL scales only the part
+    // that shows then).
+    if ((size_t)cut.w * (size_t)cut.h > (size_t)t.width * (size_t)t.height) return false;
+    // Within the target, SDL scales only the part inside the clip, with a
+    // slightly different filter than for the whole picture: there a copy
+    // would not give its pixels, so partly clipped pictures stay with SDL.
+    // Reaching past the target, SDL scales the whole picture and then clips,
+    // as the copy does.
+    const bool inside = cut.x >= 0 && cut.y >= 0 && cut.x + cut.w <= t.width && cut.y + cut.h <= t.height;
+    if (inside && !t.clips.empty()) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(m_pRenderer, &clip);
+        if (cut.x < clip.x || cut.y < clip.y || cut.x + cut.w > clip.x + clip.w || cut.y + cut.h > clip.y + clip.h)
+            return false;
+    }
+    ScaledCopy* entry = nullptr;
+    for (ScaledCopy& c : m_scaledCopies) {
+        if (c.source == tex && c.srcX == src.x && c.srcY == src.y && c.srcW == src.w && c.srcH == src.h &&
+            c.width == cut.w && c.height == cut.h) {
+            entry = &c;
+            break;
+        }
+    }
+    if (!entry) {
+        // Drawn at this size for the first time: noted, scaled by SDL.
+        m_scaledCopies.push_back(ScaledCopy{tex, src.x, src.y, src.w, src.h, cut.w, cut.h, nullptr, m_uFrameSerial});
+        return false;
+    }
+    if (!entry->copy) {
+        const bool again = entry->lastFrame + 1 == m_uFrameSerial;
+        entry->lastFrame = m_uFrameSerial;
+        // Only a picture drawn on two frames running is worth a copy; and
+        // the copies together stay within two frames' worth of pixels.
+        const size_t pixels = (size_t)cut.w * (size_t)cut.h;
+        if (!again || m_scaledCopyPixels + pixels > 2 * (size_t)t.width * (size_t)t.height) return false;
+        Uint32 format = 0;
+        int access = 0, texW = 0, texH = 0;
+        if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+            SDL_BYTESPERPIXEL(format) != 4 || format == SDL_PIXELFORMAT_ARGB2101010)
+            return false;
+        if (src.x < 0 || src.y < 0 || src.x + src.w > texW || src.y + src.h > texH) return false;
+        SDL_Texture* copy = nullptr;
+        {
+            picturepages::DenseScope dense;  // the filter writes every pixel
+            copy = SDL_CreateTexture(m_pRenderer, format, SDL_TEXTUREACCESS_STREAMING, cut.w, cut.h);
+        }
+        if (!copy) return false;
+        void *from = nullptr, *to = nullptr;
+        int fromPitch = 0, toPitch = 0;
+        bool made = false;
+        if (SDL_LockTexture(tex, nullptr, &from, &fromPitch) == 0) {
+            if (SDL_LockTexture(copy, nullptr, &to, &toPitch) == 0) {
+                SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, texW, texH, 32, fromPitch, format);
+                SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, cut.w, cut.h, 32, toPitch, format);
+                // SDL's own bilinear filter, as its renderer applies it to a
+                // scaled copy: the same pixels.
+                made = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
+                if (a) SDL_FreeSurface(a);
+                if (b) SDL_FreeSurface(b);
+                SDL_UnlockTexture(copy);
+            }
+            SDL_UnlockTexture(tex);
+        }
+        if (!made) {
+            SDL_DestroyTexture(copy);
+            return false;
+        }
+        entry->copy = copy;
+        m_scaledCopyPixels += pixels;
+    }
+    entry->lastFrame = m_uFrameSerial;
+    if (blendCopyDirect(entry->copy, cut.x, cut.y, sdlBlend, color)) return true;
+    SDL_SetTextureBlendMode(entry->copy, (SDL_BlendMode)sdlBlend);
+    SDL_SetTextureColorMod(entry->copy, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry->copy, color.a);
+    const SDL_FRect place{dst.x, dst.y, (float)cut.w, (float)cut.h};
+    if (SDL_RenderCopyF(m_pRenderer, entry->copy, nullptr, &place) != 0) return false;
+    ++m_uDrawCalls;
+    m_uVertices += 4;
+    return true;
+}
+
+bool CCRenderer::blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, const ccColor4B& color)
+{
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(copy, &format, nullptr, &w, &h) != 0) return false;
+    softraster::Pixels frame{};
+    bool hasAlpha = false;
+    if (!directFramePixels(frame, hasAlpha)) return false;
+    const Uint32 frameFormat = hasAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    const bool modulated = (color.r & color.g & color.b) != 255 || color.a != 255;
+    softraster::CopyBlend blend;
+    if (sdlBlend == SDL_BLENDMODE_NONE && !modulated && format == frameFormat)
+        blend = softraster::CopyBlend::Replace;
+    else if (sdlBlend == SDL_BLENDMODE_BLEND && format == SDL_PIXELFORMAT_ABGR8888 && !hasAlpha)
+        blend = modulated ? softraster::CopyBlend::Modulated : softraster::CopyBlend::PerPixel;
+    else
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) return false;
+    softraster::Clip clip{0, 0, frame.width, frame.height};
+    if (!current().clips.empty()) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(m_pRenderer, &r);
+        clip = softraster::Clip{r.x, r.y, r.w, r.h};
+    }
+    const softraster::Source source{static_cast<const uint32_t*>(pixels), pitch, w, h, softraster::Order::ABGR};
+    softraster::blitCopy(frame, hasAlpha, clip, source, x, y, color.r, color.g, color.b, color.a, blend);
+    SDL_UnlockTexture(copy);
+    ++m_uDrawCalls;
+    m_uVertices += 4;
+    return true;
+}
+
+void CCRenderer::forgetScaledCopies(SDL_Texture* source)
+{
+    if (m_scaledCopies.empty()) return;
+    for (auto it = m_scaledCopies.begin(); it != m_scaledCopies.end();) {
+        if (it->source == source) {
+            if (it->copy) {
+                SDL_DestroyTexture(it->copy);
+                m_scaledCopyPixels -= (size_t)it->width * (size_t)it->height;
+            }
+            it = m_scaledCopies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CCRenderer::releaseScaledCopies()
+{
+    for (ScaledCopy& c : m_scaledCopies)
+        if (c.copy && m_pRenderer) SDL_DestroyTexture(c.copy);
+    m_scaledCopies.clear();
+    m_scaledCopyPixels = 0;
+}
+
+void CCRenderer::dropUnusedScaledCopies()
+{
+    for (auto it = m_scaledCopies.begin(); it != m_scaledCopies.end();) {
+        if (it->lastFrame != m_uFrameSerial) {
+            if (it->copy) {
+                SDL_DestroyTexture(it->copy);
+                m_scaledCopyPixels -= (size_t)it->width * (size_t)it->height;
+            }
+            it = m_scaledCopies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+unsigned int CCRenderer::getScaledCopyCount() const
+{
+    unsigned int n = 0;
+    for (const ScaledCopy& c : m_scaledCopies) n += c.copy ? 1 : 0;
+    return n;
+}
+
+size_t CCRenderer::getScaledCopyPixels() const { return m_scaledCopyPixels; }
 
 bool CCRenderer::directFramePixels(softraster::Pixels& out, bool& hasAlpha)
 {

@@ -411,5 +411,99 @@ void drawTriangles(const Pixels& target, bool targetHasAlpha, const Clip& clip, 
     }
 }
 
+void blitCopy(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source, int x, int y,
+              uint8_t r, uint8_t g, uint8_t b, uint8_t a, CopyBlend blend)
+{
+    if (!target.data || !source.data || (targetHasAlpha && blend != CopyBlend::Replace)) return;
+    const int x0 = std::max({x, clip.x, 0}), y0 = std::max({y, clip.y, 0});
+    const int x1 = std::min({x + source.width, clip.x + clip.w, target.width});
+    const int y1 = std::min({y + source.height, clip.y + clip.h, target.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = x1 - x0;
+    auto targetRow = [&](int row) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(target.data) + (size_t)row * target.pitch) +
+               x0;
+    };
+    auto sourceRow = [&](int row) {
+        return reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(source.data) +
+                                                 (size_t)(row - y) * source.pitch) +
+               (x0 - x);
+    };
+    if (blend == CopyBlend::Replace) {
+        for (int row = y0; row < y1; ++row) std::copy(sourceRow(row), sourceRow(row) + n, targetRow(row));
+        return;
+    }
+    // SDL's own sums for a 32-bit ABGR picture on a target without alpha.
+    const bool modColour = (r & g & b) != 255, modAlpha = a != 255;
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* in = sourceRow(row);
+        uint32_t* out = targetRow(row);
+        if (blend == CopyBlend::PerPixel) {
+            // Red and blue of two channels at once, shifted rather than
+            // divided: SDL's per-pixel alpha blitter, bit for bit (the top
+            // byte included).
+            auto blendOne = [](uint32_t p, uint32_t& dst) {
+                const uint32_t alpha = p >> 24;
+                if (alpha == 0u) return;
+                const uint32_t sp = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+                if (alpha == 255u) {
+                    dst = sp;
+                    return;
+                }
+                const uint32_t d = dst;
+                const uint32_t s1 = sp & 0xFF00FFu, d1 = d & 0xFF00FFu;
+                const uint32_t rb = (d1 + ((s1 - d1) * alpha >> 8)) & 0xFF00FFu;
+                const uint32_t s2 = sp & 0xFF00u, d2 = d & 0xFF00u;
+                const uint32_t gg = (d2 + ((s2 - d2) * alpha >> 8)) & 0xFF00u;
+                const uint32_t da = alpha + ((d >> 24) * (alpha ^ 0xFFu) >> 8);
+                dst = rb | gg | (da << 24);
+            };
+            int i = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time where they are all opaque (stored with
+            // red and blue swapped) or all clear (left alone): most of a
+            // picture is one or the other.
+            const __m128i alphaMask = _mm_set1_epi32((int)0xFF000000u), rbMask = _mm_set1_epi32(0xFF),
+                          keepMask = _mm_set1_epi32((int)0xFF00FF00u);
+            for (; i + 4 <= n; i += 4) {
+                const __m128i p4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                const __m128i alpha4 = _mm_and_si128(p4, alphaMask);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha4, alphaMask)) == 0xFFFF) {
+                    const __m128i swapped = _mm_or_si128(_mm_and_si128(p4, keepMask),
+                                                         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p4, rbMask), 16),
+                                                                      _mm_and_si128(_mm_srli_epi32(p4, 16), rbMask)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapped);
+                } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha4, _mm_setzero_si128())) != 0xFFFF) {
+                    for (int k = 0; k < 4; ++k) blendOne(in[i + k], out[i + k]);
+                }
+            }
+#endif
+            for (; i < n; ++i) blendOne(in[i], out[i]);
+            continue;
+        }
+        // Modulated: every division by 255 truncates; the top byte is 0.
+        for (int i = 0; i < n; ++i) {
+            const uint32_t p = in[i];
+            uint32_t sR = p & 0xFFu, sG = (p >> 8) & 0xFFu, sB = (p >> 16) & 0xFFu, sA = p >> 24;
+            const uint32_t d = out[i];
+            if (modColour) {
+                sR = sR * r / 255;
+                sG = sG * g / 255;
+                sB = sB * b / 255;
+            }
+            if (modAlpha) sA = sA * a / 255;
+            if (sA < 255u) {
+                sR = sR * sA / 255;
+                sG = sG * sA / 255;
+                sB = sB * sA / 255;
+            }
+            const uint32_t keep = 255u - sA;
+            const uint32_t dR = sR + keep * ((d >> 16) & 0xFFu) / 255, dG = sG + keep * ((d >> 8) & 0xFFu) / 255,
+                           dB = sB + keep * (d & 0xFFu) / 255;
+            out[i] = (dR << 16) | (dG << 8) | dB;
+        }
+    }
+}
+
 }  // namespace softraster
 }  // namespace cocos2d

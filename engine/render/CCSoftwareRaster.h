@@ -83,6 +83,22 @@ struct Vertex {
 void drawTriangles(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source* source,
                    const Vertex* vertices, int vertexCount, const int* indices, int indexCount, Blend blend);
 
+// How SDL's software blitters draw a 32-bit picture copied at its own size
+// (for copies drawn in place of SDL's: the same sums, the same pixels).
+enum class CopyBlend {
+    Replace,    // the pixels as they are (same layout as the target)
+    PerPixel,   // alpha blend without modulation
+    Modulated,  // colour and alpha modulated, then alpha blended
+};
+
+// Copies the whole source with its top-left corner at (x, y) of the
+// target, within the clip. The source is ABGR for the blends, which are
+// done only on a target without alpha (as SDL's blitters for that pair do
+// them), or in the target's own layout for Replace; r, g, b, a modulate it
+// for Modulated.
+void blitCopy(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source, int x, int y,
+              uint8_t r, uint8_t g, uint8_t b, uint8_t a, CopyBlend blend);
+
 }  // namespace softraster
 }  // namespace cocos2d
 

@@ -20,7 +20,10 @@ CCTexture2D::~CCTexture2D()
 {
     if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
     // Textures of a renderer that has gone were destroyed with it.
-    if (m_pTexture && m_uGeneration == CCRenderer::sharedRenderer()->getGeneration()) SDL_DestroyTexture(m_pTexture);
+    if (m_pTexture && m_uGeneration == CCRenderer::sharedRenderer()->getGeneration()) {
+        CCRenderer::sharedRenderer()->forgetScaledCopies(m_pTexture);
+        SDL_DestroyTexture(m_pTexture);
+    }
 }
 
 const char* CCTexture2D::description()
@@ -53,7 +56,10 @@ void CCTexture2D::upload() const
     SDL_FreeSurface(pixels);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
+    if (m_pTexture && m_uGeneration == r->getGeneration()) {
+        r->forgetScaledCopies(m_pTexture);
+        SDL_DestroyTexture(m_pTexture);
+    }
     m_pTexture = t;
     m_uGeneration = r->getGeneration();
 }
@@ -285,7 +291,10 @@ void CCTexture2D::adoptSDLTexture(SDL_Texture* texture, unsigned int w, unsigned
     CCRenderer* r = CCRenderer::sharedRenderer();
     if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
     m_pPendingPixels = nullptr;
-    if (m_pTexture && m_uGeneration == r->getGeneration()) SDL_DestroyTexture(m_pTexture);
+    if (m_pTexture && m_uGeneration == r->getGeneration()) {
+        r->forgetScaledCopies(m_pTexture);
+        SDL_DestroyTexture(m_pTexture);
+    }
     m_pTexture = texture;
     m_uGeneration = r->getGeneration();
     m_uPixelsWide = w;

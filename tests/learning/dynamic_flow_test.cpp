@@ -167,6 +167,30 @@ TEST_F(FlowTest, APageWithoutWidgetsSendsNothing)
     EXPECT_FALSE(page->drawsEveryFrame());
 }
 
+// A question page with nothing moving lets the loop sleep; a running script
+// gets its update on every frame.
+TEST_F(FlowTest, OnlyAPageWithARunningScriptKeepsTheLoopAwake)
+{
+    RecordingHost host;
+    const std::string scripted = "[" + text("0", "ball", 300, 300) + ",{\"type\":\"widget\",\"value\":\"go()\"}]";
+    struct Case {
+        const char* name;
+        std::string content;
+        bool awake;
+    };
+    for (const Case& c : {Case{"without a script", kThreePages[1], false}, Case{"with a script", scripted, true}}) {
+        Tem_Dynamic* page = openPage(pagesPractice({c.content}, "0"));
+        ASSERT_NE(page, nullptr) << c.name;
+        page = settle(3.f);  // the page's opening moves are over
+        ASSERT_NE(page, nullptr) << c.name;
+        const double wait = CCDirector::sharedDirector()->getIdleWait();
+        if (c.awake)
+            EXPECT_EQ(wait, 0.0) << "a page " << c.name << " should run every frame, idle wait " << wait;
+        else
+            EXPECT_NE(wait, 0.0) << "a page " << c.name << " should let the loop sleep, idle wait " << wait;
+    }
+}
+
 TEST_F(FlowTest, CoursewareSwipesPagesAndSteps)
 {
     RecordingHost host;

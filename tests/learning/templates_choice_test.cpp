@@ -2,6 +2,7 @@
 // the composed question picture and the marks of the review modes.
 #include <cmath>
 #include <sstream>
+#include <typeinfo>
 
 #include "learning/PracticeTargets.h"
 #include "templates_support.h"
@@ -458,4 +459,23 @@ TEST_F(ChoiceTest, LauncherOpensEveryChoiceTemplate)
         }
     }
     EXPECT_TRUE(Summary::openPracticeAgain(templates::practiceOf(7, {{"1000021.png|1000022.png", "1"}})));
+}
+
+// A question page on which nothing moves lets the loop sleep, as every
+// other still screen does: no per-frame callback, timer or action keeps it
+// awake once the page has opened.
+TEST_F(ChoiceTest, AStillQuestionPageLetsTheLoopSleep)
+{
+    SelectTextLayer* page = open<SelectTextLayer>(templates::practiceOf(3, {{"4|9|2", "2"}}));
+    ASSERT_NE(page, nullptr);
+    driver.advanceSeconds(3.f);  // the page's opening moves are over
+    CCDirector* d = CCDirector::sharedDirector();
+    const double wait = d->getIdleWait();
+    std::string busy;
+    numiko::testing::EngineDriver::findIf(d->getRunningScene(), [&](CCNode* n) {
+        if (n->numberOfRunningActions() > 0) busy += std::string(" ") + typeid(*n).name() + " runs actions;";
+        return false;
+    });
+    EXPECT_NE(wait, 0.0) << "the page keeps the loop awake:" << busy << " every-frame drawers "
+                         << CCDirector::getEveryFrameDrawerCount();
 }

@@ -1,0 +1,152 @@
+// Pictures in a window that is not the design size, on the software
+// renderer: a picture drawn at the same scaled size on two frames running is
+// drawn from a kept scaled copy, and the frame must come out exactly as SDL
+// scaled it on every draw (opaque, blended, tinted and faded pictures, one
+// reaching past the window's edge, one partly clipped), and a copy must never
+// outlive its picture's pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/CCClipNode.h"
+#include "rendering_test_util.h"
+#include "testing/EngineDriver.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+
+namespace {
+
+// A picture with detail in both directions (so any change of the filter
+// shows), see-through at the edges when `alpha`.
+CCTexture2D* patternTexture(int w, int h, bool alpha, int seed)
+{
+    std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[((size_t)y * w + x) * 4];
+            p[0] = (unsigned char)((x * 7 + y * 3 + seed * 40) & 255);
+            p[1] = (unsigned char)(((x ^ y) * 5 + seed) & 255);
+            p[2] = (unsigned char)((y * 11 + seed * 17) & 255);
+            const bool edge = x < 6 || y < 6 || x >= w - 6 || y >= h - 6;
+            p[3] = alpha ? (unsigned char)(edge ? 40 + (x + y) % 100 : 255) : 255;
+        }
+    CCTexture2D* tex = new CCTexture2D();
+    tex->initWithData(px.data(), kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
+                      CCSize((float)w, (float)h));
+    tex->autorelease();
+    return tex;
+}
+
+CCSprite* placed(CCNode* parent, CCTexture2D* tex, float x, float y)
+{
+    CCSprite* s = CCSprite::createWithTexture(tex);
+    s->setPosition(ccp(x, y));
+    parent->addChild(s);
+    return s;
+}
+
+class ScaledCopies : public ::testing::Test {
+protected:
+    ScaledCopies() : driver(options()) {}
+    static EngineDriver::Options options()
+    {
+        EngineDriver::Options o;
+        // The window a 1366x768 screen leaves: everything drawn at 0.94.
+        o.frameWidth = 1284;
+        o.frameHeight = 722;
+        o.renderer = "software";
+        return o;
+    }
+    // One drawn frame's pixels.
+    std::vector<unsigned char> frame()
+    {
+        CCDirector::markDirty();
+        driver.advance(1);
+        std::vector<unsigned char> out;
+        if (CCImage* img = CCRenderer::sharedRenderer()->readFrame()) {
+            out.assign(img->getData(), img->getData() + img->getDataLen());
+            img->release();
+        }
+        return out;
+    }
+    static size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        if (a.size() != b.size()) return (size_t)-1;
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4) {
+            const bool diff = a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+            n += diff;
+        }
+        return n;
+    }
+    EngineDriver driver;
+};
+
+TEST_F(ScaledCopies, FramesFromKeptCopiesAreThoseSDLScales)
+{
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    ASSERT_EQ(r->getName(), "software");
+    CCScene* scene = rendering_test::colourScene(ccc3(30, 90, 160));
+    placed(scene, patternTexture(300, 200, false, 1), 300, 500);                                // opaque
+    placed(scene, patternTexture(240, 180, true, 2), 700, 420);                                 // blended
+    placed(scene, patternTexture(200, 150, true, 3), 1000, 600)->setColor(ccc3(255, 140, 60));  // tinted
+    placed(scene, patternTexture(220, 160, true, 4), 500, 200)->setOpacity(120);                // faded
+    placed(scene, patternTexture(260, 200, true, 5), 20, 90);  // past the left and bottom edges
+    CCTexture2D* shared = patternTexture(64, 64, true, 6);
+    for (int i = 0; i < 6; ++i) placed(scene, shared, 850.f + 70.f * (float)i, 150);  // one copy for all
+    CCClipNode* clip = CCClipNode::create();
+    clip->setClipRect(CCRect(1000, 300, 120, 120));
+    scene->addChild(clip);
+    placed(clip, patternTexture(200, 200, true, 7), 1080, 360);  // partly clipped: stays with SDL
+    driver.run(scene);
+    r->releaseScaledCopies();  // the frame drawn on entering does not count
+
+    const std::vector<unsigned char> scaledBySDL = frame();
+    ASSERT_FALSE(scaledBySDL.empty());
+    EXPECT_EQ(r->getScaledCopyCount(), 0u) << "a picture drawn once is not copied";
+    const std::vector<unsigned char> second = frame();
+    EXPECT_EQ(r->getScaledCopyCount(), 6u) << "six pictures drawn whole on two frames running";
+    const std::vector<unsigned char> third = frame();
+    EXPECT_EQ(differingPixels(scaledBySDL, second), 0u) << "the frame that made the copies";
+    EXPECT_EQ(differingPixels(scaledBySDL, third), 0u) << "a frame drawn from the copies";
+
+    r->releaseScaledCopies();
+    EXPECT_EQ(r->getScaledCopyCount(), 0u);
+    EXPECT_EQ(r->getScaledCopyPixels(), 0u);
+}
+
+TEST_F(ScaledCopies, ACopyGoesWithItsPictureAndWithTheFramesThatDrawIt)
+{
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    CCScene* scene = rendering_test::colourScene(ccc3(0, 0, 0));
+    CCSprite* sprite = placed(scene, patternTexture(300, 200, true, 1), 600, 400);
+    driver.run(scene);
+    frame();
+    frame();
+    ASSERT_EQ(r->getScaledCopyCount(), 1u);
+
+    // A new picture of the same size (a label with new text) may get the
+    // freed texture's address: it must show its own pixels.
+    sprite->setTexture(patternTexture(300, 200, true, 9));
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    CCPoolManager::sharedPoolManager()->pop();
+    const std::vector<unsigned char> withNewPicture = frame();
+    frame();
+    const std::vector<unsigned char> fromItsCopy = frame();
+    r->releaseScaledCopies();
+    const std::vector<unsigned char> scaledBySDL = frame();
+    EXPECT_EQ(differingPixels(withNewPicture, scaledBySDL), 0u);
+    EXPECT_EQ(differingPixels(fromItsCopy, scaledBySDL), 0u);
+
+    // Hidden, the picture's copy goes with the next frame.
+    frame();
+    ASSERT_EQ(r->getScaledCopyCount(), 1u);
+    sprite->setVisible(false);
+    frame();
+    EXPECT_EQ(r->getScaledCopyCount(), 0u) << "a copy the last frame did not draw is freed";
+    EXPECT_EQ(r->getScaledCopyPixels(), 0u);
+}
+
+}  // namespace
