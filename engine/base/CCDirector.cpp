@@ -13,6 +13,7 @@
 #include "platform/CCEGLView.h"
 #include "render/CCRenderer.h"
 #include "sprites/CCAnimation.h"
+#include "sprites/CCPicturePages.h"
 #include "sprites/CCSpriteFrameCache.h"
 #include "sprites/CCTextureCache.h"
 #include "touch/CCKeypadDelegate.h"
@@ -214,6 +215,9 @@ namespace {
 // frame's autorelease pool has dropped the last references to its nodes.
 bool s_bSceneLeft = false;
 bool s_bHeapTrimPending = false;
+// The longest wait for the next frame, in seconds, over which the scratch
+// block of scaled pictures stays kept.
+constexpr double kSpareKeptForWait = 0.5;
 
 std::vector<CCDirector::ReleaseHook>& releaseHooks()
 {
@@ -223,6 +227,11 @@ std::vector<CCDirector::ReleaseHook>& releaseHooks()
 
 void trimHeap()
 {
+    // The scratch block kept for scaling pictures on every frame serves no
+    // screen that has stopped drawing (up to the size of the largest picture
+    // scaled, 12 MiB for the scratch pad's canvas); the next scaled picture
+    // maps a fresh one.
+    picturepages::releaseSpare();
 #ifdef __GLIBC__
     // The pictures, labels and documents of the left scene were freed in the
     // middle of the heap, where the allocator keeps them; give those pages
@@ -264,7 +273,14 @@ bool CCDirector::isHeapTrimPending() { return s_bHeapTrimPending; }
 
 void CCDirector::trimHeapWhenIdle()
 {
-    if (!s_bHeapTrimPending || getIdleWait() == 0.0) return;
+    if (!s_bHeapTrimPending && picturepages::spareBytes() == 0) return;
+    const double wait = getIdleWait();
+    if (wait == 0.0) return;
+    // A screen that draws again within half a second (decorative motion a
+    // dozen times a second) keeps its scratch block; one that waits longer,
+    // or for the pupil, does not need it.
+    if (wait < 0.0 || wait >= kSpareKeptForWait) picturepages::releaseSpare();
+    if (!s_bHeapTrimPending) return;
     s_bHeapTrimPending = false;
     trimHeap();
 }

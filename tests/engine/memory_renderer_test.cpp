@@ -4,6 +4,7 @@
 #include "testing/EngineDriver.h"
 #include "labels/CCFontMap.h"
 #include "render/CCTargetPages.h"
+#include "sprites/CCPicturePages.h"
 #include <SDL.h>
 #include <unistd.h>
 #include <cstring>
@@ -364,6 +365,43 @@ TEST(HeapTrim, WaitsForTheScreenToIdle)
     drv.run(CCScene::create());
     drv.advance(2);
     EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "a scene change trims again once the new screen idles";
+}
+
+// The scratch block kept for scaling pictures on every frame stays while the
+// screen moves and goes back to the system once it idles, or at a scene
+// change.
+TEST(HeapTrim, TheKeptScratchBlockGoesWhenTheScreenIdles)
+{
+    EngineDriver::Options options;
+    options.softwareRenderer = true;
+    EngineDriver drv(options);
+    picturepages::install();
+    auto keepScratch = [] {
+        picturepages::ScratchScope scope;
+        SDL_free(SDL_malloc(4u << 20));  // a full screen's scaled copy
+    };
+    CCScene* scene = CCScene::create();
+    CCSprite* moving = CCSprite::create();
+    scene->addChild(moving);
+    drv.run(scene);
+    drv.advance(2);
+    moving->runAction(CCMoveBy::create(0.3f, ccp(50, 0)));
+    keepScratch();
+    ASSERT_GE(picturepages::spareBytes(), 4u << 20) << "no scratch block was kept";
+    drv.advance(3);
+    EXPECT_GE(picturepages::spareBytes(), 4u << 20) << "the screen is still moving";
+    drv.advanceSeconds(0.4f);
+    EXPECT_EQ(picturepages::spareBytes(), 0u) << "the screen idles";
+
+    // Decorative motion a dozen times a second keeps it between its frames.
+    moving->setDecorative(true);
+    moving->runAction(CCRepeatForever::create(CCRotateBy::create(1.f, 90.f)));
+    keepScratch();
+    drv.advanceSeconds(0.5f);
+    EXPECT_GE(picturepages::spareBytes(), 4u << 20) << "the screen draws again within 0.08 s";
+    drv.run(CCScene::create());
+    drv.advance(1);
+    EXPECT_EQ(picturepages::spareBytes(), 0u) << "a scene change";
 }
 
 // Pages of a block that hold only zeros go back; what the block holds reads
