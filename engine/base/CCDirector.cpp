@@ -240,10 +240,18 @@ void trimHeap()
 #endif
 }
 
+// Set at a scene change; cleared once the new screen settled and the large
+// pictures only the screen before asked for were let go.
+bool s_bLargePicturesPending = false;
+// Pictures of at least this many bytes (a quarter of a full-screen one) go
+// once the next screen settled.
+constexpr size_t kLargePictureBytes = size_t(1) << 20;
+
 void releaseWhatLeftScenesHeld()
 {
     if (!s_bSceneLeft) return;
     s_bSceneLeft = false;
+    s_bLargePicturesPending = true;
     CCTextureCache::sharedTextureCache()->releaseUnusedTextures();
     CCLabelTTF::releaseUnusedText();
     std::vector<CCDirector::ReleaseHook> hooks = releaseHooks();
@@ -282,6 +290,10 @@ void CCDirector::trimHeapWhenIdle()
     if (wait < 0.0 || wait >= kSpareKeptForWait) picturepages::releaseSpare();
     if (!s_bHeapTrimPending) return;
     s_bHeapTrimPending = false;
+    if (s_bLargePicturesPending) {
+        s_bLargePicturesPending = false;
+        CCTextureCache::sharedTextureCache()->releaseLargeUnusedTextures(kLargePictureBytes);
+    }
     trimHeap();
 }
 

@@ -172,6 +172,45 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache)
     }
 }
 
+// Large pictures (backgrounds, book pages) that only the screen before asked
+// for go once the new screen has settled; small ones stay for going back, and
+// a large one asked for again comes back the same.
+TEST(TextureRelease, LargePicturesOfTheScreenBeforeGoOnceTheNewOneSettles)
+{
+    EngineDriver::Options o;
+    o.resourceDir = kFixtures;
+    EngineDriver drv(o);
+    const std::string large = drv.dataDir() + "large_page.png";
+    {
+        CCImage image;
+        ASSERT_TRUE(image.initWithSize(1024, 512));
+        ASSERT_TRUE(image.saveToFile(large.c_str(), false)) << large;
+    }
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    CCScene* first = CCScene::create();
+    first->addChild(CCSprite::create(large.c_str()));
+    first->addChild(CCSprite::create("core_ball.png"));
+    drv.run(first);
+    drv.advance(2);
+    ASSERT_TRUE(cache->hasTexture(large.c_str()));
+
+    CCScene* second = CCScene::create();
+    CCSprite* moving = CCSprite::create("core_scene.png");
+    second->addChild(moving);
+    moving->runAction(CCMoveBy::create(0.5f, ccp(40, 0)));
+    CCDirector::sharedDirector()->replaceScene(second);
+    drv.advance(3);
+    EXPECT_TRUE(cache->hasTexture(large.c_str())) << "gone while the new screen still moves";
+    drv.advanceSeconds(0.6f);
+    EXPECT_FALSE(cache->hasTexture(large.c_str())) << "the 2 MiB picture of the screen before is kept";
+    EXPECT_TRUE(cache->hasTexture("core_ball.png")) << "a small picture of the screen before went";
+    EXPECT_TRUE(cache->hasTexture("core_scene.png")) << "the shown screen's picture went";
+    CCTexture2D* again = cache->addImage(large.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 1024u);
+    EXPECT_EQ(again->getPixelsHigh(), 512u);
+}
+
 // The cache's own rule, period by period: a picture no one holds stays while
 // it was asked for (addImage, textureForKey) in the period just ended or the
 // one before, the same as rendered text; probing with hasTexture is not
