@@ -8,6 +8,7 @@
 #
 #   bench/memory_probe.sh [build-dir]        # default: build
 #   NUMIKO_RENDERER=opengl bench/memory_probe.sh   # the same with another renderer
+#   NUMIKO_PROBE_SMAPS=dir bench/memory_probe.sh    # keeps each sample's /proc/<pid>/smaps
 #
 # Each sample is taken 1.5 s after the screenshot that marks the screen, while
 # the program idles there (counted runs keep one frame per 0.02 s).
@@ -53,6 +54,10 @@ run() {
   done
   sleep 1.5
   rss=$(kib VmRSS "$pid")
+  if [ -n "${NUMIKO_PROBE_SMAPS:-}" ]; then
+    mkdir -p "$NUMIKO_PROBE_SMAPS"
+    cp "/proc/$pid/smaps" "$NUMIKO_PROBE_SMAPS/${mode:-run}-$(basename "$4" .png).smaps" 2>/dev/null || true
+  fi
   wait "$pid" || { echo "memory_probe: the program failed, see its log:" >&2; tail -20 "$5" >&2; exit 1; }
   [ -s "$4" ] || { echo "memory_probe: $4 was never taken" >&2; exit 1; }
   echo "${rss:-0}"

@@ -13,10 +13,6 @@
 // without one), size (bench_window.h: 0 the design size 1366x768, 1 the
 // 1284x722 window a 1366x768 screen leaves, 2 1440x810). Repeat with
 // --benchmark_repetitions: the machine is shared.
-//
-// The scratch pad: resident memory (VmRSS, after the heap is trimmed) on a
-// question page, with the pad open over it after a pen and an eraser stroke,
-// and after it closed again. Arg: renderer (0 software, 1 OpenGL), headless.
 #include <benchmark/benchmark.h>
 
 #include "bench_memory.h"
@@ -228,56 +224,5 @@ BENCHMARK(BM_AnimatedGameResultCpu)
     ->ArgNames({"opengl", "window", "size"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-
-void BM_ScratchPadResidentGrowth(benchmark::State& state)
-{
-    EngineDriver::Options o;
-    o.renderer = state.range(0) != 0 ? "opengl" : "software";
-    EngineDriver driver(o);
-    const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    setScreenMetrics(win.width, win.height);
-    deviceType = "windows";
-    Utils::makeDirectory(driver.dataDir() + "DraftTool/");
-    // The question page and the picture of it the toolbox leaves for the pad.
-    CCSprite* pageBackground = CCSprite::create("Draft_bg.png");
-    CCScene* question = CCScene::create();
-    if (pageBackground) {
-        pageBackground->setPosition(ccp(win.width / 2, win.height / 2));
-        question->addChild(pageBackground);
-    }
-    driver.run(question);
-    {
-        CCRenderTexture* page = CCRenderTexture::create((int)win.width, (int)win.height);
-        page->clear(1, 0.97f, 0.9f, 1);
-        page->saveToFile("DraftTool/TemporaryDemo.png", kCCImageFormatPNG);
-    }
-    double onPage = 0, open = 0, closed = 0;
-    for (auto _ : state) {
-        driver.advance(5);
-        onPage = residentMiB();
-        CCDirector::sharedDirector()->pushScene(
-            DraftTool::scene(driver.dataDir() + "DraftTool/TemporaryDemo.png", "1", "", "7", "", "1", "key"));
-        driver.advanceSeconds(1.1f);
-        DraftTool* tool = driver.findRunning<DraftTool>();
-        if (!tool) {
-            state.SkipWithError("the scratch pad did not open");
-            return;
-        }
-        driver.drag(ccp(300, 300), ccp(900, 400), 20);
-        tool->getPad()->setBrush(0);
-        driver.drag(ccp(300, 300), ccp(900, 400), 20);
-        driver.advance(5);
-        open = residentMiB();
-        CCNode* close = tool->getMenu()->getChildByTag(DraftTool::TAG_CLOSE);
-        if (close) tool->onMenuItem(close);
-        driver.advance(5);
-        closed = residentMiB();
-    }
-    state.counters["page_mib"] = onPage;
-    state.counters["growth_mib"] = open - onPage;
-    state.counters["after_close_mib"] = closed - onPage;
-    state.SetLabel(CCRenderer::sharedRenderer()->getName());
-}
-BENCHMARK(BM_ScratchPadResidentGrowth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -421,6 +421,9 @@ void Main::showStartHint()
 void Main::onStartHintGoOn(CCObject*)
 {
     removeChildByTag(kTagMask, true);
+    // The hint is shown once a start: its full-screen picture (4 MiB) is not
+    // kept for the menu's life.
+    CCTextureCache::sharedTextureCache()->removeTextureForKey("helpscene_info_5.png");
     startHintPending = false;
     showBackground();
 }

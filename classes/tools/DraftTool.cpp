@@ -258,6 +258,43 @@ void DraftTool::buildPens()
     }
 }
 
+bool DraftTool::strokesArea(const CCImage& picture, int& x0, int& y0, int& x1, int& y1)
+{
+    const int w = picture.getWidth(), h = picture.getHeight();
+    x0 = 0;
+    y0 = 0;
+    x1 = w;
+    y1 = h;
+    SDL_Surface* pixels = picture.getSDLSurface();
+    if (!pixels || w == 0 || h == 0) return false;
+    if (!picture.hasAlpha()) return true;
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        // RGBA bytes: the alpha of pixel x is byte 4x + 3.
+        const unsigned char* row = static_cast<const unsigned char*>(pixels->pixels) + (size_t)y * pixels->pitch;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[4 * x + 3] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) return false;
+    // Two transparent texels around it, so that a filtered copy at twice the
+    // size blends the strokes' edges with what the whole picture would.
+    const int margin = 2;
+    x0 = std::max(0, left - margin);
+    y0 = std::max(0, top - margin);
+    x1 = std::min(w, right + 1 + margin);
+    y1 = std::min(h, bottom + 1 + margin);
+    return true;
+}
+
 void DraftTool::reloadDrawing()
 {
     const std::string file = drawingFile(questionId_);
@@ -269,18 +306,35 @@ void DraftTool::reloadDrawing()
     const std::string full = CCFileUtils::sharedFileUtils()->getWritablePath() + file;
     // The file is rewritten on every close; never show an older copy.
     CCTextureCache::sharedTextureCache()->removeTextureForKey(full.c_str());
-    CCSprite* drawing = CCSprite::create(full.c_str());
-    if (!drawing) {
+    CCImage picture;
+    if (!picture.initWithImageFile(full.c_str())) {
         CCLog("DraftTool: could not read %s", full.c_str());
         return;
     }
+    // Only the part of the picture that holds strokes goes back into the
+    // canvas: the rest is transparent, and drawing it too at twice its size
+    // would write every page of the canvas (12 MiB) and have the pad show and
+    // scale the whole canvas.
+    int x0, y0, x1, y1;
+    if (!strokesArea(picture, x0, y0, x1, y1)) return;
+    CCTexture2D* texture = new CCTexture2D();
+    if (!texture->initWithImage(&picture)) {
+        texture->release();
+        CCLog("DraftTool: could not read %s", full.c_str());
+        return;
+    }
+    texture->autorelease();
+    CCSprite* drawing =
+        CCSprite::createWithTexture(texture, CCRect((float)x0, (float)y0, (float)(x1 - x0), (float)(y1 - y0)));
+    if (!drawing) return;
+    // The whole picture at twice its size, its middle at (1024, screenHeight),
+    // fills the canvas: the part goes where it lies in the whole.
+    const float dx = (x0 + x1) / 2.f - picture.getWidth() / 2.f, dy = picture.getHeight() / 2.f - (y0 + y1) / 2.f;
     drawing->setScale(2);
-    drawing->setPosition(ccp(1024, screenHeight));
+    drawing->setPosition(ccp(1024 + 2 * dx, screenHeight + 2 * dy));
     canvas()->begin();
     drawing->visit();
     canvas()->end();
-    // Drawn into the canvas once; the picture itself is not needed again.
-    CCTextureCache::sharedTextureCache()->removeTextureForKey(full.c_str());
 }
 
 void DraftTool::hideBar()

@@ -61,6 +61,10 @@ public:
     static std::string drawingFile(const std::string& questionId);
     // Opacity of the question picture for a knob at x on the slider line.
     static int opacityForKnob(float x);
+    // The part of a kept drawing that holds strokes (pixels, y down, ends
+    // excluded), with two transparent texels around them; the whole picture
+    // when it has no alpha. False when nothing is drawn.
+    static bool strokesArea(const cocos2d::CCImage& picture, int& x0, int& y0, int& x1, int& y1);
 
     DraftPad* getPad() { return pad_; }
     cocos2d::CCSprite* getSnapshot() { return snapshot; }

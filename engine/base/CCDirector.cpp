@@ -13,6 +13,7 @@
 #include "platform/CCEGLView.h"
 #include "render/CCRenderer.h"
 #include "sprites/CCAnimation.h"
+#include "sprites/CCPicturePages.h"
 #include "sprites/CCSpriteFrameCache.h"
 #include "sprites/CCTextureCache.h"
 #include "touch/CCKeypadDelegate.h"
@@ -215,6 +216,9 @@ namespace {
 // frame's autorelease pool has dropped the last references to its nodes.
 bool s_bSceneLeft = false;
 bool s_bHeapTrimPending = false;
+// The longest wait for the next frame, in seconds, over which the scratch
+// block of scaled pictures stays kept.
+constexpr double kSpareKeptForWait = 0.5;
 
 std::vector<CCDirector::ReleaseHook>& releaseHooks()
 {
@@ -224,6 +228,11 @@ std::vector<CCDirector::ReleaseHook>& releaseHooks()
 
 void trimHeap()
 {
+    // The scratch block kept for scaling pictures on every frame serves no
+    // screen that has stopped drawing (up to the size of the largest picture
+    // scaled, 12 MiB for the scratch pad's canvas); the next scaled picture
+    // maps a fresh one.
+    picturepages::releaseSpare();
 #ifdef __GLIBC__
     // The pictures, labels and documents of the left scene were freed in the
     // middle of the heap, where the allocator keeps them; give those pages
@@ -232,10 +241,18 @@ void trimHeap()
 #endif
 }
 
+// Set at a scene change; cleared once the new screen settled and the large
+// pictures only the screen before asked for were let go.
+bool s_bLargePicturesPending = false;
+// Pictures of at least this many bytes (a quarter of a full-screen one) go
+// once the next screen settled.
+constexpr size_t kLargePictureBytes = size_t(1) << 20;
+
 void releaseWhatLeftScenesHeld()
 {
     if (!s_bSceneLeft) return;
     s_bSceneLeft = false;
+    s_bLargePicturesPending = true;
     CCTextureCache::sharedTextureCache()->releaseUnusedTextures();
     CCLabelTTF::releaseUnusedText();
     std::vector<CCDirector::ReleaseHook> hooks = releaseHooks();
@@ -265,8 +282,19 @@ bool CCDirector::isHeapTrimPending() { return s_bHeapTrimPending; }
 
 void CCDirector::trimHeapWhenIdle()
 {
-    if (!s_bHeapTrimPending || getIdleWait() == 0.0) return;
+    if (!s_bHeapTrimPending && picturepages::spareBytes() == 0) return;
+    const double wait = getIdleWait();
+    if (wait == 0.0) return;
+    // A screen that draws again within half a second (decorative motion a
+    // dozen times a second) keeps its scratch block; one that waits longer,
+    // or for the pupil, does not need it.
+    if (wait < 0.0 || wait >= kSpareKeptForWait) picturepages::releaseSpare();
+    if (!s_bHeapTrimPending) return;
     s_bHeapTrimPending = false;
+    if (s_bLargePicturesPending) {
+        s_bLargePicturesPending = false;
+        CCTextureCache::sharedTextureCache()->releaseLargeUnusedTextures(kLargePictureBytes);
+    }
     trimHeap();
 }
 

@@ -176,7 +176,9 @@ public:
     // Freed heap pages go back to the system at the end of the next frame
     // after which the screen is idle (getIdleWait() is not 0); screenshots and
     // other large passing work ask for it. Scene changes that leave a scene
-    // for good ask for it too.
+    // for good ask for it too. The scratch block kept for scaled pictures
+    // (sprites/CCPicturePages.h) goes at each scene change, and at the end of
+    // any frame after which nothing is due for half a second.
     static void requestHeapTrim();
     static bool isHeapTrimPending();
 

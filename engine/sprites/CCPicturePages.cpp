@@ -191,6 +191,24 @@ size_t liveBlocks()
     return s_made.size();
 }
 
+size_t spareBytes()
+{
+    std::lock_guard<std::mutex> lock(s_madeMutex);
+    return s_spare.start ? s_spare.mapped : 0;
+}
+
+size_t releaseSpare()
+{
+    Made spare{nullptr, 0, 0, true};
+    {
+        std::lock_guard<std::mutex> lock(s_madeMutex);
+        std::swap(spare, s_spare);
+    }
+    if (!spare.start) return 0;
+    munmap(spare.start, spare.mapped);
+    return spare.mapped;
+}
+
 void install()
 {
     static std::once_flag once;

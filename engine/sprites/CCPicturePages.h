@@ -78,5 +78,13 @@ size_t hugeBytesOf(const void* block);
 // How many blocks this layer made are alive.
 size_t liveBlocks();
 
+// The bytes of the scratch block kept for the next one; zero when none is.
+size_t spareBytes();
+
+// Gives the kept scratch block back to the system, for when nothing is being
+// drawn (the screen idles, or a new one comes): the next scaled picture then
+// maps a fresh block. Returns the bytes given back.
+size_t releaseSpare();
+
 }  // namespace picturepages
 NS_CC_END

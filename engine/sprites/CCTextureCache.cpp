@@ -170,6 +170,21 @@ void CCTextureCache::releaseUnusedTextures()
     ++m_period;
 }
 
+void CCTextureCache::releaseLargeUnusedTextures(size_t minBytes)
+{
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        CCTexture2D* t = it->second;
+        auto asked = m_lastAsked.find(it->first);
+        const bool sinceChange = asked != m_lastAsked.end() && asked->second == m_period;
+        if (t->retainCount() == 1 && !sinceChange && (size_t)t->getPixelsWide() * t->getPixelsHigh() * 4 >= minBytes) {
+            t->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CCTextureCache::removeTexture(CCTexture2D* texture)
 {
     if (!texture) return;

@@ -50,6 +50,12 @@ public:
     // screen now shown and the one before asked for stay, even those no node
     // shows yet (a pressed button's picture), as rendered text and fonts do.
     void releaseUnusedTextures();
+    // The director calls this once the screen shown after such a change has
+    // settled: large pictures (at least minBytes of pixels, full-screen
+    // backgrounds and book pages) that no one but the cache holds and that
+    // nothing asked for since the change go, though the screen before asked
+    // for them. Going back decodes them again; small ones stay for it.
+    void releaseLargeUnusedTextures(size_t minBytes);
 
 private:
     void deliverAsync(float dt);

@@ -223,6 +223,9 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     driver.advance(2);
     EXPECT_EQ(menu->getChildByTag(Main::kTagMask), nullptr) << "the go-on button did not close the hint";
     EXPECT_FALSE(startHintPending);
+    driver.advance(2);
+    EXPECT_FALSE(CCTextureCache::sharedTextureCache()->hasTexture("helpscene_info_5.png"))
+        << "the hint's full-screen picture is kept after the hint went";
     // The hint comes once per run; without it the background is there from
     // the menu's first frame.
     driver.run(Main::scene());

@@ -4,6 +4,7 @@
 #include "testing/EngineDriver.h"
 #include "labels/CCFontMap.h"
 #include "render/CCTargetPages.h"
+#include "sprites/CCPicturePages.h"
 #include <SDL.h>
 #include <unistd.h>
 #include <cstring>
@@ -169,6 +170,45 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache)
             kept->release();
         }
     }
+}
+
+// Large pictures (backgrounds, book pages) that only the screen before asked
+// for go once the new screen has settled; small ones stay for going back, and
+// a large one asked for again comes back the same.
+TEST(TextureRelease, LargePicturesOfTheScreenBeforeGoOnceTheNewOneSettles)
+{
+    EngineDriver::Options o;
+    o.resourceDir = kFixtures;
+    EngineDriver drv(o);
+    const std::string large = drv.dataDir() + "large_page.png";
+    {
+        CCImage image;
+        ASSERT_TRUE(image.initWithSize(1024, 512));
+        ASSERT_TRUE(image.saveToFile(large.c_str(), false)) << large;
+    }
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    CCScene* first = CCScene::create();
+    first->addChild(CCSprite::create(large.c_str()));
+    first->addChild(CCSprite::create("core_ball.png"));
+    drv.run(first);
+    drv.advance(2);
+    ASSERT_TRUE(cache->hasTexture(large.c_str()));
+
+    CCScene* second = CCScene::create();
+    CCSprite* moving = CCSprite::create("core_scene.png");
+    second->addChild(moving);
+    moving->runAction(CCMoveBy::create(0.5f, ccp(40, 0)));
+    CCDirector::sharedDirector()->replaceScene(second);
+    drv.advance(3);
+    EXPECT_TRUE(cache->hasTexture(large.c_str())) << "gone while the new screen still moves";
+    drv.advanceSeconds(0.6f);
+    EXPECT_FALSE(cache->hasTexture(large.c_str())) << "the 2 MiB picture of the screen before is kept";
+    EXPECT_TRUE(cache->hasTexture("core_ball.png")) << "a small picture of the screen before went";
+    EXPECT_TRUE(cache->hasTexture("core_scene.png")) << "the shown screen's picture went";
+    CCTexture2D* again = cache->addImage(large.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 1024u);
+    EXPECT_EQ(again->getPixelsHigh(), 512u);
 }
 
 // The cache's own rule, period by period: a picture no one holds stays while
@@ -364,6 +404,43 @@ TEST(HeapTrim, WaitsForTheScreenToIdle)
     drv.run(CCScene::create());
     drv.advance(2);
     EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "a scene change trims again once the new screen idles";
+}
+
+// The scratch block kept for scaling pictures on every frame stays while the
+// screen moves and goes back to the system once it idles, or at a scene
+// change.
+TEST(HeapTrim, TheKeptScratchBlockGoesWhenTheScreenIdles)
+{
+    EngineDriver::Options options;
+    options.softwareRenderer = true;
+    EngineDriver drv(options);
+    picturepages::install();
+    auto keepScratch = [] {
+        picturepages::ScratchScope scope;
+        SDL_free(SDL_malloc(4u << 20));  // a full screen's scaled copy
+    };
+    CCScene* scene = CCScene::create();
+    CCSprite* moving = CCSprite::create();
+    scene->addChild(moving);
+    drv.run(scene);
+    drv.advance(2);
+    moving->runAction(CCMoveBy::create(0.3f, ccp(50, 0)));
+    keepScratch();
+    ASSERT_GE(picturepages::spareBytes(), 4u << 20) << "no scratch block was kept";
+    drv.advance(3);
+    EXPECT_GE(picturepages::spareBytes(), 4u << 20) << "the screen is still moving";
+    drv.advanceSeconds(0.4f);
+    EXPECT_EQ(picturepages::spareBytes(), 0u) << "the screen idles";
+
+    // Decorative motion a dozen times a second keeps it between its frames.
+    moving->setDecorative(true);
+    moving->runAction(CCRepeatForever::create(CCRotateBy::create(1.f, 90.f)));
+    keepScratch();
+    drv.advanceSeconds(0.5f);
+    EXPECT_GE(picturepages::spareBytes(), 4u << 20) << "the screen draws again within 0.08 s";
+    drv.run(CCScene::create());
+    drv.advance(1);
+    EXPECT_EQ(picturepages::spareBytes(), 0u) << "a scene change";
 }
 
 // Pages of a block that hold only zeros go back; what the block holds reads

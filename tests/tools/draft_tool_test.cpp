@@ -414,6 +414,65 @@ TEST_F(DraftToolTest, TheDrawingIsKeptPerQuestion)
     EXPECT_GT(blueOf(now), 200u) << "the new blue stroke: " << hex(now);
 }
 
+// Reopened, the kept drawing goes back into the canvas only where its strokes
+// are (the rest of the 2048 x 1536 canvas stays unwritten, and the pad shows
+// and scales only that part), with the pixels the whole picture drawn at
+// twice its size gives.
+TEST_F(DraftToolTest, AReopenedDrawingWritesOnlyWhereItsStrokesAre)
+{
+    DraftTool* tool = open("81");
+    ASSERT_NE(tool, nullptr);
+    showBar(tool);
+    tapItem(tool, 505);  // red
+    driver.drag(ccp(400, 400), ccp(700, 450), 6);
+    tapItem(tool, 502);  // blue
+    driver.drag(ccp(420, 300), ccp(600, 350), 6);
+    driver.advance();
+    tapItem(tool, DraftTool::TAG_CLOSE);
+    driver.advance(2);
+
+    tool = open("81");
+    ASSERT_NE(tool, nullptr);
+    CCRenderTexture* reopened = canvas(tool);
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(reopened->getSprite()->getTexture()->drawnArea(x0, y0, x1, y1)) << "nothing came back";
+    const CCPoint from = tool->getPad()->canvasPoint(ccp(400, 300)), to = tool->getPad()->canvasPoint(ccp(700, 450));
+    EXPECT_LE(x0, (int)from.x) << "the strokes start at " << from.x;
+    EXPECT_GE(x1, (int)to.x) << "the strokes end at " << to.x;
+    EXPECT_LT((x1 - x0) * (y1 - y0), DraftPad::kCanvasWidth * DraftPad::kCanvasHeight / 8)
+        << "written: " << x0 << "," << y0 << " to " << x1 << "," << y1;
+
+    // The whole kept picture at twice its size, as it used to go back.
+    CCRenderTexture* whole = CCRenderTexture::create(DraftPad::kCanvasWidth, DraftPad::kCanvasHeight);
+    ASSERT_NE(whole, nullptr);
+    const std::string saved = driver.dataDir() + "DraftTool/81.png";
+    CCTextureCache::sharedTextureCache()->removeTextureForKey(saved.c_str());
+    CCSprite* picture = CCSprite::create(saved.c_str());
+    ASSERT_NE(picture, nullptr) << saved;
+    picture->setScale(2);
+    picture->setPosition(ccp(1024, screenHeight));
+    whole->beginWithClear(0, 0, 0, 0);
+    picture->visit();
+    whole->end();
+    CCImage* expected = whole->newCCImage();
+    CCImage* actual = reopened->newCCImage();
+    ASSERT_TRUE(expected && actual);
+    size_t differing = 0, strokes = 0;
+    std::string first;
+    for (int y = 0; y < DraftPad::kCanvasHeight; ++y)
+        for (int x = 0; x < DraftPad::kCanvasWidth; ++x) {
+            const unsigned e = expected->pixelAt(x, y), a = actual->pixelAt(x, y);
+            strokes += alphaOf(e) != 0;
+            if (e == a) continue;
+            if (first.empty()) first = std::to_string(x) + "," + std::to_string(y) + ": " + hex(e) + " / " + hex(a);
+            ++differing;
+        }
+    EXPECT_GT(strokes, 1000u) << "the kept picture holds no strokes";
+    EXPECT_EQ(differing, 0u) << "pixels unlike the whole picture's, the first at " << first;
+    expected->release();
+    actual->release();
+}
+
 TEST_F(DraftToolTest, AFailedSaveKeepsTheEarlierDrawing)
 {
     DraftTool* tool = open("77");
