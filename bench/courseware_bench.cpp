@@ -123,16 +123,7 @@ void storeIntoOpenList(benchmark::State& state, int mode)
         Synchronous_Courseware* list = driver.findRunning<Synchronous_Courseware>();
         state.ResumeTiming();
         list->storeReplyText(body);
-        // Until the reply is written and committed, then until the list shows it.
-        SlicedStore* store = list->getStore();
-        store->retain();
-        bool stored = watch.stepWhile(driver, [&] { return store->state() != SlicedStore::State::Stored; });
-        store->release();
-        FrameWatch shown;
-        stored = stored && shown.stepWhile(driver, [&] { return list->getStore() != nullptr; });
-        listFrameMs = std::max(listFrameMs, shown.frames ? shown.lastMs : watch.lastMs);
-        watch.longestMs = std::max(watch.longestMs, shown.longestMs);
-        commitFrameMs = std::max(commitFrameMs, watch.lastMs);
+        const bool stored = watch.stepUntilListed(driver, list, listFrameMs, commitFrameMs);
         state.PauseTiming();
         if (!stored || list->getRows().size() != 5000) {
             state.SkipWithError("the list does not show the 5,000 coursewares");

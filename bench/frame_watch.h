@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <type_traits>
 
 #include "testing/EngineDriver.h"
 
@@ -28,5 +29,24 @@ struct FrameWatch {
             ++frames;
         }
         return true;
+    }
+
+    // Steps frames until a list's store has committed its reply, then until
+    // the list shows it; keeps the largest cost of the frame that committed
+    // and of the list's first frame. False when either never came.
+    template <class List>
+    bool stepUntilListed(numiko::testing::EngineDriver& driver, List* list, double& listFrameMs, double& commitFrameMs)
+    {
+        auto* store = list->getStore();
+        using Store = std::remove_pointer_t<decltype(store)>;
+        store->retain();
+        bool stored = stepWhile(driver, [&] { return store->state() != Store::State::Stored; });
+        store->release();
+        FrameWatch shown;
+        stored = stored && shown.stepWhile(driver, [&] { return list->getStore() != nullptr; });
+        listFrameMs = std::max(listFrameMs, shown.frames ? shown.lastMs : lastMs);
+        longestMs = std::max(longestMs, shown.longestMs);
+        commitFrameMs = std::max(commitFrameMs, lastMs);
+        return stored;
     }
 };
