@@ -24,6 +24,7 @@ NS_CC_BEGIN
 
 bool CCDirector::s_bDirty = true;
 unsigned int CCDirector::s_uDirtyMarks = 0;
+unsigned int CCDirector::s_uFramesRun = 0;
 unsigned int CCDirector::s_uEveryFrameDrawers = 0;
 unsigned int CCDirector::s_uDrawerGeneration = 0;
 static CCDirector* s_sharedDirector = nullptr;
@@ -454,6 +455,7 @@ void CCDirector::drawScene()
 
     if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0) renderFrame();
     ++m_uTotalFrames;
+    ++s_uFramesRun;
 }
 
 void CCDirector::renderFrame()

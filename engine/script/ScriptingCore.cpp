@@ -45,6 +45,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
 #include "script/js_bindings_core.h"
+#include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -65,12 +66,12 @@ const size_t kCollectAboveMallocBytes = size_t(16) << 20;
 // allocator's lists).
 const std::chrono::milliseconds kMemoryPollInterval{50};
 
-// Runs shorter than this do not count against the scripts' share of the
-// time: ordinary frame handlers return in far less, even in a sanitized build
-// or on a loaded machine, and a program stepped faster than real time (tests)
-// would otherwise see their sum as a share. A handler below it still leaves
-// the program dozens of frames a second.
-const std::chrono::milliseconds kShortestCountedRun{20};
+// A frame is heavy when its scripts ran longer than the heavy-frame time;
+// scripts are stopped when this many of the last kFramesLookedAt frames were
+// heavy. Frames, not wall time: a page's own start or a test that evaluates
+// script after script runs within one frame and never counts as more than one.
+const int kHeavyFramesToStop = 3;
+const int kFramesLookedAt = 8;
 
 // Bytes the program has allocated and not freed (the allocator's own count;
 // under AddressSanitizer, the sanitizer's allocator).
@@ -282,7 +283,7 @@ ScriptingCore* ScriptingCore::getInstance()
 }
 
 constexpr std::chrono::milliseconds ScriptingCore::kDefaultRunTimeLimit;
-constexpr std::chrono::milliseconds ScriptingCore::kDefaultBusyWindow;
+constexpr std::chrono::milliseconds ScriptingCore::kDefaultHeavyFrameTime;
 constexpr size_t ScriptingCore::kDefaultHeapLimitBytes;
 
 ScriptingCore::ScriptingCore() = default;
@@ -368,8 +369,8 @@ bool ScriptingCore::createGlobal()
 {
     JSContext* cx = m_cx;
     ++m_generation;
-    // A new global is a new page: its scripts start with a clean share.
-    m_recentRuns.clear();
+    // A new global is a new page: its scripts start with a clean record.
+    m_heavyFrames = 0;
     JS::RealmOptions options;
     JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
@@ -428,12 +429,6 @@ void ScriptingCore::setRunTimeLimit(std::chrono::milliseconds limit)
     m_runTimeLimit = limit.count() > 0 ? limit : std::chrono::milliseconds(1);
 }
 
-void ScriptingCore::setBusyWindow(std::chrono::milliseconds window)
-{
-    m_busyWindow = window.count() > 0 ? window : std::chrono::milliseconds(1);
-    m_recentRuns.clear();
-}
-
 void ScriptingCore::setHeapLimit(size_t bytes)
 {
     m_heapLimit = bytes;
@@ -464,8 +459,8 @@ void ScriptingCore::stop(StopReason reason)
     if (reason == StopReason::TimeLimit)
         CCLog("JS: a script ran longer than %lld ms and was stopped", static_cast<long long>(m_runTimeLimit.count()));
     else if (reason == StopReason::TimeShare)
-        CCLog("JS: scripts took more than half of the time for %lld ms and were stopped",
-              static_cast<long long>(2 * m_busyWindow.count()));
+        CCLog("JS: scripts took more than %lld ms in %d of %d frames and were stopped",
+              static_cast<long long>(kDefaultHeavyFrameTime.count()), kHeavyFramesToStop, kFramesLookedAt);
     else
         CCLog("JS: a script needed more than %zu MiB and was stopped", m_heapLimit >> 20);
 }
@@ -477,29 +472,20 @@ void ScriptingCore::beginRun()
     if (m_watchdog) m_watchdog->begin(m_runTimeLimit);
 }
 
-bool ScriptingCore::overTimeShare(std::chrono::steady_clock::time_point start,
-                                  std::chrono::steady_clock::time_point end)
+bool ScriptingCore::overTimeShare(std::chrono::steady_clock::duration run)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::duration window = m_busyWindow;
-    // Runs that ended before the older window began no longer count.
-    const Clock::time_point older = end - 2 * window;
-    const Clock::time_point newer = end - window;
-    // Runs of a few instants (an ordinary frame handler) are left out: the
-    // share is about handlers that keep the program from drawing frames.
-    if (end - start < kShortestCountedRun && m_recentRuns.empty()) return false;
-    m_recentRuns.erase(
-        std::remove_if(m_recentRuns.begin(), m_recentRuns.end(), [&](const auto& run) { return run.second <= older; }),
-        m_recentRuns.end());
-    if (end - start >= kShortestCountedRun) m_recentRuns.emplace_back(start, end);
-    Clock::duration inOlder{0}, inNewer{0};
-    for (const auto& run : m_recentRuns) {
-        const Clock::time_point from = std::max(run.first, older);
-        const Clock::time_point split = std::min(std::max(from, newer), run.second);
-        if (split > from) inOlder += split - from;
-        if (run.second > split) inNewer += run.second - split;
+    const unsigned frame = CCDirector::getFramesRun();
+    if (frame != m_shareFrame) {
+        const unsigned gap = frame - m_shareFrame;
+        m_heavyFrames = gap >= 32 ? 0 : m_heavyFrames << gap;
+        m_shareFrame = frame;
+        m_frameScriptTime = std::chrono::steady_clock::duration::zero();
     }
-    return inOlder > window / 2 && inNewer > window / 2;
+    m_frameScriptTime += run;
+    if ((m_heavyFrames & 1u) || m_frameScriptTime <= kDefaultHeavyFrameTime) return false;
+    m_heavyFrames |= 1u;
+    const std::uint32_t looked = m_heavyFrames & ((1u << kFramesLookedAt) - 1);
+    return __builtin_popcount(looked) >= kHeavyFramesToStop;
 }
 
 void ScriptingCore::endRun()
@@ -507,7 +493,7 @@ void ScriptingCore::endRun()
     if (--m_runDepth > 0) return;
     m_runDepth = 0;
     if (m_watchdog) m_watchdog->end();
-    if (m_cx && m_stop == StopReason::None && overTimeShare(m_runStart, std::chrono::steady_clock::now())) {
+    if (m_cx && m_stop == StopReason::None && overTimeShare(std::chrono::steady_clock::now() - m_runStart)) {
         stop(StopReason::TimeShare);
         return;
     }

@@ -8,6 +8,7 @@
 #include <js/CallArgs.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,19 +61,17 @@ public:
     //
     // Runs that each return in time can still take the program over: a frame
     // handler or timer that runs just under the limit on every call leaves a
-    // frame or two a second. So scripts are also stopped (TimeShare) when they
-    // took more than half of the wall time of each of the last two busy
-    // windows (the last `busyWindow()` and the one before it); a single long
-    // run, such as a page's slow start, fills one window only.
+    // frame or two a second. So scripts are also stopped (TimeShare) when
+    // their runs took longer than kDefaultHeavyFrameTime in three of the last
+    // eight frames; a single long run, such as a page's slow start, makes one
+    // heavy frame only.
     enum class StopReason { None, TimeLimit, MemoryLimit, TimeShare };
     static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{2000};
-    static constexpr std::chrono::milliseconds kDefaultBusyWindow{2000};
+    static constexpr std::chrono::milliseconds kDefaultHeavyFrameTime{100};
     static constexpr size_t kDefaultHeapLimitBytes = size_t(64) << 20;
     void setRunTimeLimit(std::chrono::milliseconds limit);
-    void setBusyWindow(std::chrono::milliseconds window);
     void setHeapLimit(size_t bytes);
     std::chrono::milliseconds runTimeLimit() const { return m_runTimeLimit; }
-    std::chrono::milliseconds busyWindow() const { return m_busyWindow; }
     size_t heapLimit() const { return m_heapLimit; }
     StopReason stopReason() const { return m_stop; }
     bool isStopped() const { return m_stop != StopReason::None; }
@@ -150,9 +149,9 @@ private:
     void endRun();
     void stop(StopReason reason);
     bool overHeapLimit();
-    // Records the run that just ended; true when scripts took more than their
-    // share of the last two busy windows.
-    bool overTimeShare(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end);
+    // Adds the run that just ended to its frame; true when scripts made too
+    // many of the last frames heavy.
+    bool overTimeShare(std::chrono::steady_clock::duration run);
     static bool onInterrupt(JSContext* cx);
     static void onOutOfMemory(JSContext* cx, void* data);
     static void onCollected(JSContext* cx, JSGCStatus status, JS::GCReason reason, void* data);
@@ -178,10 +177,13 @@ private:
     std::vector<std::unique_ptr<JS::PersistentRootedValue>> m_valueGraveyard;
 
     std::chrono::milliseconds m_runTimeLimit = kDefaultRunTimeLimit;
-    std::chrono::milliseconds m_busyWindow = kDefaultBusyWindow;
-    // Start and end of the outermost runs of the last two busy windows.
+    // Start of the outermost run; the frame the last runs belong to, their
+    // time in it, and one bit per recent frame (bit 0 this one) set when
+    // scripts made it heavy.
     std::chrono::steady_clock::time_point m_runStart;
-    std::vector<std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>> m_recentRuns;
+    unsigned m_shareFrame = 0;
+    std::chrono::steady_clock::duration m_frameScriptTime{};
+    std::uint32_t m_heavyFrames = 0;
     size_t m_heapLimit = kDefaultHeapLimitBytes;
     StopReason m_stop = StopReason::None;
     int m_runDepth = 0;

@@ -472,13 +472,12 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
 TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
 {
     // Every call returns well before the run-time limit, yet together they
-    // leave the program a frame now and then. With a 200 ms busy window the
-    // script is stopped once it took over half of two windows in a row:
-    // after three or four 150 ms calls (the real window is 2 s).
+    // leave the program a frame now and then: 150 ms calls make their frames
+    // heavy, and the script is stopped at the third such frame of eight (a
+    // tap's touch comes every third frame here).
     useProgramScriptHost();
     dynamic::RuntimeShutdown shutdown;
     ScriptingCore* scripts = ScriptingCore::getInstance();
-    scripts->setBusyWindow(std::chrono::milliseconds(200));
     auto widget = [](const std::string& code) {
         Json::Value w;
         w["type"] = "widget";
@@ -516,7 +515,7 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
             continue;
         }
         EXPECT_EQ(scripts->stopReason(), ScriptingCore::StopReason::TimeShare) << c.where << " after " << calls;
-        EXPECT_TRUE(driver.logContains("JS: scripts took more than half of the time for 400 ms and were stopped"))
+        EXPECT_TRUE(driver.logContains("JS: scripts took more than 100 ms in 3 of 8 frames and were stopped"))
             << c.where;
         EXPECT_LE(calls, 6) << c.where << ": the script went on after it took the program over";
         CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
@@ -527,5 +526,4 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
         EXPECT_EQ(std::count(driver.log().begin(), driver.log().end(), std::string("Data from js: busy call")), calls)
             << c.where;
     }
-    scripts->setBusyWindow(ScriptingCore::kDefaultBusyWindow);
 }
