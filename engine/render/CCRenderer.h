@@ -236,7 +236,7 @@ public:
     size_t getScaledCopyPixels() const;
     // Pixels kept of the last turned opaque picture (see m_keptTurn); they
     // go with the copies.
-    size_t getKeptTurnPixels() const { return m_keptTurn.pixelCount; }
+    size_t getKeptTurnPixels() const { return m_keptTurn.pixels.size(); }
 
     // Sets SDL's target and clip back to this layer's current state (after
     // code that switched SDL targets directly).
@@ -378,10 +378,7 @@ private:
         unsigned int lastFrame = 0;
         bool reused = false;
         std::vector<int> rows;  // y, first column, end column of each row written
-        // Up to a frame's worth: made as a huge-page block from the system
-        // (SDL_malloc in a DenseScope, written whole) and given back whole.
-        uint32_t* pixels = nullptr;
-        size_t pixelCount = 0;
+        std::vector<uint32_t> pixels;
     };
     KeptTurn m_keptTurn;
     // Whether the last turned picture was drawn again unchanged: then the

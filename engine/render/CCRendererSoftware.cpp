@@ -565,9 +565,9 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
                           p.originY == placement.originY && p.acrossX == placement.acrossX &&
                           p.acrossY == placement.acrossY && p.downX == placement.downX && p.downY == placement.downY &&
                           p.u0 == placement.u0 && p.v0 == placement.v0 && p.u1 == placement.u1 && p.v1 == placement.v1;
-        if (same && k.pixels) {
+        if (same && !k.pixels.empty()) {
             // The rows it wrote last time, copied back.
-            const uint32_t* from = k.pixels;
+            const uint32_t* from = k.pixels.data();
             for (size_t i = 0; i + 2 < k.rows.size(); i += 3) {
                 const int y = k.rows[i], first = k.rows[i + 1], count = k.rows[i + 2] - first;
                 uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(frame.data) +
@@ -622,27 +622,19 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
         // What it wrote, row by row, for the frames to come.
         size_t count = 0;
         for (size_t i = 0; i + 2 < rows.size(); i += 3) count += (size_t)(rows[i + 2] - rows[i + 1]);
-        uint32_t* kept = nullptr;
-        if (count > 0) {
-            picturepages::DenseScope dense;  // written whole just below
-            kept = static_cast<uint32_t*>(SDL_malloc(count * 4));
+        std::vector<uint32_t>& kept = m_keptTurn.pixels;
+        kept.resize(count);
+        uint32_t* to = kept.data();
+        for (size_t i = 0; i + 2 < rows.size(); i += 3) {
+            const int y = rows[i], first = rows[i + 1], n = rows[i + 2] - first;
+            const uint32_t* from =
+                reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(frame.data) +
+                                                  (size_t)y * (size_t)frame.pitch) +
+                first;
+            std::memcpy(to, from, (size_t)n * 4);
+            to += n;
         }
-        if (!kept) {
-            forgetKeptTurn();
-        } else {
-            m_keptTurn.pixels = kept;
-            m_keptTurn.pixelCount = count;
-            uint32_t* to = kept;
-            for (size_t i = 0; i + 2 < rows.size(); i += 3) {
-                const int y = rows[i], first = rows[i + 1], n = rows[i + 2] - first;
-                const uint32_t* from =
-                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(frame.data) +
-                                                      (size_t)y * (size_t)frame.pitch) +
-                    first;
-                std::memcpy(to, from, (size_t)n * 4);
-                to += n;
-            }
-        }
+        if (count == 0) rows.clear();
     }
     ++m_uDrawCalls;
     m_uVertices += 4;
@@ -652,8 +644,8 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
 void CCRenderer::forgetKeptTurn()
 {
     // Swapped with empty ones: the frame's worth of pixels goes back now.
-    if (m_keptTurn.pixels) SDL_free(m_keptTurn.pixels);
     std::vector<int>().swap(m_keptTurn.rows);
+    std::vector<uint32_t>().swap(m_keptTurn.pixels);
     m_keptTurn = KeptTurn{};
 }
 
