@@ -234,6 +234,9 @@ public:
     // Copies kept now, and the pixels they hold.
     unsigned int getScaledCopyCount() const;
     size_t getScaledCopyPixels() const;
+    // Pixels kept of the last turned opaque picture (see m_keptTurn); they
+    // go with the copies.
+    size_t getKeptTurnPixels() const { return m_keptTurn.pixels.size(); }
 
     // Sets SDL's target and clip back to this layer's current state (after
     // code that switched SDL targets directly).
@@ -357,6 +360,31 @@ private:
     };
     std::vector<ScaledCopy> m_scaledCopies;
     size_t m_scaledCopyPixels = 0;
+    // The last opaque picture drawn turned or slanted straight into the frame
+    // (drawQuadDirect), with the pixels it wrote once it is kept. A screen
+    // whose turning picture steps less often than its frames are drawn (the
+    // summary's rays turn 12.5 times a second while the coins fall at the
+    // full rate) draws the same turned picture on frames running: its rows
+    // are then copied back instead of sampled again. Opaque pictures replace
+    // what is beneath, so the copied pixels are exactly those drawing would
+    // make.
+    struct KeptTurn {
+        SDL_Texture* source = nullptr;
+        softraster::Placement placement{};
+        softraster::Clip clip{};
+        ccColor4B color{};
+        int frameWidth = 0, frameHeight = 0;
+        bool frameHasAlpha = false;
+        unsigned int lastFrame = 0;
+        bool reused = false;
+        std::vector<int> rows;  // y, first column, end column of each row written
+        std::vector<uint32_t> pixels;
+    };
+    KeptTurn m_keptTurn;
+    // Whether the last turned picture was drawn again unchanged: then the
+    // next one is kept from its first drawing on.
+    bool m_bTurnsRepeat = false;
+    void forgetKeptTurn();
     // Counts the frames begun, for the copies' bookkeeping.
     unsigned int m_uFrameSerial = 0;
     // Frees the copies the frame just ended did not draw.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include "render/CCRendererInternal.h"
 #include "render/CCSoftwareRaster.h"
@@ -455,6 +456,7 @@ bool CCRenderer::blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, 
 
 void CCRenderer::forgetScaledCopies(SDL_Texture* source)
 {
+    if (m_keptTurn.source == source) forgetKeptTurn();
     if (m_scaledCopies.empty()) return;
     for (auto it = m_scaledCopies.begin(); it != m_scaledCopies.end();) {
         if (it->source == source) {
@@ -471,6 +473,8 @@ void CCRenderer::forgetScaledCopies(SDL_Texture* source)
 
 void CCRenderer::releaseScaledCopies()
 {
+    forgetKeptTurn();
+    m_bTurnsRepeat = false;
     for (ScaledCopy& c : m_scaledCopies)
         if (c.copy && m_pRenderer) SDL_DestroyTexture(c.copy);
     m_scaledCopies.clear();
@@ -479,6 +483,10 @@ void CCRenderer::releaseScaledCopies()
 
 void CCRenderer::dropUnusedScaledCopies()
 {
+    if (m_keptTurn.source && m_keptTurn.lastFrame != m_uFrameSerial) {
+        forgetKeptTurn();
+        m_bTurnsRepeat = false;
+    }
     for (auto it = m_scaledCopies.begin(); it != m_scaledCopies.end();) {
         if (it->lastFrame != m_uFrameSerial) {
             if (it->copy) {
@@ -529,12 +537,6 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
     softraster::Pixels frame{};
     bool hasAlpha = false;
     if (!directFramePixels(frame, hasAlpha)) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    const softraster::Source source{
-        static_cast<const uint32_t*>(pixels), pitch, texW, texH,
-        format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
     softraster::Clip clip{0, 0, frame.width, frame.height};
     if (!current().clips.empty()) {
         SDL_Rect r;
@@ -552,13 +554,99 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
                                           q.tr.texCoords.u * (float)texW,
                                           q.bl.texCoords.v * (float)texH};
     const ccColor4B& c = q.tl.colors;
+    bool keep = false;
+    if (replace) {
+        KeptTurn& k = m_keptTurn;
+        const softraster::Placement& p = k.placement;
+        const bool same = k.source == tex && k.frameWidth == frame.width && k.frameHeight == frame.height &&
+                          k.frameHasAlpha == hasAlpha && k.clip.x == clip.x && k.clip.y == clip.y &&
+                          k.clip.w == clip.w && k.clip.h == clip.h && k.color.r == c.r && k.color.g == c.g &&
+                          k.color.b == c.b && k.color.a == c.a && p.originX == placement.originX &&
+                          p.originY == placement.originY && p.acrossX == placement.acrossX &&
+                          p.acrossY == placement.acrossY && p.downX == placement.downX && p.downY == placement.downY &&
+                          p.u0 == placement.u0 && p.v0 == placement.v0 && p.u1 == placement.u1 && p.v1 == placement.v1;
+        if (same && !k.pixels.empty()) {
+            // The rows it wrote last time, copied back.
+            const uint32_t* from = k.pixels.data();
+            for (size_t i = 0; i + 2 < k.rows.size(); i += 3) {
+                const int y = k.rows[i], first = k.rows[i + 1], count = k.rows[i + 2] - first;
+                uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(frame.data) +
+                                                           (size_t)y * (size_t)frame.pitch) +
+                               first;
+                std::memcpy(to, from, (size_t)count * 4);
+                from += count;
+            }
+            k.lastFrame = m_uFrameSerial;
+            k.reused = true;
+            m_bTurnsRepeat = true;
+            ++m_uDrawCalls;
+            m_uVertices += 4;
+            return true;
+        }
+        if (same) {
+            // Drawn again on the next frame: kept from now on.
+            keep = k.lastFrame + 1 == m_uFrameSerial;
+        } else {
+            // Another picture or a step of the same one. Where the last one
+            // came back unchanged, this one is likely to as well.
+            if (k.source) m_bTurnsRepeat = k.reused;
+            forgetKeptTurn();
+            k.source = tex;
+            k.placement = placement;
+            k.clip = clip;
+            k.color = c;
+            k.frameWidth = frame.width;
+            k.frameHeight = frame.height;
+            k.frameHasAlpha = hasAlpha;
+            keep = m_bTurnsRepeat;
+        }
+        k.lastFrame = m_uFrameSerial;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    const softraster::Source source{
+        static_cast<const uint32_t*>(pixels), pitch, texW, texH,
+        format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
+    std::vector<int>& rows = m_keptTurn.rows;
+    if (keep) rows.clear();
     const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
-                                               replace ? softraster::Blend::Replace : softraster::Blend::Alpha);
+                                               replace ? softraster::Blend::Replace : softraster::Blend::Alpha,
+                                               keep ? &rows : nullptr);
     SDL_UnlockTexture(tex);
-    if (!drawn) return false;
+    if (!drawn) {
+        if (keep) forgetKeptTurn();
+        return false;
+    }
+    if (keep) {
+        // What it wrote, row by row, for the frames to come.
+        size_t count = 0;
+        for (size_t i = 0; i + 2 < rows.size(); i += 3) count += (size_t)(rows[i + 2] - rows[i + 1]);
+        std::vector<uint32_t>& kept = m_keptTurn.pixels;
+        kept.resize(count);
+        uint32_t* to = kept.data();
+        for (size_t i = 0; i + 2 < rows.size(); i += 3) {
+            const int y = rows[i], first = rows[i + 1], n = rows[i + 2] - first;
+            const uint32_t* from =
+                reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(frame.data) +
+                                                  (size_t)y * (size_t)frame.pitch) +
+                first;
+            std::memcpy(to, from, (size_t)n * 4);
+            to += n;
+        }
+        if (count == 0) rows.clear();
+    }
     ++m_uDrawCalls;
     m_uVertices += 4;
     return true;
+}
+
+void CCRenderer::forgetKeptTurn()
+{
+    // Swapped with empty ones: the frame's worth of pixels goes back now.
+    std::vector<int>().swap(m_keptTurn.rows);
+    std::vector<uint32_t>().swap(m_keptTurn.pixels);
+    m_keptTurn = KeptTurn{};
 }
 
 bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace)

@@ -12,6 +12,7 @@
 #define __CC_SOFTWARE_RASTER_H__
 
 #include <cstdint>
+#include <vector>
 
 namespace cocos2d {
 namespace softraster {
@@ -61,9 +62,11 @@ struct Clip {
 // (each channel times colour / 255), into every pixel whose centre lies
 // inside the parallelogram and the clip; the target's alpha byte becomes
 // what SDL's blend would make of it when `targetHasAlpha`, else 255.
-// Returns false, drawing nothing, when the placement is degenerate.
+// Returns false, drawing nothing, when the placement is degenerate. With
+// `rows`, every row written adds its y, first column and end column to it.
 bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source,
-                 const Placement& placement, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend);
+                 const Placement& placement, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend,
+                 std::vector<int>* rows = nullptr);
 
 // A corner of a triangle: target position (pixels, y down), texel position
 // (texels, y down) and colour.

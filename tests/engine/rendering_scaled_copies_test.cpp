@@ -149,4 +149,55 @@ TEST_F(ScaledCopies, ACopyGoesWithItsPictureAndWithTheFramesThatDrawIt)
     EXPECT_EQ(r->getScaledCopyPixels(), 0u);
 }
 
+// An opaque picture turned and larger than the window (the summary's rays)
+// that comes back unchanged on the next frame is copied back from the rows
+// it wrote; each step of its turn is drawn afresh. Every frame must be the
+// one drawing it would make.
+TEST_F(ScaledCopies, ATurnedOpaquePictureDrawnAgainUnchangedIsCopiedBackExactly)
+{
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    CCScene* scene = rendering_test::colourScene(ccc3(30, 90, 160));
+    CCSprite* rays = CCSprite::create("Summary_BG.png");
+    ASSERT_NE(rays, nullptr);
+    rays->setPosition(ccp(642, 361));
+    rays->setScale(1284.f * 1.4f / rays->getContentSize().width);
+    rays->setRotation(17.f);
+    scene->addChild(rays);
+    placed(scene, patternTexture(240, 180, true, 2), 700, 420);  // blended over it
+    driver.run(scene);
+
+    for (float angle : {17.f, 53.5f, 135.f, 301.25f}) {
+        rays->setRotation(angle);
+        r->releaseScaledCopies();  // nothing kept: drawn
+        const std::vector<unsigned char> drawn = frame();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(r->getKeptTurnPixels(), 0u) << "a turn drawn once is not kept, at " << angle;
+        const std::vector<unsigned char> keeping = frame();
+        EXPECT_GT(r->getKeptTurnPixels(), 0u) << "drawn on two frames running, at " << angle;
+        const std::vector<unsigned char> copied = frame();
+        EXPECT_EQ(differingPixels(drawn, keeping), 0u) << "the frame that kept the rows, at " << angle;
+        EXPECT_EQ(differingPixels(drawn, copied), 0u) << "a frame copied from them, at " << angle;
+    }
+
+    // A step of the turn after frames that repeated it: kept at once, and
+    // still the pixels drawing makes.
+    frame();
+    rays->setRotation(45.f);
+    const std::vector<unsigned char> stepped = frame();
+    EXPECT_GT(r->getKeptTurnPixels(), 0u) << "a step after repeated frames is kept at once";
+    const std::vector<unsigned char> afterStep = frame();
+    r->releaseScaledCopies();
+    const std::vector<unsigned char> drawn = frame();
+    EXPECT_EQ(differingPixels(drawn, stepped), 0u);
+    EXPECT_EQ(differingPixels(drawn, afterStep), 0u);
+
+    // Hidden, its rows go with the next frame.
+    frame();
+    frame();
+    ASSERT_GT(r->getKeptTurnPixels(), 0u);
+    rays->setVisible(false);
+    frame();
+    EXPECT_EQ(r->getKeptTurnPixels(), 0u) << "rows the last frame did not draw are freed";
+}
+
 }  // namespace
