@@ -127,6 +127,24 @@ void splitLargeTriangles(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, con
         splitInto(v[(size_t)i0], v[(size_t)i1], v[(size_t)i2], ts, 0, out, outIdx);
     }
 }
+// Destroys the kept scaled copies that `gone` picks and takes their pixels
+// off the count of kept pixels.
+template <class Copies, class Pick>
+void destroyScaledCopiesWhere(Copies& copies, size_t& keptPixels, Pick gone)
+{
+    for (auto it = copies.begin(); it != copies.end();) {
+        if (!gone(*it)) {
+            ++it;
+            continue;
+        }
+        if (it->copy) {
+            SDL_DestroyTexture(it->copy);
+            keptPixels -= (size_t)it->width * (size_t)it->height;
+        }
+        it = copies.erase(it);
+    }
+}
+
 }  // namespace
 
 void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount)
@@ -458,17 +476,8 @@ void CCRenderer::forgetScaledCopies(SDL_Texture* source)
 {
     if (m_keptTurn.source == source) forgetKeptTurn();
     if (m_scaledCopies.empty()) return;
-    for (auto it = m_scaledCopies.begin(); it != m_scaledCopies.end();) {
-        if (it->source == source) {
-            if (it->copy) {
-                SDL_DestroyTexture(it->copy);
-                m_scaledCopyPixels -= (size_t)it->width * (size_t)it->height;
-            }
-            it = m_scaledCopies.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    destroyScaledCopiesWhere(m_scaledCopies, m_scaledCopyPixels,
+                             [source](const auto& c) { return c.source == source; });
 }
 
 void CCRenderer::releaseScaledCopies()
@@ -487,17 +496,8 @@ void CCRenderer::dropUnusedScaledCopies()
         forgetKeptTurn();
         m_bTurnsRepeat = false;
     }
-    for (auto it = m_scaledCopies.begin(); it != m_scaledCopies.end();) {
-        if (it->lastFrame != m_uFrameSerial) {
-            if (it->copy) {
-                SDL_DestroyTexture(it->copy);
-                m_scaledCopyPixels -= (size_t)it->width * (size_t)it->height;
-            }
-            it = m_scaledCopies.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    destroyScaledCopiesWhere(m_scaledCopies, m_scaledCopyPixels,
+                             [this](const auto& c) { return c.lastFrame != m_uFrameSerial; });
 }
 
 unsigned int CCRenderer::getScaledCopyCount() const
