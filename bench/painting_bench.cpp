@@ -45,6 +45,26 @@ void prepare()
     deviceType = "windows";
 }
 
+// The stand-in service for one benchmark, with the program's requests pointed
+// at it; when the benchmark ends, the requests under way are let finish and
+// the program's own service comes back.
+struct StandinForBench {
+    explicit StandinForBench(EngineDriver& driver)
+        : driver(driver), server(std::make_unique<standin::Server>(driver.dataDir() + "standin-data"))
+    {
+        server->start(0);
+        configureEndpoints(server->baseUrl(), server->baseUrl());
+    }
+    ~StandinForBench()
+    {
+        driver.stepUntil([] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
+        server.reset();
+        configureEndpointsFromEnvironment();
+    }
+    EngineDriver& driver;
+    std::unique_ptr<standin::Server> server;
+};
+
 // A painting of `lines` wavy pencil and brush lines of 40 points each.
 std::string painting(int lines)
 {
@@ -110,9 +130,8 @@ void BM_PaintingGallery60ToFirstFrame(benchmark::State& state)
 {
     EngineDriver driver(software());
     prepare();
-    auto server = std::make_unique<standin::Server>(driver.dataDir() + "standin-data");
-    server->start(0);
-    configureEndpoints(server->baseUrl(), server->baseUrl());
+    StandinForBench service(driver);
+    auto& server = service.server;
     DBService::resetTableChecks();
     currentUserId = "1";
     sessionKey = "k-mia-0001";
@@ -151,9 +170,6 @@ void BM_PaintingGallery60ToFirstFrame(benchmark::State& state)
     state.counters["before_mib"] = before;
     state.counters["growth_mib"] = open - before;
     state.counters["after_leaving_mib"] = after - before;
-    driver.stepUntil([] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
-    server.reset();
-    configureEndpointsFromEnvironment();
 }
 BENCHMARK(BM_PaintingGallery60ToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -215,9 +231,8 @@ void BM_PaintingHugeSharedViewOpened(benchmark::State& state)
 {
     EngineDriver driver(software());
     prepare();
-    auto server = std::make_unique<standin::Server>(driver.dataDir() + "standin-data");
-    server->start(0);
-    configureEndpoints(server->baseUrl(), server->baseUrl());
+    StandinForBench service(driver);
+    auto& server = service.server;
     DBService::resetTableChecks();
     currentUserId = "1";
     sessionKey = "k-mia-0001";
@@ -266,9 +281,6 @@ void BM_PaintingHugeSharedViewOpened(benchmark::State& state)
     state.counters["peak_growth_mib"] = peak;
     state.counters["held_mib"] = held;
     state.counters["text_mb"] = data.size() / 1e6;
-    driver.stepUntil([] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
-    server.reset();
-    configureEndpointsFromEnvironment();
 }
 BENCHMARK(BM_PaintingHugeSharedViewOpened)
     ->Arg(1)
@@ -283,9 +295,8 @@ void BM_PaintingSharedList2000Stored(benchmark::State& state)
 {
     EngineDriver driver(software());
     prepare();
-    auto server = std::make_unique<standin::Server>(driver.dataDir() + "standin-data");
-    server->start(0);
-    configureEndpoints(server->baseUrl(), server->baseUrl());
+    StandinForBench service(driver);
+    auto& server = service.server;
     currentUserId = "1";
     sessionKey = "k-mia-0001";
     Json::Value reply(Json::objectValue);
@@ -326,9 +337,6 @@ void BM_PaintingSharedList2000Stored(benchmark::State& state)
     state.counters["longest_frame_ms"] = longest;
     state.counters["stored"] = stored;
     state.counters["reply_mb"] = body.size() / 1e6;
-    driver.stepUntil([] { return cocos2d::extension::CCHttpClient::getInstance()->pendingCount() == 0; }, 5.f);
-    server.reset();
-    configureEndpointsFromEnvironment();
 }
 BENCHMARK(BM_PaintingSharedList2000Stored)->Unit(benchmark::kMillisecond)->Iterations(2);
 
