@@ -2,11 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cocos2d.h"
+#include "network/CurlLibrary.h"
 
 namespace cocos2d {
 namespace extension {
@@ -14,6 +16,7 @@ namespace extension {
 namespace {
 
 CCHttpClient* s_instance = nullptr;
+std::atomic<double> s_letGoAfter{CCHttpClient::kDefaultLetGoAfter};
 
 size_t appendBytes(char* data, size_t size, size_t count, void* userp)
 {
@@ -53,7 +56,7 @@ CCHttpClient* CCHttpClient::getInstance()
         static bool once = false;
         if (!once) {
             once = true;
-            curl_global_init(CURL_GLOBAL_DEFAULT);
+            // libcurl is loaded and set up by the first transfer, on a worker.
             // Transfers still running when the process ends must not race
             // the library's own clean-up.
             std::atexit(&CCHttpClient::stopWorkersAtExit);
@@ -118,6 +121,8 @@ void CCHttpClient::setTimeoutForRead(int value) { _timeoutForRead = value; }
 int CCHttpClient::getTimeoutForRead() { return _timeoutForRead; }
 
 int CCHttpClient::pendingCount() { return _outstanding; }
+
+void CCHttpClient::setLetGoAfter(double seconds) { s_letGoAfter = seconds > 0 ? seconds : 0; }
 
 void CCHttpClient::send(CCHttpRequest* request)
 {
@@ -186,16 +191,35 @@ int CCHttpClient::progressCallback(void* clientp, long long, long long, long lon
 
 void CCHttpClient::workerLoop()
 {
-    CURL* curl = curl_easy_init();
+    CURL* curl = nullptr;
+    // After a transfer, a worker watches for the moment nothing has asked
+    // for the web for a while: it lets its handle go and, the last to do so,
+    // libcurl with it. A library still in use elsewhere (a transfer on a
+    // thread of its own) is asked again after the same wait.
+    bool watching = false;
     for (;;) {
         CCHttpResponse* response = nullptr;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _quit || !_requestQueue.empty(); });
+            auto ready = [this] { return _quit || !_requestQueue.empty(); };
+            if (watching) {
+                const auto wait = std::chrono::duration<double>(s_letGoAfter.load());
+                if (!_wake.wait_for(lock, wait, ready)) {
+                    lock.unlock();
+                    if (curl) curl_easy_cleanup(curl);
+                    curl = nullptr;
+                    watching = releaseWebLibraryIfUnused() == WebLibraryRelease::InUse;
+                    continue;
+                }
+            } else {
+                _wake.wait(lock, ready);
+            }
             if (_quit) break;
             response = _requestQueue.front();
             _requestQueue.pop_front();
         }
+        if (!curl) curl = curl_easy_init();
+        watching = true;
         if (curl) {
             perform(curl, response);
         } else {

@@ -34,7 +34,8 @@ void setOwnThreadTransferOptions(void* curlHandle, const std::string& url, Trans
 
 // The program's web client. A few worker threads take the queued requests in
 // the order they were sent and perform them at the same time (over libcurl,
-// each keeping its connection alive between requests), so a slow transfer
+// each keeping its connection alive between requests, and letting it go, with
+// libcurl itself, when no request came for a while), so a slow transfer
 // holds up only itself. Finished replies wait in a second queue in the order
 // they finished and are handed to their targets on the main thread through
 // the scheduler, one per frame.
@@ -66,6 +67,12 @@ public:
     // Not in the 2.x API: requests sent and not yet delivered (queued, in
     // transfer or waiting for a frame). Main thread only.
     int pendingCount();
+
+    // Not in the 2.x API: how long the workers keep their connections (and
+    // libcurl) after the last transfer. Once all of them let go and no other
+    // transfer runs, libcurl is unloaded until the next request.
+    static constexpr double kDefaultLetGoAfter = 2.0;
+    static void setLetGoAfter(double seconds);
 
 private:
     CCHttpClient();

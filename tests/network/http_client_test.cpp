@@ -18,6 +18,7 @@
 
 #include "StandinServer.h"
 #include "cocos2d.h"
+#include "network/CurlLibrary.h"
 #include "network/HttpClient.h"
 #include "network/UrlEncode.h"
 
@@ -409,6 +410,63 @@ TEST_F(HttpClientTest, DestroyingTheClientReleasesEveryWaitingTarget)
     ASSERT_TRUE(runFramesUntil([&] { return !again->replies.empty(); }));
     EXPECT_TRUE(again->replies[0].ok) << again->replies[0].error;
     again->release();
+}
+
+// Idle, the client lets libcurl (and the TLS, Kerberos and LDAP libraries it
+// brought) go, and the next request loads it again. A transfer given up
+// while its host name was still being looked up may leave libcurl's
+// resolver thread running inside the library, which then stays loaded.
+TEST_F(HttpClientTest, TheWebLibraryGoesWhenIdleAndComesBackForTheNextRequest)
+{
+    CCHttpClient::setLetGoAfter(0.2);
+    auto waitForRelease = [] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (isWebLibraryLoaded() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !isWebLibraryLoaded();
+    };
+    const DeadPort deadPort;
+    struct Step {
+        std::string tag;
+        std::string url;
+        bool ok;
+    };
+    // Replies, failures after the host was known, and requests sent in a row
+    // (each loading the library again, or finding it still there).
+    const std::vector<Step> steps = {
+        {"first", base_ + "/get_syllabus", true},
+        {"again", base_ + "/get_syllabus", true},
+        {"refused", "http://127.0.0.1:" + std::to_string(deadPort.port()) + "/get_books", false},
+        {"after refused", base_ + "/get_syllabus", true},
+    };
+    for (const Step& step : steps) {
+        auto* receiver = new Receiver();
+        send(step.url, step.tag, receiver);
+        ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); })) << step.tag;
+        EXPECT_EQ(receiver->replies.front().ok, step.ok) << step.tag << ": " << receiver->replies.front().error;
+        receiver->release();
+        EXPECT_TRUE(waitForRelease()) << "libcurl still loaded 5 s after the request " << step.tag;
+    }
+
+    // Several requests at once: the library goes only after the last.
+    auto* receiver = new Receiver();
+    for (int i = 0; i < 6; ++i) send(base_ + "/get_syllabus", "burst", receiver);
+    ASSERT_TRUE(runFramesUntil([&] { return receiver->replies.size() == 6; }));
+    for (const Reply& r : receiver->replies) EXPECT_TRUE(r.ok) << r.error;
+    receiver->release();
+    EXPECT_TRUE(waitForRelease()) << "libcurl still loaded after a burst of requests";
+
+    // A host that never resolves: the library stays.
+    auto* lost = new Receiver();
+    send("http://nowhere.invalid/get_syllabus", "unresolved", lost);
+    ASSERT_TRUE(runFramesUntil([&] { return !lost->replies.empty(); }));
+    EXPECT_FALSE(lost->replies.front().ok);
+    lost->release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(isWebLibraryLoaded()) << "libcurl was unloaded after a transfer ended during its name lookup";
+    EXPECT_EQ(releaseWebLibraryIfUnused(), WebLibraryRelease::KeptForGood);
+
+    CCHttpClient::setLetGoAfter(CCHttpClient::kDefaultLetGoAfter);
 }
 
 }  // namespace
