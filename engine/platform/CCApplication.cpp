@@ -72,6 +72,15 @@ const std::string& CCApplication::getResourceRootPath()
     return m_resourceRootPath;
 }
 
+namespace {
+// A screen that stays still for a while keeps no scaled copies of its
+// pictures: they are for screens that move.
+void releaseScaledCopiesWhenStill(double idle)
+{
+    if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
+}
+}  // namespace
+
 void CCApplication::waitForNextFrame(unsigned long long frameStart)
 {
     CCDirector* director = CCDirector::sharedDirector();
@@ -86,9 +95,7 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart)
         // loop's own housekeeping (the autorelease pool) going.
         const double kMaxWait = 0.5;
         double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
-        // A screen that stays still for a while keeps no scaled copies of its
-        // pictures: they are for screens that move.
-        if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
+        releaseScaledCopiesWhenStill(idle);
         view->waitEvents(wait);
         // The time spent waiting goes to a tick of its own (due timers fire in
         // it), so that what the coming input starts begins with a short step
@@ -160,7 +167,8 @@ int CCApplication::run()
         if (director->isEnded()) break;
         if (runFrames > 0 || replaying) {
             // Counted and replayed runs keep one frame per interval, so that they
-            // repeat exactly.
+            // repeat exactly; they hold the memory an ordinary run holds.
+            releaseScaledCopiesWhenStill(director->getIdleWait());
             double interval = director->getAnimationInterval();
             double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
             if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
