@@ -56,7 +56,11 @@ CCHttpClient* CCHttpClient::getInstance()
         static bool once = false;
         if (!once) {
             once = true;
-            // libcurl is loaded and set up by the first transfer, on a worker.
+            // Loaded here first, on the main thread, before the handler below
+            // is registered: the TLS library's own exit handler, registered
+            // as it is set up, then runs after the workers are joined, and
+            // the state it keeps for each worker is freed with it.
+            curl_global_init(CURL_GLOBAL_DEFAULT);
             // Transfers still running when the process ends must not race
             // the library's own clean-up.
             std::atexit(&CCHttpClient::stopWorkersAtExit);
