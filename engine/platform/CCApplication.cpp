@@ -72,6 +72,16 @@ const std::string& CCApplication::getResourceRootPath()
     return m_resourceRootPath;
 }
 
+namespace {
+// A screen that stays still for a while keeps no scaled copies of its
+// pictures: they are for screens that move. `idle` is the director's wait
+// before anything is due (negative: nothing ever).
+void releaseCopiesWhenStill(double idle)
+{
+    if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
+}
+}  // namespace
+
 void CCApplication::waitForNextFrame(unsigned long long frameStart)
 {
     CCDirector* director = CCDirector::sharedDirector();
@@ -86,9 +96,7 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart)
         // loop's own housekeeping (the autorelease pool) going.
         const double kMaxWait = 0.5;
         double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
-        // A screen that stays still for a while keeps no scaled copies of its
-        // pictures: they are for screens that move.
-        if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
+        releaseCopiesWhenStill(idle);
         view->waitEvents(wait);
         // The time spent waiting goes to a tick of its own (due timers fire in
         // it), so that what the coming input starts begins with a short step
@@ -160,7 +168,10 @@ int CCApplication::run()
         if (director->isEnded()) break;
         if (runFrames > 0 || replaying) {
             // Counted and replayed runs keep one frame per interval, so that they
-            // repeat exactly.
+            // repeat exactly; a still screen lets its scaled copies go as it
+            // does in the waiting loop (the frames it draws are the same), so
+            // that such runs hold the memory the program holds.
+            releaseCopiesWhenStill(director->getIdleWait());
             double interval = director->getAnimationInterval();
             double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
             if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
