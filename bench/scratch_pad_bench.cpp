@@ -1,7 +1,12 @@
 // The scratch pad's memory: resident memory (VmRSS, after the heap is trimmed)
 // that the pad adds to a question page when it opens, after three strokes (two
 // pens and the eraser), after it closed and kept the drawing, and when it
-// opens again with that drawing (and closes again).
+// opens again with that drawing (and closes again). Each is taken at rest, as
+// the program holds it while the child looks at the screen: once the screen is
+// still, a round of the program's own loop lets it wait and give back what only
+// moving screens keep (the scaled copies of its pictures in a window).
+// drawing_mib is strokes_mib taken straight after the strokes, before the
+// screen rests: what a screen being drawn on holds.
 //
 // Args: renderer (0 software, 1 OpenGL), window (0 headless at the design
 // size 1366x768, 1 a 1284x722 window on $DISPLAY, the window a 1366x768
@@ -11,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_memory.h"
+
+#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -70,16 +77,22 @@ void BM_ScratchPadMemory(benchmark::State& state)
         if (CCNode* close = tool->getMenu()->getChildByTag(DraftTool::TAG_CLOSE)) tool->onMenuItem(close);
         driver.advanceSeconds(1.f);
     };
-    double onPage = 0, opened = 0, drawn = 0, closed = 0, reopened = 0, reclosed = 0;
+    // The resident memory once the screen rests: one round of the program's
+    // loop on a still screen (the wait it makes for the pupil).
+    auto atRest = [&]() {
+        CCApplication::waitForNextFrame(SDL_GetPerformanceCounter());
+        return residentMiB();
+    };
+    double onPage = 0, opened = 0, drawing = 0, drawn = 0, closed = 0, reopened = 0, reclosed = 0;
     for (auto _ : state) {
         driver.advance(5);
-        onPage = residentMiB();
+        onPage = atRest();
         DraftTool* tool = openPad();
         if (!tool) {
             state.SkipWithError("the scratch pad did not open");
             return;
         }
-        opened = residentMiB();
+        opened = atRest();
         // Three strokes across the pad: a pen, another pen, the eraser.
         driver.drag(ccp(300, 300), ccp(900, 400), 20);
         tool->getPad()->setBrush(2);
@@ -87,20 +100,22 @@ void BM_ScratchPadMemory(benchmark::State& state)
         tool->getPad()->setBrush(0);
         driver.drag(ccp(300, 300), ccp(900, 400), 20);
         driver.advance(5);
-        drawn = residentMiB();
+        drawing = residentMiB();
+        drawn = atRest();
         closePad(tool);
-        closed = residentMiB();
+        closed = atRest();
         tool = openPad();
         if (!tool) {
             state.SkipWithError("the scratch pad did not open again");
             return;
         }
-        reopened = residentMiB();
+        reopened = atRest();
         closePad(tool);
-        reclosed = residentMiB();
+        reclosed = atRest();
     }
     state.counters["page_mib"] = onPage;
     state.counters["open_mib"] = opened - onPage;
+    state.counters["drawing_mib"] = drawing - onPage;
     state.counters["strokes_mib"] = drawn - onPage;
     state.counters["closed_mib"] = closed - onPage;
     state.counters["reopen_mib"] = reopened - onPage;

@@ -1,5 +1,6 @@
 #include "Game_Gameover.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -45,7 +46,10 @@ Game_Gameover* Game_Gameover::create(int score, bool success)
     return layer;
 }
 
-Game_Gameover::~Game_Gameover() = default;
+Game_Gameover::~Game_Gameover()
+{
+    for (CCNode* node : covered) node->release();
+}
 
 int Game_Gameover::starsFor(int score)
 {
@@ -76,10 +80,12 @@ void Game_Gameover::onEnter()
     // touch stops here and the game beneath no longer reacts.
     CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, -128, true);
     CCLayer::onEnter();
+    hideCovered();
 }
 
 void Game_Gameover::onExit()
 {
+    showCovered();
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
 }
@@ -88,7 +94,7 @@ bool Game_Gameover::ccTouchBegan(CCTouch*, CCEvent*) { return true; }
 
 void Game_Gameover::buildNodes()
 {
-    CCSprite* rays = CCSprite::create("Summary_BG.png");
+    rays = CCSprite::create("Summary_BG.png");
     if (rays) {
         rays->setPosition(ccp(screenWidth / 2, screenHeight / 2));
         rays->setScale(screenWidth * 1.4f / rays->getContentSize().width);
@@ -176,6 +182,45 @@ void Game_Gameover::showCoinShower()
                                CCCallFuncN::create(this, callfuncN_selector(Game_Gameover::removeCoin)), nullptr));
     }
     playEffectHelper("Summary_coinSound.mp3", false);
+}
+
+bool Game_Gameover::raysCoverTheScreen() const
+{
+    // The picture is opaque (it has no alpha); turned about the screen's
+    // centre it covers the screen while its shorter side spans the diagonal.
+    if (!rays || !rays->isVisible() || rays->getOpacity() < 255) return false;
+    const CCSize size = rays->getContentSize();
+    const float side = std::min(size.width * std::fabs(rays->getScaleX()), size.height * std::fabs(rays->getScaleY()));
+    return side >= std::hypot(screenWidth, screenHeight);
+}
+
+void Game_Gameover::hideCovered()
+{
+    if (!covered.empty() || !raysCoverTheScreen()) return;
+    // Up to the scene, every node drawn before this branch: lower in the
+    // drawing order (z, then the order of arrival).
+    for (CCNode* node = this; node->getParent(); node = node->getParent()) {
+        CCArray* siblings = node->getParent()->getChildren();
+        for (unsigned i = 0; siblings && i < siblings->count(); ++i) {
+            CCNode* sibling = static_cast<CCNode*>(siblings->objectAtIndex(i));
+            const bool before =
+                sibling->getZOrder() < node->getZOrder() ||
+                (sibling->getZOrder() == node->getZOrder() && sibling->getOrderOfArrival() < node->getOrderOfArrival());
+            if (sibling == node || !before || !sibling->isVisible()) continue;
+            sibling->setVisible(false);
+            sibling->retain();
+            covered.push_back(sibling);
+        }
+    }
+}
+
+void Game_Gameover::showCovered()
+{
+    for (CCNode* node : covered) {
+        node->setVisible(true);
+        node->release();
+    }
+    covered.clear();
 }
 
 void Game_Gameover::removeCoin(CCNode* coin)

@@ -4,6 +4,8 @@
 // the coins (ordinary learning-path practices only), then leaves or replays.
 #pragma once
 
+#include <vector>
+
 #include "cocos2d.h"
 
 class Game_Gameover : public cocos2d::CCLayer {
@@ -41,6 +43,13 @@ public:
 private:
     void setUp();
     void buildNodes();
+    // The turning rays are an opaque picture that reaches past every corner
+    // of the screen at any angle: whatever was drawn before the layer (the
+    // game's field, in a window scaled on every frame) never shows while it is
+    // up, so it is hidden until the layer goes, and shown again then.
+    bool raysCoverTheScreen() const;
+    void hideCovered();
+    void showCovered();
     // Stores the stars and adds the coins, once per result.
     void saveResult();
 
@@ -51,4 +60,7 @@ private:
     bool saved = false;
     cocos2d::CCMenuItemImage* backButton = nullptr;
     cocos2d::CCMenuItemImage* againButton = nullptr;
+    cocos2d::CCSprite* rays = nullptr;
+    // The nodes hidden under the rays, retained until shown again.
+    std::vector<cocos2d::CCNode*> covered;
 };

@@ -74,8 +74,9 @@ const std::string& CCApplication::getResourceRootPath()
 
 namespace {
 // A screen that stays still for a while keeps no scaled copies of its
-// pictures: they are for screens that move.
-void releaseScaledCopiesWhenStill(double idle)
+// pictures: they are for screens that move. `idle` is the director's wait
+// before anything is due (negative: nothing ever).
+void releaseCopiesWhenStill(double idle)
 {
     if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
 }
@@ -95,7 +96,7 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart)
         // loop's own housekeeping (the autorelease pool) going.
         const double kMaxWait = 0.5;
         double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
-        releaseScaledCopiesWhenStill(idle);
+        releaseCopiesWhenStill(idle);
         view->waitEvents(wait);
         // The time spent waiting goes to a tick of its own (due timers fire in
         // it), so that what the coming input starts begins with a short step
@@ -167,8 +168,10 @@ int CCApplication::run()
         if (director->isEnded()) break;
         if (runFrames > 0 || replaying) {
             // Counted and replayed runs keep one frame per interval, so that they
-            // repeat exactly; they hold the memory an ordinary run holds.
-            releaseScaledCopiesWhenStill(director->getIdleWait());
+            // repeat exactly; a still screen lets its scaled copies go as it
+            // does in the waiting loop (the frames it draws are the same), so
+            // that such runs hold the memory the program holds.
+            releaseCopiesWhenStill(director->getIdleWait());
             double interval = director->getAnimationInterval();
             double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
             if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));

@@ -173,3 +173,66 @@ TEST(CoreApp, AMalformedInputFileStopsTheRunWithAnError)
     EXPECT_FALSE(app.launched);
     EXPECT_TRUE(drv.logContains("line 2: unknown event \"wiggle\"")) << "the log names the line";
 }
+
+namespace {
+// Notes the renderer's kept scaled copies at 0.2 s, 0.6 s and 1.2 s.
+class CopyNotes : public CCNode {
+public:
+    CREATE_FUNC(CopyNotes);
+    void onEnter() override
+    {
+        CCNode::onEnter();
+        scheduleOnce(schedule_selector(CopyNotes::noteOnce), 0.2f);
+        schedule(schedule_selector(CopyNotes::note), 0.6f);
+    }
+    void noteOnce(float dt) { note(dt); }
+    void note(float) { copies.push_back(CCRenderer::sharedRenderer()->getScaledCopyCount()); }
+    static std::vector<unsigned> copies;
+};
+std::vector<unsigned> CopyNotes::copies;
+
+// A picture that slides for 0.3 s in the window a 1366x768 screen leaves
+// (drawn scaled, so the renderer keeps a scaled copy of it while it moves),
+// then stays.
+class SlidingPictureApp : public TestApp {
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        CCEGLView::sharedOpenGLView()->setDesignResolutionSize(1366, 768, kResolutionShowAll);
+        CCScene* scene = CCScene::create();
+        scene->addChild(CCLayerColor::create(ccc4(40, 120, 200, 255)));
+        std::vector<unsigned char> pixels(400 * 300 * 4, 200);
+        CCTexture2D* texture = new CCTexture2D();
+        texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, 400, 300, CCSize(400, 300));
+        texture->autorelease();
+        CCSprite* picture = CCSprite::createWithTexture(texture);
+        picture->setPosition(ccp(400, 400));
+        picture->runAction(CCMoveBy::create(0.3f, ccp(200, 0)));
+        scene->addChild(picture);
+        scene->addChild(CopyNotes::create());
+        CCDirector::sharedDirector()->runWithScene(scene);
+        return true;
+    }
+};
+}  // namespace
+
+// Counted runs keep one frame per interval instead of waiting while nothing
+// moves, but a still screen must let its scaled copies go as the waiting loop
+// does, or such runs (the end-to-end roads, the probes of the program's
+// memory) hold memory the program does not.
+TEST(CoreApp, ACountedRunLetsAStillScreensScaledCopiesGo)
+{
+    EngineDriver::Options o;
+    o.frameWidth = 1284;
+    o.frameHeight = 722;
+    o.renderer = "software";
+    EngineDriver drv(o);
+    Env env({{"NUMIKO_HEADLESS", "1"}, {"NUMIKO_RUN_FRAMES", "70"}, {"NUMIKO_DATA_DIR", drv.dataDir() + "data"}});
+    CopyNotes::copies.clear();
+    SlidingPictureApp app;
+    ASSERT_EQ(app.run(), 0);
+    ASSERT_EQ(CopyNotes::copies.size(), 3u) << "noted at 0.2 s, 0.6 s and 1.2 s";
+    EXPECT_EQ(CopyNotes::copies[0], 1u) << "a copy of the picture while it moves";
+    EXPECT_EQ(CopyNotes::copies[1], 0u) << "copies kept 0.3 s after the picture stopped";
+    EXPECT_EQ(CopyNotes::copies[2], 0u) << "copies kept 0.9 s after the picture stopped";
+}

@@ -267,6 +267,43 @@ TEST_F(ResultTest, LayerSwallowsTouchesForTheGameBeneath)
     EXPECT_FALSE(cat->isLocked());
 }
 
+// The layer's turning rays cover the whole screen: the game's field under
+// them is hidden while the layer is up (nothing of it would show; drawing it
+// cost a copy of the screen on every step of the rays) and shown again when
+// the layer goes.
+TEST_F(ResultTest, TheGameUnderTheRaysIsNotDrawnWhileTheLayerIsUp)
+{
+    GreedyCat* cat = play<GreedyCat>(GreedyCat::scene(games::questions(10), 0));
+    ASSERT_NE(cat, nullptr);
+    std::vector<CCNode*> field;
+    for (unsigned i = 0; i < cat->getChildrenCount(); ++i) {
+        CCNode* node = static_cast<CCNode*>(cat->getChildren()->objectAtIndex(i));
+        if (node->isVisible()) field.push_back(node);
+    }
+    ASSERT_GT(field.size(), 3u);
+    endMiniGame(cat, 4, true);
+    Game_Gameover* result = resultLayer();
+    ASSERT_NE(result, nullptr);
+    driver.advanceSeconds(3.f);
+    for (CCNode* node : field)
+        EXPECT_FALSE(node->isVisible()) << "tag " << node->getTag() << " of the game is drawn under the rays";
+    EXPECT_TRUE(result->isVisible());
+
+    // Nothing of the field shows through: the frame is the same with it drawn.
+    CCImage* hidden = driver.captureFrame();
+    for (CCNode* node : field) node->setVisible(true);
+    CCImage* drawn = driver.captureFrame();
+    for (CCNode* node : field) node->setVisible(false);
+    ASSERT_TRUE(hidden && drawn);
+    EXPECT_EQ(EngineDriver::differenceRatio(hidden, drawn, 0), 0.0) << "the hidden field would show";
+    hidden->release();
+    drawn->release();
+
+    result->removeFromParentAndCleanup(true);
+    for (CCNode* node : field)
+        EXPECT_TRUE(node->isVisible()) << "tag " << node->getTag() << " of the game stays hidden after the layer";
+}
+
 TEST_F(ResultTest, NoCurrentUserStillRaisesTheBalanceWithoutTouchingTheList)
 {
     Utils::base_int_encode("current_user", 0);
