@@ -180,7 +180,7 @@ void narrow(double c0, double k, double& lo, double& hi)
 }  // namespace
 
 bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source, const Placement& p,
-                 uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend, std::vector<int>* rows)
+                 uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend, std::vector<int>* rows, size_t* written)
 {
     if (!target.data || !source.data || source.width <= 0 || source.height <= 0) return false;
     const double ax = (double)p.acrossX - p.originX, ay = (double)p.acrossY - p.originY;
@@ -230,6 +230,7 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
         const int end = std::min(x1, (int)std::ceil(hi - 0.5));
         if (first >= end) continue;
         if (rows) rows->insert(rows->end(), {y, first, end});
+        if (written) *written += (size_t)(end - first);
         const double cx = first + 0.5;
         const double s = s0 + sx * cx, t = t0 + tx * cx;
 #if defined(__SSE2__)
