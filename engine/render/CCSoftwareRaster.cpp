@@ -139,6 +139,25 @@ void drawSpan(const Span& s, const Source& src, int ulo, int uhi, int vlo, int v
         out += i;
     }
 #endif
+    if (B == Blend::Replace && !Tinted && s.count > 0) {
+        // The texel steps linearly along the span: when both ends sample
+        // inside the picture's texels, every pixel between does, and the
+        // texels are copied without clamping (the same texels as below).
+        const int64_t lastX = fx + (int64_t)(s.count - 1) * s.dfx, lastY = fy + (int64_t)(s.count - 1) * s.dfy;
+        auto within = [](int64_t f, int lo, int hi) { return (f >> 16) >= lo && (f >> 16) <= hi; };
+        if (within(fx, ulo, uhi) && within(lastX, ulo, uhi) && within(fy, vlo, vhi) && within(lastY, vlo, vhi)) {
+            const size_t pitch = (size_t)src.pitch;
+            const int64_t dfx = s.dfx, dfy = s.dfy;
+            const int count = s.count;
+            for (; i < count; ++i, fx += dfx, fy += dfy) {
+                const uint32_t p =
+                    reinterpret_cast<const uint32_t*>(base + (size_t)(fy >> 16) * pitch)[(size_t)(fx >> 16)];
+                out[i] = opaque |
+                         (O == Order::ARGB ? p : (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu));
+            }
+            return;
+        }
+    }
     for (; i < s.count; ++i, fx += s.dfx, fy += s.dfy, ++out) {
         const int tx = std::min(uhi, std::max(ulo, (int)(fx >> 16)));
         const int ty = std::min(vhi, std::max(vlo, (int)(fy >> 16)));

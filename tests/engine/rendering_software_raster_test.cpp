@@ -218,6 +218,47 @@ TEST(SoftwareRaster, NeverSamplesOutsideThePicturesTexels)
     }
 }
 
+// An opaque picture replacing the pixels (the summary's rays) shows, pixel
+// for pixel, what blending it shows, at any turn, size and clip, in either
+// byte order, and never a texel outside its part of a sheet.
+TEST(SoftwareRaster, ReplacingShowsTheTexelsBlendingShows)
+{
+    for (Order order : {Order::ARGB, Order::ABGR}) {
+        Picture sheet(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (x < 5 || x >= 35 || y < 5 || y >= 25) sheet.px[(size_t)y * 40 + x] = 0xFFFF0000u;
+        Source source = sheet.source();
+        source.order = order;
+        for (float deg = 0.f; deg < 360.f; deg += 11.f)
+            for (float k : {0.7f, 1.f, 3.4f})
+                for (const Clip& clip : {kAll, Clip{13, 9, 51, 60}}) {
+                    const float rad = deg * 3.14159265f / 180.f, ca = std::cos(rad), sa = std::sin(rad);
+                    const float w = 30 * k, h = 20 * k;
+                    Placement p{};
+                    p.originX = 50.f + (-0.5f * w * ca + 0.5f * h * sa);
+                    p.originY = 50.f + (-0.5f * w * sa - 0.5f * h * ca);
+                    p.acrossX = p.originX + w * ca;
+                    p.acrossY = p.originY + w * sa;
+                    p.downX = p.originX - h * sa;
+                    p.downY = p.originY + h * ca;
+                    p.u0 = 5, p.v0 = 5, p.u1 = 35, p.v1 = 25;
+                    Canvas replaced(100, 100, 0xFF102030u), blended(100, 100, 0xFF102030u);
+                    drawPicture(replaced.pixels(), false, clip, source, p, 255, 255, 255, 255, Blend::Replace);
+                    drawPicture(blended.pixels(), false, clip, source, p, 255, 255, 255, 255, Blend::Alpha);
+                    int differ = 0, red = 0;
+                    for (size_t i = 0; i < replaced.px.size(); ++i) {
+                        differ += replaced.px[i] != blended.px[i];
+                        red += replaced.px[i] == 0xFFFF0000u || replaced.px[i] == 0xFF0000FFu;
+                    }
+                    EXPECT_EQ(differ, 0) << deg << " degrees at " << k << " times, clip " << clip.w << ", order "
+                                         << (int)order;
+                    EXPECT_EQ(red, 0) << deg << " degrees at " << k << " times, clip " << clip.w << ", order "
+                                      << (int)order;
+                }
+    }
+}
+
 TEST(SoftwareRaster, RefusesDegenerateAndEmptyInput)
 {
     Canvas c(4, 4, 0xFF000000u);
