@@ -236,7 +236,7 @@ public:
     size_t getScaledCopyPixels() const;
     // Pixels kept of the last turned opaque picture (see m_keptTurn); they
     // go with the copies.
-    size_t getKeptTurnPixels() const { return m_keptTurn.pixels.size(); }
+    size_t getKeptTurnPixels() const { return m_keptTurn.held ? m_keptTurn.pixels.size() : 0; }
 
     // ---- redrawing only what changed (software renderer) ----
     // Drawn straight into the window's pixels, which keep the last frame, a
@@ -398,6 +398,7 @@ private:
         bool frameHasAlpha = false;
         unsigned int lastFrame = 0;
         bool reused = false;
+        bool held = false;      // `pixels` hold what this placement wrote
         std::vector<int> rows;  // y, first column, end column of each row written
         std::vector<uint32_t> pixels;
     };

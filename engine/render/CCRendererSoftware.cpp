@@ -594,7 +594,7 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
                               p.downX == placement.downX && p.downY == placement.downY && p.u0 == placement.u0 &&
                               p.v0 == placement.v0 && p.u1 == placement.u1 && p.v1 == placement.v1;
         const bool same = sameElse && sameClip;
-        if (sameElse && (sameClip || withinClip) && !k.pixels.empty()) {
+        if (sameElse && (sameClip || withinClip) && k.held) {
             // The rows it wrote last time, copied back (those within the clip).
             const uint32_t* from = k.pixels.data();
             const int cx0 = std::max(0, clip.x), cx1 = std::min(frame.width, clip.x + clip.w);
@@ -633,7 +633,17 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             // Another picture or a step of the same one. Where the last one
             // came back unchanged, this one is likely to as well.
             if (k.source) m_bTurnsRepeat = k.reused;
+            // The next step of a picture kept between its steps is kept too:
+            // its rows go into the same blocks, not fresh ones filled anew.
+            std::vector<int> rowsBefore;
+            std::vector<uint32_t> pixelsBefore;
+            if (k.source == tex && k.reused) {
+                rowsBefore.swap(k.rows);
+                pixelsBefore.swap(k.pixels);
+            }
             forgetKeptTurn();
+            k.rows.swap(rowsBefore);
+            k.pixels.swap(pixelsBefore);
             k.source = tex;
             k.placement = placement;
             k.clip = clip;
@@ -689,6 +699,7 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             to += n;
         }
         if (count == 0) rows.clear();
+        m_keptTurn.held = count > 0;
     }
     ++m_uDrawCalls;
     m_uVertices += 4;
