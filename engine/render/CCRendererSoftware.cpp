@@ -621,12 +621,9 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             return true;
         }
         if (m_bDamagePass) {
-            // Sampled again within a smaller clip, its rows could step
-            // differently: the whole frame is drawn instead.
-            m_bInexact = true;
-            return true;
-        }
-        if (same) {
+            // Drawn again within a changed area only (below), as the whole
+            // frame would draw it there; what is kept stays as it is.
+        } else if (same) {
             // Drawn again on the next frame: kept from now on.
             keep = k.lastFrame + 1 == m_uFrameSerial;
         } else {
@@ -653,11 +650,16 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             k.frameHasAlpha = hasAlpha;
             keep = m_bTurnsRepeat;
         }
-        k.lastFrame = m_uFrameSerial;
+        if (!m_bDamagePass) k.lastFrame = m_uFrameSerial;
     }
-    if (m_bDamagePass) {
-        m_bInexact = true;
-        return true;
+    // Drawn again within a changed area, each row steps through the texels
+    // from where it starts within the clip it had in the whole frame.
+    softraster::Clip spanClip{0, 0, frame.width, frame.height};
+    if (m_bDamagePass && m_bOwnClipped) {
+        const CCRect& o = m_ownClip;
+        const int x0 = (int)std::floor(o.origin.x + 0.5f), x1 = (int)std::floor(o.getMaxX() + 0.5f);
+        const int y0 = (int)std::floor(o.origin.y + 0.5f), y1 = (int)std::floor(o.getMaxY() + 0.5f);
+        spanClip = softraster::Clip{x0, frame.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -670,7 +672,7 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
     size_t written = 0;
     const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
                                                replace ? softraster::Blend::Replace : softraster::Blend::Alpha,
-                                               keep ? &rows : nullptr, &written);
+                                               keep ? &rows : nullptr, &written, m_bDamagePass ? &spanClip : nullptr);
     {
         const int cx0 = std::max(0, clip.x), cx1 = std::min(frame.width, clip.x + clip.w);
         const int cy0 = std::max(0, clip.y), cy1 = std::min(frame.height, clip.y + clip.h);

@@ -97,6 +97,18 @@ Screen summaryLike(bool withRays)
     star->runAction(
         CCSequence::create(CCDelayTime::create(1.1f), CCShow::create(), CCScaleTo::create(0.3f, 2.f), nullptr));
     s.scene->addChild(star, 4);
+    // Turned pictures the coins pass over, one within a clip.
+    CCSprite* tilted = CCSprite::createWithTexture(patternTexture(90, 90, 7));
+    tilted->setPosition(ccp(480, 150));
+    tilted->setRotation(8.f);
+    s.scene->addChild(tilted, 2);
+    CCClipNode* tiltClip = CCClipNode::create();
+    tiltClip->setClipRect(CCRect(245, 90, 70, 120));
+    CCSprite* clippedTilt = CCSprite::createWithTexture(patternTexture(100, 100, 2));
+    clippedTilt->setPosition(ccp(260, 150));
+    clippedTilt->setRotation(-21.f);
+    tiltClip->addChild(clippedTilt);
+    s.scene->addChild(tiltClip, 2);
     // A clipped part with a picture sliding past its edge.
     CCClipNode* clip = CCClipNode::create();
     clip->setClipRect(CCRect(1000, 500, 200, 150));

@@ -259,6 +259,50 @@ TEST(SoftwareRaster, ReplacingShowsTheTexelsBlendingShows)
     }
 }
 
+// Drawn again within a part of its clip (a frame redrawing only what
+// changed), a turned picture shows there exactly what drawing it within the
+// whole clip shows: each row steps through the texels from where it starts
+// in the whole clip, whatever part is drawn.
+TEST(SoftwareRaster, APartOfTheClipShowsWhatTheWholeClipShows)
+{
+    Picture pic(37, 23, 200);
+    const Clip whole{3, 2, 150, 140};
+    const Clip parts[] = {{40, 30, 17, 9}, {3, 2, 150, 1}, {61, 50, 1, 40}, {100, 70, 53, 72}, {4, 5, 91, 33}};
+    int steppedOtherwise = 0;
+    for (Blend blend : {Blend::Replace, Blend::Alpha})
+        for (float deg = 1.f; deg < 360.f; deg += 13.f) {
+            const float rad = deg * 3.14159265f / 180.f, ca = std::cos(rad), sa = std::sin(rad);
+            const float w = 37 * 2.7f, h = 23 * 2.7f;
+            Placement p{};
+            p.originX = 80.f + (-0.5f * w * ca + 0.5f * h * sa);
+            p.originY = 70.f + (-0.5f * w * sa - 0.5f * h * ca);
+            p.acrossX = p.originX + w * ca;
+            p.acrossY = p.originY + w * sa;
+            p.downX = p.originX - h * sa;
+            p.downY = p.originY + h * ca;
+            p.u0 = 0, p.v0 = 0, p.u1 = 37, p.v1 = 23;
+            Canvas full(160, 150, 0xFF203040u);
+            drawPicture(full.pixels(), false, whole, pic.source(), p, 255, 255, 255, 255, blend);
+            for (const Clip& part : parts) {
+                Canvas again(160, 150, 0xFF203040u), plain(160, 150, 0xFF203040u);
+                drawPicture(again.pixels(), false, part, pic.source(), p, 255, 255, 255, 255, blend, nullptr, nullptr,
+                            &whole);
+                drawPicture(plain.pixels(), false, part, pic.source(), p, 255, 255, 255, 255, blend);
+                int differ = 0, plainDiffers = 0;
+                for (int y = part.y; y < part.y + part.h; ++y)
+                    for (int x = part.x; x < part.x + part.w; ++x) {
+                        differ += again.at(x, y) != full.at(x, y);
+                        plainDiffers += plain.at(x, y) != full.at(x, y);
+                    }
+                EXPECT_EQ(differ, 0) << deg << " degrees, part at " << part.x << "," << part.y << " " << part.w << "x"
+                                     << part.h << (blend == Blend::Replace ? ", replacing" : "");
+                steppedOtherwise += plainDiffers > 0;
+            }
+        }
+    // Without it, some rows would step differently (what this guards).
+    EXPECT_GT(steppedOtherwise, 0);
+}
+
 TEST(SoftwareRaster, RefusesDegenerateAndEmptyInput)
 {
     Canvas c(4, 4, 0xFF000000u);
