@@ -86,9 +86,8 @@ void addArea(std::vector<SDL_Rect>& areas, SDL_Rect r)
 
 unsigned long long CCRenderer::pixelsSerialOf(SDL_Texture* tex) const
 {
-    for (const auto& e : m_pixelsSerials)
-        if (e.first == tex) return e.second;
-    return 0;
+    const auto it = m_pixelsSerials.find(tex);
+    return it == m_pixelsSerials.end() ? 0 : it->second;
 }
 
 void CCRenderer::notePixelsChanged(SDL_Texture* tex)
@@ -97,16 +96,11 @@ void CCRenderer::notePixelsChanged(SDL_Texture* tex)
     // A drawing noted before the change would show the new pixels.
     if (noting()) stopNoting();
     ++m_uPixelsSerial;
-    for (auto& e : m_pixelsSerials)
-        if (e.first == tex) {
-            e.second = m_uPixelsSerial;
-            return;
-        }
-    if (m_pixelsSerials.size() >= kMaxSerials) {
+    if (m_pixelsSerials.size() >= kMaxSerials && m_pixelsSerials.find(tex) == m_pixelsSerials.end()) {
         m_pixelsSerials.clear();
         m_lastNotes.complete = false;
     }
-    m_pixelsSerials.emplace_back(tex, m_uPixelsSerial);
+    m_pixelsSerials[tex] = m_uPixelsSerial;
 }
 
 CCRenderer::FrameDraw* CCRenderer::note(FrameDraw::Kind kind, CCTexture2D* texture)

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 #include "base/CCAffineTransform.h"
 #include "base/ccTypes.h"
@@ -450,7 +451,7 @@ private:
     CCRect m_ownClip;
     size_t m_uRedrawnPixels = 0;
     unsigned long long m_uPixelsSerial = 0;
-    std::vector<std::pair<SDL_Texture*, unsigned long long>> m_pixelsSerials;
+    std::unordered_map<SDL_Texture*, unsigned long long> m_pixelsSerials;
     FrameNotes m_notes, m_lastNotes;
     // Whether drawing is being noted now (the frame is the target); a
     // noted drawing returns at once.
