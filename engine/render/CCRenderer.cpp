@@ -289,6 +289,12 @@ void CCRenderer::setUpCreated()
     m_matrix = CCAffineTransformIdentity;
     m_stack.clear();
     m_targets.clear();
+    releaseNotes(m_notes);
+    releaseNotes(m_lastNotes);
+    m_notes = FrameNotes{};
+    m_lastNotes = FrameNotes{};
+    m_pixelsSerials.clear();
+    m_bNoting = false;
 }
 
 void CCRenderer::shutdown()
@@ -298,6 +304,12 @@ void CCRenderer::shutdown()
     m_pFrameTexture = nullptr;
     m_frameTexW = m_frameTexH = 0;
     m_bDirect = false;
+    m_bNoting = false;
+    releaseNotes(m_notes);
+    releaseNotes(m_lastNotes);
+    m_notes = FrameNotes{};
+    m_lastNotes = FrameNotes{};
+    m_pixelsSerials.clear();
     if (m_pScratch) SDL_DestroyTexture(m_pScratch);
     m_pScratch = nullptr;
     m_scratchW = m_scratchH = 0;
@@ -358,7 +370,15 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_pRenderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(m_pRenderer);
+    // Drawn into the window's own pixels, which keep the frame before, the
+    // drawings are noted and done at endFrame (the clear with them).
+    releaseNotes(m_notes);
+    m_notes.draws.clear();
+    m_bNoting = m_bDirect && m_bRedrawChangesOnly && m_pWindow;
+    if (m_bNoting)
+        m_notes.surface = SDL_GetWindowSurface(m_pWindow);
+    else
+        SDL_RenderClear(m_pRenderer);
     m_frameClear = clearColor;
     m_matrix = CCAffineTransformIdentity;
     m_stack.clear();
@@ -372,10 +392,13 @@ void CCRenderer::endFrame(bool present)
 {
     sync();
     if (!m_pRenderer) return;
-    m_bInFrame = false;
     m_targets.clear();
     m_frame.clips.clear();
-    dropUnusedScaledCopies();
+    m_matrix = CCAffineTransformIdentity;
+    finishNotedFrame();
+    m_bInFrame = false;
+    // A frame drawn only in part left the copies of the rest undrawn, not unused.
+    if (!m_bKeepCopies) dropUnusedScaledCopies();
     if (present && m_bDirect && m_bPresentToWindow) {
         SDL_RenderPresent(m_pRenderer);
     } else if (present && m_bPresentToWindow && m_pFrameTexture) {
@@ -439,6 +462,9 @@ void CCRenderer::pushRenderTarget(CCTexture2D* target)
 {
     sync();
     if (!m_pRenderer || !target || !target->getSDLTexture()) return;
+    // Whatever the frame showed of it so far is drawn now, before it changes.
+    if (noting()) stopNoting();
+    notePixelsChanged(target->getSDLTexture());
     Target t{};
     t.texture = target;
     t.sdl = target->getSDLTexture();
@@ -463,6 +489,7 @@ void CCRenderer::clear(const ccColor4F& color)
 {
     sync();
     if (!m_pRenderer) return;
+    if (noting()) stopNoting();
     ccColor4B c = fromF(color);
     SDL_SetRenderDrawColor(m_pRenderer, c.r, c.g, c.b, c.a);
     CCTexture2D* target = m_targets.empty() ? nullptr : m_targets.back().texture;
@@ -518,6 +545,7 @@ void CCRenderer::pushFrameLayer(CCTexture2D* layer)
 void CCRenderer::drawFrameLayer(CCTexture2D* layer)
 {
     sync();
+    if (noting()) stopNoting();
     SDL_Texture* tex = layer ? layer->getSDLTexture() : nullptr;
     if (!m_pRenderer || !tex) return;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -809,6 +837,19 @@ bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy)
 void CCRenderer::drawTriangles(CCTexture2D* texture, const ccV2F_C4B_T2F* vertices, int vertexCount, const int* indices,
                                int indexCount, const ccBlendFunc& blend)
 {
+    if (noting() && vertices && vertexCount > 0) {
+        if (FrameDraw* d = note(FrameDraw::Kind::Triangles, texture)) {
+            d->blend = blend;
+            d->vertices.assign(vertices, vertices + vertexCount);
+            if (indices) d->indices.assign(indices, indices + std::max(0, indexCount));
+            d->width = indices ? 1.f : 0.f;  // whether there were indices
+            std::vector<float> xs((size_t)vertexCount), ys((size_t)vertexCount);
+            for (int i = 0; i < vertexCount; ++i)
+                xs[(size_t)i] = vertices[i].vertices.x, ys[(size_t)i] = vertices[i].vertices.y;
+            noteBounds(*d, xs.data(), ys.data(), vertexCount, 2.f);
+            return;
+        }
+    }
     SDL_Texture* tex = nullptr;
     if (texture) {
         tex = texture->getSDLTexture();
@@ -872,6 +913,16 @@ bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, co
 
 void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend)
 {
+    if (noting()) {
+        if (FrameDraw* d = note(FrameDraw::Kind::Quad, texture)) {
+            d->blend = blend;
+            d->quad = quad;
+            const float xs[4] = {quad.tl.vertices.x, quad.tr.vertices.x, quad.bl.vertices.x, quad.br.vertices.x};
+            const float ys[4] = {quad.tl.vertices.y, quad.tr.vertices.y, quad.bl.vertices.y, quad.br.vertices.y};
+            noteBounds(*d, xs, ys, 4, 2.f);
+            return;
+        }
+    }
     // A render target shows only the part drawn into; the rest is
     // transparent, and reading it would cost as much as drawing it.
     ccV3F_C4B_T2F_Quad q = quad;
@@ -918,6 +969,17 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, 
 void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const CCRect& p, const ccBlendFunc& blend)
 {
     sync();
+    if (noting()) {
+        if (FrameDraw* d = note(FrameDraw::Kind::TextureRect, texture)) {
+            d->blend = blend;
+            d->a = tc;
+            d->b = p;
+            const float xs[4] = {p.getMinX(), p.getMaxX(), p.getMinX(), p.getMaxX()};
+            const float ys[4] = {p.getMinY(), p.getMinY(), p.getMaxY(), p.getMaxY()};
+            noteBounds(*d, xs, ys, 4, 2.f);
+            return;
+        }
+    }
     SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
     if (!m_pRenderer || !tex || p.size.width <= 0.f || p.size.height <= 0.f) return;
     const CCAffineTransform& m = m_matrix;
@@ -955,6 +1017,8 @@ void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const C
     // filtering applies, as for its triangles.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    // Scaled, SDL filters only the part within the clip, its own way.
+    if (m_bDamagePass && (dst.w != src.w || dst.h != src.h)) m_bInexact = true;
     SDL_RenderCopy(m_pRenderer, tex, &src, &dst);
     noteDrawnInTarget((float)dst.x, (float)dst.y, (float)(dst.x + dst.w), (float)(dst.y + dst.h));
     ++m_uDrawCalls;
@@ -964,6 +1028,20 @@ void CCRenderer::drawTextureRect(CCTexture2D* texture, const CCRect& tc, const C
 void CCRenderer::drawSolidPolygon(const CCPoint* points, int count, const ccColor4F& color)
 {
     if (!points || count < 3) return;
+    if (noting()) {
+        if (FrameDraw* d = note(FrameDraw::Kind::Polygon, nullptr)) {
+            d->color = color;
+            d->vertices.resize((size_t)count);
+            std::vector<float> xs((size_t)count), ys((size_t)count);
+            for (int i = 0; i < count; ++i) {
+                d->vertices[(size_t)i].vertices = vertex2(points[i].x, points[i].y);
+                xs[(size_t)i] = points[i].x;
+                ys[(size_t)i] = points[i].y;
+            }
+            noteBounds(*d, xs.data(), ys.data(), count, 2.f);
+            return;
+        }
+    }
     ccColor4B c = fromF(color);
     std::vector<ccV2F_C4B_T2F> v((size_t)count);
     for (int i = 0; i < count; ++i) v[(size_t)i] = {{points[i].x, points[i].y}, c, {0, 0}};
@@ -987,6 +1065,18 @@ void CCRenderer::drawLine(const CCPoint& from, const CCPoint& to, float width, c
 {
     sync();
     if (!m_pRenderer) return;
+    if (noting()) {
+        if (FrameDraw* d = note(FrameDraw::Kind::Line, nullptr)) {
+            d->from = from;
+            d->to = to;
+            d->width = width;
+            d->color = color;
+            const float xs[2] = {from.x, to.x}, ys[2] = {from.y, to.y};
+            noteBounds(*d, xs, ys, 2, std::max(1.f, width) / 2.f + 2.f);
+            return;
+        }
+    }
+    if (m_bDamagePass) m_bInexact = true;
     // Built in pixel space so the width is in pixels whatever the scale.
     float x0, y0, x1, y1;
     projectPoint(from.x, from.y, x0, y0);
@@ -1029,6 +1119,16 @@ void CCRenderer::drawPoint(const CCPoint& p, float size, const ccColor4F& color)
 {
     sync();
     if (!m_pRenderer) return;
+    if (noting()) {
+        if (FrameDraw* d = note(FrameDraw::Kind::Point, nullptr)) {
+            d->from = p;
+            d->width = size;
+            d->color = color;
+            noteBounds(*d, &p.x, &p.y, 1, std::max(1.f, size) / 2.f + 2.f);
+            return;
+        }
+    }
+    if (m_bDamagePass) m_bInexact = true;
     float px, py;
     projectPoint(p.x, p.y, px, py);
     float h = std::max(1.f, size) / 2.f;

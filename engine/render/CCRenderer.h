@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 #include "base/CCAffineTransform.h"
 #include "base/ccTypes.h"
@@ -236,7 +237,28 @@ public:
     size_t getScaledCopyPixels() const;
     // Pixels kept of the last turned opaque picture (see m_keptTurn); they
     // go with the copies.
-    size_t getKeptTurnPixels() const { return m_keptTurn.pixels.size(); }
+    size_t getKeptTurnPixels() const { return m_keptTurn.held ? m_keptTurn.pixels.size() : 0; }
+
+    // ---- redrawing only what changed (software renderer) ----
+    // Drawn straight into the window's pixels, which keep the last frame, a
+    // frame's drawings are noted first and done at endFrame. Where the
+    // previous frame's drawings were the same (the same pictures, with the
+    // same pixels, at the same places, in the same order), the pixels there
+    // are already right; only the areas where a drawing differs are cleared
+    // and drawn again, every drawing that reaches them clipped to them. So a
+    // screen where a few coins fall over turning rays that step 12.5 times a
+    // second pays for the coins on the frames between the steps, not for the
+    // whole window. Anything these notes cannot follow (drawing into
+    // pictures, frame layers, a picture's pixels changing during the frame,
+    // a drawing that could come out differently when clipped) draws the
+    // whole frame as before. Drawings wholly covered by a later opaque
+    // picture over the whole window (a scene under the summary's rays) are
+    // left out either way: they could not show.
+    void setRedrawsOnlyChanges(bool on) { m_bRedrawChangesOnly = on; }
+    bool redrawsOnlyChanges() const { return m_bRedrawChangesOnly; }
+    // Pixels drawn again by the last frame, and whether it was drawn whole.
+    size_t getRedrawnPixels() const { return m_uRedrawnPixels; }
+    bool lastFrameWasWhole() const { return m_bLastFrameWhole; }
 
     // Sets SDL's target and clip back to this layer's current state (after
     // code that switched SDL targets directly).
@@ -377,6 +399,7 @@ private:
         bool frameHasAlpha = false;
         unsigned int lastFrame = 0;
         bool reused = false;
+        bool held = false;      // `pixels` hold what this placement wrote
         std::vector<int> rows;  // y, first column, end column of each row written
         std::vector<uint32_t> pixels;
     };
@@ -387,6 +410,67 @@ private:
     void forgetKeptTurn();
     // Counts the frames begun, for the copies' bookkeeping.
     unsigned int m_uFrameSerial = 0;
+
+    // ---- a frame's noted drawings (CCFrameDamage.cpp) ----
+    struct FrameDraw {
+        enum class Kind { Quad, Triangles, TextureRect, Polygon, Line, Point } kind;
+        CCTexture2D* texture = nullptr;  // retained until the frame is drawn
+        SDL_Texture* sdl = nullptr;
+        unsigned long long pixelsSerial = 0;
+        ccBlendFunc blend{};
+        ccV3F_C4B_T2F_Quad quad{};
+        CCRect a, b;  // texture rectangle and rectangle in points
+        std::vector<ccV2F_C4B_T2F> vertices;
+        std::vector<int> indices;
+        CCPoint from, to;
+        float width = 0;
+        ccColor4F color{};
+        CCAffineTransform matrix{};
+        bool clipped = false;
+        CCRect clip;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels it can touch, top-left origin
+    };
+    struct FrameNotes {
+        int width = 0, height = 0;
+        float vx = 0, vy = 0, sx = 0, sy = 0;
+        ccColor4B clear{};
+        SDL_Surface* surface = nullptr;
+        bool complete = false;      // drawn from its notes, nothing left out
+        size_t cover = (size_t)-1;  // the drawing hiding all before it, if any
+        std::vector<FrameDraw> draws;
+    };
+    bool m_bRedrawChangesOnly = true;
+    bool m_bNoting = false;       // drawings are noted, not drawn
+    bool m_bDamagePass = false;   // drawing again only within a clip
+    bool m_bInexact = false;      // something drawn so could differ from a whole frame
+    bool m_bCoveredClip = false;  // the last opaque picture wrote every pixel of its clip
+    bool m_bKeepCopies = false;   // a partly drawn frame: the copies of the rest stay
+    bool m_bLastFrameWhole = true;
+    // The clip of the noted drawing being drawn again within a changed area.
+    bool m_bOwnClipped = false;
+    CCRect m_ownClip;
+    size_t m_uRedrawnPixels = 0;
+    unsigned long long m_uPixelsSerial = 0;
+    std::unordered_map<SDL_Texture*, unsigned long long> m_pixelsSerials;
+    FrameNotes m_notes, m_lastNotes;
+    // Whether drawing is being noted now (the frame is the target); a
+    // noted drawing returns at once.
+    bool noting() const { return m_bNoting && m_targets.empty(); }
+    FrameDraw* note(FrameDraw::Kind kind, CCTexture2D* texture);
+    static bool sameDraw(const FrameDraw& a, const FrameDraw& b);
+    void noteBounds(FrameDraw& d, const float* xs, const float* ys, int n, float pad);
+    unsigned long long pixelsSerialOf(SDL_Texture* tex) const;
+    void notePixelsChanged(SDL_Texture* tex);
+    // Draws what was noted so far in full and goes on drawing at once.
+    void stopNoting();
+    void drawNoted(const FrameDraw& d, const CCRect* within);
+    // Draws the notes within the rectangle (top-left origin) or the whole
+    // frame; false when a drawing could not be drawn exactly so.
+    bool drawNotes(const SDL_Rect* area, bool skipCovered);
+    // The last drawing of an opaque picture over the whole frame (none: -1).
+    size_t coveringDraw(const std::vector<FrameDraw>& draws) const;
+    void finishNotedFrame();
+    void releaseNotes(FrameNotes& notes);
     // Frees the copies the frame just ended did not draw.
     void dropUnusedScaledCopies();
 };

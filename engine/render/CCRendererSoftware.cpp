@@ -149,6 +149,8 @@ void destroyScaledCopiesWhere(Copies& copies, size_t& keptPixels, Pick gone)
 
 void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount)
 {
+    // SDL's rasteriser steps from where the clip starts.
+    if (m_bDamagePass) m_bInexact = true;
     if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
         splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
         SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
@@ -160,6 +162,7 @@ void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int
 
 void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, int indexCount)
 {
+    if (m_bDamagePass) m_bInexact = true;
     const Target& t = current();
     if (!t.sdl) return;
     // The pixels the shape can touch: its bounds within the target and clip.
@@ -329,6 +332,8 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
     SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
+    // SDL scales and turns only the part within the clip, its own way.
+    if (m_bDamagePass && (angle != 0.0 || flip != SDL_FLIP_NONE || !ownSize)) m_bInexact = true;
     int rc;
     {
         // A scaled, blended, tinted, turned or mirrored copy goes through a
@@ -365,9 +370,21 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
     // Reaching past the target, SDL scales the whole picture and then clips,
     // as the copy does.
     const bool inside = cut.x >= 0 && cut.y >= 0 && cut.x + cut.w <= t.width && cut.y + cut.h <= t.height;
-    if (inside && !t.clips.empty()) {
+    // Drawn again within a changed area, the clip that counts is the one the
+    // picture had in the whole frame; the copy's pixels are the same at
+    // whatever clip.
+    const bool clipped = m_bDamagePass ? m_bOwnClipped : !t.clips.empty();
+    if (inside && clipped) {
         SDL_Rect clip;
-        SDL_RenderGetClipRect(m_pRenderer, &clip);
+        if (m_bDamagePass) {
+            const CCRect& c = m_ownClip;
+            const int x0 = (int)std::floor(c.origin.x + 0.5f), x1 = (int)std::floor(c.getMaxX() + 0.5f);
+            const int y0 = (int)std::floor(c.origin.y + 0.5f), y1 = (int)std::floor(c.getMaxY() + 0.5f);
+            clip = SDL_Rect{x0, t.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            if (clip.w == 0 || clip.h == 0) clip = SDL_Rect{-10, -10, 1, 1};
+        } else {
+            SDL_RenderGetClipRect(m_pRenderer, &clip);
+        }
         if (cut.x < clip.x || cut.y < clip.y || cut.x + cut.w > clip.x + clip.w || cut.y + cut.h > clip.y + clip.h)
             return false;
     }
@@ -467,6 +484,13 @@ bool CCRenderer::blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, 
     const softraster::Source source{static_cast<const uint32_t*>(pixels), pitch, w, h, softraster::Order::ABGR};
     softraster::blitCopy(frame, hasAlpha, clip, source, x, y, color.r, color.g, color.b, color.a, blend);
     SDL_UnlockTexture(copy);
+    {
+        // An opaque copy over all of the clip hides what was there.
+        const int cx0 = std::max(0, clip.x), cx1 = std::min(frame.width, clip.x + clip.w);
+        const int cy0 = std::max(0, clip.y), cy1 = std::min(frame.height, clip.y + clip.h);
+        m_bCoveredClip = blend == softraster::CopyBlend::Replace && cx0 < cx1 && cy0 < cy1 && x <= cx0 && y <= cy0 &&
+                         x + w >= cx1 && y + h >= cy1;
+    }
     ++m_uDrawCalls;
     m_uVertices += 4;
     return true;
@@ -474,6 +498,7 @@ bool CCRenderer::blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, 
 
 void CCRenderer::forgetScaledCopies(SDL_Texture* source)
 {
+    notePixelsChanged(source);
     if (m_keptTurn.source == source) forgetKeptTurn();
     if (m_scaledCopies.empty()) return;
     destroyScaledCopiesWhere(m_scaledCopies, m_scaledCopyPixels,
@@ -558,24 +583,36 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
     if (replace) {
         KeptTurn& k = m_keptTurn;
         const softraster::Placement& p = k.placement;
-        const bool same = k.source == tex && k.frameWidth == frame.width && k.frameHeight == frame.height &&
-                          k.frameHasAlpha == hasAlpha && k.clip.x == clip.x && k.clip.y == clip.y &&
-                          k.clip.w == clip.w && k.clip.h == clip.h && k.color.r == c.r && k.color.g == c.g &&
-                          k.color.b == c.b && k.color.a == c.a && p.originX == placement.originX &&
-                          p.originY == placement.originY && p.acrossX == placement.acrossX &&
-                          p.acrossY == placement.acrossY && p.downX == placement.downX && p.downY == placement.downY &&
-                          p.u0 == placement.u0 && p.v0 == placement.v0 && p.u1 == placement.u1 && p.v1 == placement.v1;
-        if (same && !k.pixels.empty()) {
-            // The rows it wrote last time, copied back.
+        const bool sameClip = k.clip.x == clip.x && k.clip.y == clip.y && k.clip.w == clip.w && k.clip.h == clip.h;
+        // Drawing again only part of the frame: within the clip it was kept for.
+        const bool withinClip = m_bDamagePass && clip.x >= k.clip.x && clip.y >= k.clip.y &&
+                                clip.x + clip.w <= k.clip.x + k.clip.w && clip.y + clip.h <= k.clip.y + k.clip.h;
+        const bool sameElse = k.source == tex && k.frameWidth == frame.width && k.frameHeight == frame.height &&
+                              k.frameHasAlpha == hasAlpha && k.color.r == c.r && k.color.g == c.g && k.color.b == c.b &&
+                              k.color.a == c.a && p.originX == placement.originX && p.originY == placement.originY &&
+                              p.acrossX == placement.acrossX && p.acrossY == placement.acrossY &&
+                              p.downX == placement.downX && p.downY == placement.downY && p.u0 == placement.u0 &&
+                              p.v0 == placement.v0 && p.u1 == placement.u1 && p.v1 == placement.v1;
+        const bool same = sameElse && sameClip;
+        if (sameElse && (sameClip || withinClip) && k.held) {
+            // The rows it wrote last time, copied back (those within the clip).
             const uint32_t* from = k.pixels.data();
+            const int cx0 = std::max(0, clip.x), cx1 = std::min(frame.width, clip.x + clip.w);
+            const int cy0 = std::max(0, clip.y), cy1 = std::min(frame.height, clip.y + clip.h);
+            size_t written = 0;
             for (size_t i = 0; i + 2 < k.rows.size(); i += 3) {
                 const int y = k.rows[i], first = k.rows[i + 1], count = k.rows[i + 2] - first;
-                uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(frame.data) +
-                                                           (size_t)y * (size_t)frame.pitch) +
-                               first;
-                std::memcpy(to, from, (size_t)count * 4);
+                const int x0 = std::max(first, cx0), x1 = std::min(first + count, cx1);
+                if (y >= cy0 && y < cy1 && x0 < x1) {
+                    uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(frame.data) +
+                                                               (size_t)y * (size_t)frame.pitch) +
+                                   x0;
+                    std::memcpy(to, from + (x0 - first), (size_t)(x1 - x0) * 4);
+                    written += (size_t)(x1 - x0);
+                }
                 from += count;
             }
+            m_bCoveredClip = cx0 < cx1 && cy0 < cy1 && written == (size_t)(cx1 - cx0) * (size_t)(cy1 - cy0);
             k.lastFrame = m_uFrameSerial;
             k.reused = true;
             m_bTurnsRepeat = true;
@@ -583,14 +620,27 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             m_uVertices += 4;
             return true;
         }
-        if (same) {
+        if (m_bDamagePass) {
+            // Drawn again within a changed area only (below), as the whole
+            // frame would draw it there; what is kept stays as it is.
+        } else if (same) {
             // Drawn again on the next frame: kept from now on.
             keep = k.lastFrame + 1 == m_uFrameSerial;
         } else {
             // Another picture or a step of the same one. Where the last one
             // came back unchanged, this one is likely to as well.
             if (k.source) m_bTurnsRepeat = k.reused;
+            // The next step of a picture kept between its steps is kept too:
+            // its rows go into the same blocks, not fresh ones filled anew.
+            std::vector<int> rowsBefore;
+            std::vector<uint32_t> pixelsBefore;
+            if (k.source == tex && k.reused) {
+                rowsBefore.swap(k.rows);
+                pixelsBefore.swap(k.pixels);
+            }
             forgetKeptTurn();
+            k.rows.swap(rowsBefore);
+            k.pixels.swap(pixelsBefore);
             k.source = tex;
             k.placement = placement;
             k.clip = clip;
@@ -600,7 +650,16 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             k.frameHasAlpha = hasAlpha;
             keep = m_bTurnsRepeat;
         }
-        k.lastFrame = m_uFrameSerial;
+        if (!m_bDamagePass) k.lastFrame = m_uFrameSerial;
+    }
+    // Drawn again within a changed area, each row steps through the texels
+    // from where it starts within the clip it had in the whole frame.
+    softraster::Clip spanClip{0, 0, frame.width, frame.height};
+    if (m_bDamagePass && m_bOwnClipped) {
+        const CCRect& o = m_ownClip;
+        const int x0 = (int)std::floor(o.origin.x + 0.5f), x1 = (int)std::floor(o.getMaxX() + 0.5f);
+        const int y0 = (int)std::floor(o.origin.y + 0.5f), y1 = (int)std::floor(o.getMaxY() + 0.5f);
+        spanClip = softraster::Clip{x0, frame.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -610,9 +669,16 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
         format == SDL_PIXELFORMAT_ABGR8888 ? softraster::Order::ABGR : softraster::Order::ARGB};
     std::vector<int>& rows = m_keptTurn.rows;
     if (keep) rows.clear();
+    size_t written = 0;
     const bool drawn = softraster::drawPicture(frame, hasAlpha, clip, source, placement, c.r, c.g, c.b, c.a,
                                                replace ? softraster::Blend::Replace : softraster::Blend::Alpha,
-                                               keep ? &rows : nullptr);
+                                               keep ? &rows : nullptr, &written, m_bDamagePass ? &spanClip : nullptr);
+    {
+        const int cx0 = std::max(0, clip.x), cx1 = std::min(frame.width, clip.x + clip.w);
+        const int cy0 = std::max(0, clip.y), cy1 = std::min(frame.height, clip.y + clip.h);
+        m_bCoveredClip = drawn && replace && cx0 < cx1 && cy0 < cy1 &&
+                         written == (size_t)(cx1 - cx0) * (size_t)(cy1 - cy0);
+    }
     SDL_UnlockTexture(tex);
     if (!drawn) {
         if (keep) forgetKeptTurn();
@@ -635,6 +701,7 @@ bool CCRenderer::drawQuadDirect(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, f
             to += n;
         }
         if (count == 0) rows.clear();
+        m_keptTurn.held = count > 0;
     }
     ++m_uDrawCalls;
     m_uVertices += 4;
@@ -651,6 +718,8 @@ void CCRenderer::forgetKeptTurn()
 
 bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace)
 {
+    // Each row's stepping starts where the clip lets it.
+    if (m_bDamagePass) m_bInexact = true;
     // One colour without a picture is a fill, which SDL does well itself.
     if (!tex) {
         bool uniform = true;

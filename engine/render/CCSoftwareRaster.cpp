@@ -139,6 +139,25 @@ void drawSpan(const Span& s, const Source& src, int ulo, int uhi, int vlo, int v
         out += i;
     }
 #endif
+    if (B == Blend::Replace && !Tinted && s.count > 0) {
+        // The texel steps linearly along the span: when both ends sample
+        // inside the picture's texels, every pixel between does, and the
+        // texels are copied without clamping (the same texels as below).
+        const int64_t lastX = fx + (int64_t)(s.count - 1) * s.dfx, lastY = fy + (int64_t)(s.count - 1) * s.dfy;
+        auto within = [](int64_t f, int lo, int hi) { return (f >> 16) >= lo && (f >> 16) <= hi; };
+        if (within(fx, ulo, uhi) && within(lastX, ulo, uhi) && within(fy, vlo, vhi) && within(lastY, vlo, vhi)) {
+            const size_t pitch = (size_t)src.pitch;
+            const int64_t dfx = s.dfx, dfy = s.dfy;
+            const int count = s.count;
+            for (; i < count; ++i, fx += dfx, fy += dfy) {
+                const uint32_t p =
+                    reinterpret_cast<const uint32_t*>(base + (size_t)(fy >> 16) * pitch)[(size_t)(fx >> 16)];
+                out[i] = opaque |
+                         (O == Order::ARGB ? p : (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu));
+            }
+            return;
+        }
+    }
     for (; i < s.count; ++i, fx += s.dfx, fy += s.dfy, ++out) {
         const int tx = std::min(uhi, std::max(ulo, (int)(fx >> 16)));
         const int ty = std::min(vhi, std::max(vlo, (int)(fy >> 16)));
@@ -180,7 +199,8 @@ void narrow(double c0, double k, double& lo, double& hi)
 }  // namespace
 
 bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source, const Placement& p,
-                 uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend, std::vector<int>* rows)
+                 uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend, std::vector<int>* rows, size_t* written,
+                 const Clip* spanClip)
 {
     if (!target.data || !source.data || source.width <= 0 || source.height <= 0) return false;
     const double ax = (double)p.acrossX - p.originX, ay = (double)p.acrossY - p.originY;
@@ -208,6 +228,9 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
     const int x0 = std::max(0, clip.x), x1 = std::min(target.width, clip.x + clip.w);
     const int y0 = std::max(0, clip.y), y1 = std::min(target.height, clip.y + clip.h);
     if (x0 >= x1 || y0 >= y1) return true;
+    // Where each row's span starts stepping: the columns of `spanClip`.
+    const Clip& from = spanClip ? *spanClip : clip;
+    const int sx0 = std::max(0, from.x), sx1 = std::min(target.width, from.x + from.w);
     // Rows the parallelogram can reach at all.
     const float minY = std::min({p.originY, p.acrossY, p.downY, p.acrossY + p.downY - p.originY});
     const float maxY = std::max({p.originY, p.acrossY, p.downY, p.acrossY + p.downY - p.originY});
@@ -222,15 +245,17 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
         const double py = y + 0.5 - p.originY;
         // At px = 0 (relative to the origin's x).
         const double s0 = sy * py - sx * p.originX, t0 = ty * py - tx * p.originX;
-        double lo = x0 + 0.5, hi = x1 + 0.5;  // centres of the clip's columns: [lo, hi)
+        double lo = sx0 + 0.5, hi = sx1 + 0.5;  // centres of the clip's columns: [lo, hi)
         narrow(s0, sx, lo, hi);
         narrow(t0, tx, lo, hi);
         if (!(lo < hi)) continue;
-        const int first = std::max(x0, (int)std::ceil(lo - 0.5));
-        const int end = std::min(x1, (int)std::ceil(hi - 0.5));
+        const int spanFirst = std::max(sx0, (int)std::ceil(lo - 0.5));
+        const int first = std::max(x0, spanFirst);
+        const int end = std::min(x1, std::min(sx1, (int)std::ceil(hi - 0.5)));
         if (first >= end) continue;
         if (rows) rows->insert(rows->end(), {y, first, end});
-        const double cx = first + 0.5;
+        if (written) *written += (size_t)(end - first);
+        const double cx = spanFirst + 0.5;
         const double s = s0 + sx * cx, t = t0 + tx * cx;
 #if defined(__SSE2__)
         // The next row's pixels are far from these: ask for them early.
@@ -244,10 +269,10 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
                                                (size_t)y * (size_t)target.pitch) +
                    first;
         span.count = end - first;
-        span.fx = (int64_t)std::floor((p.u0 + s * du) * fixed);
-        span.fy = (int64_t)std::floor((p.v0 + t * dv) * fixed);
         span.dfx = (int64_t)std::llround(sx * du * fixed);
         span.dfy = (int64_t)std::llround(tx * dv * fixed);
+        span.fx = (int64_t)std::floor((p.u0 + s * du) * fixed) + (int64_t)(first - spanFirst) * span.dfx;
+        span.fy = (int64_t)std::floor((p.v0 + t * dv) * fixed) + (int64_t)(first - spanFirst) * span.dfy;
         fn(span, source, ulo, uhi, vlo, vhi, tint, targetHasAlpha);
     }
     return true;

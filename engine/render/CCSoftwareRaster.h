@@ -12,6 +12,7 @@
 #define __CC_SOFTWARE_RASTER_H__
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 namespace cocos2d {
@@ -63,10 +64,14 @@ struct Clip {
 // inside the parallelogram and the clip; the target's alpha byte becomes
 // what SDL's blend would make of it when `targetHasAlpha`, else 255.
 // Returns false, drawing nothing, when the placement is degenerate. With
-// `rows`, every row written adds its y, first column and end column to it.
+// `rows`, every row written adds its y, first column and end column to it;
+// with `written`, it adds the number of pixels written. With `spanClip` (a
+// clip holding `clip`), each row steps through the texels from where it
+// would start within `spanClip`: the pixels within `clip` are exactly those
+// drawing within `spanClip` makes there.
 bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source,
                  const Placement& placement, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Blend blend,
-                 std::vector<int>* rows = nullptr);
+                 std::vector<int>* rows = nullptr, size_t* written = nullptr, const Clip* spanClip = nullptr);
 
 // A corner of a triangle: target position (pixels, y down), texel position
 // (texels, y down) and colour.

@@ -305,12 +305,23 @@ void CCTexture2D::adoptSDLTexture(SDL_Texture* texture, unsigned int w, unsigned
 
 void CCTexture2D::setAntiAliasTexParameters()
 {
-    if (SDL_Texture* t = getSDLTexture()) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_Texture* t = getSDLTexture();
+    if (!t) return;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(t, &mode) == 0 && mode == SDL_ScaleModeLinear) return;
+    // Scaled, it shows other pixels now.
+    CCRenderer::sharedRenderer()->forgetScaledCopies(t);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
 }
 
 void CCTexture2D::setAliasTexParameters()
 {
-    if (SDL_Texture* t = getSDLTexture()) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_Texture* t = getSDLTexture();
+    if (!t) return;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(t, &mode) == 0 && mode == SDL_ScaleModeNearest) return;
+    CCRenderer::sharedRenderer()->forgetScaledCopies(t);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
 }
 
 CCImage* CCTexture2D::newImage()

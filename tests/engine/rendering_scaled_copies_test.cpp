@@ -49,7 +49,10 @@ CCSprite* placed(CCNode* parent, CCTexture2D* tex, float x, float y)
 
 class ScaledCopies : public ::testing::Test {
 protected:
-    ScaledCopies() : driver(options()) {}
+    // Frames are drawn whole here, as a changing screen draws them: the
+    // copies are what is tested, not the frames that redraw only changes.
+    ScaledCopies() : driver(options()) { CCRenderer::sharedRenderer()->setRedrawsOnlyChanges(false); }
+    ~ScaledCopies() override { CCRenderer::sharedRenderer()->setRedrawsOnlyChanges(true); }
     static EngineDriver::Options options()
     {
         EngineDriver::Options o;

@@ -218,6 +218,91 @@ TEST(SoftwareRaster, NeverSamplesOutsideThePicturesTexels)
     }
 }
 
+// An opaque picture replacing the pixels (the summary's rays) shows, pixel
+// for pixel, what blending it shows, at any turn, size and clip, in either
+// byte order, and never a texel outside its part of a sheet.
+TEST(SoftwareRaster, ReplacingShowsTheTexelsBlendingShows)
+{
+    for (Order order : {Order::ARGB, Order::ABGR}) {
+        Picture sheet(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (x < 5 || x >= 35 || y < 5 || y >= 25) sheet.px[(size_t)y * 40 + x] = 0xFFFF0000u;
+        Source source = sheet.source();
+        source.order = order;
+        for (float deg = 0.f; deg < 360.f; deg += 11.f)
+            for (float k : {0.7f, 1.f, 3.4f})
+                for (const Clip& clip : {kAll, Clip{13, 9, 51, 60}}) {
+                    const float rad = deg * 3.14159265f / 180.f, ca = std::cos(rad), sa = std::sin(rad);
+                    const float w = 30 * k, h = 20 * k;
+                    Placement p{};
+                    p.originX = 50.f + (-0.5f * w * ca + 0.5f * h * sa);
+                    p.originY = 50.f + (-0.5f * w * sa - 0.5f * h * ca);
+                    p.acrossX = p.originX + w * ca;
+                    p.acrossY = p.originY + w * sa;
+                    p.downX = p.originX - h * sa;
+                    p.downY = p.originY + h * ca;
+                    p.u0 = 5, p.v0 = 5, p.u1 = 35, p.v1 = 25;
+                    Canvas replaced(100, 100, 0xFF102030u), blended(100, 100, 0xFF102030u);
+                    drawPicture(replaced.pixels(), false, clip, source, p, 255, 255, 255, 255, Blend::Replace);
+                    drawPicture(blended.pixels(), false, clip, source, p, 255, 255, 255, 255, Blend::Alpha);
+                    int differ = 0, red = 0;
+                    for (size_t i = 0; i < replaced.px.size(); ++i) {
+                        differ += replaced.px[i] != blended.px[i];
+                        red += replaced.px[i] == 0xFFFF0000u || replaced.px[i] == 0xFF0000FFu;
+                    }
+                    EXPECT_EQ(differ, 0) << deg << " degrees at " << k << " times, clip " << clip.w << ", order "
+                                         << (int)order;
+                    EXPECT_EQ(red, 0) << deg << " degrees at " << k << " times, clip " << clip.w << ", order "
+                                      << (int)order;
+                }
+    }
+}
+
+// Drawn again within a part of its clip (a frame redrawing only what
+// changed), a turned picture shows there exactly what drawing it within the
+// whole clip shows: each row steps through the texels from where it starts
+// in the whole clip, whatever part is drawn.
+TEST(SoftwareRaster, APartOfTheClipShowsWhatTheWholeClipShows)
+{
+    Picture pic(37, 23, 200);
+    const Clip whole{3, 2, 150, 140};
+    const Clip parts[] = {{40, 30, 17, 9}, {3, 2, 150, 1}, {61, 50, 1, 40}, {100, 70, 53, 72}, {4, 5, 91, 33}};
+    int steppedOtherwise = 0;
+    for (Blend blend : {Blend::Replace, Blend::Alpha})
+        for (float deg = 1.f; deg < 360.f; deg += 13.f) {
+            const float rad = deg * 3.14159265f / 180.f, ca = std::cos(rad), sa = std::sin(rad);
+            const float w = 37 * 2.7f, h = 23 * 2.7f;
+            Placement p{};
+            p.originX = 80.f + (-0.5f * w * ca + 0.5f * h * sa);
+            p.originY = 70.f + (-0.5f * w * sa - 0.5f * h * ca);
+            p.acrossX = p.originX + w * ca;
+            p.acrossY = p.originY + w * sa;
+            p.downX = p.originX - h * sa;
+            p.downY = p.originY + h * ca;
+            p.u0 = 0, p.v0 = 0, p.u1 = 37, p.v1 = 23;
+            Canvas full(160, 150, 0xFF203040u);
+            drawPicture(full.pixels(), false, whole, pic.source(), p, 255, 255, 255, 255, blend);
+            for (const Clip& part : parts) {
+                Canvas again(160, 150, 0xFF203040u), plain(160, 150, 0xFF203040u);
+                drawPicture(again.pixels(), false, part, pic.source(), p, 255, 255, 255, 255, blend, nullptr, nullptr,
+                            &whole);
+                drawPicture(plain.pixels(), false, part, pic.source(), p, 255, 255, 255, 255, blend);
+                int differ = 0, plainDiffers = 0;
+                for (int y = part.y; y < part.y + part.h; ++y)
+                    for (int x = part.x; x < part.x + part.w; ++x) {
+                        differ += again.at(x, y) != full.at(x, y);
+                        plainDiffers += plain.at(x, y) != full.at(x, y);
+                    }
+                EXPECT_EQ(differ, 0) << deg << " degrees, part at " << part.x << "," << part.y << " " << part.w << "x"
+                                     << part.h << (blend == Blend::Replace ? ", replacing" : "");
+                steppedOtherwise += plainDiffers > 0;
+            }
+        }
+    // Without it, some rows would step differently (what this guards).
+    EXPECT_GT(steppedOtherwise, 0);
+}
+
 TEST(SoftwareRaster, RefusesDegenerateAndEmptyInput)
 {
     Canvas c(4, 4, 0xFF000000u);

@@ -1,0 +1,190 @@
+// Frames that redraw only what changed since the frame before (software
+// renderer, drawing into the window's own pixels) must be exactly the frames
+// drawn whole: a screen like the practice summary (turning rays over the
+// whole window with a scene beneath them, a frame picture, falling coins, a
+// counter whose text changes, stars turned and scaling in, a clipped part,
+// plain colour) is played twice, once drawn whole on every frame and once
+// redrawing only changes, and every frame is compared.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/CCClipNode.h"
+#include "rendering_test_util.h"
+#include "testing/EngineDriver.h"
+
+using namespace cocos2d;
+using numiko::testing::EngineDriver;
+
+namespace {
+
+CCTexture2D* patternTexture(int w, int h, int seed)
+{
+    std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[((size_t)y * w + x) * 4];
+            p[0] = (unsigned char)((x * 7 + y * 3 + seed * 40) & 255);
+            p[1] = (unsigned char)(((x ^ y) * 5 + seed) & 255);
+            p[2] = (unsigned char)((y * 11 + seed * 17) & 255);
+            const bool edge = x < 5 || y < 5 || x >= w - 5 || y >= h - 5;
+            p[3] = (unsigned char)(edge ? 30 + (x + y) % 120 : 255);
+        }
+    CCTexture2D* tex = new CCTexture2D();
+    tex->initWithData(px.data(), kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
+                      CCSize((float)w, (float)h));
+    tex->autorelease();
+    return tex;
+}
+
+struct Screen {
+    CCScene* scene = nullptr;
+    CCSprite* rays = nullptr;
+    CCLabelTTF* counter = nullptr;
+};
+
+// `withRays`: the turning opaque picture over the whole window, hiding what
+// lies beneath.
+Screen summaryLike(bool withRays)
+{
+    Screen s;
+    if (withRays) {
+        s.scene = rendering_test::colourScene(ccc3(30, 90, 160));
+        // Beneath the rays: a picture that moves, hidden by them.
+        CCSprite* beneath = CCSprite::createWithTexture(patternTexture(200, 120, 8));
+        beneath->setPosition(ccp(300, 300));
+        beneath->runAction(CCMoveBy::create(2.f, ccp(400, 100)));
+        s.scene->addChild(beneath);
+    } else {
+        // A picture over the window, see-through at its edges.
+        s.scene = CCScene::create();
+        CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, 9));
+        background->setPosition(ccp(683, 384));
+        s.scene->addChild(background);
+    }
+    if (withRays) {
+        s.rays = CCSprite::create("Summary_BG.png");
+        s.rays->setPosition(ccp(683, 384));
+        s.rays->setScale(1366.f * 1.4f / s.rays->getContentSize().width);
+        s.rays->setRotation(10.f);
+        s.rays->setDecorative(true);
+        s.rays->runAction(CCRepeatForever::create(CCRotateBy::create(10.f, 360.f)));
+        s.scene->addChild(s.rays);
+    }
+    CCSprite* frame = CCSprite::createWithTexture(patternTexture(720, 560, 1));
+    frame->setPosition(ccp(683, 384));
+    s.scene->addChild(frame);
+    s.counter = CCLabelTTF::create("0", "Arial", 50);
+    s.counter->setColor(ccBLACK);
+    s.counter->setPosition(ccp(600, 360));
+    s.scene->addChild(s.counter);
+    // Coins falling and rising across the frame and the window's edge.
+    CCTexture2D* coin = patternTexture(48, 48, 3);
+    for (int i = 0; i < 12; ++i) {
+        CCSprite* c = CCSprite::createWithTexture(coin);
+        const float x = 40.f + 110.f * (float)i;
+        c->setPosition(ccp(x, -20.f));
+        c->runAction(CCSequence::create(CCMoveBy::create(0.4f + 0.05f * (float)i, ccp(0, 150.f + 13.f * (float)i)),
+                                        CCMoveTo::create(0.6f, ccp(620, 360)), nullptr));
+        s.scene->addChild(c, 3);
+    }
+    // A star turned and scaling in, late.
+    CCSprite* star = CCSprite::createWithTexture(patternTexture(80, 80, 5));
+    star->setPosition(ccp(560, 600));
+    star->setRotation(-8.f);
+    star->setVisible(false);
+    star->runAction(
+        CCSequence::create(CCDelayTime::create(1.1f), CCShow::create(), CCScaleTo::create(0.3f, 2.f), nullptr));
+    s.scene->addChild(star, 4);
+    // Turned pictures the coins pass over, one within a clip.
+    CCSprite* tilted = CCSprite::createWithTexture(patternTexture(90, 90, 7));
+    tilted->setPosition(ccp(480, 150));
+    tilted->setRotation(8.f);
+    s.scene->addChild(tilted, 2);
+    CCClipNode* tiltClip = CCClipNode::create();
+    tiltClip->setClipRect(CCRect(245, 90, 70, 120));
+    CCSprite* clippedTilt = CCSprite::createWithTexture(patternTexture(100, 100, 2));
+    clippedTilt->setPosition(ccp(260, 150));
+    clippedTilt->setRotation(-21.f);
+    tiltClip->addChild(clippedTilt);
+    s.scene->addChild(tiltClip, 2);
+    // A clipped part with a picture sliding past its edge.
+    CCClipNode* clip = CCClipNode::create();
+    clip->setClipRect(CCRect(1000, 500, 200, 150));
+    CCSprite* slider = CCSprite::createWithTexture(patternTexture(120, 90, 6));
+    slider->setPosition(ccp(960, 560));
+    slider->runAction(CCMoveBy::create(1.5f, ccp(300, 40)));
+    clip->addChild(slider);
+    s.scene->addChild(clip);
+    // Plain colour where coins pass.
+    CCLayerColor* band = CCLayerColor::create(ccc4(250, 200, 40, 160), 300, 40);
+    band->setPosition(ccp(100, 60));
+    s.scene->addChild(band);
+    return s;
+}
+
+struct Played {
+    std::vector<std::vector<unsigned char>> frames;
+    int partFrames = 0;
+    size_t largestPart = 0;
+};
+
+Played play(bool onlyChanges, bool withRays)
+{
+    EngineDriver::Options o;
+    o.frameWidth = 1284;
+    o.frameHeight = 722;
+    o.renderer = "software";
+    EngineDriver driver(o);
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    r->setRedrawsOnlyChanges(onlyChanges);
+    Screen s = summaryLike(withRays);
+    driver.run(s.scene);
+    Played out;
+    for (int i = 0; i < 90; ++i) {
+        if (i % 9 == 4) s.counter->setString(std::to_string(i).c_str());
+        driver.advance(1);
+        if (!r->lastFrameWasWhole()) {
+            ++out.partFrames;
+            out.largestPart = std::max(out.largestPart, r->getRedrawnPixels());
+        }
+        CCImage* img = r->readFrame();
+        out.frames.emplace_back();
+        if (img) {
+            out.frames.back().assign(img->getData(), img->getData() + img->getDataLen());
+            img->release();
+        }
+    }
+    r->setRedrawsOnlyChanges(true);
+    return out;
+}
+
+size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    if (a.size() != b.size()) return (size_t)-1;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+    return n;
+}
+
+}  // namespace
+
+TEST(FrameDamage, FramesRedrawingOnlyChangesAreTheFramesDrawnWhole)
+{
+    for (bool withRays : {true, false}) {
+        const Played whole = play(false, withRays);
+        const Played changes = play(true, withRays);
+        ASSERT_EQ(whole.frames.size(), changes.frames.size());
+        EXPECT_EQ(whole.partFrames, 0);
+        EXPECT_GT(changes.partFrames, 20) << "coins moving between the rays' steps redraw only their places"
+                                          << (withRays ? ", with rays" : ", without rays");
+        EXPECT_LT(changes.largestPart, (size_t)(1284 * 722 / 2));
+        for (size_t i = 0; i < whole.frames.size(); ++i) {
+            ASSERT_FALSE(whole.frames[i].empty());
+            EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u)
+                << "frame " << i << (withRays ? " with rays" : " without rays");
+        }
+    }
+}
