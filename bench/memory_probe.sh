@@ -13,6 +13,7 @@
 # Each sample is taken 1.5 s after the screenshot that marks the screen, while
 # the program idles there (counted runs keep one frame per 0.02 s).
 set -eu
+. "$(dirname "$0")/probe_roads.sh"
 
 BUILD=${1:-build}
 PROGRAM=$BUILD/classes/numiko
@@ -65,26 +66,8 @@ run() {
 
 road() { # the first start, ending on the main menu; marker: $1
   shots=$2
-  for i in 0 1 2 3; do
-    echo "$((10 + 30 * i)) down 1229 75"
-    echo "$((11 + 30 * i)) up 1229 75"
-  done
+  registration "Van Dijk" Lin lin.family@example.org
   cat <<EOF
-150 down 1229 75
-151 up 1229 75
-205 down 519 499
-206 up 519 499
-210 text Van Dijk
-215 down 519 415
-216 up 519 415
-220 text Lin
-225 down 519 330
-226 up 519 330
-230 text lin.family@example.org
-240 down 437 154
-241 up 437 154
-340 down 710 576
-341 up 710 576
 440 down 396 614
 441 up 396 614
 640 shot $shots/road-chapters.png
@@ -94,32 +77,9 @@ road() { # the first start, ending on the main menu; marker: $1
 770 down 918 163
 771 up 918 163
 828 shot $shots/road-practice.png
-830 down 682 387
-831 up 682 387
-835 down 1226 67
-836 up 1226 67
-910 down 1226 67
-911 up 1226 67
-951 down 682 233
-952 up 682 233
-955 down 1226 67
-956 up 1226 67
-1030 down 1226 67
-1031 up 1226 67
-1071 down 272 387
-1072 up 272 387
-1074 down 818 387
-1075 up 818 387
-1078 down 1226 67
-1079 up 1226 67
-1150 down 1226 67
-1151 up 1226 67
-1193 down 340 387
-1194 up 340 387
-1197 down 1226 67
-1198 up 1226 67
-1270 down 1226 67
-1271 up 1226 67
+EOF
+  fourAnswers
+  cat <<EOF
 1421 shot $shots/road-summary.png
 1430 down 555 233
 1431 up 555 233

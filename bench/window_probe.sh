@@ -27,6 +27,7 @@
 # Counted runs keep one frame per 0.02 s, so the figures include a tick of the
 # loop 50 times a second even where a free run would sleep.
 set -eu
+. "$(dirname "$0")/probe_roads.sh"
 
 BUILD=${1:-build}
 PROGRAM=$BUILD/classes/numiko
@@ -120,24 +121,8 @@ finish() {
 # answer" (as memory_probe.sh walks it), on screen by frame 828. $1: the
 # registration's e-mail address.
 toPractice() {
-  for i in 0 1 2 3 4; do
-    echo "$((10 + 30 * i)) down 1229 75"
-    echo "$((11 + 30 * i)) up 1229 75"
-  done
+  registration "Van Dijk" Lin "$1"
   cat <<EOF
-205 down 519 499
-206 up 519 499
-210 text Van Dijk
-215 down 519 415
-216 up 519 415
-220 text Lin
-225 down 519 330
-226 up 519 330
-230 text $1
-240 down 437 154
-241 up 437 154
-340 down 710 576
-341 up 710 576
 440 down 396 614
 441 up 396 614
 650 down 376 538
@@ -150,33 +135,8 @@ EOF
 # Four answers and the summary, which is on screen by frame 1300.
 summaryRoad() {
   toPractice summary@example.org
+  fourAnswers
   cat <<EOF
-830 down 682 387
-831 up 682 387
-835 down 1226 67
-836 up 1226 67
-910 down 1226 67
-911 up 1226 67
-951 down 682 233
-952 up 682 233
-955 down 1226 67
-956 up 1226 67
-1030 down 1226 67
-1031 up 1226 67
-1071 down 272 387
-1072 up 272 387
-1074 down 818 387
-1075 up 818 387
-1078 down 1226 67
-1079 up 1226 67
-1150 down 1226 67
-1151 up 1226 67
-1193 down 340 387
-1194 up 340 387
-1197 down 1226 67
-1198 up 1226 67
-1270 down 1226 67
-1271 up 1226 67
 1300 shot $SHOTS/summary.png
 EOF
 }
@@ -186,24 +146,8 @@ EOF
 # the right hole (the stand-in's answers are all "2"), except in the second
 # question. The result layer is on screen by frame 3260.
 woodpeckerRoad() {
-  for i in 0 1 2 3 4; do
-    echo "$((10 + 30 * i)) down 1229 75"
-    echo "$((11 + 30 * i)) up 1229 75"
-  done
+  registration Kim Lee woodpecker@example.org
   cat <<EOF
-205 down 519 499
-206 up 519 499
-210 text Kim
-215 down 519 415
-216 up 519 415
-220 text Lee
-225 down 519 330
-226 up 519 330
-230 text woodpecker@example.org
-240 down 437 154
-241 up 437 154
-340 down 710 576
-341 up 710 576
 440 down 1010 614
 441 up 1010 614
 650 down 372 543

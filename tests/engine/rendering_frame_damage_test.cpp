@@ -16,27 +16,9 @@
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
+using rendering_test::patternTexture;
 
 namespace {
-
-CCTexture2D* patternTexture(int w, int h, int seed)
-{
-    std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned char* p = &px[((size_t)y * w + x) * 4];
-            p[0] = (unsigned char)((x * 7 + y * 3 + seed * 40) & 255);
-            p[1] = (unsigned char)(((x ^ y) * 5 + seed) & 255);
-            p[2] = (unsigned char)((y * 11 + seed * 17) & 255);
-            const bool edge = x < 5 || y < 5 || x >= w - 5 || y >= h - 5;
-            p[3] = (unsigned char)(edge ? 30 + (x + y) % 120 : 255);
-        }
-    CCTexture2D* tex = new CCTexture2D();
-    tex->initWithData(px.data(), kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
-                      CCSize((float)w, (float)h));
-    tex->autorelease();
-    return tex;
-}
 
 struct Screen {
     CCScene* scene = nullptr;
@@ -52,14 +34,14 @@ Screen summaryLike(bool withRays)
     if (withRays) {
         s.scene = rendering_test::colourScene(ccc3(30, 90, 160));
         // Beneath the rays: a picture that moves, hidden by them.
-        CCSprite* beneath = CCSprite::createWithTexture(patternTexture(200, 120, 8));
+        CCSprite* beneath = CCSprite::createWithTexture(patternTexture(200, 120, true, 8));
         beneath->setPosition(ccp(300, 300));
         beneath->runAction(CCMoveBy::create(2.f, ccp(400, 100)));
         s.scene->addChild(beneath);
     } else {
         // A picture over the window, see-through at its edges.
         s.scene = CCScene::create();
-        CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, 9));
+        CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, true, 9));
         background->setPosition(ccp(683, 384));
         s.scene->addChild(background);
     }
@@ -72,7 +54,7 @@ Screen summaryLike(bool withRays)
         s.rays->runAction(CCRepeatForever::create(CCRotateBy::create(10.f, 360.f)));
         s.scene->addChild(s.rays);
     }
-    CCSprite* frame = CCSprite::createWithTexture(patternTexture(720, 560, 1));
+    CCSprite* frame = CCSprite::createWithTexture(patternTexture(720, 560, true, 1));
     frame->setPosition(ccp(683, 384));
     s.scene->addChild(frame);
     s.counter = CCLabelTTF::create("0", "Arial", 50);
@@ -80,7 +62,7 @@ Screen summaryLike(bool withRays)
     s.counter->setPosition(ccp(600, 360));
     s.scene->addChild(s.counter);
     // Coins falling and rising across the frame and the window's edge.
-    CCTexture2D* coin = patternTexture(48, 48, 3);
+    CCTexture2D* coin = patternTexture(48, 48, true, 3);
     for (int i = 0; i < 12; ++i) {
         CCSprite* c = CCSprite::createWithTexture(coin);
         const float x = 40.f + 110.f * (float)i;
@@ -90,7 +72,7 @@ Screen summaryLike(bool withRays)
         s.scene->addChild(c, 3);
     }
     // A star turned and scaling in, late.
-    CCSprite* star = CCSprite::createWithTexture(patternTexture(80, 80, 5));
+    CCSprite* star = CCSprite::createWithTexture(patternTexture(80, 80, true, 5));
     star->setPosition(ccp(560, 600));
     star->setRotation(-8.f);
     star->setVisible(false);
@@ -98,13 +80,13 @@ Screen summaryLike(bool withRays)
         CCSequence::create(CCDelayTime::create(1.1f), CCShow::create(), CCScaleTo::create(0.3f, 2.f), nullptr));
     s.scene->addChild(star, 4);
     // Turned pictures the coins pass over, one within a clip.
-    CCSprite* tilted = CCSprite::createWithTexture(patternTexture(90, 90, 7));
+    CCSprite* tilted = CCSprite::createWithTexture(patternTexture(90, 90, true, 7));
     tilted->setPosition(ccp(480, 150));
     tilted->setRotation(8.f);
     s.scene->addChild(tilted, 2);
     CCClipNode* tiltClip = CCClipNode::create();
     tiltClip->setClipRect(CCRect(245, 90, 70, 120));
-    CCSprite* clippedTilt = CCSprite::createWithTexture(patternTexture(100, 100, 2));
+    CCSprite* clippedTilt = CCSprite::createWithTexture(patternTexture(100, 100, true, 2));
     clippedTilt->setPosition(ccp(260, 150));
     clippedTilt->setRotation(-21.f);
     tiltClip->addChild(clippedTilt);
@@ -112,7 +94,7 @@ Screen summaryLike(bool withRays)
     // A clipped part with a picture sliding past its edge.
     CCClipNode* clip = CCClipNode::create();
     clip->setClipRect(CCRect(1000, 500, 200, 150));
-    CCSprite* slider = CCSprite::createWithTexture(patternTexture(120, 90, 6));
+    CCSprite* slider = CCSprite::createWithTexture(patternTexture(120, 90, true, 6));
     slider->setPosition(ccp(960, 560));
     slider->runAction(CCMoveBy::create(1.5f, ccp(300, 40)));
     clip->addChild(slider);

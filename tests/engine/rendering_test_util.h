@@ -25,6 +25,27 @@ inline cocos2d::CCSprite* solidSprite(int w, int h, cocos2d::ccColor4B c)
     return cocos2d::CCSprite::createWithTexture(tex);
 }
 
+// A picture with detail in both directions (so any change of the filter
+// shows), see-through at the edges when `alpha`.
+inline cocos2d::CCTexture2D* patternTexture(int w, int h, bool alpha, int seed)
+{
+    std::vector<unsigned char> px((size_t)w * (size_t)h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[((size_t)y * w + x) * 4];
+            p[0] = (unsigned char)((x * 7 + y * 3 + seed * 40) & 255);
+            p[1] = (unsigned char)(((x ^ y) * 5 + seed) & 255);
+            p[2] = (unsigned char)((y * 11 + seed * 17) & 255);
+            const bool edge = x < 6 || y < 6 || x >= w - 6 || y >= h - 6;
+            p[3] = alpha ? (unsigned char)(edge ? 40 + (x + y) % 100 : 255) : 255;
+        }
+    cocos2d::CCTexture2D* tex = new cocos2d::CCTexture2D();
+    tex->initWithData(px.data(), cocos2d::kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
+                      cocos2d::CCSize((float)w, (float)h));
+    tex->autorelease();
+    return tex;
+}
+
 // A scene filled with one colour.
 inline cocos2d::CCScene* colourScene(cocos2d::ccColor3B c)
 {
