@@ -13,7 +13,7 @@
 # Each sample is taken 1.5 s after the screenshot that marks the screen, while
 # the program idles there (counted runs keep one frame per 0.02 s).
 set -eu
-. "$(dirname "$0")/probe_roads.sh"
+. "$(dirname "$0")/probe_common.sh"
 
 BUILD=${1:-build}
 PROGRAM=$BUILD/classes/numiko
@@ -32,12 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$STANDIN" --port 0 --data "$WORK/standin" >"$WORK/standin.out" 2>"$WORK/standin.log" &
-SERVICE_PID=$!
-waited=0
-while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-PORT=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/standin.out" | head -1)
-[ -n "$PORT" ] || { echo "memory_probe: the stand-in service did not start" >&2; exit 2; }
+startStandin
 API=http://127.0.0.1:$PORT
 
 kib() { awk -v k="$1" '$1 == k ":" { print $2 }' "/proc/$2/status" 2>/dev/null; }

@@ -27,7 +27,7 @@
 # Counted runs keep one frame per 0.02 s, so the figures include a tick of the
 # loop 50 times a second even where a free run would sleep.
 set -eu
-. "$(dirname "$0")/probe_roads.sh"
+. "$(dirname "$0")/probe_common.sh"
 
 BUILD=${1:-build}
 PROGRAM=$BUILD/classes/numiko
@@ -54,12 +54,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$STANDIN" --port 0 --data "$WORK/standin" >"$WORK/standin.out" 2>"$WORK/standin.log" &
-SERVICE_PID=$!
-waited=0
-while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-PORT=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/standin.out" | head -1)
-[ -n "$PORT" ] || { echo "window_probe: the stand-in service did not start" >&2; exit 2; }
+startStandin
 
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
 XVFB_PID=$!

@@ -1,6 +1,19 @@
-# Input shared by the probes of the real program (memory_probe.sh,
-# window_probe.sh): pieces of NUMIKO_INPUT roads, one "<frame> <event>" line
-# each, for a first start against the stand-in service. Sourced, not run.
+# Shared by the probes of the real program (memory_probe.sh,
+# window_probe.sh): the stand-in service's start, and pieces of NUMIKO_INPUT
+# roads, one "<frame> <event>" line each, for a first start against it.
+# Sourced, not run.
+
+# Starts the stand-in service ($STANDIN) on a free port with its data in
+# $WORK/standin; sets SERVICE_PID and PORT, and ends the probe when the
+# service does not start.
+startStandin() {
+  "$STANDIN" --port 0 --data "$WORK/standin" >"$WORK/standin.out" 2>"$WORK/standin.log" &
+  SERVICE_PID=$!
+  waited=0
+  while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  PORT=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/standin.out" | head -1)
+  [ -n "$PORT" ] || { echo "$(basename "$0" .sh): the stand-in service did not start" >&2; exit 2; }
+}
 
 # The help pages paged through, then the registration of a new pupil and the
 # first syllabus taken, on screen by frame 440. $1 $2: last and first name,
