@@ -132,9 +132,6 @@ void BM_AssignmentListStore5000(benchmark::State& state)
         state.PauseTiming();
         if (!stored || list->getRows().size() != 5000) {
             state.SkipWithError("the list does not show the 5,000 assignments");
-            fprintf(stderr, "stored %d rows %zu frames %d state %d loader %d\n", stored, list->getRows().size(),
-                    watch.frames, list->getStore() ? int(list->getStore()->state()) : -9,
-                    list->getImageLoader()->getState());
             break;
         }
         driver.run(CCScene::create());

@@ -28,17 +28,11 @@ bool sameCorner(const ccV3F_C4B_T2F& a, const ccV3F_C4B_T2F& b)
            sameColor(a.colors, b.colors) && a.texCoords.u == b.texCoords.u && a.texCoords.v == b.texCoords.v;
 }
 
-bool sameRect(const CCRect& a, const CCRect& b)
-{
-    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-           a.size.height == b.size.height;
-}
-
 SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b)
 {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
 }
 
 long long areaOf(const SDL_Rect& r) { return (long long)r.w * (long long)r.h; }
@@ -161,7 +155,7 @@ bool CCRenderer::sameDraw(const FrameDraw& a, const FrameDraw& b)
 {
     using Kind = FrameDraw::Kind;
     if (a.kind != b.kind || a.sdl != b.sdl || a.pixelsSerial != b.pixelsSerial || a.blend.src != b.blend.src ||
-        a.blend.dst != b.blend.dst || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)))
+        a.blend.dst != b.blend.dst || a.clipped != b.clipped || (a.clipped && !a.clip.equals(b.clip)))
         return false;
     const CCAffineTransform &m = a.matrix, &n = b.matrix;
     if (m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx || m.ty != n.ty) return false;
@@ -173,7 +167,7 @@ bool CCRenderer::sameDraw(const FrameDraw& a, const FrameDraw& b)
         return sameCorner(a.quad.tl, b.quad.tl) && sameCorner(a.quad.tr, b.quad.tr) &&
                sameCorner(a.quad.bl, b.quad.bl) && sameCorner(a.quad.br, b.quad.br);
     case Kind::TextureRect:
-        return sameRect(a.a, b.a) && sameRect(a.b, b.b);
+        return a.a.equals(b.a) && a.b.equals(b.b);
     case Kind::Triangles:
     case Kind::Polygon:
         if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.width != b.width) return false;
@@ -186,9 +180,8 @@ bool CCRenderer::sameDraw(const FrameDraw& a, const FrameDraw& b)
         return a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
     case Kind::Line:
     case Kind::Point:
-        return a.from.x == b.from.x && a.from.y == b.from.y && a.to.x == b.to.x && a.to.y == b.to.y &&
-               a.width == b.width && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
-               a.color.a == b.color.a;
+        return a.from.equals(b.from) && a.to.equals(b.to) && a.width == b.width && a.color.r == b.color.r &&
+               a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
     }
     return false;
 }
