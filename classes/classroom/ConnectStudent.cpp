@@ -131,7 +131,7 @@ void ConnectStudent::refreshCards()
             sprite->addChild(mark);
             cards->addChild(sprite);
         } else if (auto* label = dynamic_cast<CCLabelTTF*>(sprite->getChildByTag(1))) {
-            label->setString(shown.c_str());  // a placeholder named by a later join
+            label->setString(shown.c_str());
         }
         sprite->setPosition(classscreens::cardCell(index, W, H, card.height));
         ++index;
