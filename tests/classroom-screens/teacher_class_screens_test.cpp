@@ -301,6 +301,49 @@ TEST_F(TeacherScreens, CardsDraggedOverTheBottomFrameAreCutAtIt)
     driver.touchUp(ccp(600, 340));
 }
 
+TEST_F(TeacherScreens, AFullClassesCardsStayOnTheWallAboveTheFloor)
+{
+    ASSERT_NE(install(true), nullptr);
+    ConnectStudent* gathering = openGathering();
+    ASSERT_NE(gathering, nullptr);
+    const float W = screenWidth;
+    // The background's floor: a tan band over its lower 128 points, under a
+    // line. Points of it where the sixth row of cards would stand, seen
+    // before any card is there.
+    const std::vector<CCPoint> floor = {ccp(0.1f * W, 80), ccp(0.42f * W, 60), ccp(0.74f * W, 100), ccp(0.9f * W, 118)};
+    std::vector<unsigned> bare;
+    for (const CCPoint& p : floor) bare.push_back(driver.pixelAt(p));
+    auto expectFloorBare = [&](const char* when) {
+        for (size_t i = 0; i < floor.size(); ++i)
+            EXPECT_EQ(driver.pixelAt(floor[i]), bare[i])
+                << when << ": a card lies on the floor at (" << floor[i].x << ", " << floor[i].y << ")";
+    };
+
+    for (int id = 1; id <= 200; ++id) join(id, "pupil " + std::to_string(id));
+    driver.advance(2);
+    CCClipNode* clip = dynamic_cast<CCClipNode*>(gathering->getChildByTag(ConnectStudent::kTagCards));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GE(clip->getWorldClipRect().getMinY(), 128.f) << "the cards' clip reaches down over the floor";
+    EXPECT_FLOAT_EQ(clip->getWorldClipRect().getMinY(), gathering->cardsBottom());
+    expectFloorBare("200 pupils");
+    driver.saveShot("gathering_200_pupils.png");
+
+    // Scrolled to the end, the last row (the spinner's) stands whole on the
+    // wall, and still no card lies on the floor.
+    CCNode* cards = gathering->cardLayer();
+    cards->setPositionY(gathering->scrollLimit());
+    driver.advance(1);
+    CCNode* spinner = cards->getChildByTag(ConnectStudent::kTagSpinner);
+    ASSERT_NE(spinner, nullptr);
+    const float cardHeight =
+        CCTextureCache::sharedTextureCache()->addImage("teacher_connect_studentBg.png")->getContentSize().height;
+    const float lowestCell = EngineDriver::worldCenter(spinner).y - cardHeight / 2;
+    EXPECT_GE(lowestCell, gathering->cardsBottom()) << "the last row cannot be scrolled up onto the wall";
+    EXPECT_LE(lowestCell, gathering->cardsBottom() + 20) << "the scroll goes on past the last row";
+    expectFloorBare("scrolled to the end");
+    driver.saveShot("gathering_200_pupils_scrolled.png");
+}
+
 TEST_F(TeacherScreens, LongPupilNamesAreCutWithAnEllipsisOnCardsAndInTheResults)
 {
     ASSERT_NE(install(true), nullptr);
