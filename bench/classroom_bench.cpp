@@ -102,19 +102,27 @@ long threadSwitches(int tid)
 
 }  // namespace
 
-// One answer datagram read and handled by the teacher: receive line, parse,
-// the map under the lock, the acknowledgement's text. Half the answers are
-// new, half repeat a stored one. Argument: 1 when standard output is a
-// terminal (a write per line), 0 when it is a pipe or a file.
+// One answer datagram read and handled by the teacher of a started practice:
+// receive line, parse, the map under the lock, the acknowledgement's text.
+// Half the answers are new, half repeat a stored one. Argument: 1 when
+// standard output is a terminal (a write per line), 0 when it is a pipe or a
+// file.
 static void BM_ClassTeacherParseHandleAnswer(benchmark::State& state)
 {
     boost::asio::io_context io;
     ClassModeTeacher teacher(&io, classmode::kClassCode, benchOptions(state.range(0) == 1));
+    // The pupils join from one machine and answer from there.
+    const udp::endpoint pupils(boost::asio::ip::make_address_v4("10.0.0.1"), 5630);
+    for (int p = 1; p <= kPupils; ++p) {
+        const std::string join = ClassModeMessage::join(1000 + p, "pupil " + std::to_string(p));
+        teacher.handleDatagram(join.data(), join.size(), pupils, 1000);
+    }
+    teacher.startPractice(7, 1, 1, 1);
     const std::vector<std::string> answers = classAnswers();
     std::size_t i = 0;
     for (auto _ : state) {
         const std::string& datagram = answers[i % answers.size()];
-        benchmark::DoNotOptimize(teacher.handleDatagram(datagram.data(), datagram.size(), 1000));
+        benchmark::DoNotOptimize(teacher.handleDatagram(datagram.data(), datagram.size(), pupils, 1000));
         if (++i % (2 * answers.size()) == 0) {
             state.PauseTiming();
             teacher.resetResults();
@@ -166,8 +174,9 @@ static void BM_ClassParse(benchmark::State& state)
 }
 BENCHMARK(BM_ClassParse);
 
-// A teacher on the loopback interface takes 200 pupils' joins and their 10
-// answers each (2,200 datagrams), one at a time as pupils answer: each
+// A teacher on the loopback interface takes 200 pupils' joins, starts a
+// practice and takes their 10 answers each (2,200 datagrams), one at a time
+// as pupils answer: each
 // datagram wakes the network thread. Counters: the network thread's CPU for
 // the whole class, per datagram, and as a share of one core if the answers
 // came within 10 s (a pupil answering every 50 ms would be fast).
@@ -196,6 +205,7 @@ static void BM_ClassTeacherTakesAFullClass(benchmark::State& state)
                            teacher);
             pupils.receive_from(boost::asio::buffer(reply), from);
         }
+        session->teacher()->startPractice(7, 1, 1, 1);
         for (const std::string& answer : answers) {
             pupils.send_to(boost::asio::buffer(answer), teacher);
             pupils.receive_from(boost::asio::buffer(reply), from);  // its acknowledgement

@@ -48,6 +48,8 @@ struct Sides {
         // The io_context never runs: only the handling is under test.
         teacher = new ClassModeTeacher(&io, classmode::kClassCode, options);
         pupil = new ClassModeStudent(&io, classmode::kClassCode, 42, 7, "ann", options);
+        // Answers count from here on.
+        teacher->startPractice(7, 1, 1, 1);
     }
     boost::asio::io_context io;
     ClassModeTeacher* teacher;
@@ -72,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    const std::string teacherReply = sides->teacher->handleDatagram(text, size, 1000);
+    // Two machines: joins and answers of one pupil from either.
+    const boost::asio::ip::udp::endpoint sender(boost::asio::ip::make_address_v4(size % 2 ? "10.0.0.1" : "10.0.0.2"),
+                                                5630);
+    const std::string teacherReply = sides->teacher->handleDatagram(text, size, sender, 1000);
     if (!teacherReply.empty()) {
         const auto reply = ClassModeMessage::parse(teacherReply);
         FUZZ_CHECK(reply && (reply->code == kClassModeJoined || reply->code == kClassModeAnswerAck),
@@ -87,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        pupil.first, pupil.second.size());
     }
 
-    const boost::asio::ip::udp::endpoint sender(boost::asio::ip::make_address_v4("10.0.0.1"), 5630);
     const std::string pupilReply = sides->pupil->handleDatagram(text, size, sender);
     FUZZ_CHECK(pupilReply.empty() || pupilReply == "1b2a3e,1,42,ann", "pupil reply [%s]", pupilReply.c_str());
     {

@@ -35,10 +35,13 @@ def classroom():
             + "".join(text(x, y, s, 60, "white") for x, y, s in
                       [(140, 250, "1+1"), (1230, 260, "5"), (180, 580, "△"), (1200, 570, "½")]) + "</g>")
     write("syn_classroom_bg", W, H, body)
-    # The next lesson's notice sits on this note in the top right corner.
-    write("syn_classroom_bar", 460, 130,
-          "<rect x='6' y='10' width='448' height='112' rx='22' fill='#c9b27a'/>"
-          f"<rect x='6' y='4' width='448' height='112' rx='22' fill='{CREAM}' stroke='#f5a742' stroke-width='6'/>"
+    # The next lesson's notice sits on this note in the top right corner: its
+    # frame holds the notice's box, 420 x 90 points whose top left corner is
+    # 430 points left of the screen's right edge and 0.07 of its height down
+    # (the note ends on the blackboard's top edge).
+    write("syn_classroom_bar", 460, 152,
+          "<rect x='6' y='10' width='448' height='140' rx='22' fill='#c9b27a'/>"
+          f"<rect x='6' y='4' width='448' height='142' rx='22' fill='{CREAM}' stroke='#f5a742' stroke-width='6'/>"
           "<circle cx='30' cy='24' r='9' fill='#ff6b6b'/>")
     # Today's notice sits on this board in the bottom left corner.
     write("syn_classroom_detail", 990, 130,

@@ -69,8 +69,8 @@ using AnswerMap = std::map<int, std::map<int, std::map<int, int>>>;
 using PupilMap = std::map<int, std::map<std::string, std::map<int, int>>>;
 
 // The name map of a pupil; a pupil the copy does not hold (it joined after
-// the copy was taken, or answered without joining) gets one under
-// `placeholder`, so that no step looks up a missing name.
+// the copy was taken) gets one under `placeholder`, so that no step looks up
+// a missing name.
 std::map<int, int>& pupilEntry(PupilMap& pupils, int userId, const std::string& placeholder);
 // Entry 0 of every pupil with answers: its rate of right answers.
 void computeRates(const AnswerMap& answers, PupilMap& pupils);

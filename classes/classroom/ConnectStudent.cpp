@@ -16,6 +16,9 @@ using namespace cocos2d::extension;
 namespace {
 // The cards show below the title and the buttons.
 float clipTop(float H) { return 0.92f * H; }
+// The background's floor strip (the tan band with its line on top) takes
+// the lower 132 of its 768 points; the cards stand on the wall above it.
+const float kFloorTop = 132.f / 768.f;
 }  // namespace
 
 CCScene* ConnectStudent::scene(const std::string&)
@@ -59,11 +62,13 @@ bool ConnectStudent::init()
     menu->setPosition(CCPointZero);
     addChild(menu, 1, kTagMenu);
 
-    // Cards scrolled down end above the frame's bottom edge (its corners'
-    // height); they never reach the sides.
-    const float frameBottom = front->getOriginalSize().height / 3;
+    // The cards' area is the wall: cards further down (a class of more than
+    // five rows, or cards dragged down) are cut at the floor line rather
+    // than drawn over the floor; they never reach the sides.
+    const CCRect wall = background->boundingBox();
+    cardAreaBottom = wall.getMinY() + kFloorTop * wall.size.height;
     CCClipNode* clip = CCClipNode::create();
-    clip->setClipRect(CCRect(0, frameBottom, W, clipTop(H) - frameBottom));
+    clip->setClipRect(CCRect(0, cardAreaBottom, W, clipTop(H) - cardAreaBottom));
     addChild(clip, 0, kTagCards);
     cards = CCNode::create();
     clip->addChild(cards);
@@ -131,7 +136,7 @@ void ConnectStudent::refreshCards()
             sprite->addChild(mark);
             cards->addChild(sprite);
         } else if (auto* label = dynamic_cast<CCLabelTTF*>(sprite->getChildByTag(1))) {
-            label->setString(shown.c_str());  // a placeholder named by a later join
+            label->setString(shown.c_str());
         }
         sprite->setPosition(classscreens::cardCell(index, W, H, card.height));
         ++index;
@@ -143,8 +148,9 @@ void ConnectStudent::refreshCards()
 
 float ConnectStudent::scrollLimit() const
 {
-    // The lowest cell keeps a card's margin above the bottom edge.
-    return classscreens::scrollLimit(lowestCardY - 10);
+    // Scrolled up to the end, the lowest cell stands 10 points above the
+    // floor line.
+    return classscreens::scrollLimit(lowestCardY - 10 - cardAreaBottom);
 }
 
 void ConnectStudent::ccTouchesBegan(CCSet* touches, CCEvent*)

@@ -42,6 +42,8 @@ public:
     cocos2d::CCNode* cardLayer() const { return cards; }
     // The upper end of the cards' scroll range.
     float scrollLimit() const;
+    // The lower edge of the area the cards are drawn in (design points).
+    float cardsBottom() const { return cardAreaBottom; }
     void bounceBack();
 
     ClassModeTeacher::PupilMap pupils;
@@ -51,6 +53,7 @@ private:
     cocos2d::CCNode* cards = nullptr;
     std::map<int, cocos2d::CCSprite*> cardOf;  // by user id; owned by `cards`
     float lowestCardY = 0;                     // lower edge of the lowest cell
+    float cardAreaBottom = 0;                  // the floor line of the background
     float touchPrevY = 0;
     float touchCurY = 0;
 };

@@ -74,11 +74,16 @@ void StudentsInfoLayer::setData(int count, const classscreens::AnswerMap& newAns
     buildRows();
 }
 
+void StudentsInfoLayer::removeMark(Mark& mark)
+{
+    mark.background->removeFromParentAndCleanup(true);
+    mark.sign->removeFromParentAndCleanup(true);
+}
+
 void StudentsInfoLayer::clearMarks(Row& row)
 {
-    for (CCNode* mark : row.marks) mark->removeFromParentAndCleanup(true);
+    for (auto& [question, mark] : row.marks) removeMark(mark);
     row.marks.clear();
-    row.results.clear();
 }
 
 void StudentsInfoLayer::buildRows()
@@ -129,38 +134,44 @@ void StudentsInfoLayer::buildRows()
         row.time->setString(classscreens::clockText(entryOf(entries, 1)).c_str());
         row.time->setPosition(ccp(0.95f * rowWidth + 10, y));
 
-        // The marks, in question order; answers beyond the question
-        // columns are not drawn (they would lie over the rate and time).
-        std::vector<int> results;
+        // Each mark stands in its own question's column, so a question whose
+        // answer was lost on the way leaves its cell empty. Answers beyond
+        // the question columns are not drawn (they would lie over the rate
+        // and time).
+        std::map<int, int> results;
         auto answered = answers.find(userId);
         if (answered != answers.end())
-            for (const auto& [question, entry] : answered->second) {
-                if (static_cast<int>(results.size()) >= questionCount) break;
-                results.push_back(entryOf(entry, 0));
+            for (const auto& [question, entry] : answered->second)
+                if (question >= 1 && question <= questionCount) results[question] = entryOf(entry, 0);
+        for (auto it = row.marks.begin(); it != row.marks.end();) {
+            auto now = results.find(it->first);
+            if (now != results.end() && (now->second != 0) == (it->second.result != 0)) {
+                ++it;
+                continue;
             }
-        const bool samePrefix = row.results.size() <= results.size() &&
-                                std::equal(row.results.begin(), row.results.end(), results.begin());
-        if (!samePrefix) clearMarks(row);
-        for (size_t k = row.results.size(); k < results.size(); ++k) {
-            const bool right = results[k] != 0;
-            CCSprite* back =
-                CCSprite::create(right ? "teacher_resolving_rightbg.png" : "teacher_resolving_wrongbg.png");
-            back->setScaleX((cellWidth - 2) / back->getContentSize().width);
-            back->setScaleY((rowHeight - 2) / back->getContentSize().height);
-            CCSprite* mark = CCSprite::create(right ? "teacher_resolving_right.png" : "teacher_resolving_wrong.png");
-            mark->setScale(0.8f * rowHeight / mark->getContentSize().height);
-            addChild(back, 10);
-            addChild(mark, 10);
-            back->setVisible(row.shown);
-            mark->setVisible(row.shown);
-            row.marks.push_back(back);
-            row.marks.push_back(mark);
-            row.results.push_back(results[k]);
+            removeMark(it->second);
+            it = row.marks.erase(it);
         }
-        for (size_t k = 0; k < row.results.size(); ++k) {
-            const CCPoint at = ccp(0.15f * rowWidth + 10 + (k + 0.5f) * cellWidth, y);
-            row.marks[2 * k]->setPosition(at);
-            row.marks[2 * k + 1]->setPosition(at);
+        for (const auto& [question, result] : results) {
+            Mark& mark = row.marks[question];
+            if (!mark.background) {
+                const bool right = result != 0;
+                CCSprite* back =
+                    CCSprite::create(right ? "teacher_resolving_rightbg.png" : "teacher_resolving_wrongbg.png");
+                back->setScaleX((cellWidth - 2) / back->getContentSize().width);
+                back->setScaleY((rowHeight - 2) / back->getContentSize().height);
+                CCSprite* sign =
+                    CCSprite::create(right ? "teacher_resolving_right.png" : "teacher_resolving_wrong.png");
+                sign->setScale(0.8f * rowHeight / sign->getContentSize().height);
+                addChild(back, 10);
+                addChild(sign, 10);
+                back->setVisible(row.shown);
+                sign->setVisible(row.shown);
+                mark = Mark{result, back, sign};
+            }
+            const CCPoint at = ccp(0.15f * rowWidth + 10 + (question - 0.5f) * cellWidth, y);
+            mark.background->setPosition(at);
+            mark.sign->setPosition(at);
         }
 
         const bool last = index == pupils.size();
@@ -187,7 +198,10 @@ void StudentsInfoLayer::setRowShown(Row& row, bool shown)
     for (CCNode* node :
          {static_cast<CCNode*>(row.name), static_cast<CCNode*>(row.rate), static_cast<CCNode*>(row.time)})
         node->setVisible(shown);
-    for (CCNode* mark : row.marks) mark->setVisible(shown);
+    for (auto& [question, mark] : row.marks) {
+        mark.background->setVisible(shown);
+        mark.sign->setVisible(shown);
+    }
 }
 
 void StudentsInfoLayer::showRowsInView()

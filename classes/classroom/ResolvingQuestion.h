@@ -39,17 +39,23 @@ public:
     void bounceBack();
     float scrollLimit() const { return classscreens::scrollLimit(nextY); }
 
+    // The mark of one answer: its cell's background and the sign on it.
+    struct Mark {
+        int result = 0;  // 1 right, 0 wrong
+        cocos2d::CCNode* background = nullptr;
+        cocos2d::CCNode* sign = nullptr;
+    };
     // The row nodes of a pupil, for tests: its name, rate and time labels
-    // and the marks drawn (one background and one mark per answer shown).
+    // and the marks drawn, by question (1-based), each in its question's
+    // column.
     struct Row {
         cocos2d::CCLabelTTF* name = nullptr;
         cocos2d::CCLabelTTF* rate = nullptr;
         cocos2d::CCLabelTTF* time = nullptr;
         cocos2d::CCSprite* separator = nullptr;
-        std::vector<int> results;             // the results drawn, in question order
-        std::vector<cocos2d::CCNode*> marks;  // background, mark, background, mark ...
-        float centreY = 0;                    // in the layer
-        bool shown = true;                    // inside the view
+        std::map<int, Mark> marks;
+        float centreY = 0;  // in the layer
+        bool shown = true;  // inside the view
     };
     const Row* rowOf(int userId) const;
     int rowCount() const { return static_cast<int>(rows.size()); }
@@ -65,6 +71,7 @@ public:
     classscreens::PupilMap pupils;
 
 private:
+    static void removeMark(Mark& mark);
     void clearMarks(Row& row);
     // Rows outside the view are not drawn: with a full class most rows lie
     // below it, and the scissor would only cut them away pixel by pixel.

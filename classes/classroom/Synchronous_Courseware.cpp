@@ -48,6 +48,29 @@ CCLabelTTF* boxLabel(const std::string& text, float size, const CCSize& box, CCV
     return l;
 }
 
+// The classroom's two notices, each in a box of its own; the service may
+// send any length, and a notice is cut to its box with an ellipsis.
+struct NoticeBox {
+    int tag;
+    const char* key;  // the user default that keeps it
+    float fontSize;
+    float width, height;
+};
+const NoticeBox kNotices[] = {
+    {Synchronous_Courseware::kTagNextNotice, "classroom_next_notice", 22, 420, 90},
+    {Synchronous_Courseware::kTagCurrentNotice, "classroom_current_notice", 24, 750, 100},
+};
+
+// Shows the stored notices in their labels.
+void showNotices(CCNode* screen)
+{
+    for (const NoticeBox& notice : kNotices)
+        if (CCLabelTTF* l = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(notice.tag)))
+            l->setString(Utils::fitTextToCell(Utils::base_string_decode(notice.key), "Arial", notice.fontSize,
+                                              notice.width, notice.height)
+                             .c_str());
+}
+
 CCSprite* addPicture(CCNode* parent, const char* file, const CCPoint& at, int z)
 {
     CCSprite* s = CCSprite::create(file);
@@ -150,17 +173,16 @@ void Synchronous_Courseware::initClassroomLayout()
     if (leftEdge < kSyllabusLeft) syllabus->setPositionX(kSyllabusLeft + syllabus->getContentSize().width / 2);
     addChild(syllabus, 0);
 
-    CCLabelTTF* next = boxLabel(Utils::base_string_decode("classroom_next_notice"), 22, CCSizeMake(420, 90),
-                                kCCVerticalTextAlignmentCenter);
-    next->setAnchorPoint(ANCHOR_TOP_LEFT);
-    next->setPosition(ccp(screenWidth - 430, 0.93f * screenHeight));
-    addChild(next, 1, kTagNextNotice);
-
-    CCLabelTTF* current = boxLabel(Utils::base_string_decode("classroom_current_notice"), 24, CCSizeMake(750, 100),
-                                   kCCVerticalTextAlignmentCenter);
-    current->setAnchorPoint(ANCHOR_TOP_LEFT);
-    current->setPosition(ccp(210, 0.145f * screenHeight));
-    addChild(current, 1, kTagCurrentNotice);
+    const CCPoint corners[] = {ccp(screenWidth - 430, 0.93f * screenHeight), ccp(210, 0.145f * screenHeight)};
+    for (size_t i = 0; i < 2; ++i) {
+        const NoticeBox& notice = kNotices[i];
+        CCLabelTTF* l =
+            boxLabel("", notice.fontSize, CCSizeMake(notice.width, notice.height), kCCVerticalTextAlignmentCenter);
+        l->setAnchorPoint(ANCHOR_TOP_LEFT);
+        l->setPosition(corners[i]);
+        addChild(l, 1, notice.tag);
+    }
+    showNotices(this);
 }
 
 void Synchronous_Courseware::initListLayout()
@@ -527,8 +549,7 @@ void Synchronous_Courseware::takeParsedReply(const Json::Value& reply, bool stor
         const std::string next = Utils::capReplyText(accounts::replyText(reply, "next"));
         Utils::base_string_encode("classroom_current_notice", previous);
         Utils::base_string_encode("classroom_next_notice", next);
-        if (CCLabelTTF* l = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagNextNotice))) l->setString(next.c_str());
-        if (CCLabelTTF* l = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagCurrentNotice))) l->setString(previous.c_str());
+        showNotices(this);
     }
     if (storeNow) courseware::storeReply(mode, reply, currentUserId, currentBookId);
 }

@@ -1,6 +1,9 @@
 // The teacher's class screens: the class picker's rows (tap versus drag,
 // the scroll range), the gathering screen's cards, and the live results
 // (marks, rates, clock, late pupils, answers beyond the questions).
+#include <cmath>
+#include <map>
+
 #include "class_screens_support.h"
 #include "classroom/ClassScreenRules.h"
 #include "classroom/ConnectStudent.h"
@@ -42,6 +45,26 @@ protected:
         return driver.findRunning<ResolvingQuestion>();
     }
     static std::string text(CCNode* label) { return EngineDriver::labelText(label); }
+    // The results a row shows, by question.
+    static std::map<int, int> resultsOf(const StudentsInfoLayer::Row* row)
+    {
+        std::map<int, int> shown;
+        for (const auto& [question, mark] : row->marks) shown[question] = mark.result;
+        return shown;
+    }
+    // The centres of the header's question numbers, by question.
+    static std::map<int, float> questionColumns(ResolvingQuestion* results)
+    {
+        std::map<int, float> columns;
+        CCNode* header = results->getChildByTag(ResolvingQuestion::kTagHeader);
+        for (int q = 1; header && q <= results->questionCount; ++q)
+            EngineDriver::findIf(header, [&](CCNode* n) {
+                if (EngineDriver::labelText(n) != std::to_string(q)) return false;
+                columns[q] = EngineDriver::worldCenter(n).x;
+                return true;
+            });
+        return columns;
+    }
 };
 
 }  // namespace
@@ -278,6 +301,49 @@ TEST_F(TeacherScreens, CardsDraggedOverTheBottomFrameAreCutAtIt)
     driver.touchUp(ccp(600, 340));
 }
 
+TEST_F(TeacherScreens, AFullClassesCardsStayOnTheWallAboveTheFloor)
+{
+    ASSERT_NE(install(true), nullptr);
+    ConnectStudent* gathering = openGathering();
+    ASSERT_NE(gathering, nullptr);
+    const float W = screenWidth;
+    // The background's floor: a tan band over its lower 128 points, under a
+    // line. Points of it where the sixth row of cards would stand, seen
+    // before any card is there.
+    const std::vector<CCPoint> floor = {ccp(0.1f * W, 80), ccp(0.42f * W, 60), ccp(0.74f * W, 100), ccp(0.9f * W, 118)};
+    std::vector<unsigned> bare;
+    for (const CCPoint& p : floor) bare.push_back(driver.pixelAt(p));
+    auto expectFloorBare = [&](const char* when) {
+        for (size_t i = 0; i < floor.size(); ++i)
+            EXPECT_EQ(driver.pixelAt(floor[i]), bare[i])
+                << when << ": a card lies on the floor at (" << floor[i].x << ", " << floor[i].y << ")";
+    };
+
+    for (int id = 1; id <= 200; ++id) join(id, "pupil " + std::to_string(id));
+    driver.advance(2);
+    CCClipNode* clip = dynamic_cast<CCClipNode*>(gathering->getChildByTag(ConnectStudent::kTagCards));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GE(clip->getWorldClipRect().getMinY(), 128.f) << "the cards' clip reaches down over the floor";
+    EXPECT_FLOAT_EQ(clip->getWorldClipRect().getMinY(), gathering->cardsBottom());
+    expectFloorBare("200 pupils");
+    driver.saveShot("gathering_200_pupils.png");
+
+    // Scrolled to the end, the last row (the spinner's) stands whole on the
+    // wall, and still no card lies on the floor.
+    CCNode* cards = gathering->cardLayer();
+    cards->setPositionY(gathering->scrollLimit());
+    driver.advance(1);
+    CCNode* spinner = cards->getChildByTag(ConnectStudent::kTagSpinner);
+    ASSERT_NE(spinner, nullptr);
+    const float cardHeight =
+        CCTextureCache::sharedTextureCache()->addImage("teacher_connect_studentBg.png")->getContentSize().height;
+    const float lowestCell = EngineDriver::worldCenter(spinner).y - cardHeight / 2;
+    EXPECT_GE(lowestCell, gathering->cardsBottom()) << "the last row cannot be scrolled up onto the wall";
+    EXPECT_LE(lowestCell, gathering->cardsBottom() + 20) << "the scroll goes on past the last row";
+    expectFloorBare("scrolled to the end");
+    driver.saveShot("gathering_200_pupils_scrolled.png");
+}
+
 TEST_F(TeacherScreens, LongPupilNamesAreCutWithAnEllipsisOnCardsAndInTheResults)
 {
     ASSERT_NE(install(true), nullptr);
@@ -378,9 +444,8 @@ TEST_F(TeacherScreens, TheResultsShowMarksRatesAndTimesAsAnswersArrive)
     ASSERT_TRUE(ann && bob);
     EXPECT_EQ(text(ann->rate), "66%");
     EXPECT_EQ(text(bob->rate), "0%");
-    EXPECT_EQ(ann->results, (std::vector<int>{1, 0, 1}));
-    EXPECT_EQ(ann->marks.size(), 6u);
-    EXPECT_EQ(EngineDriver::textureFile(ann->marks[3]).find("teacher_resolving_wrong.png") != std::string::npos, true);
+    EXPECT_EQ(resultsOf(ann), (std::map<int, int>{{1, 1}, {2, 0}, {3, 1}}));
+    EXPECT_NE(EngineDriver::textureFile(ann->marks.at(2).sign).find("teacher_resolving_wrong.png"), std::string::npos);
 
     driver.advanceSeconds(65.01f);
     EXPECT_EQ(text(results->clockLabel), "01:05");
@@ -420,12 +485,76 @@ TEST_F(TeacherScreens, APupilWhoAnswersWithoutANameGetsARowAndExtraAnswersStayIn
     EXPECT_EQ(text(late->name), ClassModeTeacher::placeholderName(99));
     EXPECT_EQ(text(late->rate), "100%");
     const StudentsInfoLayer::Row* ann = table->rowOf(41);
-    EXPECT_EQ(ann->marks.size(), 6u) << "five answers of a three-question practice";
+    EXPECT_EQ(ann->marks.size(), 3u) << "five answers of a three-question practice";
     const float columnsEnd = 0.8f * table->rowWidth + 10;
-    for (CCNode* mark : ann->marks) EXPECT_LT(mark->boundingBox().getMaxX(), columnsEnd + 0.5f);
+    for (const auto& [question, mark] : ann->marks)
+        for (CCNode* node : {mark.background, mark.sign})
+            EXPECT_LT(node->boundingBox().getMaxX(), columnsEnd + 0.5f) << "question " << question;
     EXPECT_EQ(text(ann->rate), "60%") << "the rate counts every answer";
     driver.advanceSeconds(2);
     EXPECT_NE(text(late->time), "00:00") << "the late pupil's time counts";
+}
+
+TEST_F(TeacherScreens, ALostAnswerLeavesItsCellEmptyAndEveryMarkStaysUnderItsQuestion)
+{
+    ASSERT_NE(install(true), nullptr);
+    join(41, "ann");
+    join(42, "bob");
+    for (int i = 0; i < 6; ++i) practiceDocument["questions"][i]["q"] = i;
+    ResolvingQuestion* results = openResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->questionCount, 6);
+    const std::map<int, float> columns = questionColumns(results);
+    ASSERT_EQ(columns.size(), 6u);
+    // Ann's answer to question 2 was lost on the way; Bob's all came.
+    const std::map<int, int> ann = {{1, 1}, {3, 0}, {4, 1}, {5, 1}, {6, 0}};
+    for (const auto& [question, result] : ann) answer(41, question, result);
+    for (int q = 1; q <= 6; ++q) answer(42, q, q % 2);
+    driver.advance(2);
+    StudentsInfoLayer* table = results->table;
+    // What the row shows, read from the drawing: the question whose header
+    // number stands over each mark, and whether the mark is right or wrong.
+    auto expectUnderTheirQuestions = [&](int userId, const std::map<int, int>& expected) {
+        const StudentsInfoLayer::Row* row = table->rowOf(userId);
+        ASSERT_NE(row, nullptr);
+        std::map<int, int> shown;
+        std::map<int, int> backgrounds;  // per question
+        CCArray* children = table->getChildren();
+        for (unsigned i = 0; i < children->count(); ++i) {
+            CCNode* node = static_cast<CCNode*>(children->objectAtIndex(i));
+            const std::string file = EngineDriver::textureFile(node);
+            if (file.find("teacher_resolving_") == std::string::npos) continue;
+            const bool background = file.find("bg.png") != std::string::npos;
+            const bool right = file.find("_right") != std::string::npos;
+            if (!right && file.find("_wrong") == std::string::npos) continue;
+            const CCPoint at = EngineDriver::worldCenter(node);
+            if (std::fabs(at.y - row->centreY) > 0.5f) continue;
+            int question = 0;
+            for (const auto& [q, x] : columns)
+                if (std::fabs(at.x - x) < 0.5f) question = q;
+            ASSERT_NE(question, 0) << "pupil " << userId << ": a mark at x " << at.x << " stands under no number";
+            if (background) {
+                ++backgrounds[question];
+            } else {
+                EXPECT_EQ(shown.count(question), 0u) << "pupil " << userId << ": two marks under " << question;
+                shown[question] = right ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(shown, expected) << "pupil " << userId << ": marks by the number above them";
+        for (const auto& [question, result] : expected)
+            EXPECT_EQ(backgrounds[question], 1) << "pupil " << userId << ", question " << question;
+    };
+    expectUnderTheirQuestions(41, ann);
+    expectUnderTheirQuestions(42, {{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}});
+    EXPECT_EQ(text(table->rowOf(41)->rate), "60%") << "three of the five answers that came";
+    driver.saveShot("results_lost_answer.png");
+
+    // An answer that arrives after later ones takes its own cell.
+    answer(41, 2, 0);
+    driver.advance(2);
+    std::map<int, int> all = ann;
+    all[2] = 0;
+    expectUnderTheirQuestions(41, all);
 }
 
 TEST_F(TeacherScreens, ALatePupilsRowLiesInsideTheTablesFrame)
@@ -435,7 +564,7 @@ TEST_F(TeacherScreens, ALatePupilsRowLiesInsideTheTablesFrame)
     ResolvingQuestion* results = openResults();
     ASSERT_NE(results, nullptr);
     for (int late = 1; late <= 16; ++late) {
-        answer(200 + late, 1, late % 2);  // never joined
+        answer(200 + late, 1, late % 2);  // joined after the screen opened
         driver.advance(2);
         StudentsInfoLayer* table = results->table;
         const int rows = table->rowCount();

@@ -1,5 +1,7 @@
 // What each side does with a datagram, without traffic: the state it
 // changes and the answer it sends back.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,10 +137,13 @@ class TeacherHandling : public ::testing::Test {
 protected:
     TeacherHandling() : teacher(&io, classmode::kClassCode, loopbackOptions(0, 9, &log)) {}
 
-    std::string receive(const std::string& text, long long seconds = 1000)
+    // Pupils join and answer from one machine unless a test says otherwise.
+    std::string receive(const std::string& text, long long seconds = 1000,
+                        const udp::endpoint& from = machine("10.0.0.1", 5630))
     {
-        return teacher.handleDatagram(text.data(), text.size(), seconds);
+        return teacher.handleDatagram(text.data(), text.size(), from, seconds);
     }
+    std::string receiveFrom(const udp::endpoint& from, const std::string& text) { return receive(text, 1000, from); }
 
     ClassModeTeacher::PupilMap pupils()
     {
@@ -237,20 +242,74 @@ TEST_F(TeacherHandling, AnswersBeforeAStartAreNotTakenAndAStartForgetsEarlierOne
     EXPECT_EQ(answers().at(42).at(1).at(0), 1);
 }
 
-TEST_F(TeacherHandling, AnAnswerBeforeAnyJoinGivesThePupilAPlaceholderName)
+TEST_F(TeacherHandling, TheCopiesOfAStartKeepTheAnswersThatCameBetweenThem)
 {
+    receive("1b2a3e,1,42,ann");
+    // The section list sends each start three times; the pupil answers as
+    // soon as the first copy reaches it.
+    teacher.startPractice(9, 1, 1, 2);
+    EXPECT_EQ(receive("1b2a3e,4,42,1,1"), "1b2a3e,5,1");
+    teacher.startPractice(9, 1, 1, 2);
+    EXPECT_EQ(receive("1b2a3e,4,42,2,0"), "1b2a3e,5,2");
+    teacher.startPractice(9, 1, 1, 2);
+    ASSERT_EQ(answers().at(42).size(), 2u) << "the copies of the start wiped acknowledged answers";
+    EXPECT_EQ(answers().at(42).at(1).at(0), 1);
+
+    // Another practice is a new start, and after the results are left even
+    // the same practice is: each begins with empty results.
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        int practice;
+    } starts[] = {
+        {"another practice", [] {}, 3},
+        {"the same practice after the results were left", [this] { teacher.resetResults(); }, 3},
+    };
+    for (const auto& start : starts) {
+        receive("1b2a3e,4,42,5,1");
+        ASSERT_FALSE(answers().at(42).empty()) << start.what;
+        start.before();
+        teacher.startPractice(9, 1, 1, start.practice);
+        EXPECT_TRUE(answers().at(42).empty()) << start.what << ": the earlier answers stayed";
+        EXPECT_TRUE(takeChanged()) << start.what << ": the emptied results are not shown";
+    }
+}
+
+TEST_F(TeacherHandling, AnswersAreTakenOnlyFromWhereThePupilLastJoined)
+{
+    const udp::endpoint ann = machine("10.0.0.5", 5630);
+    receiveFrom(ann, "1b2a3e,1,42,ann");
     teacher.startPractice(9, 1, 1, 1);
-    EXPECT_EQ(receive("1b2a3e,4,77,1,1"), "1b2a3e,5,1");
-    EXPECT_EQ(nameOf(77), ClassModeTeacher::placeholderName(77));
-    EXPECT_EQ(nameOf(77), "77");
-    EXPECT_EQ(answers().at(77).size(), 1u);
-    // Its first join names it; its answers stay.
-    receive("1b2a3e,1,77,cai");
-    EXPECT_EQ(nameOf(77), "cai");
-    EXPECT_EQ(pupils().at(77).size(), 1u);
-    EXPECT_EQ(answers().at(77).size(), 1u);
-    receive("1b2a3e,1,77,dan");
-    EXPECT_EQ(nameOf(77), "cai") << "later joins keep the name";
+    takeChanged();
+    // Anyone else on the network: neither kept nor acknowledged.
+    const udp::endpoint others[] = {machine("10.0.0.9", 5630), machine("10.0.0.5", 5631), machine("10.0.0.6", 5630)};
+    for (const udp::endpoint& other : others) {
+        EXPECT_EQ(receiveFrom(other, "1b2a3e,4,42,1,0"), "") << "from " << other;
+        EXPECT_FALSE(takeChanged()) << "from " << other;
+    }
+    EXPECT_TRUE(answers().at(42).empty());
+    EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,42,1,1"), "1b2a3e,5,1");
+    EXPECT_EQ(answers().at(42).at(1).at(0), 1) << "the pupil's own answer counts";
+
+    // A pupil that joins again from elsewhere answers from there.
+    const udp::endpoint moved = machine("10.0.0.7", 5630);
+    EXPECT_EQ(receiveFrom(moved, "1b2a3e,1,42,ann"), "1b2a3e,2");
+    EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,42,2,1"), "");
+    EXPECT_EQ(receiveFrom(moved, "1b2a3e,4,42,2,0"), "1b2a3e,5,2");
+    EXPECT_EQ(answers().at(42).at(2).at(0), 0);
+
+    // A pupil that never joined has nowhere its answers may come from.
+    EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,77,1,1"), "");
+    EXPECT_EQ(pupils().count(77), 0u);
+    EXPECT_EQ(answers().count(77), 0u);
+
+    // One line per pupil for its answers from elsewhere, one for pupils
+    // that never joined, each naming where they came from.
+    const auto lines = log.copy();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("pupil 42 from 10.0.0.9:5630"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("joined from 10.0.0.5:5630"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("pupil 77 from 10.0.0.5:5630"), std::string::npos) << lines[1];
 }
 
 TEST_F(TeacherHandling, OwnBroadcastsAndForeignTextAreSkipped)
@@ -279,6 +338,8 @@ TEST_F(TeacherHandling, TheClassHoldsAtMostTwoHundredPupilsWithOneLogLine)
     EXPECT_EQ(receive("1b2a3e,1,200,p"), "1b2a3e,2");
     EXPECT_EQ(receive("1b2a3e,4,200,1,1"), "1b2a3e,5,1");
     const auto lines = log.copy();
-    ASSERT_EQ(lines.size(), 1u) << "one line for all the pupils turned away";
-    EXPECT_NE(lines[0].find("200 pupils"), std::string::npos) << lines[0];
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("200 pupils") != std::string::npos; }),
+              1)
+        << "one line for all the pupils turned away";
 }

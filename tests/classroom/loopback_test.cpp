@@ -89,6 +89,27 @@ void runClass(const char* broadcastAddress)
     EXPECT_EQ(answers.at(42).at(1).at(0), 1);
 }
 
+// A teacher whose broadcasts reach `pupil`, with the pupil joined as 42 "ann".
+std::unique_ptr<ClassModeSession> teacherOf(Peer& pupil, classroomtest::LogLines* log = nullptr)
+{
+    std::string error;
+    auto session = ClassModeSession::startTeacher(classmode::kClassCode, loopbackOptions(0, pupil.port(), log), &error);
+    EXPECT_TRUE(session) << error;
+    if (!session) return session;
+    pupil.send(ClassModeMessage::join(42, "ann"), session->teacher()->localPort());
+    EXPECT_EQ(pupil.receive(), "1b2a3e,2");
+    return session;
+}
+
+// The next datagram that is not a copy of the start.
+std::string nextBesidesStarts(Peer& peer)
+{
+    std::string text;
+    do text = peer.receive();
+    while (text.rfind("1b2a3e,3,", 0) == 0);
+    return text;
+}
+
 }  // namespace
 
 TEST(ClassModeLoopback, DiscoverJoinStartAnswerAcknowledge)
@@ -265,4 +286,61 @@ TEST(ClassModeLoopback, ARefusedAnswerDoesNotStopListening)
     teacher.send(ClassModeMessage::discover(classmode::kClassCode, kBook), pupil->localPort());
     EXPECT_EQ(teacher.receive(), "1b2a3e,1,49,hal")
         << "the pupil stopped listening after the refusal (port " << gonePort << ")";
+}
+
+TEST(ClassModeLoopback, AnAnswerBetweenTheCopiesOfAStartIsKept)
+{
+    Peer pupil;
+    auto session = teacherOf(pupil);
+    ASSERT_TRUE(session);
+    ClassModeTeacher* teacher = session->teacher();
+    // The section list's start goes out three times; the pupil answers as
+    // soon as the first copy reaches it and has its acknowledgement before
+    // the other copies leave.
+    teacher->startPractice(kBook, 1, 1, 2);
+    ASSERT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 2));
+    pupil.send(ClassModeMessage::answer(42, 1, 1), teacher->localPort());
+    ASSERT_EQ(pupil.receive(), "1b2a3e,5,1");
+    teacher->startPractice(kBook, 1, 1, 2);
+    teacher->startPractice(kBook, 1, 1, 2);
+    // Sent after the copies on the same socket, answered after them.
+    pupil.send(ClassModeMessage::answer(42, 2, 0), teacher->localPort());
+    ASSERT_EQ(nextBesidesStarts(pupil), "1b2a3e,5,2");
+
+    const auto answers = underLock(teacher, [](ClassModeTeacher& t) { return t.answers; });
+    ASSERT_EQ(answers.at(42).size(), 2u) << "an acknowledged answer was wiped by a copy of the start";
+    EXPECT_EQ(answers.at(42).at(1).at(0), 1);
+    EXPECT_EQ(answers.at(42).at(2).at(0), 0);
+}
+
+TEST(ClassModeLoopback, AnswersForAPupilFromAnotherSocketAreDropped)
+{
+    classroomtest::LogLines log;
+    Peer pupil;
+    auto session = teacherOf(pupil, &log);
+    ASSERT_TRUE(session);
+    ClassModeTeacher* teacher = session->teacher();
+    teacher->startPractice(kBook, 1, 1, 1);
+    ASSERT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 1));
+
+    // Another host on the network answers for pupil 42 before it does; the
+    // first result of a question is the one that counts.
+    Peer forger;
+    for (int question = 1; question <= 3; ++question)
+        forger.send(ClassModeMessage::answer(42, question, 0), teacher->localPort());
+    for (int question = 1; question <= 3; ++question) {
+        pupil.send(ClassModeMessage::answer(42, question, 1), teacher->localPort());
+        EXPECT_EQ(pupil.receive(), "1b2a3e,5," + std::to_string(question));
+    }
+    bool timedOut = false;
+    EXPECT_EQ(forger.receive(0.2, &timedOut), "") << "the forged answers were acknowledged";
+    EXPECT_TRUE(timedOut);
+
+    const auto answers = underLock(teacher, [](ClassModeTeacher& t) { return t.answers; });
+    ASSERT_EQ(answers.at(42).size(), 3u);
+    for (int question = 1; question <= 3; ++question)
+        EXPECT_EQ(answers.at(42).at(question).at(0), 1) << "question " << question << " shows the forged result";
+    const auto lines = log.copy();
+    ASSERT_EQ(lines.size(), 1u) << "one line for the pupil's answers from elsewhere";
+    EXPECT_NE(lines[0].find("127.0.0.1:" + std::to_string(forger.port())), std::string::npos) << lines[0];
 }

@@ -2,6 +2,8 @@
 // opens the classroom list from the chapter book's class menu, which fetches
 // her book's classroom coursewares, opens the one with two practices, reads
 // its lesson page, comes back to the tabs, the strip and the chapter book.
+// Her class's notices are 300 characters long: the strip's shots show them
+// cut to their notes with an ellipsis.
 // Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include "e2e_support.h"
 

@@ -5,12 +5,18 @@
 // joins the class from the settings; the teacher signs in, fetches the book,
 // opens the class picker, gathers the pupil, starts a practice from the
 // section list and watches the pupil's answers arrive on the live results.
-// Screenshots of both go to the test's folder (and to $NUMIKO_SHOTS_DIR).
+// Then the teacher program alone with a full class of 200 pupils that the
+// test plays, one of them with a lost answer and a stranger answering in its
+// name. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR).
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -23,6 +29,7 @@
 
 namespace fs = std::filesystem;
 using namespace e2e;
+using boost::asio::ip::udp;
 
 namespace {
 
@@ -62,7 +69,152 @@ protected:
         });
     }
     static bool exitedCleanly(const ProgramRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+    // The teacher signs in, takes the book "Class 2 revision", goes back home,
+    // opens the class picker and taps a class: the gathering screen.
+    void toGathering(Script& teacher)
+    {
+        teacher.at(20)
+            .tap(1229, 75)
+            .wait(30)
+            .tap(W / 2, 0.6f * H)
+            .type("mslin")
+            .tap(W / 2, 0.47f * H)
+            .type("teach1")
+            .tap(W / 2 - 0.2f * 720, 0.33f * H)
+            .wait(60)
+            .tap(W / 2 - 2 * 210, 0.53f * H)
+            .wait(80)  // the book card: the syllabus choice
+            .tap(1092, 578)
+            .wait(80)
+            .tap(393, 618)
+            .wait(250)  // its book, downloaded: the chapters
+            .tap(40, H - 40)
+            .wait(80)
+            .shot("t1-home")
+            .tap(0.7f * W - 150 - 0.02f * W - 85, 0.85f * H + 38)
+            .wait(30)
+            .shot("t2-class-picker")
+            .tap(W / 2, 480)
+            .wait(40)
+            .shot("t3-gathering");
+    }
+    // From the gathering screen: start (back home with the class running),
+    // the book's first chapter, its sections, and the second practice
+    // ("What time is it?") started in class: the live results.
+    void startInClass(Script& teacher)
+    {
+        teacher.tap(W - 8 - 85, 0.99f * H - 35)
+            .wait(40)
+            .tap(W / 2 - 2 * 210, 0.53f * H)
+            .wait(80)
+            .shot("t5-chapters")
+            .tap(370, 543)
+            .wait(60)
+            .shot("t6-sections")
+            .tap(918, 363)
+            .wait(20)
+            .shot("t7-class-popup")
+            .tap(W / 2, 384 - 190 + 0.33f * 380)
+            .wait(30)
+            .shot("t8-results-open");
+    }
     std::string edition;
+};
+
+// A class of `count` pupils of the test's own, each with a socket on the
+// loopback interface, against a teacher program whose broadcasts reach
+// `listener`: they join once the discovery comes and answer the six
+// questions as soon as the first copy of the start arrives. Pupil 1's
+// answer to question 2 is lost on the way, and another socket answers every
+// question for pupil 1 first, all wrong.
+class FakeClass {
+public:
+    explicit FakeClass(int count) : pupils(count)
+    {
+        for (auto& p : pupils) p = std::make_unique<udp::socket>(io, udp::endpoint(loopback(), 0));
+        worker = std::thread([this] { run(); });
+    }
+    ~FakeClass()
+    {
+        stopping = true;
+        worker.join();
+    }
+    unsigned short listenerPort() const { return listener.local_endpoint().port(); }
+    void setTeacherPort(unsigned short port) { teacher = udp::endpoint(loopback(), port); }
+    int joinedCount() const { return joined; }
+    bool answered() const { return answersSent; }
+    unsigned short forgerPort() const { return forger.local_endpoint().port(); }
+
+    // Right (1) or wrong (0) answers of every pupil.
+    static int result(int question) { return question % 3 == 0 ? 0 : 1; }
+
+private:
+    static boost::asio::ip::address_v4 loopback() { return boost::asio::ip::make_address_v4("127.0.0.1"); }
+    void send(udp::socket& from, const std::string& text)
+    {
+        boost::system::error_code ignored;
+        from.send_to(boost::asio::buffer(text), teacher, 0, ignored);
+        // Paced, so that the teacher's receive buffer never overflows.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    bool readOne(udp::socket& socket, std::string& text)
+    {
+        char buffer[1024];
+        udp::endpoint from;
+        boost::system::error_code error;
+        const std::size_t n = socket.receive_from(boost::asio::buffer(buffer), from, 0, error);
+        if (error) return false;
+        text.assign(buffer, n);
+        return true;
+    }
+    void run()
+    {
+        listener.non_blocking(true);
+        for (auto& p : pupils) p->non_blocking(true);
+        std::vector<bool> in(pupils.size(), false);
+        auto lastJoins = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        bool discovered = false, started = false;
+        while (!stopping) {
+            std::string text;
+            while (readOne(listener, text)) {
+                discovered |= text.rfind("1b2a3e,0,", 0) == 0;
+                started |= text.rfind("1b2a3e,3,", 0) == 0;
+            }
+            for (size_t i = 0; i < pupils.size(); ++i)
+                while (readOne(*pupils[i], text))
+                    if (text == "1b2a3e,2" && !in[i]) {
+                        in[i] = true;
+                        ++joined;
+                    }
+            const auto now = std::chrono::steady_clock::now();
+            if (discovered && joined < static_cast<int>(pupils.size()) &&
+                now - lastJoins > std::chrono::milliseconds(300)) {
+                for (size_t i = 0; i < pupils.size(); ++i)
+                    if (!in[i])
+                        send(*pupils[i], "1b2a3e,1," + std::to_string(i + 1) + ",pupil " + std::to_string(i + 1));
+                lastJoins = now;
+            }
+            if (started && !answersSent) {
+                for (int q = 1; q <= 6; ++q) send(forger, "1b2a3e,4,1," + std::to_string(q) + ",0");
+                for (size_t i = 0; i < pupils.size(); ++i)
+                    for (int q = 1; q <= 6; ++q)
+                        if (i != 0 || q != 2)
+                            send(*pupils[i], "1b2a3e,4," + std::to_string(i + 1) + "," + std::to_string(q) + "," +
+                                                 std::to_string(result(q)));
+                answersSent = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    boost::asio::io_context io;
+    udp::socket listener{io, udp::endpoint(loopback(), 0)};
+    udp::socket forger{io, udp::endpoint(loopback(), 0)};
+    std::vector<std::unique_ptr<udp::socket>> pupils;
+    udp::endpoint teacher;
+    std::atomic<bool> stopping{false}, answersSent{false};
+    std::atomic<int> joined{0};
+    std::thread worker;
 };
 
 }  // namespace
@@ -102,46 +254,9 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
     // gathering screen until the pupil's card shows, then the section list's
     // start in class and the live results.
     Script teacher(shots);
-    teacher.at(20)
-        .tap(1229, 75)
-        .wait(30)
-        .tap(W / 2, 0.6f * H)
-        .type("mslin")
-        .tap(W / 2, 0.47f * H)
-        .type("teach1")
-        .tap(W / 2 - 0.2f * 720, 0.33f * H)
-        .wait(60)
-        .tap(W / 2 - 2 * 210, 0.53f * H)
-        .wait(80)  // the book card: the syllabus choice
-        .tap(1092, 578)
-        .wait(80)
-        .tap(393, 618)
-        .wait(250)  // its book, downloaded: the chapters
-        .tap(40, H - 40)
-        .wait(80)
-        .shot("t1-home")
-        .tap(0.7f * W - 150 - 0.02f * W - 85, 0.85f * H + 38)
-        .wait(30)
-        .shot("t2-class-picker")
-        .tap(W / 2, 480)
-        .wait(40)
-        .shot("t3-gathering");
-    teacher.at(1100)
-        .shot("t4-gathering-the-pupil")
-        .tap(W - 8 - 85, 0.99f * H - 35)
-        .wait(40)  // start: back home, the class running
-        .tap(W / 2 - 2 * 210, 0.53f * H)
-        .wait(80)
-        .shot("t5-chapters")
-        .tap(370, 543)
-        .wait(60)
-        .shot("t6-sections");
-    teacher.tap(918, 363)
-        .wait(20)
-        .shot("t7-class-popup")
-        .tap(W / 2, 384 - 190 + 0.33f * 380)
-        .wait(30)
-        .shot("t8-results-open");
+    toGathering(teacher);
+    teacher.at(1100).shot("t4-gathering-the-pupil");
+    startInClass(teacher);
     teacher.at(1850).shot("t9-results");
     teacher.at(1900);
 
@@ -173,4 +288,62 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
     expectShotsMoveOn(shots, {"p2-settings", "p3-searching", "p4-waiting", "p5-question-1", "p6-waiting-again"});
     expectShotsMoveOn(shots, {"t1-home", "t2-class-picker", "t3-gathering", "t4-gathering-the-pupil"});
     expectShotsMoveOn(shots, {"t6-sections", "t7-class-popup", "t8-results-open", "t9-results"});
+}
+
+TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuestions)
+{
+    const int kPupils = 200;
+    const unsigned short teacherPort = freeUdpPort();
+    FakeClass pupils(kPupils);
+    pupils.setTeacherPort(teacherPort);
+    const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
+                                   " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
+
+    Script teacher(shots);
+    toGathering(teacher);
+    teacher.wait(150).shot("f1-gathering-full-class");
+    startInClass(teacher);
+    teacher.wait(250).shot("f2-results-full-class");
+    teacher.wait(10);
+
+    ProgramRun run;
+    std::thread t = start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run);
+    t.join();
+    keepShots(shots);
+    ASSERT_TRUE(exitedCleanly(run)) << run.output;
+    ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
+    ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
+
+    // The gathering screen: the sixth row and those below it are cut at the
+    // floor line of the background, whose tan floor stays bare.
+    const std::string background = std::string(NUMIKO_SOURCE_DIR) + "/resource/teacher_connect_bg.png";
+    const std::string gathering = shots + "/f1-gathering-full-class.png";
+    for (const auto& [x, y] : {std::pair<float, float>{0.1f * W, 80}, {0.42f * W, 60}, {0.74f * W, 100}}) {
+        const unsigned shown = pixelAt(gathering, x, y), floor = pixelAt(background, x, y);
+        for (unsigned (*channel)(unsigned) : {red, green, blue})
+            EXPECT_NEAR(static_cast<int>(channel(shown)), static_cast<int>(channel(floor)), 12)
+                << "a card lies on the floor at (" << x << ", " << y << ")";
+    }
+
+    // The results: pupil 1's row is the first. Its cell of question 2 is
+    // empty, the marks after it stand under their own numbers, and its
+    // first question shows its own right answer, not the other socket's.
+    const std::string results = shots + "/f2-results-full-class.png";
+    const float TW = W - 20, rowH = 0.89f * H / 15, cellW = 0.65f * TW / 6;
+    const float rowY = 0.9f * H - rowH - rowH / 2;
+    for (int q = 1; q <= 6; ++q) {
+        // A point of the cell's background, clear of the mark on it.
+        const float x = 0.15f * TW + 10 + (q - 0.5f) * cellW + 0.38f * cellW;
+        const unsigned p = pixelAt(results, x, rowY + 0.3f * rowH);
+        const int r = red(p), g = green(p), b = blue(p);
+        const char* seen = g > r + 10 ? "right" : r > g + 10 ? "wrong" : std::abs(r - b) < 12 ? "empty" : "unclear";
+        const char* expected = q == 2 ? "empty" : FakeClass::result(q) ? "right" : "wrong";
+        EXPECT_STREQ(seen, expected) << "pupil 1, question " << q << ": pixel " << std::hex << p;
+    }
+    EXPECT_NE(
+        run.output.find("answers for pupil 1 from 127.0.0.1:" + std::to_string(pupils.forgerPort()) + " are dropped"),
+        std::string::npos)
+        << run.output.substr(0, 4000);
+    expectShotsMoveOn(shots, {"t2-class-picker", "f1-gathering-full-class", "t5-chapters", "t6-sections",
+                              "t7-class-popup", "f2-results-full-class"});
 }

@@ -68,6 +68,11 @@ TEST_F(StandinClassroom, CoursewareLists)
     Json::Value classroom = getJson("/updatetask?user_id=10&key=k-lin-0010&max_updated=0&book_id=301");
     EXPECT_FALSE(classroom["previous"].asString().empty());
     EXPECT_FALSE(classroom["next"].asString().empty());
+    // Book 101's class has notices of its own, as long as the program keeps one.
+    Json::Value counting = getJson("/updatetask?user_id=1&key=k-mia-0001&max_updated=0&book_id=101");
+    EXPECT_EQ(counting["previous"].asString().size(), 300u);
+    EXPECT_EQ(counting["next"].asString().size(), 300u);
+    EXPECT_NE(counting["previous"], classroom["previous"]);
     EXPECT_EQ(classroom["tasks"][0]["practices"][0]["is_courseware"].asString(), "1");
     EXPECT_EQ(getJson("/updatetask?user_id=10&key=k-lin-0010&max_updated=0")["message"].asString(),
               "book_id is not right");

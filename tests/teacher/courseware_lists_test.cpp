@@ -3,6 +3,7 @@
 // repeats, ids shared by two kinds, pictures that never arrive), and the
 // screens over stored rows: order, scrolling bounds, where a tap leads, and
 // the practice tabs' push or replace.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -742,6 +743,90 @@ TEST_F(CoursewareLists, LongNamesAndTargetsEndWithAnEllipsisInsideTheirCells)
         EXPECT_GE(cut, mode == 0 ? 1 : 2) << "the long texts are cut";
         driver.saveShot("courseware_long_texts_" + std::to_string(mode) + ".png");
     }
+}
+
+TEST_F(CoursewareLists, ClassroomNoticesAreCutToTheirBoxesWithAnEllipsisAndStayOnTheirNotes)
+{
+    // Notices as long as the program keeps one.
+    auto notice = [](const std::string& start) {
+        std::string text = start;
+        while (text.size() < Utils::kReplyTextLimit) text += " Bring your counting book and two pencils.";
+        return text.substr(0, Utils::kReplyTextLimit);
+    };
+    const std::string next = notice("Next lesson:"), today = notice("Today:");
+    store(0, reply(0, element(0, "77", "2026-12-01", practiceJson("7701"))));
+    auto showNotices = [](const std::string& nextText, const std::string& todayText) {
+        Utils::base_string_encode("classroom_next_notice", nextText);
+        Utils::base_string_encode("classroom_current_notice", todayText);
+    };
+    auto expectCut = [&](Synchronous_Courseware* screen, const std::string& nextText, const std::string& todayText) {
+        const std::pair<int, const std::string*> labels[] = {{Synchronous_Courseware::kTagNextNotice, &nextText},
+                                                             {Synchronous_Courseware::kTagCurrentNotice, &todayText}};
+        for (const auto& [tag, full] : labels) {
+            const std::string shown = EngineDriver::labelText(screen->getChildByTag(tag));
+            ASSERT_GT(shown.size(), 3u) << "tag " << tag;
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << "tag " << tag << " shows '" << shown << "'";
+            const std::string kept = shown.substr(0, shown.size() - 3);
+            EXPECT_EQ(full->compare(0, kept.size(), kept), 0) << "'" << shown << "' is not how the notice begins";
+            EXPECT_GT(kept.size(), 80u) << "the box holds more than '" << shown << "'";
+        }
+    };
+
+    showNotices("", "");
+    ASSERT_NE(open(0, false), nullptr);
+    CCImage* bare = driver.captureFrame();
+    showNotices(next, today);
+    Synchronous_Courseware* screen = open(0, false);
+    ASSERT_NE(screen, nullptr);
+    expectCut(screen, next, today);
+    // Every pixel the notices draw lies on the note made for it, inside its
+    // frame.
+    std::vector<CCRect> notes;
+    driver.findIf(screen, [&](CCNode* n) {
+        const std::string file = EngineDriver::textureFile(n);
+        if (file.find("syn_classroom_bar") != std::string::npos ||
+            file.find("syn_classroom_detail") != std::string::npos) {
+            const CCRect box = n->boundingBox();
+            notes.push_back(CCRect(box.getMinX() + 10, box.getMinY() + 10, box.size.width - 20, box.size.height - 20));
+        }
+        return false;
+    });
+    ASSERT_EQ(notes.size(), 2u);
+    CCImage* shown = driver.captureFrame();
+    ASSERT_TRUE(bare && shown);
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    int outside = 0, drawn = 0;
+    CCPoint firstOutside;
+    for (int y = 0; y < shown->getHeight(); ++y)
+        for (int x = 0; x < shown->getWidth(); ++x) {
+            const unsigned a = bare->pixelAt(x, y), b = shown->pixelAt(x, y);
+            bool differs = false;
+            for (int shift = 8; shift < 32; shift += 8)
+                differs |= std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 16;
+            if (!differs) continue;
+            ++drawn;
+            const CCPoint at = view->frameToDesign(ccp(x + 0.5f, y + 0.5f));
+            if (std::none_of(notes.begin(), notes.end(), [&](const CCRect& r) { return r.containsPoint(at); })) {
+                if (!outside) firstOutside = at;
+                ++outside;
+            }
+        }
+    bare->release();
+    shown->release();
+    EXPECT_GT(drawn, 1000) << "the notices drew nothing";
+    EXPECT_EQ(outside, 0) << "a notice runs off its note, first at (" << firstOutside.x << ", " << firstOutside.y
+                          << ")";
+    driver.saveShot("classroom_long_notices.png");
+
+    // Notices of a reply are shown cut too.
+    Json::Value r;
+    r["status"] = "1";
+    r["previous"] = next;
+    r["next"] = today;
+    r["tasks"] = Json::Value(Json::arrayValue);
+    server->faults().replaceReply("/updatetask", Json::FastWriter().write(r));
+    showNotices("", "");
+    expectCut(sync(0), today, next);
 }
 
 TEST_F(CoursewareLists, ALongListIsStoredOverManyFramesAndOnlyCardsNearTheScreenAreDressed)

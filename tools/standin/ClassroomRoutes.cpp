@@ -107,8 +107,12 @@ Reply Server::Impl::courseList(const LoggedRequest& req, const char* source, con
     if (byBook && !isNumber(bookId)) return refusal("book_id is not right");
     Json::Value v = success();
     if (byBook) {
-        v["previous"] = courseware["previous"].isString() ? courseware["previous"] : Json::Value("");
-        v["next"] = courseware["next"].isString() ? courseware["next"] : Json::Value("");
+        // A book's own notices, else the common ones.
+        const Json::Value& all = courseware;
+        const Json::Value& own = all["notices"][std::to_string(std::atoi(bookId.c_str()))];
+        const Json::Value& notices = own.isObject() ? own : all;
+        v["previous"] = notices["previous"].isString() ? notices["previous"] : Json::Value("");
+        v["next"] = notices["next"].isString() ? notices["next"] : Json::Value("");
     }
     v[member] = Json::Value(Json::arrayValue);
     for (Json::Value item : courseware[source]) {

@@ -1293,6 +1293,18 @@ def main():
     write_json(os.path.join(CONTENT, "courseware.json"), {
         "previous": "Today: telling the time.",
         "next": "Next lesson: halves and quarters.",
+        # Book 101's class has notices of the 300 characters the program
+        # keeps of one: each runs over its box on the classroom screen.
+        "notices": {"101": {
+            "previous": "Today: counting in two parts. First we count the apples in the basket together and write "
+                        "every number on the board; then each of you counts the pictures on the worksheet alone and "
+                        "checks it with a partner. If you finish early, colour the frame of the page or help a "
+                        "friend who is counting. Well done!",
+            "next": "Next lesson: counting to twenty with the bead frame. Please bring your counting book, two "
+                    "pencils and the coloured beads we made last week. We meet in the hall at nine and go back to "
+                    "the classroom after the break, where each group shows the others how far it counts without a "
+                    "mistake. Parents welcome",
+        }},
         # Classroom coursewares run in the dynamic template: lesson pages and
         # dynamic practices. 704 was withdrawn; deleting it touches nothing else.
         "tasks": [

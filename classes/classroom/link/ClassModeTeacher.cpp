@@ -41,21 +41,29 @@ void ClassModeTeacher::broadcastDiscovery(int bookId)
 
 void ClassModeTeacher::startPractice(int bookId, int chapter, int section, int practice)
 {
+    std::string text = ClassModeMessage::startPractice(classCode, bookId, chapter, section, practice);
     {
-        // The results of this practice start empty: whatever came in before
-        // (from anyone on the network) is not an answer to it.
         std::lock_guard<std::mutex> lock(mutex);
-        clearAnswers();
+        if (text != runningStart) {
+            // A new start: its results begin empty, whatever came in before
+            // (from anyone on the network) is not an answer to it. Its
+            // copies clear nothing: a pupil may have answered the first.
+            clearAnswers();
+            runningStart = text;
+            strayAnswersLogged.clear();
+            unjoinedAnswersLogged = false;
+            changed = true;
+        }
         practiceStarted = true;
-        changed = true;
     }
-    postSend(ClassModeMessage::startPractice(classCode, bookId, chapter, section, practice), broadcastEndpoint);
+    postSend(std::move(text), broadcastEndpoint);
 }
 
 void ClassModeTeacher::resetResults()
 {
     std::lock_guard<std::mutex> lock(mutex);
     clearAnswers();
+    runningStart.clear();
     changed = false;
 }
 
@@ -85,7 +93,7 @@ void ClassModeTeacher::handleReceive(const boost::system::error_code& error, std
         const long long seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
-        std::string reply = handleDatagram(receiveBuffer.data(), bytes, seconds);
+        std::string reply = handleDatagram(receiveBuffer.data(), bytes, senderEndpoint, seconds);
         if (!reply.empty()) sendTo(std::make_shared<std::string>(std::move(reply)), senderEndpoint);
     }
     startReceive();
@@ -108,7 +116,35 @@ bool ClassModeTeacher::admit(int userId, const std::string& name)
     return true;
 }
 
-std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size, long long seconds)
+namespace {
+
+std::string endpointText(const udp::endpoint& endpoint)
+{
+    return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+}  // namespace
+
+bool ClassModeTeacher::fromThePupil(int userId, const udp::endpoint& sender)
+{
+    const auto joined = joinedFrom.find(userId);
+    if (joined == joinedFrom.end()) {
+        if (!unjoinedAnswersLogged) {
+            options.writeLog("Class link (teacher): answers of pupils that have not joined are dropped (pupil " +
+                             std::to_string(userId) + " from " + endpointText(sender) + ")");
+            unjoinedAnswersLogged = true;
+        }
+        return false;
+    }
+    if (joined->second == sender) return true;
+    if (strayAnswersLogged.insert(userId).second)
+        options.writeLog("Class link (teacher): answers for pupil " + std::to_string(userId) + " from " +
+                         endpointText(sender) + " are dropped: the pupil joined from " + endpointText(joined->second));
+    return false;
+}
+
+std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size, const udp::endpoint& sender,
+                                             long long seconds)
 {
     if (size > classmode::kMaxDatagram) size = classmode::kMaxDatagram;
     classmode::writeReceived(options.receiveLog, "teacher", data, size);
@@ -117,17 +153,11 @@ std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size,
     switch (message->code) {
     case kClassModeJoin: {
         std::lock_guard<std::mutex> lock(mutex);
-        // A known pupil keeps the name of its first join; one known only by
-        // its answers gets its name now.
-        const bool named = unnamedPupils.erase(message->userId) == 0;
+        // A known pupil keeps the name of its first join.
         if (!admit(message->userId, message->username)) return {};
-        if (!named) {
-            std::map<std::string, std::map<int, int>>& entry = pupils[message->userId];
-            std::map<int, int> shown = entry.empty() ? std::map<int, int>() : entry.begin()->second;
-            entry.clear();
-            entry[message->username] = shown;
-            changed = true;
-        }
+        // Its answers come from where it joined last: a pupil's machine may
+        // have a new address by the next class.
+        joinedFrom[message->userId] = sender;
         return ClassModeMessage::joined();
     }
     case kClassModeAnswer: {
@@ -135,10 +165,9 @@ std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size,
         // No practice was started yet: there is nothing to answer, and a
         // result kept now would win over the pupil's real one later.
         if (!practiceStarted) return {};
-        if (!answers.count(message->userId)) {
-            if (!admit(message->userId, placeholderName(message->userId))) return {};
-            unnamedPupils.insert(message->userId);
-        }
+        // Neither acknowledged nor kept: the first result of a question
+        // counts, so a stranger's would stand for the pupil's own.
+        if (!fromThePupil(message->userId, sender)) return {};
         std::map<int, std::map<int, int>>& byQuestion = answers[message->userId];
         if (!byQuestion.count(message->question)) {
             byQuestion[message->question] = {{0, message->result}, {1, static_cast<int>(seconds)}};

@@ -3,6 +3,10 @@
 // answer of each pupil to each question, acknowledging every join and every
 // answer. Its own broadcasts come back to its socket and are skipped.
 //
+// A pupil's answers are taken only from the address and port its latest
+// join came from: a pupil sends both from its class socket, and anyone else
+// on the network could otherwise set its marks.
+//
 // Threads: the receive handler and every send run on the network thread
 // that runs the io_context; the class screens call broadcastDiscovery,
 // startPractice and resetResults and copy the maps from the main thread.
@@ -43,22 +47,28 @@ public:
     // Main thread: the discovery for pupils of book bookId (the teacher's
     // current book; pupils of other books do not answer it).
     void broadcastDiscovery(int bookId);
-    // Main thread: starts a practice (1-based numbers) on the pupils of
-    // book bookId. The answers kept so far are forgotten; answers are taken
-    // only once a practice was started.
+    // Main thread: sends the start of a practice (1-based numbers) to the
+    // pupils of book bookId. Answers are taken only once a practice was
+    // started. A new start forgets the answers kept so far; the section list
+    // sends every start three times, and a call that repeats the running
+    // start (same numbers, no resetResults since) is one of those copies: it
+    // keeps the answers that came after the first, since a pupil answers as
+    // soon as the first copy reaches it.
     void startPractice(int bookId, int chapter, int section, int practice);
-    // Main thread: forgets the answers; the pupils stay registered.
+    // Main thread: forgets the answers; the pupils stay registered. The next
+    // start is a new one, whatever its numbers.
     void resetResults();
 
-    // Network thread: what a received datagram does at the arrival time
+    // Network thread: what a datagram from `sender` does at the arrival time
     // `seconds`. Returns the text to send back to sender (empty: nothing).
-    std::string handleDatagram(const char* data, std::size_t size, long long seconds);
+    std::string handleDatagram(const char* data, std::size_t size, const boost::asio::ip::udp::endpoint& sender,
+                               long long seconds);
 
     // The port the socket is bound to.
     unsigned short localPort() const;
 
-    // The name shown for a pupil whose answer came before (or without) its
-    // join: its user id. Its first join replaces it.
+    // The name shown for a pupil the screens know by its answers only (it
+    // joined after they took their copy of the pupils): its user id.
     static std::string placeholderName(int userId);
 
     // State.
@@ -84,6 +94,9 @@ private:
     void clearAnswers();
     // Under `mutex`: registers a new pupil unless the class is full.
     bool admit(int userId, const std::string& name);
+    // Under `mutex`: whether an answer for userId from `sender` is the
+    // pupil's own; logs the first one of each pupil per start that is not.
+    bool fromThePupil(int userId, const boost::asio::ip::udp::endpoint& sender);
 
     boost::asio::io_context* ioService;
     classmode::LinkOptions options;
@@ -91,9 +104,14 @@ private:
     boost::asio::ip::udp::endpoint senderEndpoint;
     boost::asio::ip::udp::endpoint broadcastEndpoint;
     std::array<char, classmode::kMaxDatagram> receiveBuffer{};
-    // Under `mutex`: pupils known only from their answers, shown by
-    // placeholderName until their first join names them.
-    std::set<int> unnamedPupils;
+    // Under `mutex`: where each pupil's latest join came from.
+    std::map<int, boost::asio::ip::udp::endpoint> joinedFrom;
+    // Under `mutex`: pupils whose answers from elsewhere were logged during
+    // the running start, and whether answers of pupils that never joined were.
+    std::set<int> strayAnswersLogged;
+    bool unjoinedAnswersLogged = false;
     bool fullClassLogged = false;  // under `mutex`
     bool practiceStarted = false;  // under `mutex`: a start was sent
+    // Under `mutex`: the running start's datagram; empty after resetResults.
+    std::string runningStart;
 };
