@@ -37,6 +37,9 @@ public:
     virtual bool init();
 
     CCScene* getRunningScene() { return m_pRunningScene; }
+    // Not in the 2.x API: the scene a change asked for in this frame shows
+    // next (null when none was asked for).
+    CCScene* getNextScene() { return m_pNextScene; }
     double getAnimationInterval() const { return m_dAnimationInterval; }
     void setAnimationInterval(double dValue) { m_dAnimationInterval = dValue; }
     bool isDisplayStats() const { return m_bDisplayStats; }
