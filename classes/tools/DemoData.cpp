@@ -1,6 +1,7 @@
 #include "tools/DemoData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,14 @@ const long kMostDisplayPoints = 400000;
 // never leaves int's range.
 const int kFarthestCoordinate = 100000;
 int nearCanvas(int v) { return std::max(-kFarthestCoordinate, std::min(kFarthestCoordinate, v)); }
+
+// A received document may carry any size and offset an int holds; their sum
+// is taken in a wider type and kept within int's range.
+int sumClamped(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum)));
+}
 }  // namespace
 
 DemoData::DemoData(bool readOnly) : readOnly_(readOnly) {}
@@ -125,8 +134,8 @@ int DemoData::getHeight() const { return intOf(jsonMember(document_, "height"));
 int DemoData::getMaxOffsetX() const { return intOf(jsonMember(document_, "maxOffsetX")); }
 int DemoData::getMaxOffsetY() const { return intOf(jsonMember(document_, "maxOffsetY")); }
 int DemoData::getCountSteps() const { return intOf(jsonMember(document_, "countSteps")); }
-int DemoData::getTotalWidth() const { return getWidth() + getMaxOffsetX(); }
-int DemoData::getTotalHeight() const { return getHeight() + getMaxOffsetY(); }
+int DemoData::getTotalWidth() const { return sumClamped(getWidth(), getMaxOffsetX()); }
+int DemoData::getTotalHeight() const { return sumClamped(getHeight(), getMaxOffsetY()); }
 
 int DemoData::getLineCount() const
 {

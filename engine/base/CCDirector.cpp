@@ -24,7 +24,7 @@ NS_CC_BEGIN
 
 bool CCDirector::s_bDirty = true;
 unsigned int CCDirector::s_uDirtyMarks = 0;
-unsigned int CCDirector::s_uFramesRun = 0;
+double CCDirector::s_dFrameTimeRun = 0;
 unsigned int CCDirector::s_uEveryFrameDrawers = 0;
 unsigned int CCDirector::s_uDrawerGeneration = 0;
 static CCDirector* s_sharedDirector = nullptr;
@@ -445,6 +445,7 @@ void CCDirector::calculateDeltaTime()
 
 void CCDirector::drawScene()
 {
+    s_dFrameTimeRun += m_fDeltaTime;
     // Input and replayed events for this frame.
     std::vector<std::pair<FrameHook, void*>> hooks = m_frameHooks;
     for (auto& h : hooks) h.first(h.second);
@@ -455,7 +456,6 @@ void CCDirector::drawScene()
 
     if (s_bDirty || m_bAlwaysDraw || s_uEveryFrameDrawers > 0) renderFrame();
     ++m_uTotalFrames;
-    ++s_uFramesRun;
 }
 
 void CCDirector::renderFrame()

@@ -37,6 +37,9 @@ public:
     virtual bool init();
 
     CCScene* getRunningScene() { return m_pRunningScene; }
+    // Not in the 2.x API: the scene a change asked for in this frame shows
+    // next (null when none was asked for).
+    CCScene* getNextScene() { return m_pNextScene; }
     double getAnimationInterval() const { return m_dAnimationInterval; }
     void setAnimationInterval(double dValue) { m_dAnimationInterval = dValue; }
     bool isDisplayStats() const { return m_bDisplayStats; }
@@ -120,9 +123,11 @@ public:
     // that keeps pictures of parts of the scene (transitions) compares it to
     // know whether anything changed since it drew them.
     static unsigned int getDirtyMarks() { return s_uDirtyMarks; }
-    // Frames run so far by any director of this process, read without making
-    // one: the script host counts its runs' time per frame.
-    static unsigned int getFramesRun() { return s_uFramesRun; }
+    // Seconds the frames run so far took by their dt (the clock's in a free
+    // run, the fixed step in tests and counted runs), by any director of this
+    // process, read without making one: the script host sets its scripts' time
+    // against it. Work outside the frame loop adds nothing.
+    static double getFrameTimeRun() { return s_dFrameTimeRun; }
     // When set, the director uses this fixed dt for every frame instead of
     // the measured time (the test driver and NUMIKO_RUN_FRAMES use it).
     void setFixedDeltaTime(float dt) { m_fFixedDelta = dt; }
@@ -220,7 +225,7 @@ protected:
     std::vector<std::pair<FrameHook, void*>> m_frameHooks;
     static bool s_bDirty;
     static unsigned int s_uDirtyMarks;
-    static unsigned int s_uFramesRun;
+    static double s_dFrameTimeRun;
     static unsigned int s_uEveryFrameDrawers;
     static unsigned int s_uDrawerGeneration;
 };

@@ -66,13 +66,6 @@ const size_t kCollectAboveMallocBytes = size_t(16) << 20;
 // allocator's lists).
 const std::chrono::milliseconds kMemoryPollInterval{50};
 
-// A frame is heavy when its scripts ran longer than the heavy-frame time;
-// scripts are stopped when this many of the last kFramesLookedAt frames were
-// heavy. Frames, not wall time: a page's own start or a test that evaluates
-// script after script runs within one frame and never counts as more than one.
-const int kHeavyFramesToStop = 3;
-const int kFramesLookedAt = 8;
-
 // Bytes the program has allocated and not freed (the allocator's own count;
 // under AddressSanitizer, the sanitizer's allocator).
 size_t allocatedBytes()
@@ -84,6 +77,28 @@ size_t allocatedBytes()
     return info.uordblks + info.hblkhd;
 #endif
 }
+
+// The CPU clock of the calling thread, readable from any thread: the
+// watchdog reads the main thread's while a script runs there.
+ScriptingCore::CpuClock callingThreadCpuClock()
+{
+    clockid_t id;
+    if (pthread_getcpuclockid(pthread_self(), &id) != 0) {
+        // Never on Linux; the clock is the soundest stand-in (it counts
+        // waits too, so a loaded machine may stop scripts sooner).
+        return [] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+        };
+    }
+    return [id] {
+        timespec now{};
+        clock_gettime(id, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+}
+
+double inSeconds(std::chrono::nanoseconds t) { return std::chrono::duration<double>(t).count(); }
 
 // Compiled self-hosted code from the first context, reused by every later one:
 // it cuts a reset from about 10 ms to under 4 ms.
@@ -206,13 +221,15 @@ void initLibraryOnce()
 
 }  // namespace
 
-// Watches the clock while a script runs, on a thread of its own: when the
-// run passes its deadline, or every kMemoryPollInterval, it asks the engine
-// to call the interrupt callback, which decides on the main thread whether
-// the script goes on.
+// Watches a running script on a thread of its own: when the run has used
+// up its own CPU time or passed its deadline by the clock, or every
+// kMemoryPollInterval, it asks the engine to call the interrupt callback,
+// which decides on the main thread whether the script goes on.
 class ScriptingCore::Watchdog {
 public:
-    explicit Watchdog(JSContext* cx) : m_cx(cx), m_thread([this] { watch(); }) {}
+    enum class Expiry { None, OwnTime, Clock };
+
+    Watchdog(JSContext* cx, CpuClock clock) : m_cx(cx), m_clock(std::move(clock)), m_thread([this] { watch(); }) {}
     ~Watchdog()
     {
         {
@@ -222,14 +239,23 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
-    void begin(std::chrono::milliseconds limit)
+    void setClock(CpuClock clock)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clock = std::move(clock);
+    }
+    // A run began at `cpuStart` of the CPU clock; it may use `cpuLimit` of it
+    // and last `wallLimit` by the clock.
+    void begin(std::chrono::nanoseconds cpuStart, std::chrono::nanoseconds cpuLimit, std::chrono::nanoseconds wallLimit)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_run;
             m_running = true;
-            m_expired = false;
-            m_deadline = std::chrono::steady_clock::now() + limit;
+            m_expired = Expiry::None;
+            m_cpuStart = cpuStart;
+            m_cpuLimit = cpuLimit;
+            m_deadline = std::chrono::steady_clock::now() + wallLimit;
         }
         m_wake.notify_all();
     }
@@ -237,9 +263,9 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = false;
-        m_expired = false;
+        m_expired = Expiry::None;
     }
-    bool expired() const { return m_expired.load(); }
+    Expiry expired() const { return m_expired.load(); }
 
 private:
     void watch()
@@ -253,24 +279,42 @@ private:
             }
             const unsigned long run = m_run;
             const auto now = std::chrono::steady_clock::now();
-            const auto until = std::min(m_deadline, now + kMemoryPollInterval);
+            auto until = std::min(m_deadline, now + kMemoryPollInterval);
+            // A thread's CPU time grows no faster than the clock: the run
+            // cannot use up its own time before what is left of it has passed.
+            const auto ownTimeLeft = m_cpuLimit - (m_clock() - m_cpuStart);
+            if (ownTimeLeft.count() > 0) {
+                until = std::min(until, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  ownTimeLeft + std::chrono::milliseconds(1)));
+            } else {
+                until = now;
+            }
             m_wake.wait_until(lock, until, [&] { return m_quit || !m_running || m_run != run; });
             if (m_quit || !m_running || m_run != run) continue;
-            if (std::chrono::steady_clock::now() >= m_deadline) m_expired = true;
+            if (m_clock() - m_cpuStart >= m_cpuLimit)
+                m_expired = Expiry::OwnTime;
+            else if (std::chrono::steady_clock::now() >= m_deadline)
+                m_expired = Expiry::Clock;
             // Under the lock: the context outlives the watchdog, which is joined
             // before the context is destroyed.
             JS_RequestInterruptCallback(m_cx);
+            // Once expired, the interrupt stops the run; wait for its end.
+            if (m_expired.load() != Expiry::None)
+                m_wake.wait(lock, [&] { return m_quit || !m_running || m_run != run; });
         }
     }
 
     JSContext* m_cx;
+    CpuClock m_clock;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_quit = false;
     bool m_running = false;
     unsigned long m_run = 0;
+    std::chrono::nanoseconds m_cpuStart{0};
+    std::chrono::nanoseconds m_cpuLimit{0};
     std::chrono::steady_clock::time_point m_deadline;
-    std::atomic<bool> m_expired{false};
+    std::atomic<Expiry> m_expired{Expiry::None};
     std::thread m_thread;  // last: starts once the members above exist
 };
 
@@ -283,7 +327,7 @@ ScriptingCore* ScriptingCore::getInstance()
 }
 
 constexpr std::chrono::milliseconds ScriptingCore::kDefaultRunTimeLimit;
-constexpr std::chrono::milliseconds ScriptingCore::kDefaultHeavyFrameTime;
+constexpr int ScriptingCore::kRunWallFactor;
 constexpr size_t ScriptingCore::kDefaultHeapLimitBytes;
 
 ScriptingCore::ScriptingCore() = default;
@@ -357,7 +401,8 @@ void ScriptingCore::createRuntime()
     JS_AddInterruptCallback(cx, &ScriptingCore::onInterrupt);
     JS_SetGCCallback(cx, &ScriptingCore::onCollected, this);
     JS::SetOutOfMemoryCallback(cx, &ScriptingCore::onOutOfMemory, this);
-    m_watchdog = std::make_unique<Watchdog>(cx);
+    if (!m_cpuClock) m_cpuClock = callingThreadCpuClock();
+    m_watchdog = std::make_unique<Watchdog>(cx, m_cpuClock);
     if (!createGlobal()) {
         m_watchdog.reset();
         JS_DestroyContext(cx);
@@ -370,7 +415,7 @@ bool ScriptingCore::createGlobal()
     JSContext* cx = m_cx;
     ++m_generation;
     // A new global is a new page: its scripts start with a clean record.
-    m_heavyFrames = 0;
+    m_timeShare.reset();
     JS::RealmOptions options;
     JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
@@ -429,6 +474,12 @@ void ScriptingCore::setRunTimeLimit(std::chrono::milliseconds limit)
     m_runTimeLimit = limit.count() > 0 ? limit : std::chrono::milliseconds(1);
 }
 
+void ScriptingCore::setCpuClock(CpuClock clock)
+{
+    m_cpuClock = clock ? std::move(clock) : callingThreadCpuClock();
+    if (m_watchdog) m_watchdog->setClock(m_cpuClock);
+}
+
 void ScriptingCore::setHeapLimit(size_t bytes)
 {
     m_heapLimit = bytes;
@@ -456,11 +507,13 @@ void ScriptingCore::stop(StopReason reason)
 {
     if (m_stop != StopReason::None) return;
     m_stop = reason;
-    if (reason == StopReason::TimeLimit)
+    if (reason == StopReason::TimeLimit && m_watchdog && m_watchdog->expired() == Watchdog::Expiry::Clock)
+        CCLog("JS: a script did not return in %lld ms and was stopped",
+              static_cast<long long>(m_runTimeLimit.count() * kRunWallFactor));
+    else if (reason == StopReason::TimeLimit)
         CCLog("JS: a script ran longer than %lld ms and was stopped", static_cast<long long>(m_runTimeLimit.count()));
     else if (reason == StopReason::TimeShare)
-        CCLog("JS: scripts took more than %lld ms in %d of %d frames and were stopped",
-              static_cast<long long>(kDefaultHeavyFrameTime.count()), kHeavyFramesToStop, kFramesLookedAt);
+        CCLog("JS: scripts took more than half of the time for two seconds and were stopped");
     else
         CCLog("JS: a script needed more than %zu MiB and was stopped", m_heapLimit >> 20);
 }
@@ -468,24 +521,8 @@ void ScriptingCore::stop(StopReason reason)
 void ScriptingCore::beginRun()
 {
     if (m_runDepth++ != 0) return;
-    m_runStart = std::chrono::steady_clock::now();
-    if (m_watchdog) m_watchdog->begin(m_runTimeLimit);
-}
-
-bool ScriptingCore::overTimeShare(std::chrono::steady_clock::duration run)
-{
-    const unsigned frame = CCDirector::getFramesRun();
-    if (frame != m_shareFrame) {
-        const unsigned gap = frame - m_shareFrame;
-        m_heavyFrames = gap >= 32 ? 0 : m_heavyFrames << gap;
-        m_shareFrame = frame;
-        m_frameScriptTime = std::chrono::steady_clock::duration::zero();
-    }
-    m_frameScriptTime += run;
-    if ((m_heavyFrames & 1u) || m_frameScriptTime <= kDefaultHeavyFrameTime) return false;
-    m_heavyFrames |= 1u;
-    const std::uint32_t looked = m_heavyFrames & ((1u << kFramesLookedAt) - 1);
-    return __builtin_popcount(looked) >= kHeavyFramesToStop;
+    m_runCpuStart = m_cpuClock ? m_cpuClock() : std::chrono::nanoseconds(0);
+    if (m_watchdog) m_watchdog->begin(m_runCpuStart, m_runTimeLimit, m_runTimeLimit * kRunWallFactor);
 }
 
 void ScriptingCore::endRun()
@@ -493,7 +530,8 @@ void ScriptingCore::endRun()
     if (--m_runDepth > 0) return;
     m_runDepth = 0;
     if (m_watchdog) m_watchdog->end();
-    if (m_cx && m_stop == StopReason::None && overTimeShare(std::chrono::steady_clock::now() - m_runStart)) {
+    const std::chrono::nanoseconds ownTime = (m_cpuClock ? m_cpuClock() : m_runCpuStart) - m_runCpuStart;
+    if (m_cx && m_stop == StopReason::None && m_timeShare.runEnded(inSeconds(ownTime), CCDirector::getFrameTimeRun())) {
         stop(StopReason::TimeShare);
         return;
     }
@@ -512,7 +550,7 @@ bool ScriptingCore::onInterrupt(JSContext* cx)
     if (core->m_cx != cx) return true;
     if (core->m_stop != StopReason::None) return false;
     if (core->m_runDepth == 0) return true;
-    if (core->m_watchdog && core->m_watchdog->expired()) {
+    if (core->m_watchdog && core->m_watchdog->expired() != Watchdog::Expiry::None) {
         core->stop(StopReason::TimeLimit);
         return false;
     }

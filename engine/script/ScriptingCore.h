@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "script/CCScriptSupport.h"
+#include "script/ScriptTimeShare.h"
 
 namespace cocos2d {
 class CCNode;
@@ -59,15 +60,22 @@ public:
     // more (evaluations, kept callbacks and replies do nothing and fail) until
     // the next reset() or start().
     //
+    // Time limits count the scripts' own CPU time (see setCpuClock), so that a
+    // busy or slow machine, or a wait on storage, does not trip them. The
+    // run-time limit is on a run's own CPU time; a run that has not returned
+    // after kRunWallFactor times the limit by the clock is stopped too, so that
+    // a script waiting in a loop (on storage, say) cannot hold the program for
+    // ever either.
+    //
     // Runs that each return in time can still take the program over: a frame
-    // handler or timer that runs just under the limit on every call leaves a
-    // frame or two a second. So scripts are also stopped (TimeShare) when
-    // their runs took longer than kDefaultHeavyFrameTime in three of the last
-    // eight frames; a single long run, such as a page's slow start, makes one
-    // heavy frame only.
+    // handler or timer that runs long on every call, or on every few, leaves a
+    // frame or two a second. So scripts are also stopped (TimeShare) when their
+    // runs took more than half of the frames' time for about two seconds
+    // (ScriptTimeShare); a single long run, such as a page's slow start, is
+    // never enough.
     enum class StopReason { None, TimeLimit, MemoryLimit, TimeShare };
     static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{2000};
-    static constexpr std::chrono::milliseconds kDefaultHeavyFrameTime{100};
+    static constexpr int kRunWallFactor = 5;
     static constexpr size_t kDefaultHeapLimitBytes = size_t(64) << 20;
     void setRunTimeLimit(std::chrono::milliseconds limit);
     void setHeapLimit(size_t bytes);
@@ -75,6 +83,14 @@ public:
     size_t heapLimit() const { return m_heapLimit; }
     StopReason stopReason() const { return m_stop; }
     bool isStopped() const { return m_stop != StopReason::None; }
+    // Where the scripts' own CPU time is read: by default the CPU clock of
+    // the thread that runs them (the main thread's CLOCK_THREAD_CPUTIME_ID),
+    // which stands still while the thread waits on I/O or for the processor.
+    // Tests install a clock they drive; an empty one brings the thread's own
+    // back. The watchdog reads the clock from its own thread, so it must be
+    // safe to call from any thread.
+    using CpuClock = std::function<std::chrono::nanoseconds()>;
+    void setCpuClock(CpuClock clock);
     // What the script heap holds now: the collector's heap plus what the
     // program allocated since the runtime was last reset (arrays, strings and
     // buffers of scripts live there).
@@ -149,9 +165,6 @@ private:
     void endRun();
     void stop(StopReason reason);
     bool overHeapLimit();
-    // Adds the run that just ended to its frame; true when scripts made too
-    // many of the last frames heavy.
-    bool overTimeShare(std::chrono::steady_clock::duration run);
     static bool onInterrupt(JSContext* cx);
     static void onOutOfMemory(JSContext* cx, void* data);
     static void onCollected(JSContext* cx, JSGCStatus status, JS::GCReason reason, void* data);
@@ -177,13 +190,10 @@ private:
     std::vector<std::unique_ptr<JS::PersistentRootedValue>> m_valueGraveyard;
 
     std::chrono::milliseconds m_runTimeLimit = kDefaultRunTimeLimit;
-    // Start of the outermost run; the frame the last runs belong to, their
-    // time in it, and one bit per recent frame (bit 0 this one) set when
-    // scripts made it heavy.
-    std::chrono::steady_clock::time_point m_runStart;
-    unsigned m_shareFrame = 0;
-    std::chrono::steady_clock::duration m_frameScriptTime{};
-    std::uint32_t m_heavyFrames = 0;
+    CpuClock m_cpuClock;
+    // The scripts' CPU time when the outermost run began.
+    std::chrono::nanoseconds m_runCpuStart{0};
+    ScriptTimeShare m_timeShare;
     size_t m_heapLimit = kDefaultHeapLimitBytes;
     StopReason m_stop = StopReason::None;
     int m_runDepth = 0;

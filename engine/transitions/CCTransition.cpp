@@ -157,7 +157,12 @@ void CCTransitionScene::finish()
     resetPlacement(m_pInScene);
     m_pOutScene->setVisible(false);
     resetPlacement(m_pOutScene);
-    CCDirector::sharedDirector()->replaceScene(m_pInScene);
+    // A scene change asked for earlier in this frame (an action of the new
+    // scene runs before this update) stands: the director cuts this
+    // transition short for it, as for any change that comes while it runs.
+    // Asking for our own scene now would take its place, and it would be lost.
+    CCDirector* director = CCDirector::sharedDirector();
+    if (!director->getNextScene()) director->replaceScene(m_pInScene);
 }
 
 CCScene* CCTransitionScene::cutShort()

@@ -37,7 +37,9 @@ public:
     void update(float dt) override;
 
     // Ends the transition: in shown, out hidden, and the director told to run
-    // in. Called by the transition itself when its time is up.
+    // in, unless another scene change was asked for already in this frame
+    // (that one stands, and the director cuts the transition short for it).
+    // Called by the transition itself when its time is up.
     void finish();
     // Ends the transition at once, without telling the director, because
     // another scene change came before its end: the effect is undone and the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,87 @@ TEST(RenderingTransitions, ATransitionAskedForDuringAnotherStartsFromTheSceneCom
             EXPECT_EQ(driver.scene(), c);
             b->release();
             a->release();
+        }
+    }
+}
+
+namespace {
+// What a scene's own action asks for when it moves on.
+enum class Change { Replace, ReplaceWithFade, Push };
+
+class SceneChanger : public CCObject {
+public:
+    SceneChanger(Change how, CCScene* next) : how(how), next(next) { next->retain(); }
+    ~SceneChanger() override { next->release(); }
+    void change()
+    {
+        CCDirector* director = CCDirector::sharedDirector();
+        if (how == Change::Replace) director->replaceScene(next);
+        if (how == Change::ReplaceWithFade) director->replaceScene(CCTransitionFade::create(0.3f, next));
+        if (how == Change::Push) director->pushScene(next);
+    }
+
+private:
+    Change how;
+    CCScene* next;
+};
+
+const char* nameOf(Change how)
+{
+    return how == Change::Replace ? "replaced" : how == Change::ReplaceWithFade ? "replaced with a fade" : "pushed";
+}
+}  // namespace
+
+TEST(RenderingTransitions, ASceneChangeAskedForAroundTheEndOfATransitionIsNeverLost)
+{
+    // The new scene moves on by an action of its own after a delay, as a
+    // screen with somewhere to go does. The action manager runs before the
+    // transition's own update, so with a delay near the transition's length
+    // the change is asked for in the very frame the transition ends; it must
+    // win over the transition's own hand-over then as at any other moment.
+    //
+    // Every delay from 0.94 s to 1.04 s for a plain change; the other kinds
+    // of change around the last frame (0.98 s and 0.99 s reach it: the
+    // delay's clock starts one frame after the fade's).
+    numiko::testing::EngineDriver driver;
+    for (Change how : {Change::Replace, Change::ReplaceWithFade, Change::Push}) {
+        const int first = how == Change::Replace ? 94 : 97, last = how == Change::Replace ? 104 : 100;
+        for (int hundredths = first; hundredths <= last; ++hundredths) {
+            const float delay = hundredths / 100.f;
+            SCOPED_TRACE(testing::Message() << nameOf(how) << " after " << std::fixed << std::setprecision(2) << delay
+                                            << " s of a 1 s fade");
+            while (CCDirector::sharedDirector()->getSceneCount() > 1) {
+                CCDirector::sharedDirector()->popScene();
+                driver.advance(1);
+            }
+            driver.run(LoggingScene::create("A", kOldColour, kOldSquares));
+            LoggingScene* b = LoggingScene::create("B", kNewColour, kNewSquares);
+            b->retain();
+            LoggingScene* c = LoggingScene::create("C", kOldColour, kNewSquares);
+            c->retain();
+            SceneChanger* changer = new SceneChanger(how, c);
+            changer->autorelease();
+            b->runAction(CCSequence::create(CCDelayTime::create(delay),
+                                            CCCallFunc::create(changer, callfunc_selector(SceneChanger::change)),
+                                            nullptr));
+            CCDirector::sharedDirector()->replaceScene(CCTransitionFade::create(1.0f, b));
+            callLog().clear();
+            driver.advanceSeconds(1.4f);
+            EXPECT_EQ(driver.scene(), c) << "the screen stayed on " << (driver.scene() == b ? "B" : "another scene")
+                                         << ": " << joinedCalls(callLog());
+            EXPECT_TRUE(c->isRunning()) << joinedCalls(callLog());
+            EXPECT_FALSE(b->isRunning()) << joinedCalls(callLog());
+            EXPECT_TRUE(touchesOn());
+            EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), how == Change::Push ? 2u : 1u);
+            if (how == Change::Push) {
+                // The pushed scene comes back to B, not to the fade.
+                CCDirector::sharedDirector()->popScene();
+                driver.advance(2);
+                EXPECT_EQ(driver.scene(), b);
+                EXPECT_TRUE(b->isRunning());
+            }
+            b->release();
+            c->release();
         }
     }
 }

@@ -2,7 +2,10 @@
 // courseware paging with dots and steps, internal and practice links with
 // the way back and its replay, the back button, and the tool panel.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+
+#include <js/Conversions.h>
 
 #include "app/MEMessageBox.h"
 #include "classroom/TeacherCoursewareList.h"
@@ -469,24 +472,48 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
     scripts->setRunTimeLimit(ScriptingCore::kDefaultRunTimeLimit);
 }
 
+namespace {
+// The scripts' CPU clock, driven by the page's own script: __spendCpu(ms)
+// takes ms of it, so the page's frames cost the same on any machine.
+std::atomic<long long> gPageCpuNs{0};
+
+bool js_pageSpendCpu(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double ms = 0;
+    if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
+    gPageCpuNs += static_cast<long long>(ms * 1e6);
+    args.rval().setUndefined();
+    return true;
+}
+
+void registerPageSpendCpu(JSContext* cx, JS::HandleObject global)
+{
+    ScriptingCore::defineNativeFunction(cx, global, "__spendCpu", js_pageSpendCpu, 1);
+}
+}  // namespace
+
 TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
 {
     // Every call returns well before the run-time limit, yet together they
-    // leave the program a frame now and then: 150 ms calls make their frames
-    // heavy, and the script is stopped at the third such frame of eight (a
-    // tap's touch comes every third frame here).
+    // take most of the program's time: 150 ms calls on frames of 20 ms stop
+    // the script within about two seconds of frames. A slow start alone
+    // does not.
     useProgramScriptHost();
-    dynamic::RuntimeShutdown shutdown;
     ScriptingCore* scripts = ScriptingCore::getInstance();
+    scripts->addRegisterCallback(registerPageSpendCpu);
+    scripts->setCpuClock([] { return std::chrono::nanoseconds(gPageCpuNs.load()); });
+    struct ThreadClock {
+        ~ThreadClock() { ScriptingCore::getInstance()->setCpuClock(nullptr); }
+    } threadClock;
+    dynamic::RuntimeShutdown shutdown;
     auto widget = [](const std::string& code) {
         Json::Value w;
         w["type"] = "widget";
         w["value"] = code;
         return Json::FastWriter().write(w);
     };
-    const std::string busy =
-        "function busy() { sendToProgram('busy call'); var t = Date.now();"
-        " while (Date.now() - t < 150) {} }";
+    const std::string busy = "function busy() { sendToProgram('busy call'); __spendCpu(150); }";
     struct Case {
         const char* where;
         std::string code;
@@ -497,16 +524,22 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
         {"a node timer", busy + "getElement('ball').schedule(busy, 0);", false, true},
         {"a touch handler", busy + "Numiko.on('touchesBegan', busy);", true, true},
         // One slow start fills a single window: the page goes on.
-        {"a slow start only", busy + "busy(); var n = 0; Numiko.on('update', function () { n++; });", false, false},
+        {"a slow start only", "__spendCpu(1500); var n = 0; Numiko.on('update', function () { n++; });", false, false},
     };
     for (const Case& c : cases) {
         driver.clearLog();
         const std::string first = "[" + text("0", "ball", 300, 300) + "," + widget(c.code) + "]";
         Tem_Dynamic* page = openPage(pagesPractice({first}, "1"));
         ASSERT_NE(page, nullptr) << c.where;
-        for (int i = 0; i < 12; ++i) {
-            if (c.tapping && page->findElementByName("ball")) driver.tap(screenOf(page->findElementByName("ball")));
-            driver.advance(1);
+        int frames = 0;
+        while (frames < 150 && !scripts->isStopped()) {
+            if (c.tapping && page->findElementByName("ball")) {
+                driver.tap(screenOf(page->findElementByName("ball")));
+                frames += 2;
+            } else {
+                driver.advance(1);
+                ++frames;
+            }
         }
         const auto calls = std::count(driver.log().begin(), driver.log().end(), std::string("Data from js: busy call"));
         if (!c.stopped) {
@@ -515,9 +548,9 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
             continue;
         }
         EXPECT_EQ(scripts->stopReason(), ScriptingCore::StopReason::TimeShare) << c.where << " after " << calls;
-        EXPECT_TRUE(driver.logContains("JS: scripts took more than 100 ms in 3 of 8 frames and were stopped"))
+        EXPECT_TRUE(driver.logContains("JS: scripts took more than half of the time for two seconds and were stopped"))
             << c.where;
-        EXPECT_LE(calls, 6) << c.where << ": the script went on after it took the program over";
+        EXPECT_LE(frames, 110) << c.where << ": the script went on after it took the program over";
         CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
         ASSERT_NE(dynamic_cast<MEMessageBox*>(box), nullptr) << c.where << ": the page says it cannot run";
         EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page) << c.where << ": the page stays, with its way back";

@@ -1,5 +1,6 @@
 // The worked-demonstration document: step renumbering, the display points a
 // replay stamps, the stored compact text, and refusals when read-only.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,39 @@ TEST(DemoData, MaximaStartAtZeroAndFollowTheLargestOffset)
     EXPECT_EQ(d.getMaxOffsetY(), 700);
     EXPECT_EQ(d.getTotalWidth(), 1324);
     EXPECT_EQ(d.getTotalHeight(), 1468);
+}
+
+TEST(DemoData, TotalSizesOfHugeDocumentsStayWithinRange)
+{
+    // Sizes and offsets as large as an int holds add up past its range: the
+    // totals stop at its ends instead of overflowing.
+    struct Case {
+        const char* document;
+        bool readOnly;
+        int width, height;
+    } cases[] = {
+        {"{\"width\":2147483647,\"height\":2147483647,\"drawlines\":[{\"type\":1,\"offsetX\":2147483647,"
+         "\"offsetY\":2147483647,\"points\":[1,1,2,2]}]}",
+         true, INT_MAX, INT_MAX},
+        {"{\"width\":2147483000,\"height\":768,\"drawlines\":[{\"type\":1,\"offsetX\":1000,\"offsetY\":5}]}", false,
+         INT_MAX, 773},
+        // Text beyond int's range reads as its end.
+        {"{\"width\":\"99999999999\",\"height\":-5,\"drawlines\":[{\"type\":1,\"offsetX\":\"99999999999\"}]}", true,
+         INT_MAX, -5},
+        {"{\"width\":1366,\"height\":768,\"drawlines\":[{\"type\":1,\"offsetX\":682,\"offsetY\":768}]}", true, 2048,
+         1536},
+    };
+    for (const Case& c : cases) {
+        DemoData d(c.document, c.readOnly);
+        EXPECT_EQ(d.getTotalWidth(), c.width) << c.document;
+        EXPECT_EQ(d.getTotalHeight(), c.height) << c.document;
+    }
+    // A read-only document handed new text keeps its members as they came,
+    // negative maxima included.
+    DemoData player(true);
+    player.setJson("{\"width\":-2147483648,\"maxOffsetX\":-2147483648,\"height\":-2147483647,\"maxOffsetY\":-9}");
+    EXPECT_EQ(player.getTotalWidth(), INT_MIN);
+    EXPECT_EQ(player.getTotalHeight(), INT_MIN);
 }
 
 TEST(DemoData, DisplayPointsAreSpacedThreeUnitsApart)

@@ -1,0 +1,243 @@
+// Page scripts that each return in time but take the program over are
+// stopped; ordinary pages are not, however busy or slow the machine. The rule
+// counts the scripts' own CPU time against the frames' time: a CPU clock the
+// tests drive shows the rule on a busy core, a slow disk and a slow start
+// without depending on this machine's speed, and scripts that really burn
+// the processor or really wait show that the host reads the thread's own
+// clock.
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <js/Conversions.h>
+
+#include "ScriptTestSupport.h"
+
+using namespace cocos2d;
+using scripttest::ScriptTest;
+
+namespace {
+
+// The frame a page's scripts run in, as the program would have lived it:
+// the CPU time its scripts took and the time they waited, which make the
+// next frame's dt.
+struct ModelFrame {
+    double cpuMs = 0;
+    double waitMs = 0;
+};
+ModelFrame gFrame;
+std::atomic<long long> gFakeCpuNs{0};
+
+// __spendCpu(ms): the script takes ms of its own CPU time (the driven clock).
+bool js_spendCpu(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double ms = 0;
+    if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
+    gFakeCpuNs += static_cast<long long>(ms * 1e6);
+    gFrame.cpuMs += ms;
+    args.rval().setUndefined();
+    return true;
+}
+
+// __waitIo(ms): the script waits ms on storage; its CPU clock stands still.
+bool js_waitIo(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double ms = 0;
+    if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
+    gFrame.waitMs += ms;
+    args.rval().setUndefined();
+    return true;
+}
+
+// __ownCpuMs(): the calling thread's real CPU time in milliseconds.
+bool js_ownCpuMs(JSContext*, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    args.rval().setDouble(now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+    return true;
+}
+
+// __waitMs(ms): really sleeps, as a save to a slow disk waits.
+bool js_waitMs(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double ms = 0;
+    if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000)));
+    args.rval().setUndefined();
+    return true;
+}
+
+void registerTimeNatives(JSContext* cx, JS::HandleObject global)
+{
+    ScriptingCore::defineNativeFunction(cx, global, "__spendCpu", js_spendCpu, 1);
+    ScriptingCore::defineNativeFunction(cx, global, "__waitIo", js_waitIo, 1);
+    ScriptingCore::defineNativeFunction(cx, global, "__ownCpuMs", js_ownCpuMs, 0);
+    ScriptingCore::defineNativeFunction(cx, global, "__waitMs", js_waitMs, 1);
+}
+
+const char* const kSharedStop = "JS: scripts took more than half of the time for two seconds and were stopped";
+
+class ScriptTimeShareTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered) {
+            ScriptingCore::getInstance()->addRegisterCallback(registerTimeNatives);
+            registered = true;
+        }
+        ScriptTest::SetUp();
+        gFrame = ModelFrame();
+    }
+    void TearDown() override
+    {
+        core->setCpuClock(nullptr);
+        core->setRunTimeLimit(ScriptingCore::kDefaultRunTimeLimit);
+        ScriptTest::TearDown();
+    }
+    void useDrivenClock()
+    {
+        core->setCpuClock([] { return std::chrono::nanoseconds(gFakeCpuNs.load()); });
+    }
+    // A page whose layer runs `handler` on every frame, after `start` ran as
+    // its script's start.
+    void startPage(const std::string& start, const std::string& handler)
+    {
+        CCScene* scene = scripttest::makePageScene();
+        scripttest::currentScriptScene = scene;
+        driver->run(scene);
+        core->reset();
+        gFrame = ModelFrame();
+        ASSERT_EQ(eval("var frame = 0; " + start +
+                       "; __getCppCurrentScene().getChildByTag(11223344).schedule(function () { frame++; " + handler +
+                       " }, 0); 1"),
+                  "1")
+            << logText();
+    }
+    // Runs frames as the program lives them: a frame lasts what its scripts
+    // took of the processor, which the core gives them `coreShare` of, plus
+    // what they waited and 4 ms of the program's own work; at least the 20 ms
+    // frame interval. Returns the frames run before the scripts were stopped.
+    int liveFrames(int frames, double coreShare)
+    {
+        for (int i = 0; i < frames; ++i) {
+            const double ms = std::max(20.0, (gFrame.cpuMs + 4) / coreShare + gFrame.waitMs);
+            gFrame = ModelFrame();
+            CCDirector::sharedDirector()->stepFrame(static_cast<float>(ms / 1000));
+            if (core->isStopped()) return i + 1;
+        }
+        return frames;
+    }
+};
+
+TEST_F(ScriptTimeShareTest, ScriptsOverHalfOfTheFramesTimeAreStoppedAndABusyOrSlowMachineIsNot)
+{
+    useDrivenClock();
+    struct Case {
+        const char* what;
+        std::string start;
+        std::string handler;
+        double coreShare;
+        // Frames until the stop (about two seconds of them), 0: never stopped.
+        int stopWithin;
+    } cases[] = {
+        // 1.5 s on every 4th frame: the program draws two frames a second.
+        {"busy every 4th frame", "", "if (frame % 4 == 0) __spendCpu(1500);", 1.0, 12},
+        {"55 percent of every frame", "", "__spendCpu(11);", 1.0, 110},
+        {"45 percent of every frame", "", "__spendCpu(9);", 1.0, 0},
+        // Another process on the same core: the page's frames take twice as
+        // long, its own time stays the same.
+        {"50 ms a frame with the core shared", "", "__spendCpu(50);", 0.5, 0},
+        // Three saves a frame, each held 120 ms by a slow disk.
+        {"slow storage", "",
+         "for (var i = 0; i < 3; i++) { localStorage.setItem('k' + i, 'v' + frame); __waitIo(120); __spendCpu(1); }",
+         1.0, 0},
+        // Just under the single-run limit, then ordinary frames and then
+        // frames that use less than half.
+        {"a slow start", "__spendCpu(1900)", "__spendCpu(frame < 100 ? 2 : 8);", 1.0, 0},
+        {"a slow start on a shared core", "__spendCpu(1900)", "__spendCpu(20);", 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->clearLog();
+        startPage(c.start, c.handler);
+        ASSERT_FALSE(core->isStopped()) << logText();
+        const int frames = liveFrames(200, c.coreShare);
+        EXPECT_EQ(core->isStopped(), c.stopWithin > 0) << "after " << frames << " frames\n" << logText();
+        if (c.stopWithin == 0) continue;
+        EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeShare);
+        EXPECT_TRUE(logHas(kSharedStop)) << logText();
+        // The program is not left crawling for long.
+        EXPECT_LE(frames, c.stopWithin);
+        EXPECT_EQ(eval("frame"), "<error>") << "the stopped runtime runs nothing";
+        liveFrames(10, 1.0);
+        core->reset();
+        EXPECT_FALSE(core->isStopped()) << "the next page's scripts run";
+    }
+}
+
+TEST_F(ScriptTimeShareTest, RunsOutsideTheFrameLoopAreNeverASharedStop)
+{
+    // A page's start, or a test, that evaluates script after script without
+    // a frame in between adds no frame time.
+    useDrivenClock();
+    startPage("", "");
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(eval("__spendCpu(500); " + std::to_string(i)), std::to_string(i));
+    EXPECT_FALSE(core->isStopped()) << logText();
+}
+
+TEST_F(ScriptTimeShareTest, AScriptThatBurnsTheProcessorOnEveryFourthFrameIsStopped)
+{
+    // The thread's own clock: 60 ms of real CPU time on every 4th frame of
+    // 20 ms, three quarters of the time. Each burn takes its 60 ms of the
+    // processor however loaded the machine is.
+    startPage("", "if (frame % 4 == 0) { var t = __ownCpuMs(); while (__ownCpuMs() - t < 60) {} }");
+    int frames = 0;
+    while (!core->isStopped() && frames < 160) {
+        driver->advance(1);
+        ++frames;
+    }
+    EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeShare) << frames << " frames\n" << logText();
+    EXPECT_TRUE(logHas(kSharedStop)) << logText();
+    EXPECT_LE(frames, 110) << "about two seconds of frames";
+}
+
+TEST_F(ScriptTimeShareTest, TimeAScriptSpendsWaitingDoesNotCount)
+{
+    // Three saves held 120 ms each by a slow disk, in the first frames of a
+    // page, then ordinary frames for more than two seconds of frame time.
+    startPage("", "if (frame <= 3) __waitMs(120);");
+    driver->advance(120);
+    EXPECT_FALSE(core->isStopped()) << logText();
+
+    // One run that waits longer than the run-time limit returns as usual.
+    core->setRunTimeLimit(std::chrono::milliseconds(200));
+    core->reset();
+    EXPECT_EQ(eval("for (var i = 0; i < 3; i++) __waitMs(120); 'saved'"), "saved") << logText();
+    EXPECT_FALSE(core->isStopped());
+
+    // A run that never returns, however little of the processor it uses, is
+    // stopped once the clock passes five times the limit.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(eval("while (true) __waitMs(20); 'returned'"), "<error>");
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeLimit) << logText();
+    EXPECT_TRUE(logHas("JS: a script did not return in 1000 ms and was stopped")) << logText();
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+
+    // And one that spins is stopped by its own time.
+    core->reset();
+    EXPECT_EQ(eval("while (true) {} 'returned'"), "<error>");
+    EXPECT_TRUE(logHas("JS: a script ran longer than 200 ms and was stopped")) << logText();
+}
+
+}  // namespace
