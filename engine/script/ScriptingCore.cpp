@@ -480,6 +480,14 @@ void ScriptingCore::setCpuClock(CpuClock clock)
     if (m_watchdog) m_watchdog->setClock(m_cpuClock);
 }
 
+void ScriptingCore::setWallClock(CpuClock clock) { m_wallClock = std::move(clock); }
+
+std::chrono::nanoseconds ScriptingCore::wallNow() const
+{
+    if (m_wallClock) return m_wallClock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 void ScriptingCore::setHeapLimit(size_t bytes)
 {
     m_heapLimit = bytes;
@@ -513,7 +521,7 @@ void ScriptingCore::stop(StopReason reason)
     else if (reason == StopReason::TimeLimit)
         CCLog("JS: a script ran longer than %lld ms and was stopped", static_cast<long long>(m_runTimeLimit.count()));
     else if (reason == StopReason::TimeShare)
-        CCLog("JS: scripts took more than half of the time for two seconds and were stopped");
+        CCLog("JS: scripts took more than 100 ms a frame for two seconds and were stopped");
     else
         CCLog("JS: a script needed more than %zu MiB and was stopped", m_heapLimit >> 20);
 }
@@ -522,6 +530,7 @@ void ScriptingCore::beginRun()
 {
     if (m_runDepth++ != 0) return;
     m_runCpuStart = m_cpuClock ? m_cpuClock() : std::chrono::nanoseconds(0);
+    m_runWallStart = wallNow();
     if (m_watchdog) m_watchdog->begin(m_runCpuStart, m_runTimeLimit, m_runTimeLimit * kRunWallFactor);
 }
 
@@ -531,7 +540,11 @@ void ScriptingCore::endRun()
     m_runDepth = 0;
     if (m_watchdog) m_watchdog->end();
     const std::chrono::nanoseconds ownTime = (m_cpuClock ? m_cpuClock() : m_runCpuStart) - m_runCpuStart;
-    if (m_cx && m_stop == StopReason::None && m_timeShare.runEnded(inSeconds(ownTime), CCDirector::getFrameTimeRun())) {
+    const std::chrono::nanoseconds wallTime = wallNow() - m_runWallStart;
+    CCDirector* director = CCDirector::sharedDirector();
+    if (m_cx && m_stop == StopReason::None &&
+        m_timeShare.runEnded(inSeconds(ownTime), inSeconds(wallTime), CCDirector::getFrameTimeRun(),
+                             director->getTotalFrames(), director->getAnimationInterval())) {
         stop(StopReason::TimeShare);
         return;
     }

@@ -70,9 +70,9 @@ public:
     // Runs that each return in time can still take the program over: a frame
     // handler or timer that runs long on every call, or on every few, leaves a
     // frame or two a second. So scripts are also stopped (TimeShare) when their
-    // runs took more than half of the frames' time for about two seconds
-    // (ScriptTimeShare); a single long run, such as a page's slow start, is
-    // never enough.
+    // runs took more than 100 ms of their own time per frame for about two
+    // seconds (ScriptTimeShare); a single long run, such as a page's slow
+    // start, is never enough.
     enum class StopReason { None, TimeLimit, MemoryLimit, TimeShare };
     static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{2000};
     static constexpr int kRunWallFactor = 5;
@@ -91,6 +91,11 @@ public:
     // safe to call from any thread.
     using CpuClock = std::function<std::chrono::nanoseconds()>;
     void setCpuClock(CpuClock clock);
+    // Where a run's time by the clock is read for the share rule (how much
+    // of the frames' time the scripts left the program): by default the
+    // steady clock. Tests that drive the CPU clock drive this one with it; an
+    // empty one brings the steady clock back.
+    void setWallClock(CpuClock clock);
     // What the script heap holds now: the collector's heap plus what the
     // program allocated since the runtime was last reset (arrays, strings and
     // buffers of scripts live there).
@@ -163,6 +168,7 @@ private:
     bool evaluate(const char* text, size_t length, const char* filename, std::string* outVal);
     void beginRun();
     void endRun();
+    std::chrono::nanoseconds wallNow() const;
     void stop(StopReason reason);
     bool overHeapLimit();
     static bool onInterrupt(JSContext* cx);
@@ -193,6 +199,8 @@ private:
     CpuClock m_cpuClock;
     // The scripts' CPU time when the outermost run began.
     std::chrono::nanoseconds m_runCpuStart{0};
+    CpuClock m_wallClock;
+    std::chrono::nanoseconds m_runWallStart{0};
     ScriptTimeShare m_timeShare;
     size_t m_heapLimit = kDefaultHeapLimitBytes;
     StopReason m_stop = StopReason::None;

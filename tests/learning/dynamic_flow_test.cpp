@@ -496,8 +496,9 @@ void registerPageSpendCpu(JSContext* cx, JS::HandleObject global)
 TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
 {
     // Every call returns well before the run-time limit, yet together they
-    // take most of the program's time: 150 ms calls on frames of 20 ms stop
-    // the script within about two seconds of frames. A slow start alone
+    // hold the program under ten frames a second: 250 ms calls on every
+    // frame, or on every other one, stop the script within about two seconds
+    // of frames. A slow start alone
     // does not.
     useProgramScriptHost();
     ScriptingCore* scripts = ScriptingCore::getInstance();
@@ -513,7 +514,7 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
         w["value"] = code;
         return Json::FastWriter().write(w);
     };
-    const std::string busy = "function busy() { sendToProgram('busy call'); __spendCpu(150); }";
+    const std::string busy = "function busy() { sendToProgram('busy call'); __spendCpu(250); }";
     struct Case {
         const char* where;
         std::string code;
@@ -548,7 +549,7 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
             continue;
         }
         EXPECT_EQ(scripts->stopReason(), ScriptingCore::StopReason::TimeShare) << c.where << " after " << calls;
-        EXPECT_TRUE(driver.logContains("JS: scripts took more than half of the time for two seconds and were stopped"))
+        EXPECT_TRUE(driver.logContains("JS: scripts took more than 100 ms a frame for two seconds and were stopped"))
             << c.where;
         EXPECT_LE(frames, 110) << c.where << ": the script went on after it took the program over";
         CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);

@@ -1,10 +1,10 @@
 // Page scripts that each return in time but take the program over are
 // stopped; ordinary pages are not, however busy or slow the machine. The rule
-// counts the scripts' own CPU time against the frames' time: a CPU clock the
-// tests drive shows the rule on a busy core, a slow disk and a slow start
-// without depending on this machine's speed, and scripts that really burn
-// the processor or really wait show that the host reads the thread's own
-// clock.
+// counts the scripts' own CPU time per frame: a CPU clock the tests drive
+// shows the rule on a busy core, a slow disk, a slow start and a page that
+// only answers taps, without depending on this machine's speed, and scripts
+// that really burn the processor or really wait show that the host reads the
+// thread's own clock.
 #include <time.h>
 
 #include <algorithm>
@@ -28,9 +28,13 @@ namespace {
 struct ModelFrame {
     double cpuMs = 0;
     double waitMs = 0;
+    double idleMs = 0;
 };
 ModelFrame gFrame;
 std::atomic<long long> gFakeCpuNs{0};
+// The clock's time, which runs slower than the script's own on a shared core.
+std::atomic<long long> gFakeWallNs{0};
+double gCoreShare = 1.0;
 
 // __spendCpu(ms): the script takes ms of its own CPU time (the driven clock).
 bool js_spendCpu(JSContext* cx, unsigned argc, JS::Value* vp)
@@ -39,6 +43,7 @@ bool js_spendCpu(JSContext* cx, unsigned argc, JS::Value* vp)
     double ms = 0;
     if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
     gFakeCpuNs += static_cast<long long>(ms * 1e6);
+    gFakeWallNs += static_cast<long long>(ms / gCoreShare * 1e6);
     gFrame.cpuMs += ms;
     args.rval().setUndefined();
     return true;
@@ -50,7 +55,20 @@ bool js_waitIo(JSContext* cx, unsigned argc, JS::Value* vp)
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     double ms = 0;
     if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
+    gFakeWallNs += static_cast<long long>(ms * 1e6);
     gFrame.waitMs += ms;
+    args.rval().setUndefined();
+    return true;
+}
+
+// __idleAfter(ms): nothing to draw after this frame: the program waits ms for
+// the next input before it draws again.
+bool js_idleAfter(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    double ms = 0;
+    if (!JS::ToNumber(cx, args.get(0), &ms)) return false;
+    gFrame.idleMs += ms;
     args.rval().setUndefined();
     return true;
 }
@@ -80,11 +98,12 @@ void registerTimeNatives(JSContext* cx, JS::HandleObject global)
 {
     ScriptingCore::defineNativeFunction(cx, global, "__spendCpu", js_spendCpu, 1);
     ScriptingCore::defineNativeFunction(cx, global, "__waitIo", js_waitIo, 1);
+    ScriptingCore::defineNativeFunction(cx, global, "__idleAfter", js_idleAfter, 1);
     ScriptingCore::defineNativeFunction(cx, global, "__ownCpuMs", js_ownCpuMs, 0);
     ScriptingCore::defineNativeFunction(cx, global, "__waitMs", js_waitMs, 1);
 }
 
-const char* const kSharedStop = "JS: scripts took more than half of the time for two seconds and were stopped";
+const char* const kSharedStop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
 
 class ScriptTimeShareTest : public ScriptTest {
 protected:
@@ -101,12 +120,14 @@ protected:
     void TearDown() override
     {
         core->setCpuClock(nullptr);
+        core->setWallClock(nullptr);
         core->setRunTimeLimit(ScriptingCore::kDefaultRunTimeLimit);
         ScriptTest::TearDown();
     }
     void useDrivenClock()
     {
         core->setCpuClock([] { return std::chrono::nanoseconds(gFakeCpuNs.load()); });
+        core->setWallClock([] { return std::chrono::nanoseconds(gFakeWallNs.load()); });
     }
     // A page whose layer runs `handler` on every frame, after `start` ran as
     // its script's start.
@@ -126,11 +147,13 @@ protected:
     // Runs frames as the program lives them: a frame lasts what its scripts
     // took of the processor, which the core gives them `coreShare` of, plus
     // what they waited and 4 ms of the program's own work; at least the 20 ms
-    // frame interval. Returns the frames run before the scripts were stopped.
+    // frame interval, and longer when the program waits for input after it.
+    // Returns the frames run before the scripts were stopped.
     int liveFrames(int frames, double coreShare)
     {
+        gCoreShare = coreShare;
         for (int i = 0; i < frames; ++i) {
-            const double ms = std::max(20.0, (gFrame.cpuMs + 4) / coreShare + gFrame.waitMs);
+            const double ms = std::max(20.0, (gFrame.cpuMs + 4) / coreShare + gFrame.waitMs) + gFrame.idleMs;
             gFrame = ModelFrame();
             CCDirector::sharedDirector()->stepFrame(static_cast<float>(ms / 1000));
             if (core->isStopped()) return i + 1;
@@ -139,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(ScriptTimeShareTest, ScriptsOverHalfOfTheFramesTimeAreStoppedAndABusyOrSlowMachineIsNot)
+TEST_F(ScriptTimeShareTest, ScriptsThatHoldTheProgramUnderTenFramesASecondAreStoppedAndABusyOrSlowMachineIsNot)
 {
     useDrivenClock();
     struct Case {
@@ -150,25 +173,34 @@ TEST_F(ScriptTimeShareTest, ScriptsOverHalfOfTheFramesTimeAreStoppedAndABusyOrSl
         // Frames until the stop (about two seconds of them), 0: never stopped.
         int stopWithin;
     } cases[] = {
-        // 1.5 s on every 4th frame: the program draws two frames a second.
+        // 1.5 s on every 4th frame: the program draws two frames a second,
+        // one a second when another process shares the core.
         {"busy every 4th frame", "", "if (frame % 4 == 0) __spendCpu(1500);", 1.0, 12},
-        {"55 percent of every frame", "", "__spendCpu(11);", 1.0, 110},
-        {"45 percent of every frame", "", "__spendCpu(9);", 1.0, 0},
-        // Another process on the same core: the page's frames take twice as
-        // long, its own time stays the same.
+        {"busy every 4th frame with the core shared", "", "if (frame % 4 == 0) __spendCpu(1500);", 0.5, 12},
+        {"150 ms every frame", "", "__spendCpu(150);", 1.0, 20},
+        {"150 ms every frame with the core shared", "", "__spendCpu(150);", 0.5, 20},
+        // About twenty frames a second: slow, but the page works, on its own
+        // core and when another process shares it (the page's frames take
+        // twice as long, its own time stays the same).
+        {"50 ms a frame", "", "__spendCpu(50);", 1.0, 0},
         {"50 ms a frame with the core shared", "", "__spendCpu(50);", 0.5, 0},
+        // A page that only answers taps: a quarter of a second for each, once
+        // a second; the program waits for input in between.
+        {"a slow tap once a second", "", "if (frame % 2 == 0) { __spendCpu(250); } else { __idleAfter(750); }", 1.0,
+         0},
         // Three saves a frame, each held 120 ms by a slow disk.
         {"slow storage", "",
          "for (var i = 0; i < 3; i++) { localStorage.setItem('k' + i, 'v' + frame); __waitIo(120); __spendCpu(1); }",
          1.0, 0},
         // Just under the single-run limit, then ordinary frames and then
         // frames that use less than half.
-        {"a slow start", "__spendCpu(1900)", "__spendCpu(frame < 100 ? 2 : 8);", 1.0, 0},
+        {"a slow start", "__spendCpu(1900)", "__spendCpu(frame < 100 ? 2 : 40);", 1.0, 0},
         {"a slow start on a shared core", "__spendCpu(1900)", "__spendCpu(20);", 0.5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         driver->clearLog();
+        gCoreShare = c.coreShare;
         startPage(c.start, c.handler);
         ASSERT_FALSE(core->isStopped()) << logText();
         const int frames = liveFrames(200, c.coreShare);
@@ -197,18 +229,22 @@ TEST_F(ScriptTimeShareTest, RunsOutsideTheFrameLoopAreNeverASharedStop)
 
 TEST_F(ScriptTimeShareTest, AScriptThatBurnsTheProcessorOnEveryFourthFrameIsStopped)
 {
-    // The thread's own clock: 60 ms of real CPU time on every 4th frame of
-    // 20 ms, three quarters of the time. Each burn takes its 60 ms of the
-    // processor however loaded the machine is.
-    startPage("", "if (frame % 4 == 0) { var t = __ownCpuMs(); while (__ownCpuMs() - t < 60) {} }");
+    // The thread's own clock: 800 ms of real CPU time on every 4th frame,
+    // 200 ms a frame. Each burn takes its 800 ms of the processor however
+    // loaded the machine is; the frames last what they really took.
+    startPage("", "if (frame % 4 == 0) { var t = __ownCpuMs(); while (__ownCpuMs() - t < 800) {} }");
     int frames = 0;
-    while (!core->isStopped() && frames < 160) {
-        driver->advance(1);
+    auto last = std::chrono::steady_clock::now();
+    while (!core->isStopped() && frames < 40) {
+        const auto now = std::chrono::steady_clock::now();
+        const double took = std::chrono::duration<double>(now - last).count();
+        last = now;
+        CCDirector::sharedDirector()->stepFrame(static_cast<float>(std::max(0.02, took)));
         ++frames;
     }
     EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeShare) << frames << " frames\n" << logText();
     EXPECT_TRUE(logHas(kSharedStop)) << logText();
-    EXPECT_LE(frames, 110) << "about two seconds of frames";
+    EXPECT_LE(frames, 20) << "about two seconds of frames";
 }
 
 TEST_F(ScriptTimeShareTest, TimeAScriptSpendsWaitingDoesNotCount)
