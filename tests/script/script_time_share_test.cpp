@@ -186,8 +186,7 @@ TEST_F(ScriptTimeShareTest, ScriptsThatHoldTheProgramUnderTenFramesASecondAreSto
         {"50 ms a frame with the core shared", "", "__spendCpu(50);", 0.5, 0},
         // A page that only answers taps: a quarter of a second for each, once
         // a second; the program waits for input in between.
-        {"a slow tap once a second", "", "if (frame % 2 == 0) { __spendCpu(250); } else { __idleAfter(750); }", 1.0,
-         0},
+        {"a slow tap once a second", "", "if (frame % 2 == 0) { __spendCpu(250); } else { __idleAfter(750); }", 1.0, 0},
         // Three saves a frame, each held 120 ms by a slow disk.
         {"slow storage", "",
          "for (var i = 0; i < 3; i++) { localStorage.setItem('k' + i, 'v' + frame); __waitIo(120); __spendCpu(1); }",
