@@ -96,6 +96,9 @@ public:
         }
         m_still += seconds;
         if (!m_released && m_still >= kStillSeconds) {
+            // What the moving screen drew with (copies, the passing buffers
+            // of a stroke) goes back to the system with them.
+            if (r->getScaledCopyCount() > 0 || r->getKeptTurnPixels() > 0) CCDirector::requestHeapTrim();
             r->releaseScaledCopies();
             m_released = true;
         }
