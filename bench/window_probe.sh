@@ -61,9 +61,10 @@ PROGRAM_PID=
 TUX_PID=
 BUSY_PID=
 cleanup() {
-  for p in "$BUSY_PID" "$PROGRAM_PID" "$TUX_PID" "$SERVICE_PID"; do
+  for p in "$BUSY_PID" "$PROGRAM_PID" "$SERVICE_PID"; do
     [ -n "$p" ] && kill "$p" 2>/dev/null || true
   done
+  [ -n "$TUX_PID" ] && kill -KILL "$TUX_PID" 2>/dev/null || true
   stopXvfb
   if [ -n "${NUMIKO_PROBE_KEEP:-}" ]; then
     mkdir -p "$NUMIKO_PROBE_KEEP"
@@ -233,31 +234,14 @@ padProbe() {
   row "question page RSS" "$(mib "$page") MiB"
   row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
   row "scratch pad open and still" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.1f", (b - a) / 5 }') wake-ups/s, CPU $(share "$t0" "$t1" 5) %"
-  # Pen strokes, on a quiet and on a busy core.
-  padRow=0
-  for load in $LOADS; do
-    rm -f "$WORK/lat-pad-$load.txt"
-    pt=0 ps=0 shares=
-    round=1
-    while [ "$round" -le "$ROUNDS" ]; do
-      y=$((640 - 40 * padRow))
-      padRow=$((padRow + 1))
-      [ "$load" = busy ] && busy on
-      set -- $(measure "$PROGRAM_PID" Numiko "$WORK/lat-pad-$load.txt" 350 "$y" 1000 "$y" 350 $((y - 20)) 1000 $((y - 20)))
-      busy off
-      pt=$((pt + $1))
-      ps=$(awk -v a="$ps" -v b="$2" 'BEGIN { print a + b }')
-      shares="$shares $(share 0 "$1" "$2")"
-      round=$((round + 1))
-    done
-    row "scratch pad strokes, $load" "$(summarise "$WORK/lat-pad-$load.txt" "$pt" "$ps" "$(echo $shares)")"
-  done
-  # The tool bar, the red pen and a stroke, the eraser over the first strokes.
+  # Three strokes: a black one, the tool bar, the red pen and a stroke, the
+  # eraser over the first one.
+  xstrokes Numiko 350 640 1000 640 >/dev/null
   xtap 40 42 2
   xtap 60 451.84 1
-  xstrokes Numiko 350 200 1000 200 >/dev/null
+  xstrokes Numiko 350 600 1000 600 >/dev/null
   xtap 60 618 1
-  xstrokes Numiko 350 640 1000 640 350 620 1000 620 >/dev/null
+  xstrokes Numiko 350 640 1000 640 >/dev/null
   sleep 2
   alive
   drawn=$(rss pad-strokes)
@@ -274,9 +258,29 @@ padProbe() {
   sleep 30
   alive
   still=$(rss pad-30s-still)
-  row "after strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
+  row "after three strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
   row "reopened with its drawing, RSS added" "$(added $((reopened - page))) MiB"
   row "  and 30 s later, RSS added" "$(added $((still - page))) MiB"
+  # Pen strokes on the reopened pad, on a quiet and on a busy core.
+  padRow=0
+  for load in $LOADS; do
+    rm -f "$WORK/lat-pad-$load.txt"
+    pt=0 ps=0 shares=
+    round=1
+    while [ "$round" -le "$ROUNDS" ]; do
+      y=$((560 - 40 * padRow))
+      padRow=$((padRow + 1))
+      [ "$load" = busy ] && busy on
+      set -- $(measure "$PROGRAM_PID" Numiko "$WORK/lat-pad-$load.txt" 350 "$y" 1000 "$y" 350 $((y - 20)) 1000 $((y - 20)))
+      busy off
+      pt=$((pt + $1))
+      ps=$(awk -v a="$ps" -v b="$2" 'BEGIN { print a + b }')
+      shares="$shares $(share 0 "$1" "$2")"
+      round=$((round + 1))
+    done
+    alive
+    row "scratch pad strokes, $load" "$(summarise "$WORK/lat-pad-$load.txt" "$pt" "$ps" "$(echo $shares)")"
+  done
   finish
 }
 
@@ -405,7 +409,8 @@ for window in $WINDOWS; do
   FRAME=$(sed -n 's/.*Window: usable area .*frame \([0-9.]*\) x \([0-9.]*\).*/\1x\2/p' "$LOG" | head -1)
   row "(the program's frame $FRAME, renderer $RENDERER)" ""
   if [ -n "$TUX_PID" ]; then
-    kill "$TUX_PID" 2>/dev/null || true
+    # Tux Paint asks before it quits: it is stopped outright.
+    kill -KILL "$TUX_PID" 2>/dev/null || true
     wait "$TUX_PID" 2>/dev/null || true
     TUX_PID=
   fi
