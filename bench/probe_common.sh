@@ -113,11 +113,22 @@ windowOf() {
 winX() { awk -v x="$1" -v h="$WIN_H" 'BEGIN { printf "%d", x * h / 768 + 0.5 }'; }
 winY() { awk -v y="$1" -v h="$WIN_H" 'BEGIN { printf "%d", (768 - y) * h / 768 + 0.5 }'; }
 
-# xtap <x> <y> [seconds]: a tap at a design point of the program's window, then
-# the given time (default 1.5 s) for the screen to follow.
+# xtap <x> <y> [seconds]: a tap at a design point of the program's window;
+# returns once the screen answered and then stayed still for 0.6 s (at most
+# 8 s), and no sooner than the given time (default 0.5 s): a busy machine
+# makes the program slower, not the probe wrong.
 xtap() {
   "$XDRIVE" tap Numiko "$(winX "$1")" "$(winY "$2")"
-  sleep "${3:-1.5}"
+  s0=$(date +%s.%N)
+  "$XDRIVE" settle Numiko 600 8 >/dev/null
+  rest=$(awk -v a="$s0" -v b="$(date +%s.%N)" -v m="${3:-0.5}" 'BEGIN { r = m - (b - a); printf "%.3f", (r > 0 ? r : 0) }')
+  sleep "$rest"
+}
+
+# xtapFor <x> <y> <seconds>: a tap, then exactly that time (a game's pace).
+xtapFor() {
+  "$XDRIVE" tap Numiko "$(winX "$1")" "$(winY "$2")"
+  sleep "$3"
 }
 
 # xstrokes <window name> <x0 y0 x1 y1 ...>: strokes at design points of the

@@ -234,14 +234,14 @@ padProbe() {
   row "question page RSS" "$(mib "$page") MiB"
   row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
   row "scratch pad open and still" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.1f", (b - a) / 5 }') wake-ups/s, CPU $(share "$t0" "$t1" 5) %"
-  # Three strokes: a black one, the tool bar, the red pen and a stroke, the
-  # eraser over the first one.
-  xstrokes Numiko 350 640 1000 640 >/dev/null
+  # Three strokes, those the probe's counted road drew before: a black one,
+  # the tool bar, the red pen and a stroke, the eraser over the first one.
+  xstrokes Numiko 500 200 800 260 >/dev/null
   xtap 40 42 2
   xtap 60 451.84 1
-  xstrokes Numiko 350 600 1000 600 >/dev/null
+  xstrokes Numiko 500 150 800 150 >/dev/null
   xtap 60 618 1
-  xstrokes Numiko 350 640 1000 640 >/dev/null
+  xstrokes Numiko 520 204 780 256 >/dev/null
   sleep 2
   alive
   drawn=$(rss pad-strokes)
@@ -347,11 +347,11 @@ resultProbe() {
   xHintAway
   xToChapters
   xtap 372 543 2
-  xtap 918 94 1.2
+  xtapFor 918 94 1.2
   # Ten questions, a tap on a hole every 4.8 s: the right one (the stand-in's
   # answers are all "2"), except in the second question.
   for q in 0 1 2 3 4 5 6 7 8 9; do
-    if [ "$q" -eq 1 ]; then xtap 713 359 4.7; else xtap 979 618 4.7; fi
+    if [ "$q" -eq 1 ]; then xtapFor 713 359 4.7; else xtapFor 979 618 4.7; fi
   done
   waited=0
   while ! grep -q 'Game_Gameover: score 9, success' "$LOG" && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done

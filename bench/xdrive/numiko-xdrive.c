@@ -10,6 +10,10 @@
  *                                               "x y width height" on the screen
  *   numiko-xdrive raise NAME                    brings it to the top, at (0, 0)
  *   numiko-xdrive tap NAME X Y                  a press and release at (X, Y)
+ *   numiko-xdrive settle NAME MS SECONDS        waits until the window's pixels
+ *                                               change, then until they stay the
+ *                                               same for MS ms (at most SECONDS
+ *                                               in all); prints how long it took
  *   numiko-xdrive strokes NAME MS STEP X0 Y0 X1 Y1 [X0 Y0 X1 Y1 ...]
  *                                               strokes from (X0, Y0) to
  *                                               (X1, Y1): a press, a move of
@@ -130,6 +134,47 @@ static int read_square(Display* dpy, int x, int y, unsigned long* out)
     return 1;
 }
 
+/* A hash of the window's pixels (every other row). */
+static int window_hash(Display* dpy, Window w, unsigned long long* hash)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a)) return 0;
+    XImage* image = XGetImage(dpy, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    unsigned long long h = 1469598103934665603ull;
+    for (int y = 0; y < a.height; y += 2) {
+        const unsigned char* row = (const unsigned char*)image->data + (size_t)y * (size_t)image->bytes_per_line;
+        for (int i = 0; i < image->bytes_per_line; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    }
+    XDestroyImage(image);
+    *hash = h;
+    return 1;
+}
+
+static int settle(Display* dpy, Window w, double quiet, double seconds)
+{
+    const double started = now(), until = started + seconds;
+    unsigned long long first = 0, last = 0, h = 0;
+    if (!window_hash(dpy, w, &first)) return 1;
+    /* First a change (the screen answering the input), then stillness. */
+    int changed = 0;
+    double since = now();
+    last = first;
+    while (now() < until) {
+        pause_for(0.05);
+        if (!window_hash(dpy, w, &h)) break;
+        if (h != last) {
+            changed = 1;
+            last = h;
+            since = now();
+        } else if (changed && now() - since >= quiet) {
+            break;
+        }
+    }
+    printf("%.2f\n", now() - started);
+    return 0;
+}
+
 static int compare_ms(const void* a, const void* b)
 {
     double x = *(const double*)a, y = *(const double*)b;
@@ -247,6 +292,8 @@ int main(int argc, char** argv)
         button(dpy, 1);
         pause_for(0.05);
         button(dpy, 0);
+    } else if (strcmp(command, "settle") == 0 && argc >= 5) {
+        status = settle(dpy, w, atof(argv[3]) / 1000.0, atof(argv[4]));
     } else if (strcmp(command, "strokes") == 0 && argc >= 9) {
         status = strokes(dpy, w, argc - 3, argv + 3);
     } else {
