@@ -536,6 +536,10 @@ bool CCRenderer::prepareFrameLayer(CCTexture2D*& layer, bool& fresh)
 void CCRenderer::pushFrameLayer(CCTexture2D* layer)
 {
     const Target frame = m_frame;
+    // A part of the scene drawn into a layer is not noted: the frame that
+    // shows it is drawn whole, and a canvas changed later in it asks for the
+    // next frame (frameMayShow).
+    if (noting()) stopNoting();
     pushRenderTarget(layer);
     if (m_targets.empty() || m_targets.back().texture != layer) return;
     Target& t = m_targets.back();
