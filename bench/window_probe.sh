@@ -328,8 +328,9 @@ summaryProbe() {
   xtap 1226 67 1
   xtap 340 387 0.3
   xtap 1226 67 1.5
-  xtap 1226 67 1
-  sleep 0.5
+  # The summary comes with this tap: its first 10 s count from here (its
+  # turning rays never let the screen rest).
+  xtapFor 1226 67 0.5
   alive
   t0=$(ticks "$PROGRAM_PID")
   sleep 10
