@@ -1,23 +1,34 @@
 #!/bin/sh
 # Memory of the real program: resident set size (VmRSS) on the idle main menu
-# of a fresh start, and on the main menu again after walking the road (help
-# pages -> registration -> syllabus -> book and picture download -> chapter
+# of a start, and on the main menu again after walking the road (the chapter
 # book -> section list -> the practice "Choose the answer", four questions
 # answered -> summary -> back to the section list -> the chapters -> home),
-# headless and under Xvfb, against the stand-in service.
+# against the stand-in service.
+#   - headless (no window system to drive): a counted, replayed road from the
+#     first start on (help pages -> registration -> syllabus -> book and
+#     picture download -> ...), as the end-to-end roads run it;
+#   - under Xvfb, as a child runs it: the pupil registered once (a counted
+#     road in a process of its own), then the program started again and run
+#     free (no counted frames, no replayed input), its window driven by mouse
+#     presses through the X server's test extension (numiko-xdrive): the
+#     returning pupil's first screen (the start hint over the main menu), the
+#     main menu once the hint went, and the main menu after the road.
 #
 #   bench/memory_probe.sh [build-dir]        # default: build
 #   NUMIKO_RENDERER=opengl bench/memory_probe.sh   # the same with another renderer
 #   NUMIKO_PROBE_SMAPS=dir bench/memory_probe.sh    # keeps each sample's /proc/<pid>/smaps
+#   PROBE_CPU=3 bench/memory_probe.sh        # the free run pinned to core 3 (default: 7)
 #
-# Each sample is taken 1.5 s after the screenshot that marks the screen, while
-# the program idles there (counted runs keep one frame per 0.02 s).
+# Each sample is taken while the program idles on its screen, 1.5 s or more
+# after it got there.
 set -eu
 . "$(dirname "$0")/probe_common.sh"
 
 BUILD=${1:-build}
 PROGRAM=$BUILD/classes/numiko
 STANDIN=$BUILD/tools/standin/numiko-standin
+XDRIVE=${NUMIKO_XDRIVE:-$BUILD/bench/numiko-xdrive}
+CORE=${PROBE_CPU:-7}
 for f in "$PROGRAM" "$STANDIN"; do
   [ -x "$f" ] || { echo "memory_probe: $f is not built" >&2; exit 2; }
 done
@@ -25,9 +36,11 @@ done
 WORK=$(mktemp -d /tmp/numiko-memory-XXXXXX)
 SERVICE_PID=
 XVFB_PID=
+PROGRAM_PID=
 cleanup() {
+  [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
   [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stopXvfb
   rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
@@ -117,15 +130,65 @@ probe() { # mode: headless or xvfb
   fi
 }
 
+# The free run under Xvfb: samples once the program idles on each screen.
+smaps() {
+  if [ -n "${NUMIKO_PROBE_SMAPS:-}" ]; then
+    mkdir -p "$NUMIKO_PROBE_SMAPS"
+    cp "/proc/$PROGRAM_PID/smaps" "$NUMIKO_PROBE_SMAPS/xvfb-$1.smaps" 2>/dev/null || true
+  fi
+}
+freeRun() {
+  preparePupil pupil "Van Dijk" Lin lin.family@example.org 396
+  startXvfb 1366x768
+  NUMIKO_DATA_DIR="$WORK/pupil" taskset -c "$CORE" "$PROGRAM" >"$WORK/free.log" 2>&1 &
+  PROGRAM_PID=$!
+  windowOf Numiko || { echo "memory_probe: no window, see the log:" >&2; tail -20 "$WORK/free.log" >&2; exit 1; }
+  sleep 5
+  hint=$(kib VmRSS "$PROGRAM_PID")
+  smaps start-hint
+  xHintAway
+  sleep 1
+  menu=$(kib VmRSS "$PROGRAM_PID")
+  smaps main-menu
+  xToChapters
+  xToPractice
+  xtap 682 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 682 233 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 272 387 0.2
+  xtap 818 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 340 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 3
+  # The summary's way back to the section list, then the chapters, then home.
+  xtap 555 233 2.5
+  xtap 30 740 2.5
+  xtap 30 740 3
+  road=$(kib VmRSS "$PROGRAM_PID")
+  smaps road-main-menu
+  kill -0 "$PROGRAM_PID" 2>/dev/null || { echo "memory_probe: the program ended, see its log:" >&2; tail -20 "$WORK/free.log" >&2; exit 1; }
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
+  renderer=$(sed -n 's/.*cocos2d: renderer \([a-z0-9]*\).*/\1/p' "$WORK/free.log" | head -1)
+  printf '%-9s %-9s %9s %9s %9s\n' xvfb "${renderer:-?}" "$(mib "$menu")" "$(mib "$road")" "$(mib $((road - menu)))"
+  printf 'xvfb: the first screen (the start hint over the main menu) %s MiB\n' "$(mib "$hint")"
+}
+
 printf '%-9s %-9s %9s %9s %9s\n' mode renderer "menu MiB" "road MiB" "growth"
 (unset DISPLAY WAYLAND_DISPLAY; NUMIKO_HEADLESS=1 probe headless)
 
-if command -v Xvfb >/dev/null 2>&1; then
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-  XVFB_PID=$!
-  waited=0
-  while [ ! -s "$WORK/display" ] && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-  (unset NUMIKO_HEADLESS; DISPLAY=:$(cat "$WORK/display") probe xvfb)
-else
+if ! command -v Xvfb >/dev/null 2>&1; then
   echo "xvfb      (Xvfb is not installed)"
+elif [ ! -x "$XDRIVE" ]; then
+  echo "xvfb      ($XDRIVE is not built)"
+else
+  unset NUMIKO_HEADLESS NUMIKO_RUN_FRAMES NUMIKO_INPUT WAYLAND_DISPLAY
+  export NUMIKO_API_BASE="$API" SDL_AUDIODRIVER=dummy
+  freeRun
 fi

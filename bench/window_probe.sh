@@ -1,104 +1,114 @@
 #!/bin/sh
-# What the real program costs in a real window, on the screens that move or
-# grow: under Xvfb (a 1366x768 screen, so the program opens the 1284x722 window
-# its usable area leaves), against the stand-in service, the program pinned to
-# one core. Three counted runs:
-#   - the practice summary (the road of memory_probe.sh: registration, the
-#     first book, the practice "Choose the answer", four answers): the
-#     program's CPU time over the first 10 s after the summary appears and
-#     over the 10-30 s after it, as a share of one core;
-#   - the woodpecker game's result layer (a new pupil takes the games book and
-#     plays the woodpecker, nine of ten right): CPU over 20 s, from 6 s after
-#     the layer appears (its count and coin showers are over by then);
-#   - the scratch pad (the same practice's question page, its toolbox): the
-#     resident memory (VmRSS) it adds to the idle question page when it opens,
-#     after three strokes (a pen, another pen, the eraser) and when it opens
-#     again with its drawing kept.
+# What the real program costs in a real window, run as a child runs it: free
+# (no counted frames, no replayed input), under Xvfb, against the stand-in
+# service, pinned to one core, driven by mouse moves and presses through the
+# X server's test extension (numiko-xdrive). For each window size (1284x722,
+# the window a 1366x768 screen leaves, and 1366x768 itself):
+#   - the returning pupil's first screen (the start hint over the main menu)
+#     and the main menu after it: resident memory (VmRSS) once idle;
+#   - the scratch pad over the practice's question page: the memory it adds
+#     when it opens, after strokes (pens and the eraser), when it opens again
+#     with its drawing kept, and 30 s later; its wake-ups and CPU while open
+#     and still; its strokes: CPU share and the time from a move of the mouse
+#     to the window's pixels changing under it (median / 90th percentile);
+#   - the painting editor's canvas (the play-house's painting gallery, a new
+#     painting): the same for pencil strokes, beside Tux Paint's paint brush
+#     drawing the same strokes in the same display (PROBE_TUXPAINT=1), in
+#     interleaved rounds, on a quiet core and on one another process keeps busy;
+#   - the practice summary: CPU over its first 10 s and the 10 s to 30 s;
+#   - the woodpecker game's result layer: CPU over 20 s from 6 s after it
+#     appears (a new pupil of the games book plays it, nine of ten right).
 #
-#   bench/window_probe.sh [build-dir]               # default: build
-#   NUMIKO_RENDERER=opengl bench/window_probe.sh    # the same with another renderer
-#   PROBE_CPU=3 bench/window_probe.sh               # pin to core 3 (default: 7)
-#   NUMIKO_PROBE_SHOTS=dir bench/window_probe.sh    # keeps the roads' screenshots and logs
-#   NUMIKO_PROBE_SMAPS=dir bench/window_probe.sh    # keeps /proc/<pid>/smaps of each pad sample
+#   bench/window_probe.sh [build-dir]              # default: build
+#   PROBE_TUXPAINT=1 bench/window_probe.sh         # Tux Paint beside the canvas
+#   PROBE_CPU=3 bench/window_probe.sh              # pin to core 3 (default: 7)
+#   PROBE_WINDOWS=1284x722 bench/window_probe.sh   # one window size only
+#   PROBE_LOADS=quiet bench/window_probe.sh        # strokes on a quiet core only
+#   PROBE_ROUNDS=5 bench/window_probe.sh           # stroke rounds per load (3)
+#   PROBE_ONLY="pad canvas" bench/window_probe.sh  # some of: start pad canvas summary result
+#   NUMIKO_RENDERER=opengl bench/window_probe.sh   # the same with another renderer
+#   NUMIKO_PROBE_KEEP=dir bench/window_probe.sh    # keeps the logs and latencies
+#   NUMIKO_PROBE_SMAPS=dir bench/window_probe.sh   # keeps /proc/<pid>/smaps of each memory sample
 #
-# Each sample is taken while the program idles on its screen: the roads mark
-# a screen with a screenshot and leave it alone for some seconds after; memory
-# is read 1.5 s after the marker, CPU time from the moment the marker exists.
-# Counted runs keep one frame per 0.02 s, so the figures include a tick of the
-# loop 50 times a second even where a free run would sleep.
+# Each screen is reached by taps with time to settle; memory is read after
+# 1.5 s or more of stillness, CPU from /proc/<pid>/stat over the stated time.
+# Only the preparation of the pupils' data (a registration that downloads the
+# book) runs as a counted road, headless, in a process of its own.
 set -eu
 . "$(dirname "$0")/probe_common.sh"
 
 BUILD=${1:-build}
 PROGRAM=$BUILD/classes/numiko
 STANDIN=$BUILD/tools/standin/numiko-standin
+XDRIVE=${NUMIKO_XDRIVE:-$BUILD/bench/numiko-xdrive}
 CORE=${PROBE_CPU:-7}
-for f in "$PROGRAM" "$STANDIN"; do
+WINDOWS=${PROBE_WINDOWS:-1284x722 1366x768}
+LOADS=${PROBE_LOADS:-quiet busy}
+ROUNDS=${PROBE_ROUNDS:-3}
+ONLY=${PROBE_ONLY:-start pad canvas summary result}
+for f in "$PROGRAM" "$STANDIN" "$XDRIVE"; do
   [ -x "$f" ] || { echo "window_probe: $f is not built" >&2; exit 2; }
 done
 command -v Xvfb >/dev/null 2>&1 || { echo "window_probe: Xvfb is not installed" >&2; exit 2; }
+if [ -n "${PROBE_TUXPAINT:-}" ]; then
+  command -v tuxpaint >/dev/null 2>&1 || { echo "window_probe: tuxpaint is not installed" >&2; exit 2; }
+fi
 
 WORK=$(mktemp -d /tmp/numiko-window-XXXXXX)
 SERVICE_PID=
 XVFB_PID=
 PROGRAM_PID=
+TUX_PID=
+BUSY_PID=
 cleanup() {
-  [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  if [ -n "${NUMIKO_PROBE_SHOTS:-}" ]; then
-    mkdir -p "$NUMIKO_PROBE_SHOTS"
-    cp "$WORK"/shots/*.png "$WORK"/*.log "$NUMIKO_PROBE_SHOTS/" 2>/dev/null || true
+  for p in "$BUSY_PID" "$PROGRAM_PID" "$SERVICE_PID"; do
+    [ -n "$p" ] && kill "$p" 2>/dev/null || true
+  done
+  [ -n "$TUX_PID" ] && kill -KILL "$TUX_PID" 2>/dev/null || true
+  stopXvfb
+  if [ -n "${NUMIKO_PROBE_KEEP:-}" ]; then
+    mkdir -p "$NUMIKO_PROBE_KEEP"
+    cp "$WORK"/*.log "$WORK"/*.txt "$NUMIKO_PROBE_KEEP/" 2>/dev/null || true
   fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 
 startStandin
-
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-waited=0
-while [ ! -s "$WORK/display" ] && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-[ -s "$WORK/display" ] || { echo "window_probe: Xvfb did not start" >&2; exit 2; }
-
-unset NUMIKO_HEADLESS WAYLAND_DISPLAY
-export DISPLAY=:$(cat "$WORK/display") NUMIKO_API_BASE=http://127.0.0.1:$PORT SDL_AUDIODRIVER=dummy
+export NUMIKO_API_BASE=http://127.0.0.1:$PORT SDL_AUDIODRIVER=dummy
+unset NUMIKO_RUN_FRAMES NUMIKO_INPUT NUMIKO_HEADLESS WAYLAND_DISPLAY
 HZ=$(getconf CLK_TCK)
-SHOTS=$WORK/shots
-mkdir -p "$SHOTS"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$PROGRAM_PID/stat" 2>/dev/null; }
-rss() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$PROGRAM_PID/status" 2>/dev/null; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+# rss [name]: the program's VmRSS in KiB (and its smaps kept under that name).
+rss() {
+  if [ -n "${1:-}" ] && [ -n "${NUMIKO_PROBE_SMAPS:-}" ]; then
+    mkdir -p "$NUMIKO_PROBE_SMAPS"
+    cp "/proc/$PROGRAM_PID/smaps" "$NUMIKO_PROBE_SMAPS/$WINDOW-$1.smaps" 2>/dev/null || true
+  fi
+  awk '$1 == "VmRSS:" { print $2 }' "/proc/$PROGRAM_PID/status" 2>/dev/null
+}
+wakes() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$PROGRAM_PID/task/$PROGRAM_PID/status" 2>/dev/null; }
+now() { date +%s.%N; }
 share() { awk -v a="$1" -v b="$2" -v s="$3" -v hz="$HZ" 'BEGIN { printf "%.1f", 100 * (b - a) / hz / s }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%+.1f", k / 1024 }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+added() { awk -v k="$1" 'BEGIN { printf "%+.1f", k / 1024 }'; }
+row() { printf '  %-46s %s\n' "$1" "$2"; }
 
-# launch <name> <frames>: starts the program on core $CORE, fresh data, with
-# the input $WORK/<name>.txt; its log goes to $WORK/<name>.log.
+preparePupil firstbook "Van Dijk" Lin lin@example.org 396
+preparePupil gamesbook Kim Lee woodpecker@example.org 1010
+
+# launch <data> <name>: the program, free, on a copy of the pupil's data,
+# pinned to the core; returns once its window is there.
 launch() {
-  rm -rf "$WORK/data-$1"
-  mkdir -p "$WORK/data-$1"
-  NUMIKO_DATA_DIR="$WORK/data-$1" NUMIKO_RUN_FRAMES=$2 NUMIKO_INPUT="$WORK/$1.txt" \
-    taskset -c "$CORE" "$PROGRAM" >"$WORK/$1.log" 2>&1 &
+  rm -rf "$WORK/run"
+  cp -a "$WORK/$1" "$WORK/run"
+  LOG=$WORK/$2.log
+  NUMIKO_DATA_DIR="$WORK/run" taskset -c "$CORE" "$PROGRAM" >"$LOG" 2>&1 &
   PROGRAM_PID=$!
-  LOG=$WORK/$1.log
+  windowOf Numiko || { echo "window_probe: no window, see $2's log:" >&2; tail -20 "$LOG" >&2; exit 1; }
 }
 
-# await <marker.png>: returns once the marker screenshot exists; stops the
-# probe when the program ended or never got there.
-await() {
-  waited=0
-  while [ ! -s "$1" ] && kill -0 "$PROGRAM_PID" 2>/dev/null && [ $waited -lt 3000 ]; do
-    sleep 0.05
-    waited=$((waited + 1))
-  done
-  [ -s "$1" ] && kill -0 "$PROGRAM_PID" 2>/dev/null && return 0
-  echo "window_probe: $1 was never taken while the program ran, see its log:" >&2
-  tail -20 "$LOG" >&2
-  exit 1
-}
-
-# alive: the program still runs (the run is stopped once its samples are in).
 alive() {
   kill -0 "$PROGRAM_PID" 2>/dev/null && return 0
   echo "window_probe: the program ended before its samples were in, see its log:" >&2
@@ -112,159 +122,298 @@ finish() {
   PROGRAM_PID=
 }
 
-# The first start up to the first question of the practice "Choose the
-# answer" (as memory_probe.sh walks it), on screen by frame 828. $1: the
-# registration's e-mail address.
-toPractice() {
-  registration "Van Dijk" Lin "$1"
-  cat <<EOF
-440 down 396 614
-441 up 396 614
-650 down 376 538
-651 up 376 538
-770 down 918 163
-771 up 918 163
-EOF
-}
-
-# Four answers and the summary, which is on screen by frame 1300.
-summaryRoad() {
-  toPractice summary@example.org
-  fourAnswers
-  cat <<EOF
-1300 shot $SHOTS/summary.png
-EOF
-}
-
-# A new pupil takes the games book, opens its first chapter and, from the
-# section list, the woodpecker; ten questions, a tap on a hole every 4.8 s:
-# the right hole (the stand-in's answers are all "2"), except in the second
-# question. The result layer is on screen by frame 3260.
-woodpeckerRoad() {
-  registration Kim Lee woodpecker@example.org
-  cat <<EOF
-440 down 1010 614
-441 up 1010 614
-650 down 372 543
-651 up 372 543
-730 down 918 94
-731 up 918 94
-EOF
-  for q in 0 1 2 3 4 5 6 7 8 9; do
-    if [ $q -eq 1 ]; then hole="713 359"; else hole="979 618"; fi
-    echo "$((790 + 240 * q)) down $hole"
-    echo "$((791 + 240 * q)) up $hole"
-  done
-  echo "3260 shot $SHOTS/result.png"
-}
-
-# From the question page: the toolbox, its scratch pad; a black stroke, the
-# tool bar, the red pen and a stroke, the eraser over the first stroke; the
-# pad closed and opened again. Each screen is left alone for 4 s after its
-# marker.
-stroke() { # <first frame> <x0> <y0> <x1> <y1>: a press, eight moves, a release
-  awk -v f="$1" -v x0="$2" -v y0="$3" -v x1="$4" -v y1="$5" 'BEGIN {
-    print f " down " x0 " " y0
-    for (k = 1; k <= 8; k++) print f + k " move " x0 + (x1 - x0) * k / 8 " " y0 + (y1 - y0) * k / 8
-    print f + 9 " up " x1 " " y1 }'
-}
-padRoad() {
-  toPractice pad@example.org
-  echo "900 shot $SHOTS/pad-question.png"
-  cat <<EOF
-1100 down 56 56
-1101 up 56 56
-1120 down 217 58
-1121 up 217 58
-1200 shot $SHOTS/pad-open.png
-EOF
-  stroke 1400 500 200 800 260
-  cat <<EOF
-1412 down 40 42
-1413 up 40 42
-1470 down 60 451.84
-1471 up 60 451.84
-EOF
-  stroke 1475 500 150 800 150
-  cat <<EOF
-1490 down 60 618
-1491 up 60 618
-EOF
-  stroke 1495 520 204 780 256
-  cat <<EOF
-1520 shot $SHOTS/pad-strokes.png
-1720 down 60 720
-1721 up 60 720
-1760 down 56 56
-1761 up 56 56
-1780 down 217 58
-1781 up 217 58
-1860 shot $SHOTS/pad-reopened.png
-EOF
-}
-
-keepSmaps() {
-  if [ -n "${NUMIKO_PROBE_SMAPS:-}" ]; then
-    mkdir -p "$NUMIKO_PROBE_SMAPS"
-    cp "/proc/$PROGRAM_PID/smaps" "$NUMIKO_PROBE_SMAPS/${RENDERER:-run}-$1.smaps" 2>/dev/null || true
+busy() { # on | off: another process keeping the probe's core busy
+  if [ "$1" = on ]; then
+    taskset -c "$CORE" sh -c 'while :; do :; done' &
+    BUSY_PID=$!
+  elif [ -n "$BUSY_PID" ]; then
+    kill "$BUSY_PID" 2>/dev/null || true
+    wait "$BUSY_PID" 2>/dev/null || true
+    BUSY_PID=
   fi
 }
 
-summaryRoad >"$WORK/summary.txt"
-woodpeckerRoad >"$WORK/woodpecker.txt"
-padRoad >"$WORK/pad.txt"
-
-# The summary: from the marker, 10 s, then 20 s more.
-launch summary 3000
-await "$SHOTS/summary.png"
-t0=$(ticks)
-sleep 10
-t10=$(ticks)
-sleep 20
-t30=$(ticks)
-alive
-finish
-RENDERER=$(sed -n 's/.*cocos2d: renderer \([a-z0-9]*\).*/\1/p' "$WORK/summary.log" | head -1)
-FRAME=$(sed -n 's/.*Window: usable area .*frame \([0-9.]*\) x \([0-9.]*\).*/\1x\2/p' "$WORK/summary.log" | head -1)
-first=$(share "$t0" "$t10" 10)
-steady=$(share "$t10" "$t30" 20)
-
-# The result layer: 6 s after the marker, then 20 s.
-launch woodpecker 4800
-await "$SHOTS/result.png"
-grep -q 'Game_Gameover: score 9, success' "$LOG" || {
-  echo "window_probe: the woodpecker game did not end with 9 of 10, see its log:" >&2
-  tail -20 "$LOG" >&2
-  exit 1
+# measure <pid> <window name> <file> <strokes...>: the strokes, appending the
+# latencies to <file>; prints "<ticks> <seconds>" the program spent on them.
+measure() {
+  pid=$1 name=$2 file=$3
+  shift 3
+  t0=$(ticks "$pid")
+  s0=$(now)
+  xstrokes "$name" "$@" >"$WORK/block.txt"
+  s1=$(now)
+  t1=$(ticks "$pid")
+  grep -v '^moves' "$WORK/block.txt" >>"$file" || true
+  echo "$((t1 - t0)) $(awk -v a="$s0" -v b="$s1" 'BEGIN { printf "%.3f", b - a }')"
 }
-sleep 6
-r0=$(ticks)
-sleep 20
-r20=$(ticks)
-alive
-finish
-result=$(share "$r0" "$r20" 20)
 
-# The scratch pad: each sample 1.5 s after its marker.
-launch pad 2400
-sample() {
-  await "$SHOTS/pad-$1.png"
+# summarise <file of latencies> <total ticks> <total seconds> <per-block shares>:
+# "CPU % (range), latency median / p90 ms, misses".
+summarise() {
+  sort -n "$1" | awk -v t="$2" -v s="$3" -v hz="$HZ" -v blocks="$4" '
+    /miss/ { miss++; next }
+    { v[++n] = $1 }
+    END {
+      med = n ? v[int((n + 1) / 2)] : -1
+      p90 = n ? v[int(n * 0.9) > 0 ? int(n * 0.9) : 1] : -1
+      printf "CPU %.1f %% (%s), move to pixels %.1f / %.1f ms (%d moves%s)", 100 * t / hz / s, blocks, med, p90, n + miss,
+        miss ? ", " miss " missed" : ""
+    }'
+}
+
+# strokeRounds <label> <rows...>: interleaved rounds of the same strokes in the
+# program's window and, with PROBE_TUXPAINT, in Tux Paint's; one block of three
+# strokes per round and load.
+strokeRows() { # <first row index>: three strokes across the sheet, design points
+  for k in 0 1 2; do
+    y=$((720 - 28 * ($1 + k)))
+    echo "400 $y 1000 $y"
+  done
+}
+canvasRounds() {
+  block=0
+  for load in $LOADS; do
+    rm -f "$WORK/lat-numiko-$load.txt" "$WORK/lat-tux-$load.txt"
+    nt=0 ns=0 tt=0 ts=0 nshares= tshares=
+    round=1
+    while [ "$round" -le "$ROUNDS" ]; do
+      # shellcheck disable=SC2046
+      set -- $(strokeRows $((3 * block)))
+      block=$((block + 1))
+      "$XDRIVE" raise Numiko
+      sleep 1
+      [ "$load" = busy ] && busy on
+      set -- $(measure "$PROGRAM_PID" Numiko "$WORK/lat-numiko-$load.txt" "$@") "$@"
+      busy off
+      nt=$((nt + $1))
+      ns=$(awk -v a="$ns" -v b="$2" 'BEGIN { print a + b }')
+      nshares="$nshares $(share 0 "$1" "$2")"
+      shift 2
+      if [ -n "$TUX_PID" ]; then
+        "$XDRIVE" raise "Tux Paint"
+        sleep 1
+        rows=
+        while [ $# -ge 4 ]; do
+          rows="$rows $(winX "$1") $(winY "$2") $(winX "$3") $(winY "$4")"
+          shift 4
+        done
+        [ "$load" = busy ] && busy on
+        # shellcheck disable=SC2086
+        set -- $(XWINDOW_PIXELS=1 measure "$TUX_PID" "Tux Paint" "$WORK/lat-tux-$load.txt" $rows)
+        busy off
+        tt=$((tt + $1))
+        ts=$(awk -v a="$ts" -v b="$2" 'BEGIN { print a + b }')
+        tshares="$tshares $(share 0 "$1" "$2")"
+      fi
+      round=$((round + 1))
+    done
+    alive
+    row "canvas strokes, $load" "$(summarise "$WORK/lat-numiko-$load.txt" "$nt" "$ns" "$(echo $nshares | tr ' ' ' ')")"
+    if [ -n "$TUX_PID" ]; then
+      row "  Tux Paint, same strokes, $load" "$(summarise "$WORK/lat-tux-$load.txt" "$tt" "$ts" "$(echo $tshares)")"
+    fi
+  done
+}
+
+padProbe() {
+  launch firstbook pad
+  xHintAway
+  xToChapters
+  xToPractice
   sleep 1.5
   alive
-  keepSmaps "$1"
-  rss
+  page=$(rss question-page)
+  xtap 56 56 1
+  xtap 217 58 2
+  sleep 1.5
+  opened=$(rss pad-open)
+  # Open and still: how often the program wakes, and what it costs.
+  w0=$(wakes) t0=$(ticks "$PROGRAM_PID")
+  sleep 5
+  w1=$(wakes) t1=$(ticks "$PROGRAM_PID")
+  row "question page RSS" "$(mib "$page") MiB"
+  row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
+  row "scratch pad open and still" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.1f", (b - a) / 5 }') wake-ups/s, CPU $(share "$t0" "$t1" 5) %"
+  # Three strokes, those the probe's counted road drew before: a black one,
+  # the tool bar, the red pen and a stroke, the eraser over the first one.
+  xstrokes Numiko 500 200 800 260 >/dev/null
+  xtap 40 42 2
+  xtap 60 451.84 1
+  xstrokes Numiko 500 150 800 150 >/dev/null
+  xtap 60 618 1
+  xstrokes Numiko 520 204 780 256 >/dev/null
+  sleep 2
+  alive
+  drawn=$(rss pad-strokes)
+  w0=$(wakes) t0=$(ticks "$PROGRAM_PID")
+  sleep 5
+  w1=$(wakes) t1=$(ticks "$PROGRAM_PID")
+  row "scratch pad still after strokes" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.1f", (b - a) / 5 }') wake-ups/s, CPU $(share "$t0" "$t1" 5) %"
+  # Closed (its drawing saved) and opened again.
+  xtap 60 720 2.5
+  xtap 56 56 1
+  xtap 217 58 2
+  sleep 1.5
+  reopened=$(rss pad-reopened)
+  sleep 30
+  alive
+  still=$(rss pad-30s-still)
+  row "after three strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
+  row "reopened with its drawing, RSS added" "$(added $((reopened - page))) MiB"
+  row "  and 30 s later, RSS added" "$(added $((still - page))) MiB"
+  # Pen strokes on the reopened pad, on a quiet and on a busy core.
+  padRow=0
+  for load in $LOADS; do
+    rm -f "$WORK/lat-pad-$load.txt"
+    pt=0 ps=0 shares=
+    round=1
+    while [ "$round" -le "$ROUNDS" ]; do
+      y=$((560 - 40 * padRow))
+      padRow=$((padRow + 1))
+      [ "$load" = busy ] && busy on
+      set -- $(measure "$PROGRAM_PID" Numiko "$WORK/lat-pad-$load.txt" 350 "$y" 1000 "$y" 350 $((y - 20)) 1000 $((y - 20)))
+      busy off
+      pt=$((pt + $1))
+      ps=$(awk -v a="$ps" -v b="$2" 'BEGIN { print a + b }')
+      shares="$shares $(share 0 "$1" "$2")"
+      round=$((round + 1))
+    done
+    alive
+    row "scratch pad strokes, $load" "$(summarise "$WORK/lat-pad-$load.txt" "$pt" "$ps" "$(echo $shares)")"
+  done
+  finish
 }
-page=$(sample question)
-opened=$(sample open)
-drawn=$(sample strokes)
-reopened=$(sample reopened)
-finish
 
-printf 'renderer %s, window %s, core %s\n' "${RENDERER:-?}" "${FRAME:-?}" "$CORE"
-printf '%-34s %s %%\n' "summary CPU, first 10 s" "$first"
-printf '%-34s %s %%\n' "summary CPU, 10-30 s" "$steady"
-printf '%-34s %s %%\n' "game result CPU, 20 s steady" "$result"
-printf '%-34s %s MiB\n' "question page RSS" "$(awk -v k="$page" 'BEGIN { printf "%.1f", k / 1024 }')"
-printf '%-34s %s MiB\n' "scratch pad open, RSS added" "$(mib $((opened - page)))"
-printf '%-34s %s MiB\n' "after three strokes, RSS added" "$(mib $((drawn - page)))"
-printf '%-34s %s MiB\n' "reopened with drawing, RSS added" "$(mib $((reopened - page)))"
+startProbe() {
+  launch firstbook start
+  sleep 5
+  alive
+  hint=$(rss start-hint)
+  xHintAway
+  sleep 2
+  menu=$(rss main-menu)
+  row "first screen (start hint over the menu) RSS" "$(mib "$hint") MiB"
+  row "main menu after the hint RSS" "$(mib "$menu") MiB"
+  finish
+}
+
+canvasProbe() {
+  launch firstbook canvas
+  xHintAway
+  xToChapters
+  xtap 1206 720 3
+  xtap 246 511 4
+  xtap 956 730 3
+  alive
+  canvasRounds
+  finish
+}
+
+summaryProbe() {
+  launch firstbook summary
+  xHintAway
+  xToChapters
+  xToPractice
+  # Four answers, each followed by the next button (twice: the answer shown,
+  # then the next question).
+  xtap 682 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 682 233 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 272 387 0.2
+  xtap 818 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 340 387 0.3
+  xtap 1226 67 1.5
+  # The summary comes with this tap: its first 10 s count from here (its
+  # turning rays never let the screen rest).
+  xtapFor 1226 67 0.5
+  alive
+  t0=$(ticks "$PROGRAM_PID")
+  sleep 10
+  t10=$(ticks "$PROGRAM_PID")
+  sleep 20
+  t30=$(ticks "$PROGRAM_PID")
+  alive
+  row "summary CPU, first 10 s" "$(share "$t0" "$t10" 10) %"
+  row "summary CPU, 10-30 s" "$(share "$t10" "$t30" 20) %"
+  finish
+}
+
+resultProbe() {
+  launch gamesbook result
+  xHintAway
+  xToChapters
+  xtap 372 543 2
+  xtapFor 918 94 1.2
+  # Ten questions, a tap on a hole every 4.8 s: the right one (the stand-in's
+  # answers are all "2"), except in the second question.
+  for q in 0 1 2 3 4 5 6 7 8 9; do
+    if [ "$q" -eq 1 ]; then xtapFor 713 359 4.7; else xtapFor 979 618 4.7; fi
+  done
+  waited=0
+  while ! grep -q 'Game_Gameover: score 9, success' "$LOG" && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  grep -q 'Game_Gameover: score 9, success' "$LOG" || {
+    echo "window_probe: the woodpecker game did not end with 9 of 10, see its log:" >&2
+    tail -20 "$LOG" >&2
+    exit 1
+  }
+  sleep 6
+  r0=$(ticks "$PROGRAM_PID")
+  sleep 20
+  r20=$(ticks "$PROGRAM_PID")
+  alive
+  row "game result layer CPU, 20 s steady" "$(share "$r0" "$r20" 20) %"
+  finish
+}
+
+for window in $WINDOWS; do
+  WINDOW=$window
+  case $window in
+    1284x722) screen=1366x768 ;;
+    1366x768) screen=1366x815 ;;
+    *) echo "window_probe: no screen known for a $window window" >&2; exit 2 ;;
+  esac
+  startXvfb "$screen"
+  echo "$window window (a $screen screen), core $CORE${PROBE_TUXPAINT:+, Tux Paint beside}"
+  if [ -n "${PROBE_TUXPAINT:-}" ]; then
+    mkdir -p "$WORK/tuxhome" "$WORK/tuxsave"
+    HOME=$WORK/tuxhome taskset -c "$CORE" tuxpaint --windowed "--$window" --nosound --nolockfile --noprint \
+      --savedir "$WORK/tuxsave" >"$WORK/tuxpaint.log" 2>&1 &
+    TUX_PID=$!
+    "$XDRIVE" window "Tux Paint" 30 >/dev/null
+    sleep 12  # its splash screen
+  fi
+  for what in $ONLY; do
+    case $what in
+      start) startProbe ;;
+      pad) padProbe ;;
+      canvas)
+        if [ -n "$TUX_PID" ]; then
+          # Tux Paint's paint brush of the pencil's width: the second row's
+          # small round brush.
+          "$XDRIVE" raise "Tux Paint"
+          sleep 0.5
+          windowOf "Tux Paint"
+          "$XDRIVE" tap "Tux Paint" $((WIN_W - 73)) 135
+        fi
+        canvasProbe
+        ;;
+      summary) summaryProbe ;;
+      result) resultProbe ;;
+    esac
+  done
+  RENDERER=$(sed -n 's/.*cocos2d: renderer \([a-z0-9]*\).*/\1/p' "$LOG" | head -1)
+  FRAME=$(sed -n 's/.*Window: usable area .*frame \([0-9.]*\) x \([0-9.]*\).*/\1x\2/p' "$LOG" | head -1)
+  row "(the program's frame $FRAME, renderer $RENDERER)" ""
+  if [ -n "$TUX_PID" ]; then
+    # Tux Paint asks before it quits: it is stopped outright.
+    kill -KILL "$TUX_PID" 2>/dev/null || true
+    wait "$TUX_PID" 2>/dev/null || true
+    TUX_PID=
+  fi
+  stopXvfb
+done

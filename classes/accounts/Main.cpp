@@ -141,9 +141,9 @@ void Main::buildMenu()
 
 void Main::buildMenuLater(float)
 {
+    // The start hint's picture covers the whole window: the menu's background
+    // (another full-screen picture, 4 MiB) is decoded when the hint goes.
     buildMenu();
-    // The background under the hint is there when the hint goes.
-    if (coveredAtStart == Cover::StartHint) showBackground();
 }
 
 namespace {

@@ -99,6 +99,11 @@ void DraftTool::onEnter()
 {
     CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
     CCLayer::onEnter();
+    // The question page was just drawn into a picture, read back and encoded
+    // for the pad, and the pad's own pictures decoded: those passing buffers
+    // were freed amid the heap. A pushed scene is no scene change that hands
+    // freed pages back, so the pad asks for it once it settles.
+    CCDirector::requestHeapTrim();
 }
 
 void DraftTool::onExit()

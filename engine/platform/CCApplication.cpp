@@ -73,13 +73,43 @@ const std::string& CCApplication::getResourceRootPath()
 }
 
 namespace {
-// A screen that stays still for a while keeps no scaled copies of its
-// pictures: they are for screens that move. `idle` is the director's wait
-// before anything is due (negative: nothing ever).
-void releaseCopiesWhenStill(double idle)
-{
-    if (idle < 0 || idle > 0.25) CCRenderer::sharedRenderer()->releaseScaledCopies();
-}
+// A screen on which nothing has been drawn for this long keeps no scaled
+// copies of its pictures: they are for screens that move.
+const double kStillSeconds = 0.25;
+
+// Counts how long nothing has been drawn, loop turn by loop turn, and lets the
+// renderer's scaled copies go once that reaches kStillSeconds. What counts is
+// the drawing, not what is scheduled: between two moves of a stroke nothing is
+// due, yet the next move draws again with the same pictures; and a screen
+// that wakes for timers but draws nothing still holds nothing it needs.
+class StillScreen {
+public:
+    void turn(double seconds)
+    {
+        CCRenderer* r = CCRenderer::sharedRenderer();
+        const unsigned serial = r->getFrameSerial();
+        if (serial != m_serial) {
+            // Drawn during this turn: still since then, at most.
+            m_serial = serial;
+            m_still = 0;
+            m_released = false;
+        }
+        m_still += seconds;
+        if (!m_released && m_still >= kStillSeconds) {
+            // What the moving screen drew with (copies, the passing buffers
+            // of a stroke) goes back to the system with them.
+            if (r->getScaledCopyCount() > 0 || r->getKeptTurnPixels() > 0) CCDirector::requestHeapTrim();
+            r->releaseScaledCopies();
+            m_released = true;
+        }
+    }
+
+private:
+    unsigned m_serial = 0;
+    double m_still = 0;
+    bool m_released = false;
+};
+StillScreen g_still;
 }  // namespace
 
 void CCApplication::waitForNextFrame(unsigned long long frameStart)
@@ -96,8 +126,9 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart)
         // loop's own housekeeping (the autorelease pool) going.
         const double kMaxWait = 0.5;
         double wait = idle < 0 ? kMaxWait : std::min(kMaxWait, idle - spent);
-        releaseCopiesWhenStill(idle);
+        const Uint64 before = SDL_GetPerformanceCounter();
         view->waitEvents(wait);
+        g_still.turn(spent + (double)(SDL_GetPerformanceCounter() - before) / freq);
         // The time spent waiting goes to a tick of its own (due timers fire in
         // it), so that what the coming input starts begins with a short step
         // instead of the whole wait.
@@ -105,6 +136,7 @@ void CCApplication::waitForNextFrame(unsigned long long frameStart)
         return;
     }
     if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
+    g_still.turn(std::max(spent, interval));
 }
 
 int CCApplication::run()
@@ -168,11 +200,11 @@ int CCApplication::run()
         if (director->isEnded()) break;
         if (runFrames > 0 || replaying) {
             // Counted and replayed runs keep one frame per interval, so that they
-            // repeat exactly; a still screen lets its scaled copies go as it
-            // does in the waiting loop (the frames it draws are the same), so
+            // repeat exactly; a still screen lets its scaled copies go after the
+            // same time as in the waiting loop (counted in intervals here), so
             // that such runs hold the memory the program holds.
-            releaseCopiesWhenStill(director->getIdleWait());
             double interval = director->getAnimationInterval();
+            g_still.turn(interval);
             double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
             if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
         } else {

@@ -84,17 +84,112 @@ unsigned long long CCRenderer::pixelsSerialOf(SDL_Texture* tex) const
     return it == m_pixelsSerials.end() ? 0 : it->second;
 }
 
-void CCRenderer::notePixelsChanged(SDL_Texture* tex)
+void CCRenderer::notePixelsChanged(SDL_Texture* tex, bool followed)
 {
     if (!tex) return;
-    // A drawing noted before the change would show the new pixels.
-    if (noting()) stopNoting();
+    auto it = m_targetChanges.find(tex);
+    if (it == m_targetChanges.end()) {
+        TargetChange c;
+        c.serialBefore = pixelsSerialOf(tex);
+        it = m_targetChanges.emplace(tex, c).first;
+    }
+    if (!followed) it->second.whole = true;
+    // A drawing of it noted before the change would show the new pixels.
+    if (noting() && notedUses(tex)) stopNoting();
     ++m_uPixelsSerial;
     if (m_pixelsSerials.size() >= kMaxSerials && m_pixelsSerials.find(tex) == m_pixelsSerials.end()) {
         m_pixelsSerials.clear();
         m_lastNotes.complete = false;
     }
     m_pixelsSerials[tex] = m_uPixelsSerial;
+}
+
+void CCRenderer::noteChangedInTarget(SDL_Texture* tex, int texW, int texH, SDL_Rect area)
+{
+    SDL_Rect bounds{0, 0, texW, texH};
+    if (!tex || !SDL_IntersectRect(&area, &bounds, &area)) return;
+    auto it = m_targetChanges.find(tex);
+    // Drawn into without being pushed as a target: not followed.
+    if (it == m_targetChanges.end()) return;
+    TargetChange& c = it->second;
+    if (c.x1 <= c.x0 || c.y1 <= c.y0) {
+        c.x0 = area.x, c.y0 = area.y, c.x1 = area.x + area.w, c.y1 = area.y + area.h;
+    } else {
+        c.x0 = std::min(c.x0, area.x), c.y0 = std::min(c.y0, area.y);
+        c.x1 = std::max(c.x1, area.x + area.w), c.y1 = std::max(c.y1, area.y + area.h);
+    }
+}
+
+bool CCRenderer::changedPart(const FrameDraw& now, const FrameDraw& before, SDL_Rect& out) const
+{
+    if (now.kind != FrameDraw::Kind::Quad || !now.texture || !now.texture->isRenderTarget() ||
+        !sameDraw(now, before, false))
+        return false;
+    const auto it = m_targetChanges.find(now.sdl);
+    if (it == m_targetChanges.end() || it->second.whole || it->second.serialBefore != before.pixelsSerial) return false;
+    const TargetChange& c = it->second;
+    if (c.x1 <= c.x0 || c.y1 <= c.y0) {
+        out = SDL_Rect{0, 0, 0, 0};
+        return true;
+    }
+    const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+    // The quad's corners on the frame, and where its texture coordinates put
+    // the changed texels between them.
+    const Target& t = m_frame;
+    const CCAffineTransform& m = now.matrix;
+    const ccV3F_C4B_T2F_Quad& q = now.quad;
+    auto onFrame = [&](const ccVertex3F& v, float& x, float& y) {
+        x = t.vx + (m.a * v.x + m.c * v.y + m.tx) * t.sx;
+        y = (float)t.height - (t.vy + (m.b * v.x + m.d * v.y + m.ty) * t.sy);
+    };
+    float tlx, tly, trx, try_, blx, bly, brx, bry;
+    onFrame(q.tl.vertices, tlx, tly);
+    onFrame(q.tr.vertices, trx, try_);
+    onFrame(q.bl.vertices, blx, bly);
+    onFrame(q.br.vertices, brx, bry);
+    if (std::fabs(tlx + (trx - tlx) + (blx - tlx) - brx) > 0.01f ||
+        std::fabs(tly + (try_ - tly) + (bly - tly) - bry) > 0.01f)
+        return false;
+    const float du = q.tr.texCoords.u - q.tl.texCoords.u, dv = q.bl.texCoords.v - q.tl.texCoords.v;
+    if (q.bl.texCoords.u != q.tl.texCoords.u || q.tr.texCoords.v != q.tl.texCoords.v || std::fabs(du) < 1e-6f ||
+        std::fabs(dv) < 1e-6f)
+        return false;
+    const float texW = (float)now.texture->getPixelsWide(), texH = (float)now.texture->getPixelsHigh();
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    const float xs[2] = {(float)r.x, (float)(r.x + r.w)}, ys[2] = {(float)r.y, (float)(r.y + r.h)};
+    for (float px : xs)
+        for (float py : ys) {
+            const float s = (px / texW - q.tl.texCoords.u) / du, u = (py / texH - q.tl.texCoords.v) / dv;
+            const float x = tlx + s * (trx - tlx) + u * (blx - tlx), y = tly + s * (try_ - tly) + u * (bly - tly);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    // A filtered picture spreads a texel over the pixels around it: as far as
+    // a texel is wide on the frame, and a pixel more.
+    const float texel = std::max(std::hypot(trx - tlx, try_ - tly) / (std::fabs(du) * texW),
+                                 std::hypot(blx - tlx, bly - tly) / (std::fabs(dv) * texH));
+    const float pad = 2.f + std::ceil(texel);
+    const int x0 = std::max(now.x0, (int)std::floor(minX - pad)), y0 = std::max(now.y0, (int)std::floor(minY - pad));
+    const int x1 = std::min(now.x1, (int)std::ceil(maxX + pad)), y1 = std::min(now.y1, (int)std::ceil(maxY + pad));
+    out = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    return true;
+}
+
+bool CCRenderer::frameMayShow(CCTexture2D* texture) const
+{
+    if (!m_bInFrame || !m_bNoting || !texture) return true;
+    for (const FrameDraw& d : m_notes.draws)
+        if (d.texture == texture) return true;
+    return false;
+}
+
+bool CCRenderer::notedUses(SDL_Texture* tex) const
+{
+    for (const FrameDraw& d : m_notes.draws)
+        if (d.sdl == tex) return true;
+    return false;
 }
 
 CCRenderer::FrameDraw* CCRenderer::note(FrameDraw::Kind kind, CCTexture2D* texture)
@@ -151,11 +246,12 @@ void CCRenderer::noteBounds(FrameDraw& d, const float* xs, const float* ys, int 
     if (d.x1 <= d.x0 || d.y1 <= d.y0) d.x0 = d.y0 = d.x1 = d.y1 = 0;
 }
 
-bool CCRenderer::sameDraw(const FrameDraw& a, const FrameDraw& b)
+bool CCRenderer::sameDraw(const FrameDraw& a, const FrameDraw& b, bool samePixels)
 {
     using Kind = FrameDraw::Kind;
-    if (a.kind != b.kind || a.sdl != b.sdl || a.pixelsSerial != b.pixelsSerial || a.blend.src != b.blend.src ||
-        a.blend.dst != b.blend.dst || a.clipped != b.clipped || (a.clipped && !a.clip.equals(b.clip)))
+    if (a.kind != b.kind || a.sdl != b.sdl || (samePixels && a.pixelsSerial != b.pixelsSerial) ||
+        a.blend.src != b.blend.src || a.blend.dst != b.blend.dst || a.clipped != b.clipped ||
+        (a.clipped && !a.clip.equals(b.clip)))
         return false;
     const CCAffineTransform &m = a.matrix, &n = b.matrix;
     if (m.a != n.a || m.b != n.b || m.c != n.c || m.d != n.d || m.tx != n.tx || m.ty != n.ty) return false;
@@ -371,6 +467,12 @@ void CCRenderer::finishNotedFrame()
                 const size_t i = from + k, j = lastFrom + k;
                 const bool here = i < n.draws.size(), before = j < last.draws.size();
                 if (here && before && sameDraw(n.draws[i], last.draws[j])) continue;
+                // A canvas drawn into since: only where it changed.
+                SDL_Rect part;
+                if (here && before && changedPart(n.draws[i], last.draws[j], part)) {
+                    addArea(areas, part);
+                    continue;
+                }
                 const FrameDraw* both[2] = {here ? &n.draws[i] : nullptr, before ? &last.draws[j] : nullptr};
                 for (const FrameDraw* d : both)
                     if (d) addArea(areas, SDL_Rect{d->x0, d->y0, d->x1 - d->x0, d->y1 - d->y0});
@@ -409,6 +511,7 @@ void CCRenderer::finishNotedFrame()
     } else {
         m_notes.complete = false;
     }
+    m_targetChanges.clear();
     releaseNotes(m_notes);
     std::swap(m_notes, m_lastNotes);
     m_notes.draws.clear();

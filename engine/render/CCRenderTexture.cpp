@@ -79,10 +79,14 @@ void CCRenderTexture::beginWithClear(float r, float g, float b, float a)
 void CCRenderTexture::end()
 {
     if (!m_bDrawing) return;
-    CCRenderer::sharedRenderer()->popRenderTarget();
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->popRenderTarget();
     m_bDrawing = false;
-    // The picture changed: whoever shows it must draw again.
-    CCDirector::markDirty();
+    // The picture changed: whoever shows it must draw again, unless this is
+    // the frame being drawn and it has not shown the picture yet (a canvas
+    // stamped just before it is drawn): the frame shows the new picture, and
+    // another frame would draw nothing new.
+    if (renderer->frameMayShow(m_pTexture)) CCDirector::markDirty();
 }
 
 void CCRenderTexture::clear(float r, float g, float b, float a)

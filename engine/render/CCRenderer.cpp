@@ -463,8 +463,10 @@ void CCRenderer::pushRenderTarget(CCTexture2D* target)
     sync();
     if (!m_pRenderer || !target || !target->getSDLTexture()) return;
     // Whatever the frame showed of it so far is drawn now, before it changes.
-    if (noting()) stopNoting();
-    notePixelsChanged(target->getSDLTexture());
+    // Drawing into a picture the frame has not shown yet leaves the frame's
+    // noting alone: a stroke stamped into a canvas during the visit still lets
+    // the frame redraw only where it changed.
+    notePixelsChanged(target->getSDLTexture(), true);
     Target t{};
     t.texture = target;
     t.sdl = target->getSDLTexture();
@@ -502,9 +504,14 @@ void CCRenderer::clear(const ccColor4F& color)
         noteDrawnInTarget((float)r.x, (float)r.y, (float)(r.x + r.w), (float)(r.y + r.h));
     } else {
         SDL_RenderClear(m_pRenderer);
-        if (target && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0)
+        if (target && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0) {
+            // What was drawn is gone: that much changed.
+            int x0, y0, x1, y1;
+            if (target->drawnArea(x0, y0, x1, y1))
+                noteChangedInTarget(current().sdl, current().width, current().height,
+                                    SDL_Rect{x0, y0, x1 - x0, y1 - y0});
             target->forgetDrawn();
-        else
+        } else
             noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
     }
 }
@@ -529,6 +536,10 @@ bool CCRenderer::prepareFrameLayer(CCTexture2D*& layer, bool& fresh)
 void CCRenderer::pushFrameLayer(CCTexture2D* layer)
 {
     const Target frame = m_frame;
+    // A part of the scene drawn into a layer is not noted: the frame that
+    // shows it is drawn whole, and a canvas changed later in it asks for the
+    // next frame (frameMayShow).
+    if (noting()) stopNoting();
     pushRenderTarget(layer);
     if (m_targets.empty() || m_targets.back().texture != layer) return;
     Target& t = m_targets.back();
@@ -862,8 +873,11 @@ void CCRenderer::noteDrawnInTarget(float minX, float minY, float maxX, float max
 {
     if (m_targets.empty() || !m_targets.back().texture) return;
     // A pixel or two more on each side: filtering reaches that far.
-    m_targets.back().texture->noteDrawn((int)std::floor(minX) - 2, (int)std::floor(minY) - 2, (int)std::ceil(maxX) + 2,
-                                        (int)std::ceil(maxY) + 2);
+    const Target& t = m_targets.back();
+    const int x0 = (int)std::floor(minX) - 2, y0 = (int)std::floor(minY) - 2;
+    const int x1 = (int)std::ceil(maxX) + 2, y1 = (int)std::ceil(maxY) + 2;
+    t.texture->noteDrawn(x0, y0, x1, y1);
+    noteChangedInTarget(t.sdl, t.width, t.height, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
 bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) const

@@ -234,6 +234,13 @@ public:
     void releaseScaledCopies();
     // Copies kept now, and the pixels they hold.
     unsigned int getScaledCopyCount() const;
+    // Whether the frame being drawn may already show the picture: a picture
+    // changed during the frame's visit must be drawn again on the next frame
+    // only then. Outside a frame, or when the frame's drawings are not noted,
+    // true.
+    bool frameMayShow(CCTexture2D* texture) const;
+    // Frames begun so far: a change tells that something was drawn.
+    unsigned int getFrameSerial() const { return m_uFrameSerial; }
     size_t getScaledCopyPixels() const;
     // Pixels kept of the last turned opaque picture (see m_keptTurn); they
     // go with the copies.
@@ -379,8 +386,15 @@ private:
         int width, height;
         SDL_Texture* copy;
         unsigned int lastFrame;
+        // A render target's copy: the target's pixel serial it shows.
+        unsigned long long pixelsSerial = 0;
     };
     std::vector<ScaledCopy> m_scaledCopies;
+    // Scales the part [x0, x1) x [y0, y1) of a render target's copy anew from
+    // the target's pixels (the whole copy with SDL's own filter when it is all
+    // of it); false when the pixels could not be read.
+    bool scaleTargetIntoCopy(const ScaledCopy& c, int x0, int y0, int x1, int y1);
+    std::vector<uint32_t> m_targetTexels;
     size_t m_scaledCopyPixels = 0;
     // The last opaque picture drawn turned or slanted straight into the frame
     // (drawQuadDirect), with the pixels it wrote once it is kept. A screen
@@ -457,10 +471,30 @@ private:
     // noted drawing returns at once.
     bool noting() const { return m_bNoting && m_targets.empty(); }
     FrameDraw* note(FrameDraw::Kind kind, CCTexture2D* texture);
-    static bool sameDraw(const FrameDraw& a, const FrameDraw& b);
+    static bool sameDraw(const FrameDraw& a, const FrameDraw& b, bool samePixels = true);
     void noteBounds(FrameDraw& d, const float* xs, const float* ys, int n, float pad);
     unsigned long long pixelsSerialOf(SDL_Texture* tex) const;
-    void notePixelsChanged(SDL_Texture* tex);
+    // `followed`: a render target about to be drawn into, whose drawings note
+    // where they change it (noteChangedInTarget); otherwise the change may be
+    // anywhere in the texture.
+    void notePixelsChanged(SDL_Texture* tex, bool followed = false);
+    // Where each render target changed since the last frame was drawn
+    // (target pixels, top-left origin); `whole` when a change was not followed.
+    struct TargetChange {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // empty: nothing drawn yet
+        bool whole = false;
+        // The texture's pixel serial before these changes: a picture of it
+        // taken at that serial is right outside the rectangle.
+        unsigned long long serialBefore = 0;
+    };
+    std::unordered_map<SDL_Texture*, TargetChange> m_targetChanges;
+    void noteChangedInTarget(SDL_Texture* tex, int texW, int texH, SDL_Rect area);
+    // The part of the frame a noted drawing of a render target shows of what
+    // changed in it since `before` (the same drawing in the last frame);
+    // false when that is not known.
+    bool changedPart(const FrameDraw& now, const FrameDraw& before, SDL_Rect& out) const;
+    // Whether a drawing noted in this frame so far shows the texture.
+    bool notedUses(SDL_Texture* tex) const;
     // Draws what was noted so far in full and goes on drawing at once.
     void stopNoting();
     void drawNoted(const FrameDraw& d, const CCRect* within);

@@ -149,8 +149,18 @@ void destroyScaledCopiesWhere(Copies& copies, size_t& keptPixels, Pick gone)
 
 void CCRenderer::renderGeometry(SDL_Texture* tex, int n, const int* indices, int indexCount)
 {
-    // SDL's rasteriser steps from where the clip starts.
-    if (m_bDamagePass) m_bInexact = true;
+    // SDL's rasteriser steps texture coordinates and colours from where the
+    // clip starts; which pixels a triangle covers, and one colour over all of
+    // them (a plain colour layer under a canvas), come out the same at any clip.
+    if (m_bDamagePass) {
+        bool uniform = !tex;
+        for (int i = 1; i < n && uniform; ++i) {
+            const SDL_Color& a = g_vertices[0].color;
+            const SDL_Color& b = g_vertices[(size_t)i].color;
+            uniform = a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        }
+        if (!uniform) m_bInexact = true;
+    }
     if (tex && m_bSoftware && needsSplitting(tex, g_vertices, indices, indexCount)) {
         splitLargeTriangles(tex, g_vertices, indices, indexCount, g_split, g_splitIndices);
         SDL_RenderGeometry(m_pRenderer, tex, g_split.data(), (int)g_split.size(), g_splitIndices.data(),
@@ -223,6 +233,7 @@ void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, in
             pixels[i] = out;
         }
         SDL_UpdateTexture(t.sdl, &box, pixels.data(), box.w * 4);
+        noteChangedInTarget(t.sdl, t.width, t.height, box);
     }
     applyClip();
 }
@@ -401,17 +412,51 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
         m_scaledCopies.push_back(ScaledCopy{tex, src.x, src.y, src.w, src.h, cut.w, cut.h, nullptr, m_uFrameSerial});
         return false;
     }
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0) return false;
+    const bool target = access == SDL_TEXTUREACCESS_TARGET;
+    if (entry->copy && target) {
+        // A canvas drawn into since its copy was made: the copy is scaled
+        // anew where the canvas changed, when that is known, else whole.
+        const unsigned long long serial = pixelsSerialOf(tex);
+        if (entry->pixelsSerial != serial) {
+            const auto change = m_targetChanges.find(tex);
+            bool redone = false;
+            if (change != m_targetChanges.end() && !change->second.whole &&
+                change->second.serialBefore == entry->pixelsSerial) {
+                const TargetChange& c = change->second;
+                // The copy's pixels that read the changed texels.
+                const double sx = (double)cut.w / src.w, sy = (double)cut.h / src.h;
+                const int x0 = (int)std::floor((c.x0 - src.x - 1) * sx) - 1,
+                          x1 = (int)std::ceil((c.x1 - src.x + 1) * sx) + 1;
+                const int y0 = (int)std::floor((c.y0 - src.y - 1) * sy) - 1,
+                          y1 = (int)std::ceil((c.y1 - src.y + 1) * sy) + 1;
+                redone = c.x1 <= c.x0 || c.y1 <= c.y0 || x1 <= 0 || y1 <= 0 || x0 >= cut.w || y0 >= cut.h ||
+                         scaleTargetIntoCopy(*entry, x0, y0, x1, y1);
+            } else {
+                redone = scaleTargetIntoCopy(*entry, 0, 0, cut.w, cut.h);
+            }
+            if (!redone) {
+                SDL_DestroyTexture(entry->copy);
+                entry->copy = nullptr;
+                m_scaledCopyPixels -= (size_t)cut.w * (size_t)cut.h;
+                entry->lastFrame = m_uFrameSerial;
+                return false;
+            }
+            entry->pixelsSerial = serial;
+        }
+    }
     if (!entry->copy) {
         const bool again = entry->lastFrame + 1 == m_uFrameSerial;
         entry->lastFrame = m_uFrameSerial;
         // Only a picture drawn on two frames running is worth a copy; and
-        // the copies together stay within two frames' worth of pixels.
+        // the copies together stay within three frames' worth of pixels (a
+        // painting screen: its background, the sheet and the canvas drawn on).
         const size_t pixels = (size_t)cut.w * (size_t)cut.h;
-        if (!again || m_scaledCopyPixels + pixels > 2 * (size_t)t.width * (size_t)t.height) return false;
-        Uint32 format = 0;
-        int access = 0, texW = 0, texH = 0;
-        if (SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-            SDL_BYTESPERPIXEL(format) != 4 || format == SDL_PIXELFORMAT_ARGB2101010)
+        if (!again || m_scaledCopyPixels + pixels > 3 * (size_t)t.width * (size_t)t.height) return false;
+        if ((access != SDL_TEXTUREACCESS_STREAMING && !target) || SDL_BYTESPERPIXEL(format) != 4 ||
+            format == SDL_PIXELFORMAT_ARGB2101010)
             return false;
         if (src.x < 0 || src.y < 0 || src.x + src.w > texW || src.y + src.h > texH) return false;
         SDL_Texture* copy = nullptr;
@@ -420,21 +465,29 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
             copy = SDL_CreateTexture(m_pRenderer, format, SDL_TEXTUREACCESS_STREAMING, cut.w, cut.h);
         }
         if (!copy) return false;
-        void *from = nullptr, *to = nullptr;
-        int fromPitch = 0, toPitch = 0;
         bool made = false;
-        if (SDL_LockTexture(tex, nullptr, &from, &fromPitch) == 0) {
-            if (SDL_LockTexture(copy, nullptr, &to, &toPitch) == 0) {
-                SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, texW, texH, 32, fromPitch, format);
-                SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, cut.w, cut.h, 32, toPitch, format);
-                // SDL's own bilinear filter, as its renderer applies it to a
-                // scaled copy: the same pixels.
-                made = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
-                if (a) SDL_FreeSurface(a);
-                if (b) SDL_FreeSurface(b);
-                SDL_UnlockTexture(copy);
+        if (target) {
+            // A render target keeps its pixels to itself: they are read out.
+            entry->copy = copy;
+            entry->pixelsSerial = pixelsSerialOf(tex);
+            made = scaleTargetIntoCopy(*entry, 0, 0, cut.w, cut.h);
+            entry->copy = nullptr;
+        } else {
+            void *from = nullptr, *to = nullptr;
+            int fromPitch = 0, toPitch = 0;
+            if (SDL_LockTexture(tex, nullptr, &from, &fromPitch) == 0) {
+                if (SDL_LockTexture(copy, nullptr, &to, &toPitch) == 0) {
+                    SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, texW, texH, 32, fromPitch, format);
+                    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, cut.w, cut.h, 32, toPitch, format);
+                    // SDL's own bilinear filter, as its renderer applies it to a
+                    // scaled copy: the same pixels.
+                    made = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
+                    if (a) SDL_FreeSurface(a);
+                    if (b) SDL_FreeSurface(b);
+                    SDL_UnlockTexture(copy);
+                }
+                SDL_UnlockTexture(tex);
             }
-            SDL_UnlockTexture(tex);
         }
         if (!made) {
             SDL_DestroyTexture(copy);
@@ -453,6 +506,44 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
     ++m_uDrawCalls;
     m_uVertices += 4;
     return true;
+}
+
+bool CCRenderer::scaleTargetIntoCopy(const ScaledCopy& c, int x0, int y0, int x1, int y1)
+{
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(c.width, x1), y1 = std::min(c.height, y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(c.copy, &format, nullptr, nullptr, nullptr) != 0) return false;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == c.width && y1 == c.height;
+    // The texels those pixels read, read out of the target.
+    int sx0 = 0, sy0 = 0, sx1 = c.srcW, sy1 = c.srcH;
+    if (!whole) softraster::stretchLinearSource(c.srcW, c.srcH, c.width, c.height, x0, y0, x1, y1, sx0, sy0, sx1, sy1);
+    const SDL_Rect area{c.srcX + sx0, c.srcY + sy0, sx1 - sx0, sy1 - sy0};
+    std::vector<uint32_t>& texels = m_targetTexels;
+    texels.resize((size_t)area.w * (size_t)area.h);
+    SDL_SetRenderTarget(m_pRenderer, c.source);
+    const bool read = SDL_RenderReadPixels(m_pRenderer, &area, format, texels.data(), area.w * 4) == 0;
+    restoreState();
+    if (!read) return false;
+    void* to = nullptr;
+    int toPitch = 0;
+    if (SDL_LockTexture(c.copy, nullptr, &to, &toPitch) != 0) return false;
+    bool made = true;
+    if (whole) {
+        // SDL's own filter over the whole picture, as its renderer scales it.
+        SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), area.w, area.h, 32, area.w * 4, format);
+        SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, c.width, c.height, 32, toPitch, format);
+        made = a && b && SDL_SoftStretchLinear(a, nullptr, b, nullptr) == 0;
+        if (a) SDL_FreeSurface(a);
+        if (b) SDL_FreeSurface(b);
+    } else {
+        softraster::stretchLinearPart(texels.data(), area.w * 4, sx0, sy0, c.srcW, c.srcH, static_cast<uint32_t*>(to),
+                                      toPitch, c.width, c.height, x0, y0, x1, y1);
+    }
+    SDL_UnlockTexture(c.copy);
+    // A picture's worth of texels is not kept for the next time.
+    if (texels.capacity() > (size_t)256 * 256) std::vector<uint32_t>().swap(texels);
+    return made;
 }
 
 bool CCRenderer::blendCopyDirect(SDL_Texture* copy, int x, int y, int sdlBlend, const ccColor4B& color)
@@ -718,8 +809,6 @@ void CCRenderer::forgetKeptTurn()
 
 bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices, int indexCount, bool replace)
 {
-    // Each row's stepping starts where the clip lets it.
-    if (m_bDamagePass) m_bInexact = true;
     // One colour without a picture is a fill, which SDL does well itself.
     if (!tex) {
         bool uniform = true;
@@ -730,6 +819,8 @@ bool CCRenderer::drawTrianglesDirect(SDL_Texture* tex, int n, const int* indices
         }
         if (uniform) return false;
     }
+    // Each row's stepping starts where the clip lets it.
+    if (m_bDamagePass) m_bInexact = true;
     Uint32 format = 0;
     int access = 0, texW = 1, texH = 1;
     if (tex) {

@@ -1,5 +1,6 @@
 #include "render/CCSoftwareRaster.h"
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -527,6 +528,112 @@ void blitCopy(const Pixels& target, bool targetHasAlpha, const Clip& clip, const
             const uint32_t dR = sR + keep * ((d >> 16) & 0xFFu) / 255, dG = sG + keep * ((d >> 8) & 0xFFu) / 255,
                            dB = sB + keep * (d & 0xFFu) / 255;
             out[i] = (dR << 16) | (dG << 8) | dB;
+        }
+    }
+}
+
+namespace {
+
+// SDL's stretch steps through the source in 16.16 fixed point, starting half
+// a step in (rounded as pixman does), less half a pixel; fractions keep 7 bits.
+constexpr int kFracBits = 7;
+constexpr int kFracOne = 1 << kFracBits;
+
+struct Axis {
+    int start, step;
+};
+
+Axis stretchAxis(int src, int dst)
+{
+    const int step = (int)(((uint32_t)src << 16) / (uint32_t)dst);
+    const int64_t half = 1 << 15;
+    int start = (int)((int64_t)step * (half >> 16) + (((int64_t)step * (half & 0xFFFF) + 0x8000) >> 16));
+    start -= 1 << 15;
+    return Axis{start, step};
+}
+
+// The source pixel and the weight of the next one for destination pixel i:
+// before the first source pixel's centre the first is taken whole, past the
+// next-to-last the last.
+void stretchSample(const Axis& a, int src, int i, int& index, int& frac)
+{
+    const int fp = a.start + i * a.step;
+    if (fp < 0) {
+        index = 0;
+        frac = 0;
+        return;
+    }
+    index = (int)((uint32_t)fp >> 16);
+    if (index > src - 2) {
+        index = src - 2;
+        frac = kFracOne;
+        return;
+    }
+    frac = (int)(((uint32_t)fp >> (16 - kFracBits)) & (kFracOne - 1));
+}
+
+}  // namespace
+
+void stretchLinearSource(int srcW, int srcH, int dstW, int dstH, int x0, int y0, int x1, int y1, int& sx0, int& sy0,
+                         int& sx1, int& sy1)
+{
+    const Axis ax = stretchAxis(srcW, dstW), ay = stretchAxis(srcH, dstH);
+    int i0, f0, i1, f1;
+    stretchSample(ax, srcW, x0, i0, f0);
+    stretchSample(ax, srcW, x1 - 1, i1, f1);
+    sx0 = std::max(0, i0);
+    sx1 = std::min(srcW, i1 + 2);
+    stretchSample(ay, srcH, y0, i0, f0);
+    stretchSample(ay, srcH, y1 - 1, i1, f1);
+    sy0 = std::max(0, i0);
+    sy1 = std::min(srcH, i1 + 2);
+}
+
+void stretchLinearPart(const uint32_t* src, int srcPitch, int srcX, int srcY, int srcW, int srcH, uint32_t* dst,
+                       int dstPitch, int dstW, int dstH, int x0, int y0, int x1, int y1)
+{
+    if (srcW < 2 || srcH < 2 || dstW <= 0 || dstH <= 0) return;
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(dstW, x1), y1 = std::min(dstH, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const Axis ax = stretchAxis(srcW, dstW), ay = stretchAxis(srcH, dstH);
+    std::vector<int> columns((size_t)(x1 - x0) * 2);
+    for (int x = x0; x < x1; ++x) {
+        int index, frac;
+        stretchSample(ax, srcW, x, index, frac);
+        columns[(size_t)(x - x0) * 2] = index - srcX;
+        columns[(size_t)(x - x0) * 2 + 1] = frac;
+    }
+    auto row = [&](int y) {
+        return reinterpret_cast<const uint8_t*>(reinterpret_cast<const unsigned char*>(src) +
+                                                (ptrdiff_t)(y - srcY) * srcPitch);
+    };
+    for (int y = y0; y < y1; ++y) {
+        // Above the first row's centre or below the last's, one row is used.
+        const int fp = ay.start + y * ay.step;
+        int index, fracDown;
+        const uint8_t *top, *bottom;
+        if (fp < 0 || (int)((uint32_t)fp >> 16) > srcH - 2) {
+            index = fp < 0 ? 0 : srcH - 1;
+            fracDown = 0;
+            top = bottom = row(index);
+        } else {
+            index = (int)((uint32_t)fp >> 16);
+            fracDown = (int)(((uint32_t)fp >> (16 - kFracBits)) & (kFracOne - 1));
+            top = row(index);
+            bottom = row(index + 1);
+        }
+        const int fracUp = kFracOne - fracDown;
+        uint8_t* out = reinterpret_cast<uint8_t*>(reinterpret_cast<unsigned char*>(dst) + (ptrdiff_t)y * dstPitch) +
+                       (ptrdiff_t)x0 * 4;
+        for (int x = x0; x < x1; ++x, out += 4) {
+            const int column = columns[(size_t)(x - x0) * 2], fracRight = columns[(size_t)(x - x0) * 2 + 1];
+            const int fracLeft = kFracOne - fracRight;
+            const uint8_t *a = top + column * 4, *b = bottom + column * 4;
+            for (int c = 0; c < 4; ++c) {
+                // Down first, kept whole (16 bits); then across, 14 bits shed.
+                const int left = a[c] * fracUp + b[c] * fracDown, right = a[c + 4] * fracUp + b[c + 4] * fracDown;
+                out[c] = (uint8_t)((left * fracLeft + right * fracRight) >> (2 * kFracBits));
+            }
         }
     }
 }

@@ -107,6 +107,20 @@ enum class CopyBlend {
 void blitCopy(const Pixels& target, bool targetHasAlpha, const Clip& clip, const Source& source, int x, int y,
               uint8_t r, uint8_t g, uint8_t b, uint8_t a, CopyBlend blend);
 
+// SDL's bilinear stretch (SDL_SoftStretchLinear, as its SSE2 path computes
+// it) of a whole picture of srcW x srcH pixels to dstW x dstH, but only the
+// destination pixels within [x0, x1) x [y0, y1): the same pixels as the whole
+// stretch gives there, for a copy brought up to date where its source
+// changed. `src` holds the part of the picture whose top-left pixel is
+// (srcX, srcY) with `srcPitch` bytes a row; it must cover what those pixels
+// read (stretchLinearSource). `dst` points at the destination's pixel (0, 0).
+// The four bytes of a pixel are treated alike, whatever their order.
+void stretchLinearPart(const uint32_t* src, int srcPitch, int srcX, int srcY, int srcW, int srcH, uint32_t* dst,
+                       int dstPitch, int dstW, int dstH, int x0, int y0, int x1, int y1);
+// The source rectangle [sx0, sx1) x [sy0, sy1) those destination pixels read.
+void stretchLinearSource(int srcW, int srcH, int dstW, int dstH, int x0, int y0, int x1, int y1, int& sx0, int& sy0,
+                         int& sx1, int& sy1);
+
 }  // namespace softraster
 }  // namespace cocos2d
 

@@ -203,10 +203,12 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     storeUsers(list, 1);
     Main* menu = openMenu();
     ASSERT_NE(menu->getChildByTag(Main::kTagMask), nullptr) << "no start hint";
-    // The background under the hint gets its picture right after the first
-    // frame, so that it is there when the hint goes; the cover placed the
-    // start button at its right-hand side.
-    EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos);
+    // The hint's picture covers the whole window: the background's picture
+    // (as large) is not held under it, only once the hint goes. The cover
+    // placed the start button at its right-hand side.
+    driver.advance(3);
+    EXPECT_EQ(menu->getBackground()->getTexture(), nullptr) << "a full-screen picture held under the hint";
+    EXPECT_FALSE(CCTextureCache::sharedTextureCache()->hasTexture("main_book_bg.png"));
     EXPECT_NE(EngineDriver::textureFile(menu->getCover()).find("main_book_cover.png"), std::string::npos);
     CCNode* buttons = menu->getChildByTag(Main::kTagButtonMenu);
     ASSERT_EQ(buttons->getChildrenCount(), 3u);
@@ -226,6 +228,8 @@ TEST_F(MainMenu, TheStartHintGoesAwayWithItsButton)
     driver.advance(2);
     EXPECT_FALSE(CCTextureCache::sharedTextureCache()->hasTexture("helpscene_info_5.png"))
         << "the hint's full-screen picture is kept after the hint went";
+    EXPECT_NE(EngineDriver::textureFile(menu->getBackground()).find("main_book_bg.png"), std::string::npos)
+        << "the menu's background once the hint went";
     // The hint comes once per run; without it the background is there from
     // the menu's first frame.
     driver.run(Main::scene());

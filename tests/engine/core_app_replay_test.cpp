@@ -236,3 +236,85 @@ TEST(CoreApp, ACountedRunLetsAStillScreensScaledCopiesGo)
     EXPECT_EQ(CopyNotes::copies[1], 0u) << "copies kept 0.3 s after the picture stopped";
     EXPECT_EQ(CopyNotes::copies[2], 0u) << "copies kept 0.9 s after the picture stopped";
 }
+
+namespace {
+// A stroke: each move of the finger moves a dot, and notes the scaled copies
+// kept when the move comes (what the loop turns since the last move left).
+class StrokeDot : public CCLayer {
+public:
+    CREATE_FUNC(StrokeDot);
+    bool init() override
+    {
+        CCLayer::init();
+        setTouchEnabled(true);
+        setTouchMode(kCCTouchesOneByOne);
+        dot = CCLayerColor::create(ccc4(250, 40, 40, 255), 12, 12);
+        addChild(dot);
+        return true;
+    }
+    bool ccTouchBegan(CCTouch*, CCEvent*) override { return true; }
+    void ccTouchMoved(CCTouch* t, CCEvent*) override
+    {
+        copiesAtMoves.push_back(CCRenderer::sharedRenderer()->getScaledCopyCount());
+        dot->setPosition(t->getLocation());
+    }
+    CCLayerColor* dot = nullptr;
+    static std::vector<unsigned> copiesAtMoves;
+};
+std::vector<unsigned> StrokeDot::copiesAtMoves;
+
+// A still picture drawn scaled (the window a 1366x768 screen leaves), a stroke
+// over it (0.1 s to 0.8 s), and notes of the copies kept.
+class StrokeApp : public TestApp {
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        CCEGLView::sharedOpenGLView()->setDesignResolutionSize(1366, 768, kResolutionShowAll);
+        CCScene* scene = CCScene::create();
+        std::vector<unsigned char> pixels(600 * 400 * 4, 180);
+        CCTexture2D* texture = new CCTexture2D();
+        texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, 600, 400, CCSize(600, 400));
+        texture->autorelease();
+        CCSprite* picture = CCSprite::createWithTexture(texture);
+        picture->setPosition(ccp(683, 384));
+        scene->addChild(picture);
+        scene->addChild(StrokeDot::create());
+        CopyNotes* notes = CopyNotes::create();
+        scene->addChild(notes);
+        CCDirector::sharedDirector()->runWithScene(scene);
+        return true;
+    }
+};
+}  // namespace
+
+// Between two moves of a stroke nothing is due, yet the next move draws the
+// same pictures again: their scaled copies must stay (each move remade them,
+// a window's worth of fresh memory filled and scaled per move); once nothing
+// has been drawn for a while they go.
+TEST(CoreApp, ScaledCopiesStayBetweenTheMovesOfAStrokeAndGoWhenStill)
+{
+    EngineDriver::Options o;
+    o.frameWidth = 1284;
+    o.frameHeight = 722;
+    o.renderer = "software";
+    EngineDriver drv(o);
+    std::ofstream input(drv.dataDir() + "stroke.txt");
+    // Across the picture: each move redraws it where the dot was and goes.
+    input << "5 down 450 300\n";
+    for (int k = 1; k <= 10; ++k) input << 5 + 3 * k << " move " << 450 + 30 * k << " 300\n";
+    input << "40 up 750 300\n";
+    input.close();
+    Env env({{"NUMIKO_HEADLESS", "1"},
+             {"NUMIKO_RUN_FRAMES", "70"},
+             {"NUMIKO_INPUT", drv.dataDir() + "stroke.txt"},
+             {"NUMIKO_DATA_DIR", drv.dataDir() + "data"}});
+    StrokeDot::copiesAtMoves.clear();
+    CopyNotes::copies.clear();
+    StrokeApp app;
+    ASSERT_EQ(app.run(), 0);
+    ASSERT_EQ(StrokeDot::copiesAtMoves.size(), 10u);
+    for (size_t k = 2; k < StrokeDot::copiesAtMoves.size(); ++k)
+        EXPECT_EQ(StrokeDot::copiesAtMoves[k], 1u) << "the picture's copy at move " << k;
+    ASSERT_EQ(CopyNotes::copies.size(), 3u) << "noted at 0.2 s, 0.6 s and 1.2 s";
+    EXPECT_EQ(CopyNotes::copies[2], 0u) << "copies kept 0.5 s after the stroke's last move";
+}

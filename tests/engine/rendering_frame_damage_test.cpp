@@ -110,6 +110,7 @@ struct Played {
     std::vector<std::vector<unsigned char>> frames;
     int partFrames = 0;
     size_t largestPart = 0;
+    int leftDirty = 0;  // frames after which another was asked for
 };
 
 Played play(bool onlyChanges, bool withRays)
@@ -167,6 +168,131 @@ TEST(FrameDamage, FramesRedrawingOnlyChangesAreTheFramesDrawnWhole)
             ASSERT_FALSE(whole.frames[i].empty());
             EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u)
                 << "frame " << i << (withRays ? " with rays" : " without rays");
+        }
+    }
+}
+
+namespace {
+
+// A drawing pad like the painting screens': a canvas picture shown over a
+// background, into which the node stamps its brush during its visit, placed at
+// the next point of a stroke before each frame (then an eraser, then a clear).
+class StrokePad : public CCNode {
+public:
+    static StrokePad* make(CCTexture2D* brushPicture)
+    {
+        StrokePad* pad = new StrokePad();
+        pad->init();
+        pad->autorelease();
+        pad->canvas = CCRenderTexture::create(1024, 768);
+        pad->canvas->clear(0, 0, 0, 0);
+        pad->canvas->setPosition(ccp(171 + 512, 384));
+        pad->addChild(pad->canvas);
+        pad->brush = CCSprite::createWithTexture(brushPicture);
+        pad->brush->retain();
+        return pad;
+    }
+    ~StrokePad() override { CC_SAFE_RELEASE(brush); }
+    void visit() override
+    {
+        if (step >= 0) {
+            const int k = step;
+            if (k == 70) {
+                canvas->clear(0, 0, 0, 0);
+            } else {
+                canvas->begin();
+                brush->visit();
+                canvas->end();
+            }
+            step = -1;
+        }
+        CCNode::visit();
+    }
+    CCRenderTexture* canvas = nullptr;
+    CCSprite* brush = nullptr;
+    int step = -1;
+};
+
+Played playStroke(bool onlyChanges, int width, int height)
+{
+    EngineDriver::Options o;
+    o.frameWidth = width;
+    o.frameHeight = height;
+    o.renderer = "software";
+    EngineDriver driver(o);
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    r->setRedrawsOnlyChanges(onlyChanges);
+    CCScene* scene = rendering_test::colourScene(ccc3(120, 200, 250));
+    CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, false, 4));
+    background->setPosition(ccp(683, 384));
+    scene->addChild(background);
+    CCSprite* sheet = CCSprite::createWithTexture(patternTexture(1024, 768, false, 11));
+    sheet->setPosition(ccp(171 + 512, 384));
+    scene->addChild(sheet);
+    StrokePad* pad = StrokePad::make(patternTexture(24, 24, true, 5));
+    scene->addChild(pad);
+    driver.run(scene);
+    // Two dots at the ends of the stroke's reach: what the canvas shows of
+    // itself (its drawn part, in blocks) stays the same while the stroke runs.
+    for (const CCPoint& p : {ccp(110, 190), ccp(830, 470)}) {
+        pad->brush->setPosition(p);
+        pad->canvas->begin();
+        pad->brush->visit();
+        pad->canvas->end();
+    }
+    driver.advance(3);
+    Played out;
+    for (int k = 0; k < 75; ++k) {
+        // Along a line, then back over it with the eraser.
+        const bool erasing = k >= 45;
+        const float t = erasing ? (float)(k - 45) / 25.f : (float)k / 45.f;
+        pad->brush->setPosition(ccp(120.f + 700.f * t, 200.f + 260.f * t));
+        pad->brush->setBlendFunc(erasing ? ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}
+                                         : ccBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+        pad->step = k;
+        CCDirector::markDirty();
+        driver.advance(1);
+        out.leftDirty += CCDirector::isDirty();
+        // The clear at the end shows the canvas anew.
+        if (!r->lastFrameWasWhole() && k < 70) {
+            ++out.partFrames;
+            out.largestPart = std::max(out.largestPart, r->getRedrawnPixels());
+        }
+        CCImage* img = r->readFrame();
+        out.frames.emplace_back();
+        if (img) {
+            out.frames.back().assign(img->getData(), img->getData() + img->getDataLen());
+            img->release();
+        }
+    }
+    r->setRedrawsOnlyChanges(true);
+    return out;
+}
+
+}  // namespace
+
+// A stroke stamped into a canvas costs what it draws, not a window: each
+// frame of it redraws only the pixels around the new stamp, in a window at
+// the design size and in the smaller one a 1366x768 screen leaves (where the
+// canvas is shown scaled), every frame is the frame drawn whole, and a move
+// asks for no frame after its own.
+TEST(FrameDamage, AStrokeOnACanvasRedrawsOnlyWhereItDraws)
+{
+    const int sizes[][2] = {{1366, 768}, {1284, 722}};
+    for (const auto& size : sizes) {
+        const Played whole = playStroke(false, size[0], size[1]);
+        const Played changes = playStroke(true, size[0], size[1]);
+        ASSERT_EQ(whole.frames.size(), changes.frames.size());
+        EXPECT_GE(changes.partFrames, 60)
+            << "pen and eraser frames redraw only their stamps' places, window " << size[0] << "x" << size[1];
+        EXPECT_LT(changes.largestPart, (size_t)(size[0] * size[1] / 8)) << size[0] << "x" << size[1];
+        // Stamped before the frame shows the canvas, the frame shows the new
+        // picture: no second frame (a wake-up for nothing) after each move.
+        EXPECT_EQ(changes.leftDirty, 0) << size[0] << "x" << size[1];
+        for (size_t i = 0; i < whole.frames.size(); ++i) {
+            ASSERT_FALSE(whole.frames[i].empty());
+            EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u)
+                << "frame " << i << ", window " << size[0] << "x" << size[1];
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/CCClipNode.h"
+#include "render/CCRenderTexture.h"
 #include "rendering_test_util.h"
 #include "testing/EngineDriver.h"
 
@@ -181,6 +182,56 @@ TEST_F(ScaledCopies, ATurnedOpaquePictureDrawnAgainUnchangedIsCopiedBackExactly)
     rays->setVisible(false);
     frame();
     EXPECT_EQ(r->getKeptTurnPixels(), 0u) << "rows the last frame did not draw are freed";
+}
+
+// A canvas (a render target) shown scaled is drawn from a kept copy too,
+// which a stroke stamped into the canvas brings up to date only where the
+// canvas changed: every frame must still be what SDL scaling the whole canvas
+// draws, as the painting pads show their canvases in such a window.
+TEST_F(ScaledCopies, ACanvasCopyIsWhatSDLScalesAndFollowsItsStrokes)
+{
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    CCScene* scene = rendering_test::colourScene(ccc3(250, 250, 240));
+    CCRenderTexture* canvas = CCRenderTexture::create(700, 500);
+    ASSERT_NE(canvas, nullptr);
+    canvas->clear(0, 0, 0, 0);
+    canvas->setPosition(ccp(683, 384));
+    scene->addChild(canvas);
+    CCSprite* picture = CCSprite::createWithTexture(patternTexture(300, 200, true, 3));
+    picture->retain();
+    CCSprite* brush = CCSprite::createWithTexture(patternTexture(20, 20, true, 8));
+    brush->retain();
+    auto stamp = [&](CCSprite* s, float x, float y) {
+        s->setPosition(ccp(x, y));
+        canvas->begin();
+        s->visit();
+        canvas->end();
+    };
+    stamp(picture, 350, 250);
+    driver.run(scene);
+    r->releaseScaledCopies();
+
+    const std::vector<unsigned char> scaledBySDL = frame();
+    const std::vector<unsigned char> second = frame();
+    EXPECT_EQ(r->getScaledCopyCount(), 1u) << "the canvas drawn on two frames running";
+    const std::vector<unsigned char> third = frame();
+    EXPECT_EQ(differingPixels(scaledBySDL, second), 0u) << "the frame that made the canvas's copy";
+    EXPECT_EQ(differingPixels(scaledBySDL, third), 0u) << "a frame drawn from it";
+
+    // Strokes across the picture and out to the canvas's drawn part's edge,
+    // one stamp a frame; then the eraser's blend.
+    for (int k = 0; k < 12; ++k) {
+        if (k == 8) brush->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+        stamp(brush, 220.f + 23.f * (float)k, 180.f + 9.f * (float)k);
+        const std::vector<unsigned char> followed = frame();
+        EXPECT_EQ(r->getScaledCopyCount(), 1u) << "the copy stays through the stroke, stamp " << k;
+        r->releaseScaledCopies();
+        const std::vector<unsigned char> whole = frame();
+        EXPECT_EQ(differingPixels(whole, followed), 0u) << "stamp " << k;
+        frame();  // the copy again, for the next stamp
+    }
+    picture->release();
+    brush->release();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Turned, mirrored and slanted pictures drawn straight into the frame's
 // pixels: which pixels they cover, which texel each shows, how they blend,
 // and that the engine's software frames agree with OpenGL's.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -559,3 +561,56 @@ TEST(SoftwareRaster, EngineFramesMatchOpenGL)
 }
 
 }  // namespace
+
+// A copy of a canvas scaled to the window is brought up to date only where
+// the canvas changed: those pixels must be the ones SDL's bilinear stretch
+// of the whole picture gives, for shrinking and growing, odd sizes, and
+// parts at the edges (where SDL repeats the outer texels) and inside.
+TEST(SoftwareRaster, APartOfAStretchIsThePartOfSDLsWholeStretch)
+{
+    std::mt19937 random(7);
+    const struct {
+        int srcW, srcH, dstW, dstH;
+    } sizes[] = {{1024, 768, 962, 722}, {2048, 1536, 1925, 1444}, {320, 200, 301, 188},
+                 {97, 61, 140, 90},     {64, 64, 60, 60},         {5, 3, 17, 11}};
+    for (const auto& z : sizes) {
+        std::vector<uint32_t> src((size_t)z.srcW * z.srcH), whole((size_t)z.dstW * z.dstH, 0);
+        for (uint32_t& p : src) p = random();
+        SDL_Surface* a =
+            SDL_CreateRGBSurfaceWithFormatFrom(src.data(), z.srcW, z.srcH, 32, z.srcW * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* b =
+            SDL_CreateRGBSurfaceWithFormatFrom(whole.data(), z.dstW, z.dstH, 32, z.dstW * 4, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(SDL_SoftStretchLinear(a, nullptr, b, nullptr), 0) << SDL_GetError();
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        const int parts[][4] = {{0, 0, z.dstW, z.dstH},
+                                {0, 0, 3, 2},
+                                {z.dstW - 3, z.dstH - 2, z.dstW, z.dstH},
+                                {z.dstW / 3, z.dstH / 4, z.dstW / 3 + 7, z.dstH / 4 + 5},
+                                {1, z.dstH / 2, z.dstW - 1, z.dstH / 2 + 1}};
+        for (const auto& part : parts) {
+            // Only the texels the part reads, as they are read out of a target.
+            int sx0, sy0, sx1, sy1;
+            stretchLinearSource(z.srcW, z.srcH, z.dstW, z.dstH, part[0], part[1], part[2], part[3], sx0, sy0, sx1, sy1);
+            ASSERT_TRUE(sx0 >= 0 && sy0 >= 0 && sx1 <= z.srcW && sy1 <= z.srcH && sx0 < sx1 && sy0 < sy1);
+            std::vector<uint32_t> texels;
+            for (int y = sy0; y < sy1; ++y)
+                texels.insert(texels.end(), src.begin() + (long)y * z.srcW + sx0, src.begin() + (long)y * z.srcW + sx1);
+            const uint32_t kUntouched = 0x12345678u;
+            std::vector<uint32_t> dst((size_t)z.dstW * z.dstH, kUntouched);
+            stretchLinearPart(texels.data(), (sx1 - sx0) * 4, sx0, sy0, z.srcW, z.srcH, dst.data(), z.dstW * 4, z.dstW,
+                              z.dstH, part[0], part[1], part[2], part[3]);
+            size_t wrong = 0, outside = 0;
+            for (int y = 0; y < z.dstH; ++y)
+                for (int x = 0; x < z.dstW; ++x) {
+                    const bool in = x >= part[0] && x < part[2] && y >= part[1] && y < part[3];
+                    const uint32_t got = dst[(size_t)y * z.dstW + x];
+                    if (in && got != whole[(size_t)y * z.dstW + x]) ++wrong;
+                    if (!in && got != kUntouched) ++outside;
+                }
+            EXPECT_EQ(wrong, 0u) << z.srcW << "x" << z.srcH << " -> " << z.dstW << "x" << z.dstH << ", part " << part[0]
+                                 << "," << part[1] << " to " << part[2] << "," << part[3];
+            EXPECT_EQ(outside, 0u) << "pixels written outside the part";
+        }
+    }
+}

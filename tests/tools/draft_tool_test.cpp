@@ -102,6 +102,20 @@ TEST_F(DraftToolTest, OpensWithTheBarOutOfViewAndThePenInUseShown)
     EXPECT_EQ(EngineDriver::textureFile(tool->getSnapshot()), snapshotPath);
 }
 
+// The page was just drawn into a picture, read back and encoded for the pad:
+// a pushed scene is no scene change that hands the freed heap back, so the pad
+// asks for it, and it is done once the pad settles.
+TEST_F(DraftToolTest, OpeningHandsTheFreedHeapBackOnceThePadSettles)
+{
+    driver.advanceSeconds(1.f);
+    ASSERT_FALSE(CCDirector::isHeapTrimPending()) << "the page settled";
+    CCDirector::sharedDirector()->pushScene(DraftTool::scene(snapshotPath, "12", "", "77", "", "5", "key"));
+    driver.advance(1);
+    EXPECT_TRUE(CCDirector::isHeapTrimPending()) << "asked for while the tool bar slides out";
+    driver.advanceSeconds(1.5f);
+    EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "done once the pad rests";
+}
+
 TEST_F(DraftToolTest, ThePagePictureIsReadFromThePathItWasSavedTo)
 {
     for (const std::string& given : {snapshotPath, snapshotPath + "e"}) {
