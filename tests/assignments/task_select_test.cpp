@@ -315,7 +315,7 @@ TEST_F(TaskSelectTest, TheDownloaderGoesWithTheScreenAndKeepsItsNames)
         << "the fetched names were kept when the list went: " << Utils::base_string_decode("ExerciseImgNames");
 }
 
-TEST_F(TaskSelectTest, ALongReplyIsStoredOverManyFramesInOneTransactionAndThenListed)
+TEST_F(TaskSelectTest, ALongReplyIsStoredOverManyFramesASliceAFrameAndThenListed)
 {
     // One assignment a frame: the frames go on while the reply is written.
     const double slice = SlicedStore::sliceSeconds;

@@ -1,0 +1,56 @@
+// Reads a reply of the service on a worker thread: a reply of megabytes
+// (a school's list, or a hostile answer) never stops the frames while it is
+// parsed, nor when it is let go. The reply's bytes are moved, not copied, from
+// the web client's response; the owner polls the reader once per frame and,
+// once it is done, reads the parsed reply and its "status" there.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "cocos2d.h"
+#include "cocos-ext.h"
+
+class ReplyReader : public cocos2d::CCObject {
+public:
+    // Starts reading the response's bytes, which it takes (the response is
+    // left empty). keepText: the text stays for takeText. Autoreleased.
+    static ReplyReader* read(cocos2d::extension::CCHttpResponse* response, bool keepText = false);
+    static ReplyReader* read(std::vector<char> bytes, bool keepText = false);
+    static ReplyReader* read(std::string text, bool keepText = false);
+    // Lets the parsed reply go on a worker thread.
+    ~ReplyReader() override;
+
+    // True once the worker has finished (polled once per frame).
+    bool done();
+    // A JSON object (once done).
+    bool isObject() const { return object; }
+    // The reply's "status" as Utils::replyStatus reads it: 0 for text that is
+    // no JSON object.
+    int status() const { return replyStatus; }
+    // The parsed reply (null when it is not a JSON object). The owner may
+    // take it apart.
+    Json::Value& reply() { return parsed; }
+    // The text, once done, when it was kept: handed over once.
+    std::string takeText() { return std::move(text); }
+
+    struct Shared;
+
+private:
+    friend struct ReplyReaderWork;
+    ReplyReader() = default;
+
+    std::shared_ptr<Shared> shared;  // the worker's result; the worker holds it too
+    bool finished = false;
+    bool object = false;
+    int replyStatus = 0;
+    Json::Value parsed;
+    std::string text;
+};
+
+// Lets a large value go on a worker thread (the value is left null): freeing
+// hundreds of thousands of nodes takes long enough to stop a frame.
+void releaseInBackground(Json::Value& value);
