@@ -14,7 +14,10 @@
 //   BM_ListFrames/6      the pupil's assignment list storing 20,000
 //
 // Each run takes a minute or two (the store itself is spread over frames);
-// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs.
+// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
+// NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program.
+//
+//   build/bench/numiko-list-probe [--benchmark_filter=BM_ListFrames/0]
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -191,11 +194,11 @@ Run runProgram(const std::string& program, const std::string& data, const std::s
 
 // A teacher installation: the program beside the pupil edition's resources,
 // except "version.json", which reads "teacher".
-std::string teacherEdition(const std::string& folder)
+std::string teacherEdition(const std::string& folder, const std::string& program)
 {
     const std::string edition = folder + "/edition";
     fs::create_directories(edition + "/resource");
-    fs::copy_file(NUMIKO_PROGRAM, edition + "/numiko");
+    fs::copy_file(program, edition + "/numiko");
     for (const auto& entry : fs::directory_iterator(std::string(NUMIKO_SOURCE_DIR) + "/resource"))
         if (entry.path().filename() != "version.json")
             fs::create_directory_symlink(entry.path(), edition + "/resource/" + entry.path().filename().string());
@@ -226,7 +229,8 @@ void BM_ListFrames(benchmark::State& state)
     server.faults().replaceReply("/get_assignments", emptyAssignments);
 
     Road road(shots);
-    std::string program = NUMIKO_PROGRAM;
+    const char* other = std::getenv("NUMIKO_LIST_FRAMES_PROGRAM");
+    std::string program = other && *other ? other : NUMIKO_PROGRAM;
     int askedAt = 0, frames = 0;
     if (which <= 4) {
         // The teacher signs in, then opens a list from the home.
@@ -244,7 +248,7 @@ void BM_ListFrames(benchmark::State& state)
             {"/updatefavorite", "favorites", "task_id", "task_name", W / 2 + 2 * w, cardsY},
             {"/updatetask", "tasks", "task_id", "task_name", W / 2, 125},
         };
-        program = teacherEdition(root);
+        program = teacherEdition(root, program);
         if (which == 4) server.faults().replaceReply("/user_login", largeSignInReply(), 200, 1);
         road.wait(20).tap(1229, 75).wait(30).tap(W / 2, 0.6f * H).type("mslin").tap(W / 2, 0.47f * H).type("teach1");
         road.wait(5).shot("before");

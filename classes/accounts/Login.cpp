@@ -202,6 +202,13 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
             accounts::showMessageText(message, this);
         return;
     }
+    // An account no service would name (an id that is no number, a key of
+    // megabytes) fails like a broken answer, and nothing of it is kept.
+    if (!accounts::signInAccount(reply, "id").plausible()) {
+        restoreAfterRequest(kTagWaiting);
+        accounts::showMessageKey("service_error", this);
+        return;
+    }
     applyLoginReply(reply);
     Utils::base_bool_encode(("is_book_selected_" + currentUserId).c_str(), false);
     if (Utils::base_bool_decode("first_login", false)) Utils::base_bool_encode("first_login", false);
@@ -212,7 +219,10 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
 
 void Login::applyLoginReply(const Json::Value& reply)
 {
-    using accounts::replyText;
+    // Every text is kept cut: the user list and the user defaults are read
+    // back at every start.
+    const auto replyText = [](const Json::Value& r, const char* key) { return accounts::cappedReplyText(r, key); };
+    const accounts::SignInAccount account = accounts::signInAccount(reply, "id");
     const std::pair<const char*, const char*> defaults[] = {{"parent_firstname", "parent_firstname"},
                                                             {"parent_lastname", "parent_lastname"},
                                                             {"parent_password", "parent_password"},
@@ -226,8 +236,8 @@ void Login::applyLoginReply(const Json::Value& reply)
 
     loginName = typedUsername;
     loginPassword = typedPassword;
-    currentUserId = replyText(reply, "id");
-    sessionKey = replyText(reply, "key");
+    currentUserId = account.id;
+    sessionKey = account.key;
     myUid = replyText(reply, "uid");
     classUid = replyText(reply, "class_uid");
     className = replyText(reply, "class_name");
@@ -437,8 +447,8 @@ void Login::onBookReply(const std::string& body)
     bookText = body;
     bookPath = BookDocument::pupilRelativePath(syllabusId, bookId);
     const Json::Value reply = accounts::parseObject(body);
-    Utils::base_string_encode("syllabus_name",
-                              Utils::base_string_decode("syllabus_name") + accounts::replyText(reply, "book_name"));
+    Utils::base_string_encode(
+        "syllabus_name", Utils::base_string_decode("syllabus_name") + accounts::cappedReplyText(reply, "book_name"));
     CCUserDefault::sharedUserDefault()->flush();
     if (getChildByTag(kTagWaiting)) removeChildByTag(kTagWaiting, true);
     showBookProgress();
