@@ -478,7 +478,9 @@ void Synchronous_Courseware::followStore(SlicedStore* next)
 void Synchronous_Courseware::showLoadingText()
 {
     if (getChildByTag(kTagLoadingText)) return;
-    CCLabelTTF* text = label(LanguagePack::getStringForKey("list_loading"), "Arial", 26, ccc3(60, 60, 60));
+    // Chalk on the classroom's board, dark grey on the lists' paper.
+    const ccColor3B colour = mode == courseware::kClassroom ? ccc3(255, 255, 255) : ccc3(60, 60, 60);
+    CCLabelTTF* text = label(LanguagePack::getStringForKey("list_loading"), "Arial", 26, colour);
     text->setPosition(ccp(screenCenter.x, screenCenter.y - 70));
     addChild(text, 3, kTagLoadingText);
 }
@@ -495,6 +497,7 @@ void Synchronous_Courseware::pollStore(float)
             if (store->status() != 1) {
                 CCLog("Synchronous_Courseware: the service refused the list (status is not 1); nothing stored");
                 endStore(false);
+                checkEmptyList();
                 return;
             }
             // The practices must work offline: the pictures the reply names
@@ -523,6 +526,7 @@ void Synchronous_Courseware::pollStore(float)
     case SlicedStore::State::Failed:
         CCLog("Synchronous_Courseware: the list is no JSON object; nothing stored");
         endStore(false);
+        checkEmptyList();
         return;
     case SlicedStore::State::Stored:
         endStore(true);
@@ -538,12 +542,10 @@ void Synchronous_Courseware::endStore(bool stored)
     if (store) store->release();
     store = nullptr;
     removeLoadingIndicator();
-    if (stored) {
+    if (stored)
         buildList();
-    } else {
+    else
         CCLog("Synchronous_Courseware: the list is kept as it was");
-        checkEmptyList();
-    }
 }
 
 bool Synchronous_Courseware::parseReply(const std::string& body)

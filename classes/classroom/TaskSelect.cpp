@@ -42,6 +42,8 @@ std::string valueOf(const DBService::Row& row, const char* key)
 
 }  // namespace
 
+double TaskSelect::listingSeconds = 0.008;
+
 CCScene* TaskSelect::scene(bool fromReminder)
 {
     CCScene* scene = CCScene::create();
@@ -331,11 +333,10 @@ void TaskSelect::readListing(float)
             listed.push_back({rows.size() - 1, done, listingTop, false});
             listingTop -= H * 0.3f;
         }
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kListingMilliseconds)) break;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(listingSeconds)) break;
     }
     nextY = listingTop;
     buildRowsInView();
-    nextY = listingTop;
     if (!listingDone) return;
     unschedule(schedule_selector(TaskSelect::readListing));
     finishListing();

@@ -58,9 +58,10 @@ public:
     // frame's share is spent; the list is complete once all are read.
     void readListing(float dt);
     bool isListingRead() const { return listingDone; }
-    // Rows read per page, and what one frame spends reading them.
+    // Rows read per page, and what one frame spends reading them (at least
+    // one page; tests set 0 for a page a frame).
     static constexpr int kListingPage = 500;
-    static constexpr int kListingMilliseconds = 8;
+    static double listingSeconds;
     // The store under way, if any (tests and benchmarks).
     SlicedStore* getStore() const { return store; }
 

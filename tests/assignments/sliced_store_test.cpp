@@ -94,7 +94,7 @@ TEST_F(SlicedStoreTransactions, WritesMadeWhileALongReplyIsStoredAreOnDiskAtOnce
                                      {"section_id", "1"},
                                      {"practice_id", "77"},
                                      {"star", "3"},
-                                     {"time", "2026-12-10"}});
+                                     {"time", "20261210"}});
     const int grant =
         DBService::coin_grant_insert({{"account_id", currentUserId}, {"coins", "43"}, {"state", "pending"}});
     ASSERT_GT(grant, 0);

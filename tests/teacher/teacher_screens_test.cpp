@@ -224,6 +224,28 @@ TEST_F(TeacherScreens, KeysOfAnyPrintableCharactersSignInAndABookThatIsNoNumberI
     }
 }
 
+TEST_F(TeacherScreens, TheSignInReplyIsReadBesideTheFramesWhileTheIndicatorTurns)
+{
+    // The sign-in's own request is slowed; a refusal reaches the handler first.
+    server->faults().slow("/user_login", 1500, 1);
+    TeacherLogin* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    signIn(login, "mslin", "teach1");
+    DeliveredReply refusal(R"({"status":0,"message":"username or password is incorrect"})", "Login");
+    login->onSignInReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the reply was copied";
+    // Nothing is decided in the reply's frame: a worker reads it.
+    EXPECT_NE(login->getChildByTag(TeacherLogin::kTagWaiting), nullptr);
+    EXPECT_FALSE(showsMessage(driver, "URPE"));
+    EXPECT_FALSE(formEnabled(login));
+    ASSERT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "URPE"); }));
+    EXPECT_EQ(login->getChildByTag(TeacherLogin::kTagWaiting), nullptr);
+    EXPECT_TRUE(formEnabled(login));
+    EXPECT_TRUE(Utils::base_string_decode("teacher_key").empty());
+    // The slowed answer, a success, then signs the teacher in.
+    EXPECT_NE(waitFor<TeacherMain>(10), nullptr);
+}
+
 TEST_F(TeacherScreens, RefusalsShowTheirMessageAndLeaveTheFormUsable)
 {
     struct Case {
