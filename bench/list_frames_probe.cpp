@@ -36,6 +36,8 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "list_replies.h"
+#include "road_input.h"
 
 namespace fs = std::filesystem;
 
@@ -43,118 +45,21 @@ namespace {
 
 const float W = 1366, H = 768;
 
-// Timed input for NUMIKO_INPUT, one tap or picture at a time.
-class Road {
-public:
-    explicit Road(std::string shots) : shots_(std::move(shots)) {}
-    Road& wait(int frames)
-    {
-        frame_ += frames;
-        return *this;
-    }
-    Road& at(int frame)
-    {
-        frame_ = frame;
-        return *this;
-    }
-    Road& tap(float x, float y)
-    {
-        out_ << frame_ << " down " << x << " " << y << "\n" << frame_ + 1 << " up " << x << " " << y << "\n";
-        frame_ += 2;
-        return *this;
-    }
-    Road& type(const std::string& text)
-    {
-        out_ << frame_++ << " text " << text << "\n";
-        return *this;
-    }
-    Road& shot(const std::string& name)
-    {
-        out_ << frame_++ << " shot " << shots_ << "/" << name << ".png\n";
-        return *this;
-    }
-    int frame() const { return frame_; }
-    std::string text() const { return out_.str(); }
-
-private:
-    std::string shots_;
-    std::ostringstream out_;
-    int frame_ = 5;
-};
-
-// 5,000 coursewares of a list kind, each with 5 practices of 5 questions.
-std::string coursewareReply(const char* array, const char* idKey, const char* nameKey, bool icon)
+// 5,000 coursewares of a list kind, each with 5 practices of 5 questions,
+// and the classroom's notices.
+std::string coursewareReply(const char* array, const char* idKey, const char* nameKey)
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = "1";
+    Json::Value reply = bench_replies::coursewareList(5000, array, idKey, nameKey);
     reply["previous"] = "Today: adding within 20";
     reply["next"] = "Next: taking away";
-    Json::Value& list = reply[array] = Json::Value(Json::arrayValue);
-    for (int c = 0; c < 5000; ++c) {
-        Json::Value courseware(Json::objectValue);
-        courseware[idKey] = std::to_string(1000 + c);
-        courseware[nameKey] = "Courseware " + std::to_string(c);
-        courseware["target"] = "Add and take away within 20";
-        courseware["updated"] = "2026-12-" + std::to_string(10 + c % 18) + " 08:00:00";
-        courseware["level"] = "2";
-        courseware["note"] = "Ten minutes at the start of the lesson";
-        if (icon) courseware["icon"] = "";
-        for (int p = 0; p < 5; ++p) {
-            Json::Value practice(Json::objectValue);
-            practice["practice_id"] = std::to_string(50000 + c * 5 + p);
-            practice["practice_name"] = "Practice " + std::to_string(p + 1);
-            practice["icon"] = "";
-            practice["target"] = "Sums";
-            practice["template_id"] = "3";
-            practice["game_id"] = "0";
-            for (int q = 0; q < 5; ++q) {
-                Json::Value question(Json::objectValue);
-                question["question_id"] = std::to_string(q + 1);
-                question["text"] = "How much is 7 + " + std::to_string(q) + "?";
-                question["content"] = "5|6|7|8";
-                question["answer"] = "3";
-                practice["questions"].append(question);
-            }
-            courseware["practices"].append(practice);
-        }
-        list.append(courseware);
-    }
     return Json::FastWriter().write(reply);
 }
 
-// 20,000 open assignments of one practice each.
+// 20,000 assignments of one practice each, every third one done.
 std::string assignmentReply()
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = "1";
-    reply["message"] = "";
-    reply["timenow"] = "2026-12-12 00:00:00";
-    Json::Value& list = reply["assignments"] = Json::Value(Json::arrayValue);
-    for (int i = 0; i < 20000; ++i) {
-        Json::Value a(Json::objectValue);
-        a["assignment_id"] = std::to_string(100 + i);
-        a["name"] = "Homework " + std::to_string(i);
-        a["target"] = "Sums within 100";
-        a["note"] = "Before Friday";
-        a["type"] = i % 5 == 0 ? "test" : "homework";
-        a["updated"] = "2026-12-0" + std::to_string(1 + i % 9) + " 08:00:00";
-        a["time_limit"] = "20";
-        a["start_time"] = "2026-12-01 08:00:00";
-        a["end_time"] = "2027-01-31 00:00:00";
-        a["submitted"] = i % 3 == 0 ? "1" : "0";
-        a["task_id"] = "1";
-        a["theme_id"] = "1";
-        Json::Value practice(Json::objectValue);
-        practice["practice_id"] = std::to_string(900000 + i);
-        practice["practice_name"] = "Practice " + std::to_string(i);
-        practice["icon"] = "";
-        practice["target"] = "Sums";
-        practice["template_id"] = "3";
-        practice["game_id"] = "0";
-        practice["questions"] = Json::Value(Json::arrayValue);
-        a["practices"].append(practice);
-        list.append(a);
-    }
+    Json::Value reply = bench_replies::assignmentList(20000, 1, 900000);
+    for (Json::ArrayIndex i = 0; i < reply["assignments"].size(); i += 3) reply["assignments"][i]["submitted"] = "1";
     return Json::FastWriter().write(reply);
 }
 
@@ -192,20 +97,6 @@ Run runProgram(const std::string& program, const std::string& data, const std::s
     return run;
 }
 
-// A teacher installation: the program beside the pupil edition's resources,
-// except "version.json", which reads "teacher".
-std::string teacherEdition(const std::string& folder, const std::string& program)
-{
-    const std::string edition = folder + "/edition";
-    fs::create_directories(edition + "/resource");
-    fs::copy_file(program, edition + "/numiko");
-    for (const auto& entry : fs::directory_iterator(std::string(NUMIKO_SOURCE_DIR) + "/resource"))
-        if (entry.path().filename() != "version.json")
-            fs::create_directory_symlink(entry.path(), edition + "/resource/" + entry.path().filename().string());
-    std::ofstream(edition + "/resource/version.json", std::ios::binary) << "teacher";
-    return edition + "/numiko";
-}
-
 bool sameFile(const std::string& a, const std::string& b)
 {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
@@ -228,7 +119,7 @@ void BM_ListFrames(benchmark::State& state)
         R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})";
     server.faults().replaceReply("/get_assignments", emptyAssignments);
 
-    Road road(shots);
+    e2e::Script road(shots);
     const char* other = std::getenv("NUMIKO_LIST_FRAMES_PROGRAM");
     std::string program = other && *other ? other : NUMIKO_PROGRAM;
     int askedAt = 0, frames = 0;
@@ -248,17 +139,17 @@ void BM_ListFrames(benchmark::State& state)
             {"/updatefavorite", "favorites", "task_id", "task_name", W / 2 + 2 * w, cardsY},
             {"/updatetask", "tasks", "task_id", "task_name", W / 2, 125},
         };
-        program = teacherEdition(root, program);
+        program = e2e::makeTeacherEdition(root, program) + "/numiko";
         if (which == 4) server.faults().replaceReply("/user_login", largeSignInReply(), 200, 1);
         road.wait(20).tap(1229, 75).wait(30).tap(W / 2, 0.6f * H).type("mslin").tap(W / 2, 0.47f * H).type("teach1");
         road.wait(5).shot("before");
-        askedAt = road.frame();
+        askedAt = road.current();
         road.tap(W / 2 - 0.2f * 720, 0.33f * H).wait(60);
         if (which < 4) {
             const ListCase& list = lists[which];
-            server.faults().replaceReply(list.path, coursewareReply(list.array, list.idKey, list.nameKey, which == 3));
+            server.faults().replaceReply(list.path, coursewareReply(list.array, list.idKey, list.nameKey));
             road.shot("before");
-            askedAt = road.frame();
+            askedAt = road.current();
             road.tap(list.x, list.y).wait(60).shot("loading").wait(2600);
         } else {
             road.wait(200);
@@ -270,17 +161,17 @@ void BM_ListFrames(benchmark::State& state)
         if (which == 5) {
             server.faults().replaceReply("/get_assignments", assignmentReply());
             road.shot("before");
-            askedAt = road.frame();
+            askedAt = road.current();
             road.tap(539, 256).wait(3000);
         } else {
             road.tap(539, 256).wait(260);
             road.tap(1121.7f, H - 48).wait(20).shot("before");
-            askedAt = road.frame();
+            askedAt = road.current();
             road.tap(1068, H - 238).wait(60).shot("loading").wait(3000);
         }
     }
     road.shot("after");
-    frames = road.frame() + 10;
+    frames = road.frames();
     const std::string input = root + "/input.txt";
     std::ofstream(input) << road.text();
 

@@ -1,6 +1,7 @@
 // Login replies a hostile service could send (kept under fixtures/hostile/):
-// ids that would put the book file outside the writable folder, and a
-// refusal text long enough to freeze the screen.
+// ids that would put the book file outside the writable folder, a refusal
+// text long enough to freeze the screen, and accounts no service would name
+// (a key of megabytes) or with names of any length.
 #include <cstdio>
 #include <filesystem>
 
@@ -119,7 +120,7 @@ TEST_F(HostileLogin, AHundredThousandCharacterRefusalIsShownCut)
     EXPECT_TRUE(static_cast<CCMenu*>(login->getChildByTag(Login::kTagMenu))->isEnabled());
 }
 
-TEST_F(HostileLogin, ALoginOrRegistrationWithAnImplausibleAccountFailsAndKeepsNothing)
+TEST_F(HostileLogin, ALoginWithAnImplausibleAccountFailsAndKeepsNothing)
 {
     // What the service would normally answer, with one value spoilt.
     const auto loginReply = [](const std::string& id, const std::string& key) {
@@ -130,7 +131,7 @@ TEST_F(HostileLogin, ALoginOrRegistrationWithAnImplausibleAccountFailsAndKeepsNo
         r["book_id"] = "101";
         r["syllabus_id"] = "1";
         r["firstname"] = "Mia";
-        return Json::FastWriter().write(r);
+        return r;
     };
     struct Case {
         const char* what;
@@ -143,7 +144,7 @@ TEST_F(HostileLogin, ALoginOrRegistrationWithAnImplausibleAccountFailsAndKeepsNo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server->faults().replaceReply("/user_login", loginReply(c.id, c.key), 200, 1);
+        server->faults().replaceReply("/user_login", Json::FastWriter().write(loginReply(c.id, c.key)), 200, 1);
         Login* login = openLogin();
         ASSERT_NE(login, nullptr);
         signIn(login);
@@ -156,12 +157,7 @@ TEST_F(HostileLogin, ALoginOrRegistrationWithAnImplausibleAccountFailsAndKeepsNo
     }
 
     // Names of any length are kept cut; a key with ":" and "%" is a key.
-    Json::Value r;
-    r["status"] = "1";
-    r["id"] = "1";
-    r["key"] = "k:mia%25-1";
-    r["book_id"] = "101";
-    r["syllabus_id"] = "1";
+    Json::Value r = loginReply("1", "k:mia%25-1");
     r["firstname"] = std::string(100000, 'M');
     r["nickname"] = std::string(100000, 'n');
     r["class_name"] = std::string(100000, 'c');

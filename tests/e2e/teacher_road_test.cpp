@@ -25,9 +25,25 @@ const float kGoOnX = 1229, kGoOnY = 75;                 // the cover's "go on"
 const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;  // the sign-in boxes
 const float kLoginX = W / 2 - 0.2f * 720, kLoginY = 0.33f * H;
 const float kBookX = W / 2 - 2 * 210, kCardsY = 0.53f * H;  // the home's book card
+const float kOwnX = W / 2 + 0.65f * 210;                    // the home's own-coursewares card
 const float kSignOutX = 0.825f * W - 85, kTopRowY = 0.85f * H + 38;
 const float kToggleX = 0.7f * W - 150 - 0.02f * W - 85;  // left of help, right-anchored
 const float kChapterHomeX = 40, kChapterHomeY = H - 40;
+
+// From the cover through the sign-in form to the teacher's home, which
+// shows 60 frames after the tap on the login button.
+Script& signInToHome(Script& s)
+{
+    return s.wait(20)
+        .tap(kGoOnX, kGoOnY)
+        .wait(30)
+        .tap(W / 2, kNameY)
+        .type("mslin")
+        .tap(W / 2, kPasswordY)
+        .type("teach1")
+        .tap(kLoginX, kLoginY)
+        .wait(60);
+}
 
 class TeacherRoad : public ProgramTest {
 protected:
@@ -107,16 +123,7 @@ TEST_F(TeacherRoad, SignInReachesTheHomeTheBookAndBack)
 TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
 {
     Script first(shots);
-    first.wait(20)
-        .tap(kGoOnX, kGoOnY)
-        .wait(30)
-        .tap(W / 2, kNameY)
-        .type("mslin")
-        .tap(W / 2, kPasswordY)
-        .type("teach1")
-        .tap(kLoginX, kLoginY)
-        .wait(60)
-        .shot("11-signed-in");
+    signInToHome(first).shot("11-signed-in");
     ASSERT_TRUE(exitedCleanly(run(first, "first")));
     ASSERT_EQ(server->requests("/user_login").size(), 1u);
 
@@ -146,18 +153,10 @@ TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
 
 TEST_F(TeacherRoad, CoursewareListsSyncAndOpenAClassroomLessonAndComeBack)
 {
-    const float kClassroomY = 125, kStayingX = W / 2 - 0.65f * 210, kOwnX = W / 2 + 0.65f * 210;
+    const float kClassroomY = 125, kStayingX = W / 2 - 0.65f * 210;
     const float kListBackX = 40, kListBackY = H - 40;  // every list's and page's back item
     Script s(shots);
-    s.wait(20)
-        .tap(kGoOnX, kGoOnY)
-        .wait(30)
-        .tap(W / 2, kNameY)
-        .type("mslin")
-        .tap(W / 2, kPasswordY)
-        .type("teach1")
-        .tap(kLoginX, kLoginY)
-        .wait(60)
+    signInToHome(s)
         .shot("21-home")
         .tap(W / 2, kClassroomY)
         .wait(120)
@@ -242,17 +241,8 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
     // Thousands of coursewares: read on a worker and written a slice per
     // frame, while the list says that it is loading.
     server->faults().replaceReply("/updateteachertask", ownCoursewares(5000));
-    const float kOwnX = W / 2 + 0.65f * 210, kCardsY = 0.53f * H;
     Script s(shots);
-    s.wait(20)
-        .tap(kGoOnX, kGoOnY)
-        .wait(30)
-        .tap(W / 2, kNameY)
-        .type("mslin")
-        .tap(W / 2, kPasswordY)
-        .type("teach1")
-        .tap(kLoginX, kLoginY)
-        .wait(60)
+    signInToHome(s)
         .tap(kOwnX, kCardsY)
         .wait(5)
         .shot("41-list-asked")
@@ -286,21 +276,8 @@ TEST_F(TeacherRoad, AKeyOfAnyPrintableCharactersAndABookThatIsNoNumberSignIn)
         "/user_login",
         R"({"status":"1","id":"10","key":"k:lin%2F0010","book_id":"none","syllabus_name":"Maths","book_name":""})", 200,
         1);
-    const float kOwnX = W / 2 + 0.65f * 210, kCardsY = 0.53f * H;
     Script s(shots);
-    s.wait(20)
-        .tap(kGoOnX, kGoOnY)
-        .wait(30)
-        .tap(W / 2, kNameY)
-        .type("mslin")
-        .tap(W / 2, kPasswordY)
-        .type("teach1")
-        .tap(kLoginX, kLoginY)
-        .wait(60)
-        .shot("51-home-with-such-a-key")
-        .tap(kOwnX, kCardsY)
-        .wait(120)
-        .shot("52-own-list");
+    signInToHome(s).shot("51-home-with-such-a-key").tap(kOwnX, kCardsY).wait(120).shot("52-own-list");
     const ProgramRun r = run(s, "printable-key");
     ASSERT_TRUE(exitedCleanly(r)) << r.output.substr(0, 3000);
     const auto lists = server->requests("/updateteachertask");
