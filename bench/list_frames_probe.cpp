@@ -12,6 +12,7 @@
 //   BM_ListFrames/4      the teacher's sign-in answered with 10 MB
 //   BM_ListFrames/5      a pupil's start-up check storing 20,000 assignments
 //   BM_ListFrames/6      the pupil's assignment list storing 20,000
+//   BM_ListFrames/7      a pupil's login answered with 10 MB
 //
 // Each run takes a minute or two (the store itself is spread over frames);
 // NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
@@ -63,12 +64,11 @@ std::string assignmentReply()
     return Json::FastWriter().write(reply);
 }
 
-// A teacher's sign-in that succeeds, with 10 MB of members the program does
-// not read.
-std::string largeSignInReply()
+// A sign-in that succeeds: `members` (JSON members, each followed by a comma)
+// and 10 MB of members the program does not read.
+std::string largeSignInReply(const std::string& members)
 {
-    std::string body = R"({"status":"1","id":"10","key":"k-lin-0010","book_id":"301","syllabus_name":"Maths ",)"
-                       R"("book_name":"Grade 2","classes":[)";
+    std::string body = "{" + members + R"("classes":[)";
     for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
         if (i) body += ",";
         body += R"({"class_id":")" + std::to_string(i) + R"(","name":"Class )" + std::to_string(i) + R"("})";
@@ -140,7 +140,12 @@ void BM_ListFrames(benchmark::State& state)
             {"/updatetask", "tasks", "task_id", "task_name", W / 2, 125},
         };
         program = e2e::makeTeacherEdition(root, program) + "/numiko";
-        if (which == 4) server.faults().replaceReply("/user_login", largeSignInReply(), 200, 1);
+        if (which == 4)
+            server.faults().replaceReply(
+                "/user_login",
+                largeSignInReply(R"("status":"1","id":"10","key":"k-lin-0010","book_id":"301",)"
+                                 R"("syllabus_name":"Maths ","book_name":"Grade 2",)"),
+                200, 1);
         road.wait(20).tap(1229, 75).wait(30).tap(W / 2, 0.6f * H).type("mslin").tap(W / 2, 0.47f * H).type("teach1");
         road.wait(5).shot("before");
         askedAt = road.current();
@@ -163,6 +168,16 @@ void BM_ListFrames(benchmark::State& state)
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(3000);
+        } else if (which == 7) {
+            const standin::Account mia = server.account("mia");
+            server.faults().replaceReply("/user_login",
+                                         largeSignInReply(R"("status":"1","id":")" + mia.userId + R"(","key":")" +
+                                                          mia.key + R"(","book_id":"101","syllabus_id":"1",)" +
+                                                          R"("syllabus_name":"Numbers","firstname":"Mia",)"),
+                                         200, 1);
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(539, 256).wait(300);
         } else {
             road.tap(539, 256).wait(260);
             road.tap(1121.7f, H - 48).wait(20).shot("before");
@@ -220,6 +235,6 @@ void BM_ListFrames(benchmark::State& state)
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MyTextField.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "learning/Coins.h"
@@ -20,6 +21,7 @@ Login::~Login()
 {
     // Releasing the loader stores the names of the images it fetched.
     delete imageLoader;
+    if (loginReply) loginReply->release();
 }
 
 Login* Login::create()
@@ -37,6 +39,7 @@ void Login::onEnter() { CCLayer::onEnter(); }
 
 void Login::onExit()
 {
+    unschedule(schedule_selector(Login::pollLoginReply));
     if (touchRegistered) {
         CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
         touchRegistered = false;
@@ -177,21 +180,41 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
         accounts::showMessageKey("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
     if (tag == "GET Book data") {
-        onBookReply(body);
+        onBookReply(accounts::responseText(response));
         return;
     }
     if (tag != "Login") return;
-    if (!Utils::isJsonValid(body)) {
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the waiting indicator turns until it is read.
+    if (loginReply) loginReply->release();
+    loginReply = ReplyReader::read(response);
+    loginReply->retain();
+    schedule(schedule_selector(Login::pollLoginReply));
+}
+
+void Login::pollLoginReply(float)
+{
+    if (!loginReply || !loginReply->done()) return;
+    unschedule(schedule_selector(Login::pollLoginReply));
+    ReplyReader* read = loginReply;
+    loginReply = nullptr;
+    // Let go of on a worker when this frame ends.
+    read->autorelease();
+    if (getParent()) onLoginReply(*read);
+}
+
+void Login::onLoginReply(ReplyReader& read)
+{
+    if (!read.isObject()) {
         // Nothing was said about the password: the answer itself is broken.
         restoreAfterRequest(kTagWaiting);
         accounts::showMessageKey("service_error", this);
         return;
     }
-    const Json::Value reply = accounts::parseObject(body);
-    if (Utils::getReplyStatus(body) != 1) {
+    const Json::Value& reply = read.reply();
+    if (read.status() != 1) {
         restoreAfterRequest(kTagWaiting);
         const std::string message = accounts::replyText(reply, "message");
         if (message == "username or password is incorrect")

@@ -12,6 +12,7 @@
 
 class MyTextField;
 class ExerciseImageLoader;
+class ReplyReader;
 
 class Login : public cocos2d::CCLayer {
 public:
@@ -47,6 +48,8 @@ public:
 
     void sendLogin();
     void onServerReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // Follows the login reply while a worker reads it, and signs in once it is read.
+    void pollLoginReply(float dt);
     void sendPasswordRequest();
     void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void restoreAfterRequest(int tag);
@@ -64,6 +67,7 @@ public:
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
 
 private:
+    void onLoginReply(ReplyReader& reply);
     void applyLoginReply(const Json::Value& reply);
     void onBookReply(const std::string& body);
 
@@ -80,4 +84,5 @@ private:
     std::string bookPath;
     ExerciseImageLoader* imageLoader = nullptr;
     bool touchRegistered = false;
+    ReplyReader* loginReply = nullptr;  // retained while it is read
 };

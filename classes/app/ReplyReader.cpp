@@ -75,6 +75,28 @@ ReplyReader* ReplyReader::read(std::string text, bool keepText)
     return ReplyReaderWork::start(std::move(text), keepText);
 }
 
+void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead)
+{
+    ReplyReader* reader = read(response);
+    reader->whenRead = std::move(whenRead);
+    // Kept by the scheduler until it is done; the scheduler of the director
+    // runs whatever scene is shown.
+    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(ReplyReader::followSelf), reader,
+                                                                   0, false);
+}
+
+void ReplyReader::followSelf(float)
+{
+    if (!done()) return;
+    // The scheduler may hold the last reference: this call ends first.
+    retain();
+    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(ReplyReader::followSelf), this);
+    const std::function<void(ReplyReader&)> call = std::move(whenRead);
+    whenRead = nullptr;
+    if (call) call(*this);
+    autorelease();
+}
+
 ReplyReader::~ReplyReader() { releaseInBackground(parsed); }
 
 bool ReplyReader::done()

@@ -5,6 +5,7 @@
 // once it is done, reads the parsed reply and its "status" there.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ public:
     static ReplyReader* read(cocos2d::extension::CCHttpResponse* response, bool keepText = false);
     static ReplyReader* read(std::vector<char> bytes, bool keepText = false);
     static ReplyReader* read(std::string text, bool keepText = false);
+    // The same for an owner that may be gone before the reply is read (a
+    // scene replaced meanwhile): the reader follows itself and calls
+    // `whenRead` on the main thread once it is done, in a later frame.
+    // `whenRead` must therefore hold nothing that may have gone by then.
+    static void readThen(cocos2d::extension::CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead);
     // Lets the parsed reply go on a worker thread.
     ~ReplyReader() override;
 
@@ -37,6 +43,9 @@ public:
     // The text, once done, when it was kept: handed over once.
     std::string takeText() { return std::move(text); }
 
+    // Polled by the scheduler for readThen.
+    void followSelf(float dt);
+
     struct Shared;
 
 private:
@@ -49,6 +58,7 @@ private:
     int replyStatus = 0;
     Json::Value parsed;
     std::string text;
+    std::function<void(ReplyReader&)> whenRead;  // readThen's
 };
 
 // Lets a large value go on a worker thread (the value is left null): freeing

@@ -174,3 +174,14 @@ TEST_F(HostileLogin, ALoginWithAnImplausibleAccountFailsAndKeepsNothing)
     const std::string file = readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath());
     EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
 }
+
+TEST_F(HostileLogin, ALoginReplyIsReadBesideTheFrames)
+{
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    DeliveredReply refusal(R"({"status":"0","message":"username or password is incorrect"})", "Login");
+    login->onServerReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the reply was copied";
+    EXPECT_FALSE(showsMessage(driver, "URPE")) << "read in the reply's frame";
+    EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "URPE"); }));
+}
