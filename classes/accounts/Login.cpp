@@ -21,7 +21,6 @@ Login::~Login()
 {
     // Releasing the loader stores the names of the images it fetched.
     delete imageLoader;
-    if (loginReply) loginReply->release();
 }
 
 Login* Login::create()
@@ -39,7 +38,6 @@ void Login::onEnter() { CCLayer::onEnter(); }
 
 void Login::onExit()
 {
-    unschedule(schedule_selector(Login::pollLoginReply));
     if (touchRegistered) {
         CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
         touchRegistered = false;
@@ -188,21 +186,7 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
     if (tag != "Login") return;
     // Read on a worker, "status" with it: a reply of megabytes does not stop
     // the screen, and the waiting indicator turns until it is read.
-    if (loginReply) loginReply->release();
-    loginReply = ReplyReader::read(response);
-    loginReply->retain();
-    schedule(schedule_selector(Login::pollLoginReply));
-}
-
-void Login::pollLoginReply(float)
-{
-    if (!loginReply || !loginReply->done()) return;
-    unschedule(schedule_selector(Login::pollLoginReply));
-    ReplyReader* read = loginReply;
-    loginReply = nullptr;
-    // Let go of on a worker when this frame ends.
-    read->autorelease();
-    if (getParent()) onLoginReply(*read);
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onLoginReply(read); });
 }
 
 void Login::onLoginReply(ReplyReader& read)

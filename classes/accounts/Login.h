@@ -48,8 +48,6 @@ public:
 
     void sendLogin();
     void onServerReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
-    // Follows the login reply while a worker reads it, and signs in once it is read.
-    void pollLoginReply(float dt);
     void sendPasswordRequest();
     void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void restoreAfterRequest(int tag);
@@ -67,6 +65,7 @@ public:
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
 
 private:
+    // Signs in with the reply once a worker has read it.
     void onLoginReply(ReplyReader& reply);
     void applyLoginReply(const Json::Value& reply);
     void onBookReply(const std::string& body);
@@ -84,5 +83,4 @@ private:
     std::string bookPath;
     ExerciseImageLoader* imageLoader = nullptr;
     bool touchRegistered = false;
-    ReplyReader* loginReply = nullptr;  // retained while it is read
 };

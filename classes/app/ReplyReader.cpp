@@ -85,6 +85,15 @@ void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyRea
                                                                    0, false);
 }
 
+void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead)
+{
+    owner->retain();
+    readThen(response, [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
+        if (owner->isRunning()) whenRead(reader);
+        owner->release();
+    });
+}
+
 void ReplyReader::followSelf(float)
 {
     if (!done()) return;

@@ -27,6 +27,10 @@ public:
     // `whenRead` on the main thread once it is done, in a later frame.
     // `whenRead` must therefore hold nothing that may have gone by then.
     static void readThen(cocos2d::extension::CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead);
+    // The same for a screen: `whenRead` is called only while `owner` is still
+    // on screen, and the owner is kept until then.
+    static void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCNode* owner,
+                         std::function<void(ReplyReader&)> whenRead);
     // Lets the parsed reply go on a worker thread.
     ~ReplyReader() override;
 

@@ -204,14 +204,8 @@ void TeacherLogin::hideCoveredCaptions(float)
     }
 }
 
-TeacherLogin::~TeacherLogin()
-{
-    if (signInReply) signInReply->release();
-}
-
 void TeacherLogin::onExit()
 {
-    unschedule(schedule_selector(TeacherLogin::pollSignInReply));
     if (touchRegistered) {
         CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
         touchRegistered = false;
@@ -275,26 +269,17 @@ void TeacherLogin::onSignInReply(CCHttpClient*, CCHttpResponse* response)
     }
     // Read on a worker, "status" with it: a reply of megabytes does not stop
     // the screen, and the waiting indicator turns until it is read.
-    if (signInReply) signInReply->release();
-    signInReply = ReplyReader::read(response);
-    signInReply->retain();
-    schedule(schedule_selector(TeacherLogin::pollSignInReply));
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onSignInRead(read); });
 }
 
-void TeacherLogin::pollSignInReply(float)
+void TeacherLogin::onSignInRead(ReplyReader& read)
 {
-    if (!signInReply || !signInReply->done()) return;
-    unschedule(schedule_selector(TeacherLogin::pollSignInReply));
-    ReplyReader* read = signInReply;
-    signInReply = nullptr;
     hideLoading(kTagWaiting, true);
-    // Let go of on a worker when this frame ends.
-    read->autorelease();
-    if (read->status() != 1) {
+    if (read.status() != 1) {
         showMessage("URPE", this);
         return;
     }
-    const Json::Value& reply = read->reply();
+    const Json::Value& reply = read.reply();
     const std::vector<std::pair<std::string, std::string>> remembered = rememberedSignIn(reply, username, password);
     if (remembered.empty()) {
         showMessage("URPE", this);

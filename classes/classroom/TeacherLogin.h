@@ -32,7 +32,6 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
-    ~TeacherLogin() override;
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
     void onLogin(cocos2d::CCObject* sender);
@@ -44,8 +43,8 @@ public:
     void signIn();
     void requestPassword();
     void onSignInReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
-    // Follows the sign-in reply while a worker reads it, and signs in once it is read.
-    void pollSignInReply(float dt);
+    // Signs in with the reply once a worker has read it.
+    void onSignInRead(ReplyReader& read);
     void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
 
     void setFormEnabled(bool enabled);
@@ -82,5 +81,4 @@ private:
     std::string password;
     std::string email;
     bool touchRegistered = false;
-    ReplyReader* signInReply = nullptr;  // retained while it is read
 };
