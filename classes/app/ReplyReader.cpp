@@ -125,10 +125,28 @@ bool ReplyReader::done()
     return true;
 }
 
+namespace {
+
+// Whether the value holds at least `left` nodes (counted until it does, so
+// the count costs little however large the value).
+bool holdsAtLeast(const Json::Value& value, size_t& left)
+{
+    if (left == 0 || --left == 0) return true;
+    if (value.isArray() || value.isObject())
+        for (const Json::Value& child : value)
+            if (holdsAtLeast(child, left)) return true;
+    return false;
+}
+
+}  // namespace
+
 void releaseInBackground(Json::Value& value)
 {
     if (value.isNull()) return;
-    if (value.size() < 64) {
+    // The nodes, not the members at the top, are what freeing costs: a reply
+    // of a few members may hold an array of a hundred thousand.
+    size_t left = 4096;
+    if (!holdsAtLeast(value, left)) {
         value = Json::Value();
         return;
     }
