@@ -20,6 +20,7 @@
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SlicedStore.h"
 #include "learning/AssignmentStore.h"
+#include "list_replies.h"
 #include "testing/EngineDriver.h"
 
 using namespace cocos2d;
@@ -27,36 +28,10 @@ using numiko::testing::EngineDriver;
 
 namespace {
 
+// `count` open assignments of two practices each.
 Json::Value assignmentsReply(int count, int practiceBase)
 {
-    Json::Value reply(Json::objectValue);
-    reply["timenow"] = "2026-12-10 00:00:00";
-    Json::Value& list = reply["assignments"] = Json::Value(Json::arrayValue);
-    for (int i = 0; i < count; ++i) {
-        Json::Value a(Json::objectValue);
-        a["assignment_id"] = std::to_string(1000 + i);
-        a["name"] = "Homework " + std::to_string(i);
-        a["target"] = "Add within 10";
-        a["note"] = "Be neat";
-        a["type"] = i % 5 ? "homework" : "test";
-        a["updated"] = "2026-12-01 08:00:00";
-        a["time_limit"] = "600";
-        a["end_time"] = "2030-01-01 00:00:00";
-        a["submitted"] = "0";
-        a["action"] = "";
-        for (int p = 0; p < 2; ++p) {
-            Json::Value practice(Json::objectValue);
-            practice["practice_id"] = std::to_string(practiceBase + i * 2 + p);
-            practice["practice_name"] = "Practice";
-            practice["template_id"] = "1";
-            practice["questions"] = Json::Value(Json::arrayValue);
-            practice["questions"].append(Json::Value(Json::objectValue));
-            practice["questions"][0]["content"] = "3|+|4|=|__";
-            a["practices"].append(practice);
-        }
-        list.append(a);
-    }
-    return reply;
+    return bench_replies::assignmentList(count, 2, practiceBase);
 }
 
 // Every timed run stores into a pupil who has none of them yet (a new user

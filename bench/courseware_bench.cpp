@@ -18,6 +18,7 @@
 #include "cocos2d.h"
 #include "database/DBService.h"
 #include "frame_watch.h"
+#include "list_replies.h"
 #include "learning/SlicedStore.h"
 #include "testing/EngineDriver.h"
 
@@ -28,41 +29,7 @@ namespace {
 
 // `count` own (or classroom) coursewares of 5 practices each, every practice
 // with 5 questions.
-Json::Value largeReply(int count = 200)
-{
-    Json::Value reply(Json::objectValue);
-    reply["status"] = 1;
-    Json::Value& tasks = reply["tasks"] = Json::Value(Json::arrayValue);
-    for (int c = 0; c < count; ++c) {
-        Json::Value courseware(Json::objectValue);
-        courseware["task_id"] = std::to_string(1000 + c);
-        courseware["task_name"] = "Courseware " + std::to_string(c);
-        courseware["target"] = "Add and take away within 20";
-        courseware["updated"] = "2026-12-" + std::to_string(10 + c % 18) + " 08:00:00";
-        courseware["level"] = "2";
-        courseware["note"] = "Ten minutes at the start of the lesson";
-        for (int p = 0; p < 5; ++p) {
-            Json::Value practice(Json::objectValue);
-            practice["practice_id"] = std::to_string(50000 + c * 5 + p);
-            practice["practice_name"] = "Practice " + std::to_string(p + 1);
-            practice["icon"] = "";
-            practice["target"] = "Sums";
-            practice["template_id"] = "3";
-            practice["game_id"] = "0";
-            for (int q = 0; q < 5; ++q) {
-                Json::Value question(Json::objectValue);
-                question["question_id"] = std::to_string(q + 1);
-                question["text"] = "How much is 7 + " + std::to_string(q) + "?";
-                question["content"] = "5|6|7|8";
-                question["answer"] = "3";
-                practice["questions"].append(question);
-            }
-            courseware["practices"].append(practice);
-        }
-        tasks.append(courseware);
-    }
-    return reply;
-}
+Json::Value largeReply(int count = 200) { return bench_replies::coursewareList(count); }
 
 void clearDatabase(EngineDriver& driver)
 {

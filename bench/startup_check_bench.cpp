@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "cocos2d.h"
 #include "database/DBService.h"
+#include "list_replies.h"
 #include "testing/EngineDriver.h"
 
 using namespace cocos2d;
@@ -17,29 +18,12 @@ using numiko::testing::EngineDriver;
 
 namespace {
 
+// `count` assignments of three practices each, all handed in: no reminder
+// in the timed part.
 std::string assignmentsReply(int count)
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = "1";
-    reply["timenow"] = "2026-12-10 00:00:00";
-    Json::Value& list = reply["assignments"] = Json::Value(Json::arrayValue);
-    for (int i = 0; i < count; ++i) {
-        Json::Value a(Json::objectValue);
-        a["assignment_id"] = std::to_string(900 + i);
-        a["name"] = "Homework " + std::to_string(i);
-        a["updated"] = "2026-12-01 08:00:00";
-        a["end_time"] = "2030-01-01 00:00:00";
-        a["submitted"] = "1";  // handed in: no reminder in the timed part
-        a["action"] = "";
-        for (int p = 0; p < 3; ++p) {
-            Json::Value practice(Json::objectValue);
-            practice["practice_id"] = std::to_string(80000 + i * 3 + p);
-            practice["practice_name"] = "Practice";
-            practice["questions"] = Json::Value(Json::arrayValue);
-            a["practices"].append(practice);
-        }
-        list.append(a);
-    }
+    Json::Value reply = bench_replies::assignmentList(count, 3, 80000);
+    for (Json::Value& a : reply["assignments"]) a["submitted"] = "1";
     return Json::FastWriter().write(reply);
 }
 

@@ -126,10 +126,8 @@ std::string replyId(const Json::Value& reply, const char* key)
 bool isPlausibleToken(const std::string& text)
 {
     if (text.empty() || text.size() > kMaxTokenLength) return false;
-    for (unsigned char c : text) {
-        const bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letterOrDigit && !std::strchr("-_.~+/=", c)) return false;
-    }
+    for (unsigned char c : text)
+        if (c <= ' ' || c > '~') return false;
     return true;
 }
 
@@ -139,6 +137,13 @@ std::string replyToken(const Json::Value& reply, const char* key)
     if (isPlausibleToken(text)) return text;
     CCLog("accounts: the reply's \"%s\" (%zu bytes) is no key; it is not kept", key, text.size());
     return "";
+}
+
+SignInAccount signInAccount(const Json::Value& reply, const char* idKey)
+{
+    SignInAccount account{replyId(reply, idKey), replyToken(reply, "key")};
+    if (!account.plausible()) return SignInAccount();
+    return account;
 }
 
 int textToInt(const std::string& text) { return cocos2d::textToIntClamped(text); }

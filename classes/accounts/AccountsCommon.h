@@ -57,12 +57,25 @@ std::string cappedReplyText(const Json::Value& reply, const char* key);
 // else "" (with a log line).
 std::string replyId(const Json::Value& reply, const char* key);
 // Whether text can be a session key or similar token the service hands out:
-// 1 to kMaxTokenLength characters, each a letter, a digit or one of "-_.~+/=".
+// 1 to kMaxTokenLength characters, each a printable ASCII character other
+// than a blank (every request encodes the key, so ":" or "%" travel safely).
 constexpr size_t kMaxTokenLength = 256;
 bool isPlausibleToken(const std::string& text);
 // A reply member that is such a token: its text, else "" (with a log line
 // that does not show the value).
 std::string replyToken(const Json::Value& reply, const char* key);
+// The account a sign-in reply names, as the sign-ins (the pupil's login and
+// registration, the teacher's sign-in) check it before anything is kept:
+// its id a plain number (it names files and rows), its key a token. Both
+// empty when either is implausible: the sign-in then fails and stores
+// nothing. Every other text of the reply is kept cut (cappedReplyText).
+struct SignInAccount {
+    std::string id;
+    std::string key;
+    bool plausible() const { return !id.empty() && !key.empty(); }
+};
+SignInAccount signInAccount(const Json::Value& reply, const char* idKey);
+
 // The integer value of a text (0 for anything that does not start with digits).
 int textToInt(const std::string& text);
 // An entry member as an integer (integers, or text holding one), else fallback.

@@ -10,6 +10,7 @@
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "learning/ExerciseImageLoader.h"
+#include "learning/SlicedStore.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -44,6 +45,8 @@ CheckUpdate::~CheckUpdate()
     // Stops a download still running and waits for its worker before the
     // loader goes; the loader stores the names of the pictures it fetched.
     delete imageLoader;
+    // A store under way goes on without the checker.
+    if (assignmentsStore) assignmentsStore->release();
 }
 
 bool CheckUpdate::init()

@@ -14,6 +14,7 @@
 #include "cocos-ext.h"
 
 class ExerciseImageLoader;
+class SlicedStore;
 
 // The decision of the version check: the oldest build the server still
 // serves is tested first, so an overdue build never hears of a newer one.
@@ -80,7 +81,8 @@ public:
     void requestAssignments();
     void getAssignmentsOnFinished(cocos2d::extension::CCHttpClient* client,
                                   cocos2d::extension::CCHttpResponse* response);
-    void waitAssignmentImages(float dt);
+    // Follows the reply from its reading through its pictures to its store.
+    void followAssignments(float dt);
     void parseAssignments();
     // Deliberate: logs "aaaaaaaa" for each overdue assignment, the program's own log line.
     void removeOverdueAssignments(const std::string& timenow);
@@ -113,6 +115,7 @@ private:
     // this checker is still the installed notification node.
     bool isCurrentRun() const;
     ExerciseImageLoader* loader();
+    void endAssignments();
     // The black layer of a dialog with its picture, over everything of the
     // checker, and the touch barrier under its menu.
     cocos2d::CCLayerColor* openDialog(const char* background, int zOrder, int tag);
@@ -136,6 +139,8 @@ private:
     int minAppVersion = 0;
     ExerciseImageLoader* imageLoader = nullptr;
     std::string assignmentsReply;
+    SlicedStore* assignmentsStore = nullptr;  // retained while it is followed
+    bool assignmentPicturesAsked = false;
 
     cocos2d::CCLayerColor* dialog = nullptr;          // child while shown
     cocos2d::CCProgressTimer* progressBar = nullptr;  // inside the dialog while a download runs

@@ -11,11 +11,19 @@
 #include "learning/AssignmentStore.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeTargets.h"
+#include "learning/SlicedStore.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
 
 // ---- assignment synchronisation ----
+
+namespace {
+void logOverdueRemoval(int removed)
+{
+    for (; removed > 0; --removed) CCLog("aaaaaaaa");
+}
+}  // namespace
 
 void CheckUpdate::requestAssignments()
 {
@@ -28,33 +36,62 @@ void CheckUpdate::requestAssignments()
 void CheckUpdate::getAssignmentsOnFinished(CCHttpClient*, CCHttpResponse* response)
 {
     if (!isCurrentRun()) return;
-    const std::string body = (response && response->isSucceed()) ? accounts::responseText(response) : std::string();
-    if (body.empty() || Utils::getReplyStatus(body) != 1) {
+    if (!response || !response->isSucceed()) {
         remindAssignments();
         return;
     }
-    assignmentsReply = body;
-    loader()->loadImagesByBook(assignmentsReply, "");
-    schedule(schedule_selector(CheckUpdate::waitAssignmentImages));
+    // A school's list can be megabytes: it is read on a worker, "status"
+    // with it, its pictures fetched, then it is stored a slice per frame.
+    if (assignmentsStore) assignmentsStore->release();
+    assignmentsStore = SlicedStore::parse(response, true);
+    assignmentsStore->retain();
+    assignmentPicturesAsked = false;
+    schedule(schedule_selector(CheckUpdate::followAssignments));
 }
 
-void CheckUpdate::waitAssignmentImages(float)
+void CheckUpdate::followAssignments(float)
 {
-    const int state = loader()->getState();
-    if (state == -1) return;
-    unschedule(schedule_selector(CheckUpdate::waitAssignmentImages));
-    if (state == 1) {
-        parseAssignments();
-        return;
+    SlicedStore* store = assignmentsStore;
+    if (!store) return;
+    const SlicedStore::State state = store->state();
+    if (state == SlicedStore::State::Parsing || state == SlicedStore::State::Storing) return;
+    if (state == SlicedStore::State::Parsed) {
+        if (store->status() != 1) {
+            endAssignments();
+            return;
+        }
+        if (!assignmentPicturesAsked) {
+            assignmentPicturesAsked = true;
+            loader()->loadImagesByBook(store->takeText(), "");
+            return;
+        }
+        const int pictures = loader()->getState();
+        if (pictures == -1) return;
+        if (pictures == 1) {
+            SlicedStore::Steps steps = AssignmentStore::storeSteps(currentUserId);
+            // The store may outlive the checker: its first step holds no checker.
+            steps.begin = [userId = currentUserId](const Json::Value& reply) {
+                logOverdueRemoval(AssignmentStore::removeEnded(userId, AssignmentStore::timeNow(reply)));
+            };
+            store->store(std::move(steps));
+            return;
+        }
+        CCLog("CheckUpdate: the assignments' pictures did not all arrive; the reply is not stored");
     }
-    CCLog("CheckUpdate: the assignments' pictures did not all arrive; the reply is not stored");
+    endAssignments();
+}
+
+void CheckUpdate::endAssignments()
+{
+    unschedule(schedule_selector(CheckUpdate::followAssignments));
+    if (assignmentsStore) assignmentsStore->release();
+    assignmentsStore = nullptr;
     remindAssignments();
 }
 
 void CheckUpdate::parseAssignments()
 {
-    // Hundreds of small writes: one transaction keeps the screen from
-    // stalling on a write of the file per row.
+    // The whole reply at once, in one transaction (short replies, benchmarks).
     DBService::Batch batch;
     const Json::Value reply = accounts::parseObject(assignmentsReply);
     const std::string timenow = AssignmentStore::timeNow(reply);
@@ -65,18 +102,13 @@ void CheckUpdate::parseAssignments()
 
 void CheckUpdate::removeOverdueAssignments(const std::string& timenow)
 {
-    for (int removed = AssignmentStore::removeEnded(currentUserId, timenow); removed > 0; --removed) CCLog("aaaaaaaa");
+    logOverdueRemoval(AssignmentStore::removeEnded(currentUserId, timenow));
 }
 
 void CheckUpdate::remindAssignments()
 {
     reminderChecked = true;
-    for (DBService::Row& row : DBService::syn_assignment_getAssignments(currentUserId, "0", "")) {
-        if (row["overdue"] == "0") {
-            showTaskReminder();
-            return;
-        }
-    }
+    if (DBService::syn_assignment_hasOpen(currentUserId)) showTaskReminder();
 }
 
 void CheckUpdate::showTaskReminder()

@@ -3,6 +3,7 @@
 #include "accounts/AccountsCommon.h"
 #include "accounts/Main.h"
 #include "app/Globals.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "learning/PracticeTargets.h"
 
@@ -227,15 +228,18 @@ void HelpScene::onTeacherLoginFinished(CCHttpClient*, CCHttpResponse* response)
     // refusal (the password was changed meanwhile) makes the next start ask
     // for the sign-in again. Without an answer the remembered sign-in stays.
     if (!response || !response->isSucceed()) return;
-    const std::string body = accounts::responseText(response);
-    if (!Utils::isJsonValid(body)) return;
-    if (Utils::getReplyStatus(body) == 1) {
-        const std::string key = accounts::replyToken(accounts::parseObject(body), "key");
-        if (key.empty()) return;
-        sessionKey = key;
-        Utils::base_string_encode("teacher_key", key);
-    } else {
-        Utils::base_int_encode("teacher_autologin", 0);
-    }
-    CCUserDefault::sharedUserDefault()->flush();
+    // Read on a worker: a reply of megabytes must not stop the home. This
+    // scene has gone by then, so what follows holds nothing of it.
+    ReplyReader::readThen(response, [](ReplyReader& reply) {
+        if (!reply.isObject()) return;
+        if (reply.status() == 1) {
+            const std::string key = accounts::replyToken(reply.reply(), "key");
+            if (key.empty()) return;
+            sessionKey = key;
+            Utils::base_string_encode("teacher_key", key);
+        } else {
+            Utils::base_int_encode("teacher_autologin", 0);
+        }
+        CCUserDefault::sharedUserDefault()->flush();
+    });
 }

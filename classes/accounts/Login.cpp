@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MyTextField.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "learning/Coins.h"
@@ -177,21 +178,27 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
         accounts::showMessageKey("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
     if (tag == "GET Book data") {
-        onBookReply(body);
+        onBookReply(accounts::responseText(response));
         return;
     }
     if (tag != "Login") return;
-    if (!Utils::isJsonValid(body)) {
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the waiting indicator turns until it is read.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onLoginReply(read); });
+}
+
+void Login::onLoginReply(ReplyReader& read)
+{
+    if (!read.isObject()) {
         // Nothing was said about the password: the answer itself is broken.
         restoreAfterRequest(kTagWaiting);
         accounts::showMessageKey("service_error", this);
         return;
     }
-    const Json::Value reply = accounts::parseObject(body);
-    if (Utils::getReplyStatus(body) != 1) {
+    const Json::Value& reply = read.reply();
+    if (read.status() != 1) {
         restoreAfterRequest(kTagWaiting);
         const std::string message = accounts::replyText(reply, "message");
         if (message == "username or password is incorrect")
@@ -200,6 +207,13 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
             accounts::showMessageKey("request_refused", this);
         else
             accounts::showMessageText(message, this);
+        return;
+    }
+    // An account no service would name (an id that is no number, a key of
+    // megabytes) fails like a broken answer, and nothing of it is kept.
+    if (!accounts::signInAccount(reply, "id").plausible()) {
+        restoreAfterRequest(kTagWaiting);
+        accounts::showMessageKey("service_error", this);
         return;
     }
     applyLoginReply(reply);
@@ -212,7 +226,10 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
 
 void Login::applyLoginReply(const Json::Value& reply)
 {
-    using accounts::replyText;
+    // Every text is kept cut: the user list and the user defaults are read
+    // back at every start.
+    const auto replyText = [](const Json::Value& r, const char* key) { return accounts::cappedReplyText(r, key); };
+    const accounts::SignInAccount account = accounts::signInAccount(reply, "id");
     const std::pair<const char*, const char*> defaults[] = {{"parent_firstname", "parent_firstname"},
                                                             {"parent_lastname", "parent_lastname"},
                                                             {"parent_password", "parent_password"},
@@ -226,8 +243,8 @@ void Login::applyLoginReply(const Json::Value& reply)
 
     loginName = typedUsername;
     loginPassword = typedPassword;
-    currentUserId = replyText(reply, "id");
-    sessionKey = replyText(reply, "key");
+    currentUserId = account.id;
+    sessionKey = account.key;
     myUid = replyText(reply, "uid");
     classUid = replyText(reply, "class_uid");
     className = replyText(reply, "class_name");
@@ -437,8 +454,8 @@ void Login::onBookReply(const std::string& body)
     bookText = body;
     bookPath = BookDocument::pupilRelativePath(syllabusId, bookId);
     const Json::Value reply = accounts::parseObject(body);
-    Utils::base_string_encode("syllabus_name",
-                              Utils::base_string_decode("syllabus_name") + accounts::replyText(reply, "book_name"));
+    Utils::base_string_encode(
+        "syllabus_name", Utils::base_string_decode("syllabus_name") + accounts::cappedReplyText(reply, "book_name"));
     CCUserDefault::sharedUserDefault()->flush();
     if (getChildByTag(kTagWaiting)) removeChildByTag(kTagWaiting, true);
     showBookProgress();

@@ -12,6 +12,7 @@
 
 class MyTextField;
 class ExerciseImageLoader;
+class ReplyReader;
 
 class Login : public cocos2d::CCLayer {
 public:
@@ -64,6 +65,8 @@ public:
     ExerciseImageLoader* getImageLoader() const { return imageLoader; }
 
 private:
+    // Signs in with the reply once a worker has read it.
+    void onLoginReply(ReplyReader& reply);
     void applyLoginReply(const Json::Value& reply);
     void onBookReply(const std::string& body);
 

@@ -303,16 +303,25 @@ void Register::onRegisterReply(CCHttpClient*, CCHttpResponse* response)
         return;
     }
 
-    Utils::base_string_encode("parent_firstname", accounts::replyText(reply, "parent_firstname"));
-    Utils::base_string_encode("parent_lastname", accounts::replyText(reply, "parent_lastname"));
-    Utils::base_string_encode("parent_password", accounts::replyText(reply, "parent_password"));
-    Utils::base_string_encode("parent_user_id", accounts::replyText(reply, "parent_id"));
+    // An account no service would name (an id that is no number, a key of
+    // megabytes) fails like a broken answer, and nothing of it is kept; the
+    // other texts are kept cut.
+    const accounts::SignInAccount account = accounts::signInAccount(reply, "user_id");
+    if (!account.plausible()) {
+        endWaiting(kTagWaiting);
+        accounts::showMessageKey("regFaiAga", this);
+        return;
+    }
+    Utils::base_string_encode("parent_firstname", accounts::cappedReplyText(reply, "parent_firstname"));
+    Utils::base_string_encode("parent_lastname", accounts::cappedReplyText(reply, "parent_lastname"));
+    Utils::base_string_encode("parent_password", accounts::cappedReplyText(reply, "parent_password"));
+    Utils::base_string_encode("parent_user_id", accounts::cappedReplyText(reply, "parent_id"));
     CCUserDefault::sharedUserDefault()->flush();
 
-    currentUserId = accounts::replyText(reply, "user_id");
-    loginName = accounts::replyText(reply, "username");
-    loginPassword = accounts::replyText(reply, "password");
-    sessionKey = accounts::replyText(reply, "key");
+    currentUserId = account.id;
+    loginName = accounts::cappedReplyText(reply, "username");
+    loginPassword = accounts::cappedReplyText(reply, "password");
+    sessionKey = account.key;
     firstName = firstNameText;
     lastName = lastNameText;
     parentEmail = emailText;

@@ -214,8 +214,13 @@ bool Utils::isJsonValid(std::string body)
 int Utils::getReplyStatus(std::string body)
 {
     Json::Value reply;
-    if (!parseJson(body, reply) || !reply.isObject()) return 0;
-    const Json::Value& status = reply["status"];
+    if (!parseJson(body, reply)) return 0;
+    return replyStatus(reply);
+}
+
+int Utils::replyStatus(const Json::Value& reply)
+{
+    const Json::Value& status = cocos2d::jsonMember(reply, "status");
     if (status.isString()) return cocos2d::textToIntClamped(status.asString());
     return cocos2d::jsonNumberToInt(status, 0);
 }

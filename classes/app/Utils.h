@@ -63,6 +63,9 @@ public:
     // as its value; 0 for anything else, a missing member, a reply that is
     // not an object or a body that does not parse.
     static int getReplyStatus(std::string body);
+    // The same for a parsed reply: parsing a long reply only for its status
+    // would cost a frame, so readers that parse it anyway ask here.
+    static int replyStatus(const Json::Value& reply);
 
     // The waiting indicator: a black background (opacity 0) with a spinner
     // that turns one eighth every 0.3 s. Autoreleased, not yet added.

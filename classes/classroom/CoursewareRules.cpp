@@ -168,6 +168,9 @@ int storeReply(int mode, const Json::Value& reply, const std::string& userId, co
 SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId)
 {
     SlicedStore::Steps steps;
+    steps.list = DBService::syn_listName(userId, "syn_courseware", mode == kClassroom ? bookId : std::string(),
+                                         kindOf(mode).text);
+    steps.stamp = [mode, userId, bookId] { return changeStamp(mode, userId, bookId); };
     steps.listMember = kindOf(mode).array;
     steps.storeElement = [mode, userId, bookId](const Json::Value&, const Json::Value& element) {
         storeListed(mode, element, userId, bookId);

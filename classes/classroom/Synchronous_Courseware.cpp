@@ -447,6 +447,7 @@ void Synchronous_Courseware::removeLoadingIndicator()
 {
     removeChildByTag(kTagLoading, true);
     removeChildByTag(kTagProgress, true);
+    removeChildByTag(kTagLoadingText, true);
 }
 
 void Synchronous_Courseware::onCoursewareReply(CCHttpClient*, CCHttpResponse* response)
@@ -463,49 +464,47 @@ void Synchronous_Courseware::onCoursewareReply(CCHttpClient*, CCHttpResponse* re
         showNotice("network_problems", this);
         return;
     }
-    replyBody = accounts::responseText(response);
-    if (!courseware::replySucceeded(replyBody)) {
-        CCLog("Synchronous_Courseware: the service refused the list (status is not 1); nothing stored");
-        imageLoader.reset();
-        replyBody.clear();
-        removeLoadingIndicator();
-        checkEmptyList();
-        return;
-    }
-    imageLoader->loadImagesByBook(replyBody, "");
-    schedule(schedule_selector(Synchronous_Courseware::pollImageDownload));
+    // A school's list can hold thousands: it is read on a worker, "status"
+    // with it, then its pictures are fetched and it is written a slice per
+    // frame. Meanwhile the list says it is loading.
+    followStore(SlicedStore::parse(response, true));
+    showLoadingText();
 }
 
 void Synchronous_Courseware::pollImageDownload(float)
 {
     if (!imageLoader) return;
-    const int state = imageLoader->getState();
     if (CCLabelTTF* progress = dynamic_cast<CCLabelTTF*>(getChildByTag(kTagProgress))) {
         const int percent = static_cast<int>(imageLoader->getProgress() * 100);
         if (percent > 0) progress->setString(CCString::createWithFormat("%d%s", percent, "%")->getCString());
     }
-    if (state == -1) return;
-    unschedule(schedule_selector(Synchronous_Courseware::pollImageDownload));
-    if (state == 1) {
-        storeReplyText(std::move(replyBody));
-    } else {
-        removeLoadingIndicator();
-        CCLog("Synchronous_Courseware: the pictures of the list did not all arrive; nothing stored");
-        showNotice("network_problems", this);
-    }
-    replyBody.clear();
-    // One fetch per screen: the loader is not needed again.
-    imageLoader.reset();
 }
 
 void Synchronous_Courseware::storeReplyText(std::string body)
 {
-    // A school's list can hold thousands: it is read on a worker and written
-    // a slice per frame; the indicator turns until it is stored.
+    followStore(SlicedStore::parse(std::move(body)));
+    // A text whose pictures are there: nothing to fetch.
+    picturesAsked = true;
+    stopImageDownload();
+}
+
+void Synchronous_Courseware::followStore(SlicedStore* next)
+{
     if (store) store->release();
-    store = SlicedStore::parse(std::move(body));
+    store = next;
     store->retain();
+    picturesAsked = false;
     schedule(schedule_selector(Synchronous_Courseware::pollStore));
+}
+
+void Synchronous_Courseware::showLoadingText()
+{
+    if (getChildByTag(kTagLoadingText)) return;
+    // Chalk on the classroom's board, dark grey on the lists' paper.
+    const ccColor3B colour = mode == courseware::kClassroom ? ccc3(255, 255, 255) : ccc3(60, 60, 60);
+    CCLabelTTF* text = label(LanguagePack::getStringForKey("list_loading"), "Arial", 26, colour);
+    text->setPosition(ccp(screenCenter.x, screenCenter.y - 70));
+    addChild(text, 3, kTagLoadingText);
 }
 
 void Synchronous_Courseware::pollStore(float)
@@ -516,22 +515,59 @@ void Synchronous_Courseware::pollStore(float)
     case SlicedStore::State::Storing:
         return;
     case SlicedStore::State::Parsed:
+        if (!picturesAsked) {
+            if (store->status() != 1) {
+                CCLog("Synchronous_Courseware: the service refused the list (status is not 1); nothing stored");
+                endStore(false);
+                checkEmptyList();
+                return;
+            }
+            // The practices must work offline: the pictures the reply names
+            // are fetched before it is stored.
+            picturesAsked = true;
+            if (imageLoader) imageLoader->loadImagesByBook(store->takeText(), "");
+            schedule(schedule_selector(Synchronous_Courseware::pollImageDownload));
+            return;
+        }
+        if (imageLoader) {
+            const int pictures = imageLoader->getState();
+            if (pictures == -1) return;
+            unschedule(schedule_selector(Synchronous_Courseware::pollImageDownload));
+            // One fetch per screen: the loader is not needed again.
+            imageLoader.reset();
+            if (pictures != 1) {
+                CCLog("Synchronous_Courseware: the pictures of the list did not all arrive; nothing stored");
+                endStore(false);
+                showNotice("network_problems", this);
+                return;
+            }
+        }
         takeParsedReply(store->reply(), false);
         store->store(courseware::storeSteps(mode, currentUserId, currentBookId));
         return;
     case SlicedStore::State::Failed:
         CCLog("Synchronous_Courseware: the list is no JSON object; nothing stored");
-        break;
+        endStore(false);
+        checkEmptyList();
+        return;
     case SlicedStore::State::Stored:
-        break;
+        endStore(true);
+        return;
     }
-    const bool stored = store->state() == SlicedStore::State::Stored;
+}
+
+void Synchronous_Courseware::endStore(bool stored)
+{
     unschedule(schedule_selector(Synchronous_Courseware::pollStore));
-    store->release();
+    unschedule(schedule_selector(Synchronous_Courseware::pollImageDownload));
+    imageLoader.reset();
+    if (store) store->release();
     store = nullptr;
     removeLoadingIndicator();
-    if (!stored) CCLog("Synchronous_Courseware: the list is kept as it was");
-    buildList();
+    if (stored)
+        buildList();
+    else
+        CCLog("Synchronous_Courseware: the list is kept as it was");
 }
 
 bool Synchronous_Courseware::parseReply(const std::string& body)

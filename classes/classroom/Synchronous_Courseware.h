@@ -26,7 +26,8 @@ public:
     static constexpr int kTagNextNotice = 15238;
     static constexpr int kTagCurrentNotice = 15239;
     static constexpr int kTagDivider = 15240;
-    static constexpr int kTagRowMenu = 15241;  // the start buttons' menu inside the list
+    static constexpr int kTagRowMenu = 15241;      // the start buttons' menu inside the list
+    static constexpr int kTagLoadingText = 15242;  // "loading" while a reply is read and stored
 
     // mode: 0 classroom, 1 staying, 2 own, 3 collected coursewares.
     static cocos2d::CCScene* scene(int mode, bool fetch);
@@ -51,6 +52,7 @@ public:
 
     void requestCoursewares();
     void onCoursewareReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // Shows the pictures' progress while they download.
     void pollImageDownload(float dt);
     // Stores a reply whose pictures have arrived, all at once.
     bool parseReply(const std::string& body);
@@ -59,8 +61,8 @@ public:
     // Stores a reply's text whose pictures are there: read on a worker
     // thread, then written a slice per frame.
     void storeReplyText(std::string body);
-    // Follows the store of a long reply, a slice per frame, and shows the
-    // list once it is written.
+    // Follows a reply from its reading through its pictures to its store,
+    // a slice per frame, and shows the list once it is written.
     void pollStore(float dt);
     // The store under way, if any (tests).
     SlicedStore* getStore() const { return store; }
@@ -103,6 +105,9 @@ private:
     void snapStrip(float swipeX);
     void releaseVerticalList(float swipeY);
     void stopImageDownload();
+    void followStore(SlicedStore* next);
+    void endStore(bool stored);
+    void showLoadingText();
 
     std::unique_ptr<ExerciseImageLoader> imageLoader;
     DBService::Rows rows;
@@ -114,8 +119,8 @@ private:
     bool fetching = false;
     size_t builtRows = 0;            // rows of a vertical list made so far, from the top
     float builtForY = 0;             // the list's y when rows were last made
-    std::string replyBody;           // kept while its pictures download
     SlicedStore* store = nullptr;    // retained while it is followed
+    bool picturesAsked = false;      // the store's pictures were asked for
     std::vector<bool> dressedCards;  // by row: the card has its picture and name
     float dressedForX = 0;           // the strip's x when cards were last dressed
 };

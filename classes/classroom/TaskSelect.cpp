@@ -1,6 +1,7 @@
 #include "classroom/TaskSelect.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -40,6 +41,8 @@ std::string valueOf(const DBService::Row& row, const char* key)
 }
 
 }  // namespace
+
+double TaskSelect::listingSeconds = 0.008;
 
 CCScene* TaskSelect::scene(bool fromReminder)
 {
@@ -153,18 +156,26 @@ void TaskSelect::onAssignmentsReply(CCHttpClient*, CCHttpResponse* response)
         MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
         return;
     }
-    takeReplyText(accounts::responseText(response));
+    // A school's list can be megabytes: its bytes go to a worker, which
+    // reads it; the list says it is loading until it is stored.
+    followStore(SlicedStore::parse(response, true));
 }
 
-void TaskSelect::takeReplyText(std::string text)
+void TaskSelect::takeReplyText(std::string text) { followStore(SlicedStore::parse(std::move(text), true)); }
+
+void TaskSelect::followStore(SlicedStore* next)
 {
-    // A school's list can be megabytes: it is read on a worker thread.
     if (store) store->release();
-    store = SlicedStore::parse(text);
+    store = next;
     store->retain();
-    replyText = std::move(text);
     picturesAsked = false;
     schedule(schedule_selector(TaskSelect::pollReply));
+    if (!getChildByTag(kTagLoadingText)) {
+        CCLabelTTF* loading = CCLabelTTF::create(LanguagePack::getStringForKey("list_loading").c_str(), "Arial", 26);
+        loading->setColor(ccc3(90, 90, 90));
+        loading->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
+        addChild(loading, 2, kTagLoadingText);
+    }
 }
 
 void TaskSelect::pollReply(float)
@@ -178,8 +189,7 @@ void TaskSelect::pollReply(float)
     case SlicedStore::State::Parsed:
         if (!picturesAsked) {
             picturesAsked = true;
-            imageLoader->loadImagesByBook(std::move(replyText), "");
-            replyText.clear();
+            imageLoader->loadImagesByBook(store->takeText(), "");
             return;
         }
         if (imageLoader->getState() == -1) return;
@@ -199,8 +209,8 @@ void TaskSelect::pollReply(float)
     unschedule(schedule_selector(TaskSelect::pollReply));
     store->release();
     store = nullptr;
-    replyText.clear();
     removeChildByTag(kTagWaiting, true);
+    removeChildByTag(kTagLoadingText, true);
     if (shown)
         refreshList(true);
     else
@@ -270,12 +280,8 @@ void TaskSelect::onTabSelected(CCObject* sender)
 void TaskSelect::refreshList(bool announceEmpty)
 {
     const float H = screenHeight;
-    // Ids and states only: a row's texts are read when its nodes are made.
-    rows = DBService::syn_assignment_getListing(currentUserId);
+    rows.clear();
     nextY = H * 0.86f;
-    const int shown = selectedTab();
-    const bool showUndone = shown == kTabUndone || shown == kTabAll;
-    const bool showDone = shown == kTabDone || shown == kTabAll;
 
     if (content) {
         content->removeAllChildrenWithCleanup(true);
@@ -289,20 +295,59 @@ void TaskSelect::refreshList(bool announceEmpty)
     menu->setPosition(CCPointZero);
     content->addChild(menu, 1, kTagStartMenu);
 
-    // Every row's place is known now; its nodes are made when it comes near
-    // the screen (buildRowsInView), so a long list opens as fast as a short one.
+    // Each row's place is known once its id and state are read; its nodes
+    // are made when it comes near the screen (buildRowsInView), so a long
+    // list opens as fast as a short one. A school's thousands are read a page
+    // at a time, over as many frames as they need.
     listed.clear();
-    float top = nextY;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string submitted = valueOf(rows[i], "assignment_submitted");
-        const bool undone = showUndone && listedInTab(kTabUndone, submitted);
-        const bool done = showDone && listedInTab(kTabDone, submitted);
-        if (!undone && !done) continue;
-        listed.push_back({i, done, top, false});
-        top -= H * 0.3f;
+    listingTop = nextY;
+    listingDone = false;
+    announceEmptyWhenRead = announceEmpty;
+    unschedule(schedule_selector(TaskSelect::readListing));
+    readListing(0);
+    if (!listingDone) schedule(schedule_selector(TaskSelect::readListing));
+}
+
+void TaskSelect::readListing(float)
+{
+    const float H = screenHeight;
+    const int shown = selectedTab();
+    const bool showUndone = shown == kTabUndone || shown == kTabAll;
+    const bool showDone = shown == kTabDone || shown == kTabAll;
+    const auto start = std::chrono::steady_clock::now();
+    while (!listingDone) {
+        std::string afterId, afterRow;
+        if (!rows.empty()) {
+            afterId = valueOf(rows.back(), "assignment_id");
+            afterRow = valueOf(rows.back(), "_ID");
+        }
+        const DBService::Rows page =
+            DBService::syn_assignment_getListingPage(currentUserId, afterId, afterRow, kListingPage);
+        if (page.size() < static_cast<size_t>(kListingPage)) listingDone = true;
+        for (const DBService::Row& row : page) {
+            const std::string submitted = valueOf(row, "assignment_submitted");
+            rows.push_back(row);
+            const bool undone = showUndone && listedInTab(kTabUndone, submitted);
+            const bool done = showDone && listedInTab(kTabDone, submitted);
+            if (!undone && !done) continue;
+            listed.push_back({rows.size() - 1, done, listingTop, false});
+            listingTop -= H * 0.3f;
+        }
+        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(listingSeconds)) break;
     }
+    nextY = listingTop;
     buildRowsInView();
-    nextY = top;
+    if (!listingDone) return;
+    unschedule(schedule_selector(TaskSelect::readListing));
+    finishListing();
+}
+
+void TaskSelect::finishListing()
+{
+    const int shown = selectedTab();
+    const bool showUndone = shown == kTabUndone || shown == kTabAll;
+    const bool showDone = shown == kTabDone || shown == kTabAll;
+    const bool announceEmpty = announceEmptyWhenRead;
 
     if (announceEmpty && listed.empty()) {
         const char* key = showUndone && showDone ? "task_all" : (showDone ? "task_done" : "task_undone");

@@ -27,6 +27,7 @@ public:
     static constexpr int kTagWaiting = 7;
     static constexpr int kTagEmptyMessage = 8;
     static constexpr int kTagStartMenu = 9;
+    static constexpr int kTagLoadingText = 10;  // "loading" while a reply is read and stored
     // Tags of the tab toggles.
     static constexpr int kTabUndone = 1;
     static constexpr int kTabDone = 2;
@@ -53,6 +54,14 @@ public:
     // stored a slice per frame; the list is shown again once it is stored.
     void takeReplyText(std::string text);
     void pollReply(float dt);
+    // Reads the stored rows' ids and states a page at a time until a
+    // frame's share is spent; the list is complete once all are read.
+    void readListing(float dt);
+    bool isListingRead() const { return listingDone; }
+    // Rows read per page, and what one frame spends reading them (at least
+    // one page; tests set 0 for a page a frame).
+    static constexpr int kListingPage = 500;
+    static double listingSeconds;
     // The store under way, if any (tests and benchmarks).
     SlicedStore* getStore() const { return store; }
 
@@ -92,16 +101,21 @@ private:
 
     cocos2d::CCMenuItemToggle* tab(int tag) const;
     float panelWidth();
+    void followStore(SlicedStore* next);
+    // The empty tab's message, or the way back to the main menu.
+    void finishListing();
 
     cocos2d::CCLayer* content = nullptr;
     float nextY = 0;
     bool dragging = false;
     bool returnToMainMenu = false;
-    std::string replyText;         // until the pictures it names are asked for
     SlicedStore* store = nullptr;  // retained while it is followed
     bool picturesAsked = false;
     DBService::Rows rows;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCMenu* tabs = nullptr;
     std::vector<ListedRow> listed;  // the rows of the selected tab, in order
+    float listingTop = 0;           // where the next listed row goes
+    bool listingDone = true;
+    bool announceEmptyWhenRead = false;
 };

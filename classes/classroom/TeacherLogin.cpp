@@ -8,6 +8,7 @@
 #include "app/MEMessageBox.h"
 #include "app/MyTextField.h"
 #include "app/PlatformHooks.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "classroom/TeacherMain.h"
 
@@ -93,16 +94,16 @@ std::vector<std::pair<std::string, std::string>> TeacherLogin::rememberedSignIn(
     // Whatever is kept here is read back at every start: a value no service
     // would send (a key of megabytes, say) would bloat the user defaults and
     // break every later request.
-    const std::string id = accounts::replyId(reply, "id");
-    const std::string key = accounts::replyToken(reply, "key");
+    const accounts::SignInAccount account = accounts::signInAccount(reply, "id");
+    if (!account.plausible()) return {};
+    // A book id that is no number names no book file: signed in without one.
     const std::string book = accounts::replyId(reply, "book_id");
-    if (id.empty() || key.empty() || (book.empty() && !accounts::replyText(reply, "book_id").empty())) return {};
     return {{"teacher_autologin", "1"},
-            {"teacher_user_id", id},
+            {"teacher_user_id", account.id},
             {"book", book},
             {"teacher_usr", username},
             {"teacher_pwd", password},
-            {"teacher_key", key},
+            {"teacher_key", account.key},
             {"syllabus_name",
              accounts::cappedReplyText(reply, "syllabus_name") + accounts::cappedReplyText(reply, "book_name")}};
 }
@@ -261,15 +262,24 @@ void TeacherLogin::onSignInReply(CCHttpClient*, CCHttpResponse* response)
         showMessage("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
-    hideLoading(kTagWaiting, true);
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
-    if (tag != "Login") return;
-    if (Utils::getReplyStatus(body) != 1) {
+    if (tag != "Login") {
+        hideLoading(kTagWaiting, true);
+        return;
+    }
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the waiting indicator turns until it is read.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onSignInRead(read); });
+}
+
+void TeacherLogin::onSignInRead(ReplyReader& read)
+{
+    hideLoading(kTagWaiting, true);
+    if (read.status() != 1) {
         showMessage("URPE", this);
         return;
     }
-    const Json::Value reply = accounts::parseObject(body);
+    const Json::Value& reply = read.reply();
     const std::vector<std::pair<std::string, std::string>> remembered = rememberedSignIn(reply, username, password);
     if (remembered.empty()) {
         showMessage("URPE", this);

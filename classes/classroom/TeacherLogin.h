@@ -15,6 +15,8 @@
 
 class MyTextField;
 
+class ReplyReader;
+
 class TeacherLogin : public cocos2d::CCLayer {
 public:
     static constexpr int kTagUsernameCaption = 300;
@@ -41,6 +43,8 @@ public:
     void signIn();
     void requestPassword();
     void onSignInReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // Signs in with the reply once a worker has read it.
+    void onSignInRead(ReplyReader& read);
     void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
 
     void setFormEnabled(bool enabled);
@@ -56,9 +60,10 @@ public:
     static std::string registerPageUrl();
     // The user defaults a successful sign-in stores, in the order it stores
     // them: key and value ("teacher_autologin" is the integer 1). Nothing
-    // when the reply's id, key or book id cannot be one (a length or
-    // characters no such value has): that reply is a failed sign-in. The
-    // names are cut to the length of a reply's text.
+    // when the reply's id or key cannot be one (accounts::signInAccount):
+    // that reply is a failed sign-in. A book id that is no number leaves
+    // the teacher without a book. The names are cut to the length of a
+    // reply's text.
     static std::vector<std::pair<std::string, std::string>> rememberedSignIn(const Json::Value& reply,
                                                                              const std::string& username,
                                                                              const std::string& password);

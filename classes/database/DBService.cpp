@@ -32,6 +32,7 @@ enum TableId {
     SYN_ASSIGNMENT,
     PRACTICE_INFO,
     COIN_GRANT,
+    SYN_PENDING_STORE,
     TABLE_COUNT
 };
 
@@ -81,6 +82,11 @@ const TableSchema kTables[TABLE_COUNT] = {
      "CREATE TABLE IF NOT EXISTS coin_grant(_ID INTEGER PRIMARY KEY AUTOINCREMENT,account_id TEXT,coins INTEGER,"
      "state TEXT);",
      "CREATE INDEX IF NOT EXISTS coin_grant_account_idx ON coin_grant(account_id);"},
+    // Stores of synchronised lists that began and have not ended, each with
+    // the change stamp its list had before it (DBService.h).
+    {"syn_pending_store",
+     "CREATE TABLE IF NOT EXISTS syn_pending_store(_ID INTEGER PRIMARY KEY AUTOINCREMENT,list TEXT,stamp TEXT);",
+     "CREATE INDEX IF NOT EXISTS syn_pending_store_list_idx ON syn_pending_store(list);"},
 };
 
 // Per process: whether a table is known to exist. Set once the table was
@@ -199,6 +205,7 @@ db::Table* DBService::synCoursewarePracticeTable() { return tableFor(SYN_COURSEW
 db::Table* DBService::synAssignmentTable() { return tableFor(SYN_ASSIGNMENT); }
 db::Table* DBService::practiceInfoTable() { return tableFor(PRACTICE_INFO); }
 db::Table* DBService::coinGrantTable() { return tableFor(COIN_GRANT); }
+db::Table* DBService::synPendingStoreTable() { return tableFor(SYN_PENDING_STORE); }
 
 namespace db {
 namespace service {

@@ -55,6 +55,7 @@ public:
     db::Table* synAssignmentTable();
     db::Table* practiceInfoTable();
     db::Table* coinGrantTable();
+    db::Table* synPendingStoreTable();
 
     // Paintings of the gallery.
     static int drawing_addPainting(const Row& painting);
@@ -100,8 +101,28 @@ public:
                                         const std::string& value1, const std::string& key2, const std::string& value2);
     static bool syn_exists(const std::string& user, const std::string& id, const std::string& table,
                            const std::string& coursewareType);
+    // The change stamp of a list: the greatest stored value of the column
+    // among the user's rows (of that book and kind, when given), blanks
+    // written as "+", "0" when there is none; while a store of the list is
+    // unfinished, the stamp held for it instead (below).
     static std::string syn_getMaxValue(const std::string& user, const std::string& column, const std::string& table,
                                        const std::string& bookId, const std::string& coursewareType);
+
+    // A long reply is stored a slice per frame, each slice committed by
+    // itself, so that no transaction spans frames. Until its last slice the
+    // list keeps the change stamp it had when the store began (the stamp is
+    // written last): a store cut short, by a program killed say, is then
+    // asked for whole again by the next request and stored over what it left.
+    // The name of a list for these: its user, table, book and kind.
+    static std::string syn_listName(const std::string& user, const std::string& table, const std::string& bookId,
+                                    const std::string& coursewareType);
+    // A store of the list begins: holds `stamp`, unless an earlier store cut
+    // short holds one already (that one is older, and stays).
+    static void syn_storeBegins(const std::string& list, const std::string& stamp);
+    // The store's last slice: the list's stamp is its rows' again.
+    static void syn_storeEnds(const std::string& list);
+    // The stamp held for an unfinished store of the list; "" when none.
+    static std::string syn_heldStamp(const std::string& list);
     // With a coursewareType, only rows of that kind go: courseware_type, or
     // "type" in syn_courseware_practice.
     static void syn_deleteRows(const std::string& user, const std::string& table, const std::string& key,
@@ -119,6 +140,20 @@ public:
     // each with only "assignment_id" and "assignment_submitted": enough to
     // lay out a list of thousands without holding every text of it.
     static Rows syn_assignment_getListing(const std::string& user);
+    // The same a page at a time, for a list of thousands read over frames:
+    // at most `count` rows after the row (afterId, afterRow) in that order
+    // (both empty: from the first), each also with its "_ID". Rows written
+    // between two pages are then neither skipped nor listed twice.
+    static Rows syn_assignment_getListingPage(const std::string& user, const std::string& afterId,
+                                              const std::string& afterRow, int count);
+    // Whether the user has an assignment not done ("assignment_submitted"
+    // "0") and not marked overdue: the start-up reminder's question, without
+    // reading the rows.
+    static bool syn_assignment_hasOpen(const std::string& user);
+    // Deletes the user's assignments whose end time sorts before timenow
+    // (byte-wise, as text) or that are marked overdue, with their practice
+    // links of type "assignment"; their practices stay. Returns how many.
+    static int syn_assignment_removeEnded(const std::string& user, const std::string& timenow);
 
     // Practice results.
     static int practice_info_insert(const Row& values);
@@ -135,7 +170,10 @@ public:
 
     // Coin grants of results ("_ID", "account_id", "coins", "state"),
     // oldest first; Coins.h says what the states mean.
-    static int coin_grant_insert(const Row& values);
+    // The new grant's id is above `above` too: the id the balance's mark
+    // names may be one whose row a lost write took back (and with it the
+    // table's sequence), and a new grant must never look counted already.
+    static int coin_grant_insert(const Row& values, long long above = 0);
     static Rows coin_grant_getRows(const std::string& account);
     static bool coin_grant_setState(const std::string& id, const std::string& state);
     static bool coin_grant_delete(const std::string& id);

@@ -14,10 +14,19 @@ const char* const kCoinGrantReadColumns[] = {"_ID", "account_id", "coins", "stat
 
 }  // namespace
 
-int DBService::coin_grant_insert(const Row& values)
+int DBService::coin_grant_insert(const Row& values, long long above)
 {
     Operation op(&DBService::coinGrantTable);
     if (!op.table) return 0;
+    if (above > 0) {
+        // The table counts its ids in sqlite_sequence (AUTOINCREMENT); the
+        // count is moved past `above` before the row takes the next id.
+        const std::string floor = std::to_string(above);
+        op.table->query("update sqlite_sequence set seq = " + floor + " where name = 'coin_grant' and seq < " + floor +
+                        ";");
+        op.table->query("insert into sqlite_sequence(name, seq) select 'coin_grant', " + floor +
+                        " where not exists (select 1 from sqlite_sequence where name = 'coin_grant');");
+    }
     db::Record record(op.table->fields());
     for (const char* const* column = kCoinGrantColumns; *column; ++column)
         record.setString(std::string(*column), valueOf(values, *column));

@@ -113,6 +113,50 @@ DBService::Rows DBService::syn_assignment_getListing(const std::string& user)
         "from syn_assignment where user_id = " + quoted(user) + " order by assignment_id desc;");
 }
 
+DBService::Rows DBService::syn_assignment_getListingPage(const std::string& user, const std::string& afterId,
+                                                         const std::string& afterRow, int count)
+{
+    static const char* const kPageColumns[] = {"assignment_id", "assignment_submitted", "_ID", nullptr};
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return Rows();
+    std::string where = "user_id = " + quoted(user);
+    if (!afterRow.empty())
+        where += " and (assignment_id < " + number(afterId) + " or (assignment_id = " + number(afterId) +
+                 " and _ID < " + number(afterRow) + "))";
+    return db::service::selectColumns(op.connection, kPageColumns,
+                                      "from syn_assignment where " + where +
+                                          " order by assignment_id desc, _ID desc limit " +
+                                          std::to_string(count > 0 ? count : 1) + ";");
+}
+
+bool DBService::syn_assignment_hasOpen(const std::string& user)
+{
+    static const char* const kColumns[] = {"_ID", nullptr};
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return false;
+    return !db::service::selectColumns(op.connection, kColumns,
+                                       "from syn_assignment where user_id = " + quoted(user) +
+                                           " and assignment_submitted = '0' and cast(overdue as text) = '0' limit 1;")
+                .empty();
+}
+
+int DBService::syn_assignment_removeEnded(const std::string& user, const std::string& timenow)
+{
+    static const char* const kColumns[] = {"assignment_id", nullptr};
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return 0;
+    const std::string ended = "user_id = " + quoted(user) + " and (ifnull(assignment_end_time, '') < " +
+                              quoted(timenow) + " or cast(overdue as text) = '1')";
+    const Rows rows = db::service::selectColumns(op.connection, kColumns, "from syn_assignment where " + ended + ";");
+    if (rows.empty()) return 0;
+    delete op.connection.synCoursewarePracticeTable();  // made if it is missing
+    op.table->query("delete from syn_courseware_practice where user_id = " + quoted(user) +
+                    " and type = 'assignment' and courseware_id in (select assignment_id from syn_assignment where " +
+                    ended + ");");
+    op.table->deleteRecords(ended);
+    return static_cast<int>(rows.size());
+}
+
 bool DBService::syn_assignment_exists(const std::string& user, const std::string& assignmentId)
 {
     Operation op(&DBService::synAssignmentTable);

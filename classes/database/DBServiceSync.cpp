@@ -276,6 +276,8 @@ std::string DBService::syn_getMaxValue(const std::string& user, const std::strin
         refuseTable("syn_getMaxValue", table);
         return "0";
     }
+    const std::string held = syn_heldStamp(syn_listName(user, table, bookId, coursewareType));
+    if (!held.empty()) return held;
     Operation op(getterOf(table));
     if (!op.table || !isColumn(*op.table, column, "syn_getMaxValue")) return "0";
     std::string sql = "select max(" + column + ") from " + table +
@@ -292,6 +294,38 @@ std::string DBService::syn_getMaxValue(const std::string& user, const std::strin
         result[blank] = '+';
     }
     return result.empty() ? "0" : result;
+}
+
+std::string DBService::syn_listName(const std::string& user, const std::string& table, const std::string& bookId,
+                                    const std::string& coursewareType)
+{
+    // Each part is quoted, so no two lists share a name.
+    return quoted(user) + " " + quoted(table) + " " + quoted(bookId) + " " + quoted(coursewareType);
+}
+
+void DBService::syn_storeBegins(const std::string& list, const std::string& stamp)
+{
+    Operation op(&DBService::synPendingStoreTable);
+    if (!op.table) return;
+    op.table->query("insert into syn_pending_store(list, stamp) select " + quoted(list) + ", " + quoted(stamp) +
+                    " where not exists (select 1 from syn_pending_store where list = " + quoted(list) + ");");
+}
+
+void DBService::syn_storeEnds(const std::string& list)
+{
+    Operation op(&DBService::synPendingStoreTable);
+    if (!op.table) return;
+    op.table->deleteRecords("list = " + quoted(list));
+}
+
+std::string DBService::syn_heldStamp(const std::string& list)
+{
+    Operation op(&DBService::synPendingStoreTable);
+    if (!op.table) return "";
+    static const char* const columns[] = {"stamp", nullptr};
+    const Rows rows = db::service::selectColumns(
+        op.connection, columns, "from syn_pending_store where list = " + quoted(list) + " order by _ID;");
+    return rows.empty() ? std::string() : valueOf(rows.front(), "stamp");
 }
 
 void DBService::syn_deleteRows(const std::string& user, const std::string& table, const std::string& key,

@@ -59,18 +59,8 @@ std::string timeNow(const Json::Value& reply) { return Utils::capReplyText(jsonT
 
 int removeEnded(const std::string& userId, const std::string& timenow)
 {
-    int removed = 0;
-    for (const DBService::Row& row : DBService::syn_assignment_getAssignments(userId, "", "")) {
-        const auto end = row.find("assignment_end_time");
-        const auto id = row.find("assignment_id");
-        const auto overdue = row.find("overdue");
-        const bool ended = (end != row.end() && hasEnded(end->second, timenow)) ||
-                           (overdue != row.end() && overdue->second == "1");
-        if (id == row.end() || !ended) continue;
-        deleteAssignment(userId, id->second);
-        ++removed;
-    }
-    return removed;
+    // In SQL: a school's thousands of stored rows are not read for it.
+    return DBService::syn_assignment_removeEnded(userId, timenow);
 }
 
 void storeAssignments(const std::string& userId, const Json::Value& reply, const std::string& timenow)
@@ -153,6 +143,10 @@ void storePractice(const Json::Value& p)
 SlicedStore::Steps storeSteps(const std::string& userId)
 {
     SlicedStore::Steps steps;
+    steps.list = DBService::syn_listName(userId, "syn_assignment", "", "");
+    steps.stamp = [userId] {
+        return DBService::syn_getMaxValue(userId, "assignment_updated", "syn_assignment", "", "");
+    };
     steps.begin = [userId](const Json::Value& reply) { removeEnded(userId, timeNow(reply)); };
     steps.listMember = "assignments";
     steps.storeElement = [userId](const Json::Value& reply, const Json::Value& assignment) {

@@ -202,8 +202,10 @@ bool (*purchaseDelivered)(const std::string& id) = nullptr;
 std::string record(int coins, const char* state)
 {
     if (currentUserId.empty()) return "";
-    const int id =
-        DBService::coin_grant_insert({{"account_id", currentUserId}, {"coins", formatInt(coins)}, {"state", state}});
+    // Above the mark the balance holds: a grant whose row a lost write took
+    // back leaves its id in the mark, and the next grant must not reuse it.
+    const int id = DBService::coin_grant_insert(
+        {{"account_id", currentUserId}, {"coins", formatInt(coins)}, {"state", state}}, appliedGrant());
     return id > 0 ? formatInt(id) : std::string();
 }
 

@@ -1,12 +1,12 @@
 #include "learning/SlicedStore.h"
 
 #include <chrono>
-#include <mutex>
-#include <thread>
 
+#include "app/ReplyReader.h"
 #include "base/CCJsonText.h"
 
 using namespace cocos2d;
+using namespace cocos2d::extension;
 
 double SlicedStore::sliceSeconds = 0.012;
 
@@ -15,29 +15,23 @@ namespace {
 SlicedStore* gWriting = nullptr;
 }  // namespace
 
-struct SlicedStore::Shared {
-    std::mutex mutex;
-    bool done = false;
-    bool ok = false;
-    Json::Value reply;
-};
-
-SlicedStore* SlicedStore::parse(std::string body)
+SlicedStore* SlicedStore::following(ReplyReader* reader)
 {
     SlicedStore* job = new SlicedStore();
     job->autorelease();
-    job->shared = std::make_shared<Shared>();
-    // The worker holds the shared result, so a job dropped while the text is
-    // still being read lets the worker finish alone (it touches nothing else).
-    std::thread([shared = job->shared, text = std::move(body)]() {
-        Json::Value value;
-        const bool ok = parseJsonText(text, value) && value.isObject();
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->ok = ok;
-        if (ok) shared->reply.swap(value);
-        shared->done = true;
-    }).detach();
+    job->reader = reader;
+    reader->retain();
     return job;
+}
+
+SlicedStore* SlicedStore::parse(std::string body, bool keepText)
+{
+    return following(ReplyReader::read(std::move(body), keepText));
+}
+
+SlicedStore* SlicedStore::parse(CCHttpResponse* response, bool keepText)
+{
+    return following(ReplyReader::read(response, keepText));
 }
 
 SlicedStore::~SlicedStore()
@@ -45,20 +39,24 @@ SlicedStore::~SlicedStore()
     // Only the scheduler lets go of a store before it is done, at the end of
     // the program: it is finished here rather than left half written.
     if (current == State::Storing) finishNow();
+    if (reader) reader->release();
+    releaseInBackground(parsed);
 }
 
 SlicedStore::State SlicedStore::state()
 {
-    if (current == State::Parsing && shared) {
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        if (shared->done) {
-            current = shared->ok ? State::Parsed : State::Failed;
-            parsed.swap(shared->reply);
-        }
+    if (current == State::Parsing && reader && reader->done()) {
+        current = reader->isObject() ? State::Parsed : State::Failed;
+        replyStatus = reader->status();
+        parsed.swap(reader->reply());
+        text = reader->takeText();
+        reader->release();
+        reader = nullptr;
     }
-    if (current != State::Parsing) shared.reset();
     return current;
 }
+
+std::string SlicedStore::takeText() { return std::move(text); }
 
 Json::Value* SlicedStore::elements()
 {
@@ -83,6 +81,14 @@ void SlicedStore::store(Steps newSteps)
                                                                    false);
 }
 
+void SlicedStore::beginOnce()
+{
+    if (begun) return;
+    begun = true;
+    if (!steps.list.empty()) DBService::syn_storeBegins(steps.list, steps.stamp ? steps.stamp() : std::string("0"));
+    if (steps.begin) steps.begin(parsed);
+}
+
 void SlicedStore::writeSlice(float)
 {
     if (current != State::Storing) return;
@@ -90,21 +96,22 @@ void SlicedStore::writeSlice(float)
     gWriting = this;
     const auto start = std::chrono::steady_clock::now();
     const auto budget = std::chrono::duration<double>(sliceSeconds);
-    if (!batch) batch = std::make_unique<DBService::Batch>();
-    if (!begun) {
-        begun = true;
-        if (steps.begin) steps.begin(parsed);
-    }
     Json::Value* list = elements();
     const size_t count = list ? list->size() : 0;
-    while (next < count) {
-        Json::Value& element = (*list)[static_cast<Json::ArrayIndex>(next)];
-        if (steps.storeElement) steps.storeElement(parsed, element);
-        element = Json::Value();  // written: its memory goes now
-        ++next;
-        if (std::chrono::steady_clock::now() - start >= budget) return;
+    {
+        // This slice's writes, and nothing after it, in one transaction.
+        DBService::Batch batch;
+        beginOnce();
+        while (next < count) {
+            Json::Value& element = (*list)[static_cast<Json::ArrayIndex>(next)];
+            if (steps.storeElement) steps.storeElement(parsed, element);
+            element = Json::Value();  // written: its memory goes now
+            ++next;
+            if (std::chrono::steady_clock::now() - start >= budget) break;
+        }
+        if (next >= count && !steps.list.empty()) DBService::syn_storeEnds(steps.list);
     }
-    batch.reset();  // commits
+    if (next < count) return;
     gWriting = nullptr;
     current = State::Stored;
     // Last: the scheduler may hold the last reference.
@@ -113,15 +120,12 @@ void SlicedStore::writeSlice(float)
 
 void SlicedStore::finishNow()
 {
-    if (!batch) batch = std::make_unique<DBService::Batch>();
-    if (!begun) {
-        begun = true;
-        if (steps.begin) steps.begin(parsed);
-    }
+    DBService::Batch batch;
+    beginOnce();
     Json::Value* list = elements();
     for (; list && next < list->size(); ++next)
         if (steps.storeElement) steps.storeElement(parsed, (*list)[static_cast<Json::ArrayIndex>(next)]);
-    batch.reset();
+    if (!steps.list.empty()) DBService::syn_storeEnds(steps.list);
     if (gWriting == this) gWriting = nullptr;
     current = State::Stored;
 }

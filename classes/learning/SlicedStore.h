@@ -1,32 +1,42 @@
 // Stores a long reply of the service (thousands of assignments or
 // coursewares) without stopping the frames. The reply text is parsed on a
 // worker thread; once its owner says so, the main thread writes the reply's
-// elements a few milliseconds per frame, all of them in one transaction of
-// the local database, and frees each element once it is written.
+// elements a few milliseconds per frame and frees each element once it is
+// written.
 //
-// A store that has begun always ends, even when its owner has gone (the
-// scheduler keeps the job until the last element is written): a reply is
-// stored whole or not at all, so the next request's change stamp never
-// skips rows. While a store runs, the main thread's other database work
-// joins its transaction; a second store waits until the first is done.
+// Each frame's slice is a transaction of its own, so no transaction spans
+// frames: what the main thread writes between two slices (coins, stars,
+// results) is on disk at once. The list's change stamp is written last (see
+// DBService::syn_storeBegins): a store cut short by the program's end is
+// asked for whole again by the next request, which stores over what it left.
+//
+// A store that has begun always ends while the program runs, even when its
+// owner has gone (the scheduler keeps the job until the last element is
+// written). A second store waits until the first is done.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <json/json.h>
 
 #include "cocos2d.h"
+#include "cocos-ext.h"
 #include "database/DBService.h"
+
+class ReplyReader;
 
 class SlicedStore : public cocos2d::CCObject {
 public:
     // What one kind of reply needs stored. Every step runs on the main thread.
     struct Steps {
-        // Before the first element, inside the transaction.
+        // The list whose change stamp the store moves (DBService::syn_listName),
+        // and its stamp as it stands; none: the stamp is the store's business.
+        std::string list;
+        std::function<std::string()> stamp;
+        // Before the first element, in the first slice.
         std::function<void(const Json::Value& reply)> begin;
         // The member of the reply whose elements are stored one at a time
         // (an array; anything else stores no element).
@@ -40,17 +50,28 @@ public:
         Parsed,   // a JSON object, waiting for store()
         Failed,   // not JSON, or not an object
         Storing,  // elements are being written, a slice per frame
-        Stored,   // all written and committed
+        Stored,   // all written, the last slice committed
     };
 
-    // Starts reading the text on a worker thread. Autoreleased.
-    static SlicedStore* parse(std::string body);
+    // Starts reading the text on a worker thread (keepText: as below).
+    // Autoreleased.
+    static SlicedStore* parse(std::string body, bool keepText = false);
+    // The same for a response's bytes, which it takes; keepText: the text
+    // stays for takeText (the pictures it names are fetched before it is
+    // stored).
+    static SlicedStore* parse(cocos2d::extension::CCHttpResponse* response, bool keepText);
+    // Finishes a store still under way; lets the reply go on a worker.
     ~SlicedStore() override;
 
     // Polled by the owner once per frame.
     State state();
     // The parsed reply (members other than the stored elements stay whole).
     const Json::Value& reply() const { return parsed; }
+    // Once parsed (or failed): the reply's "status" (Utils::replyStatus), read
+    // on the worker; 0 for text that is no JSON object.
+    int status() const { return replyStatus; }
+    // Once parsed, the text when it was kept; handed over once.
+    std::string takeText();
 
     // From Parsed: stores the reply from the next frame on.
     void store(Steps steps);
@@ -67,16 +88,18 @@ public:
     void writeSlice(float dt);
 
 private:
-    struct Shared;
     SlicedStore() = default;
+    static SlicedStore* following(ReplyReader* reader);
     void finishNow();
+    void beginOnce();
     Json::Value* elements();
 
-    std::shared_ptr<Shared> shared;  // the worker's result; the worker holds it too
+    ReplyReader* reader = nullptr;  // retained until it is done
     State current = State::Parsing;
+    int replyStatus = 0;
+    std::string text;
     Json::Value parsed;
     Steps steps;
-    std::unique_ptr<DBService::Batch> batch;
     bool begun = false;
     size_t next = 0;
 };

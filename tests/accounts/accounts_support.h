@@ -21,6 +21,7 @@
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
 #include "cocos2d.h"
+#include "cocos-ext.h"
 #include "learning/ChapterScene.h"
 #include "testing/EngineDriver.h"
 
@@ -76,6 +77,32 @@ inline std::string readFile(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
+
+// A reply as the web client hands it to a screen: succeeded, with `body` as
+// its bytes, answering a request tagged `tag`. For handlers called directly,
+// to see what they do in the frame the reply arrives.
+struct DeliveredReply {
+    explicit DeliveredReply(const std::string& body, const char* tag = "")
+    {
+        request->setTag(tag);
+        response = new cocos2d::extension::CCHttpResponse(request);
+        response->setSucceed(true);
+        response->setResponseCode(200);
+        response->setResponseData(std::vector<char>(body.begin(), body.end()));
+    }
+    ~DeliveredReply()
+    {
+        response->release();
+        request->release();
+    }
+    DeliveredReply(const DeliveredReply&) = delete;
+    DeliveredReply& operator=(const DeliveredReply&) = delete;
+    // The handler took the bytes rather than copying them.
+    bool bytesTaken() { return response->getResponseData()->empty(); }
+
+    cocos2d::extension::CCHttpRequest* request = new cocos2d::extension::CCHttpRequest();
+    cocos2d::extension::CCHttpResponse* response = nullptr;
+};
 
 inline void resetGlobals()
 {

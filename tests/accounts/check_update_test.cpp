@@ -3,6 +3,7 @@
 // assignment synchronisation into a temporary database with its reminder.
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "../support/AssignmentReplies.h"
@@ -13,6 +14,7 @@
 #include "classroom/TaskSelect.h"
 #include "database/DBService.h"
 #include "learning/ExerciseImageLoader.h"
+#include "learning/SlicedStore.h"
 
 using namespace cocos2d;
 using namespace startscreens;
@@ -623,6 +625,32 @@ TEST_F(CheckUpdateTest, EndTimesAgainstTheServersTime)
         EXPECT_EQ(DBService::syn_assignment_exists(currentUserId, "602"), c.stored);
         drop();
     }
+}
+
+TEST_F(CheckUpdateTest, ALongListIsStoredASliceAFrameBeforeTheReminder)
+{
+    signInAs("mia");
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;  // one assignment a frame
+    Json::Value list(Json::arrayValue);
+    for (int i = 0; i < 30; ++i) {
+        Json::Value a = assignment(std::to_string(900 + i), "2026-12-01 08:00:00", "2030-01-01");
+        a["practices"].append(practice(std::to_string(9900 + i), "Sums"));
+        list.append(a);
+    }
+    server->faults().replaceReply("/get_assignments", assignmentsReply("2026-12-10", list));
+    CheckUpdate* checker = start();
+    std::set<size_t> partial;  // counts of stored rows seen between frames
+    const bool checked = until([&] {
+        const size_t stored = DBService::syn_assignment_getListing(currentUserId).size();
+        if (stored > 0 && stored < 30) partial.insert(stored);
+        return checker->reachedReminderCheck();
+    });
+    SlicedStore::sliceSeconds = slice;
+    ASSERT_TRUE(checked);
+    EXPECT_GE(partial.size(), 10u) << "the reply was written in " << partial.size() + 1 << " frames";
+    EXPECT_EQ(DBService::syn_assignment_getListing(currentUserId).size(), 30u);
+    EXPECT_NE(checker->getDialog(), nullptr) << "reminded of the open work once it was stored";
 }
 
 TEST_F(CheckUpdateTest, TheReminderShowsExactlyForOpenWork)

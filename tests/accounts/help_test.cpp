@@ -187,3 +187,24 @@ TEST_F(Help, TeacherCoverRouting)
     EXPECT_TRUE(stepUntil(
         driver, [] { return Utils::base_int_decode("teacher_autologin", 1) == 0; }, 5));
 }
+
+TEST_F(Help, TheRememberedSignInsReplyIsReadBesideTheFramesAfterTheCoverHasGone)
+{
+    isTeacherEdition = true;
+    HelpScene* cover = open("teacherCover");
+    ASSERT_NE(cover, nullptr);
+    cover->retain();
+    sessionKey = "k-lin-0010";
+    Utils::base_string_encode("teacher_key", sessionKey);
+    Utils::base_int_encode("teacher_autologin", 1);
+    driver.run(CCScene::create());  // the home replaces the cover at once
+    driver.advance(2);
+    DeliveredReply renewal(R"({"status":"1","key":"k:lin-0011"})");
+    cover->onTeacherLoginFinished(nullptr, renewal.response);
+    cover->release();  // the cover is gone before the reply is read
+    EXPECT_TRUE(renewal.bytesTaken()) << "the reply was copied";
+    EXPECT_EQ(sessionKey, "k-lin-0010") << "read in the reply's frame";
+    ASSERT_TRUE(stepUntil(driver, [] { return sessionKey == "k:lin-0011"; }));
+    EXPECT_EQ(Utils::base_string_decode("teacher_key"), "k:lin-0011");
+    EXPECT_EQ(Utils::base_int_decode("teacher_autologin", 0), 1);
+}

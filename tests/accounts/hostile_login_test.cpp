@@ -1,6 +1,7 @@
 // Login replies a hostile service could send (kept under fixtures/hostile/):
-// ids that would put the book file outside the writable folder, and a
-// refusal text long enough to freeze the screen.
+// ids that would put the book file outside the writable folder, a refusal
+// text long enough to freeze the screen, and accounts no service would name
+// (a key of megabytes) or with names of any length.
 #include <cstdio>
 #include <filesystem>
 
@@ -117,4 +118,70 @@ TEST_F(HostileLogin, AHundredThousandCharacterRefusalIsShownCut)
     EXPECT_GE(characters, 100u);
     EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << "the cut is marked";
     EXPECT_TRUE(static_cast<CCMenu*>(login->getChildByTag(Login::kTagMenu))->isEnabled());
+}
+
+TEST_F(HostileLogin, ALoginWithAnImplausibleAccountFailsAndKeepsNothing)
+{
+    // What the service would normally answer, with one value spoilt.
+    const auto loginReply = [](const std::string& id, const std::string& key) {
+        Json::Value r;
+        r["status"] = "1";
+        r["id"] = id;
+        r["key"] = key;
+        r["book_id"] = "101";
+        r["syllabus_id"] = "1";
+        r["firstname"] = "Mia";
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::string id, key;
+    };
+    const Case cases[] = {
+        {"a 10 MB key", "1", std::string(10 * 1024 * 1024, 'k')},
+        {"a key with a blank", "1", "k mia"},
+        {"an id that is no number", "one", "k-mia-0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->faults().replaceReply("/user_login", Json::FastWriter().write(loginReply(c.id, c.key)), 200, 1);
+        Login* login = openLogin();
+        ASSERT_NE(login, nullptr);
+        signIn(login);
+        EXPECT_TRUE(stepUntil(
+            driver, [&] { return showsMessage(driver, "service_error"); }, 20));
+        EXPECT_EQ(Utils::readUserList().toStyledString().find("k mia"), std::string::npos);
+        const std::string file = readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath());
+        EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
+        EXPECT_EQ(runningLayer<ChapterScene>(driver), nullptr) << "signed in";
+    }
+
+    // Names of any length are kept cut; a key with ":" and "%" is a key.
+    Json::Value r = loginReply("1", "k:mia%25-1");
+    r["firstname"] = std::string(100000, 'M');
+    r["nickname"] = std::string(100000, 'n');
+    r["class_name"] = std::string(100000, 'c');
+    server->faults().replaceReply("/user_login", Json::FastWriter().write(r), 200, 1);
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    signIn(login);
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return server->requests("/get_book_content").size() > 0; }, 20));
+    EXPECT_EQ(sessionKey, "k:mia%25-1");
+    EXPECT_EQ(server->requests("/get_book_content").back().params.at("key"), "k:mia%25-1") << "the key travels encoded";
+    EXPECT_LT(firstName.size(), 2 * (Utils::kReplyTextLimit + 10));
+    EXPECT_LT(nickName.size(), 2 * (Utils::kReplyTextLimit + 10));
+    const std::string file = readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath());
+    EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
+}
+
+TEST_F(HostileLogin, ALoginReplyIsReadBesideTheFrames)
+{
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    DeliveredReply refusal(R"({"status":"0","message":"username or password is incorrect"})", "Login");
+    login->onServerReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the reply was copied";
+    EXPECT_FALSE(showsMessage(driver, "URPE")) << "read in the reply's frame";
+    EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "URPE"); }));
 }

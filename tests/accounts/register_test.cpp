@@ -150,6 +150,18 @@ TEST_F(Registration, ValidationAndRefusalsKeepEverythingStored)
          "=server is busy", true},
         {"Ng", "Tam", "a@b.org", [&] { server->faults().nonJson("/user_register", 1); }, "regFaiAga", true},
         {"Ng", "Tam", "a@b.org", [&] { server->faults().http500("/user_register", 1); }, "NCFCATA", true},
+        // An account no service would name: a key of megabytes.
+        {"Ng", "Tam", "a@b.org",
+         [&] {
+             Json::Value r;
+             r["status"] = "1";
+             r["user_id"] = "31";
+             r["username"] = "tam31";
+             r["password"] = "pw";
+             r["key"] = std::string(10 * 1024 * 1024, 'k');
+             server->faults().replaceReply("/user_register", Json::FastWriter().write(r), 200, 1);
+         },
+         "regFaiAga", true},
     };
     size_t sent = 0;
     for (const Case& c : cases) {
@@ -168,6 +180,9 @@ TEST_F(Registration, ValidationAndRefusalsKeepEverythingStored)
         EXPECT_TRUE(static_cast<CCMenu*>(panel->getChildByTag(Register::kTagMenu))->isEnabled());
         EXPECT_EQ(Utils::readUserList(), before);
         EXPECT_TRUE(Utils::base_bool_decode("first_login", false));
+        EXPECT_TRUE(sessionKey.empty()) << "a key of " << sessionKey.size() << " bytes was taken";
+        CCUserDefault::sharedUserDefault()->flush();
+        EXPECT_LT(readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath()).size(), 100000u);
         // Close the message box.
         while (CCNode* box = childOfType<MEMessageBox>(panel)) box->removeFromParentAndCleanup(true);
     }

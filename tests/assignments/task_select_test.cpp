@@ -315,7 +315,7 @@ TEST_F(TaskSelectTest, TheDownloaderGoesWithTheScreenAndKeepsItsNames)
         << "the fetched names were kept when the list went: " << Utils::base_string_decode("ExerciseImgNames");
 }
 
-TEST_F(TaskSelectTest, ALongReplyIsStoredOverManyFramesInOneTransactionAndThenListed)
+TEST_F(TaskSelectTest, ALongReplyIsStoredOverManyFramesASliceAFrameAndThenListed)
 {
     // One assignment a frame: the frames go on while the reply is written.
     const double slice = SlicedStore::sliceSeconds;
@@ -339,6 +339,71 @@ TEST_F(TaskSelectTest, ALongReplyIsStoredOverManyFramesInOneTransactionAndThenLi
                                    << " frames, not a slice a frame";
     EXPECT_EQ(list->getRows().size(), items.size());
     EXPECT_EQ(titles(list).front(), "Homework 939");
+}
+
+TEST_F(TaskSelectTest, AReplysBytesGoToAWorkerAndTheListSaysItIsLoadingUntilItsRowsAreThere)
+{
+    const std::string loading = LanguagePack::getStringForKey("list_loading");
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;  // one assignment a frame
+    std::vector<Json::Value> items;
+    for (int i = 0; i < 30; ++i) items.push_back(assignment(std::to_string(700 + i)));
+    server->faults().replaceReply("/get_assignments", text(reply("2026-12-10", items)));
+    TaskSelect* list = open(false);
+    ASSERT_NE(list, nullptr);
+    int loadingFrames = 0, silentFrames = 0;
+    const bool done = driver.stepUntil(
+        [&] {
+            if (list->getStore()) (startscreens::showsText(driver, loading) ? loadingFrames : silentFrames)++;
+            return !list->getChildByTag(TaskSelect::kTagWaiting);
+        },
+        15.f);
+    SlicedStore::sliceSeconds = slice;
+    ASSERT_TRUE(done);
+    EXPECT_GT(loadingFrames, 10) << "the list said it was loading in " << loadingFrames << " frames";
+    EXPECT_EQ(silentFrames, 0) << "frames in which the reply was read or stored with nothing said";
+    EXPECT_FALSE(startscreens::showsText(driver, loading)) << "the list still says it is loading";
+    ASSERT_TRUE(driver.stepUntil([&] { return list->isListingRead(); }, 5.f));
+    EXPECT_EQ(titles(list).front(), "Homework 729");
+
+    // The handler takes the reply's bytes as they are, without a copy.
+    startscreens::DeliveredReply again(text(reply("2026-12-10", items)), "GET Task data");
+    list->onAssignmentsReply(nullptr, again.response);
+    EXPECT_TRUE(again.bytesTaken()) << "the reply was copied";
+    EXPECT_TRUE(startscreens::showsText(driver, loading));
+    EXPECT_TRUE(driver.stepUntil([&] { return !list->getStore(); }, 15.f));
+}
+
+TEST_F(TaskSelectTest, ThousandsOfStoredRowsAreReadAPageAFrameNoneSkippedOrTwice)
+{
+    const double budget = TaskSelect::listingSeconds;
+    TaskSelect::listingSeconds = 0;  // one page a frame
+    const int count = 4 * TaskSelect::kListingPage + 100;
+    {
+        DBService::Batch batch;
+        for (int i = 0; i < count; ++i) storeRow(currentUserId, std::to_string(10000 + i), i % 2 ? "1" : "0");
+    }
+    TaskSelect* list = open(true);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isListingRead()) << "every stored row was read in the list's first frames";
+    EXPECT_LT(list->getRows().size(), static_cast<size_t>(count));
+    // Written between two pages, above and below the rows read so far.
+    storeRow(currentUserId, "99999", "0");
+    storeRow(currentUserId, "5", "0");
+    const bool read = driver.stepUntil([&] { return list->isListingRead(); }, 15.f);
+    TaskSelect::listingSeconds = budget;
+    ASSERT_TRUE(read);
+    std::set<std::string> seen;
+    std::string previous = "99999";
+    for (const DBService::Row& row : list->getRows()) {
+        const std::string id = row.at("assignment_id");
+        EXPECT_TRUE(seen.insert(id).second) << "assignment " << id << " listed twice";
+        EXPECT_LE(std::stoi(id), std::stoi(previous)) << "out of order after " << previous;
+        previous = id;
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(count + 1)) << "rows were skipped";
+    EXPECT_EQ(seen.count("5"), 1u) << "the row written below the pages read was skipped";
+    EXPECT_EQ(titles(list).front(), "Homework 12098") << "the newest open one tops the open tab";
 }
 
 TEST_F(TaskSelectTest, AStoreLeftUnfinishedByItsListStillStoresTheWholeReply)

@@ -1,7 +1,8 @@
 // The real program against a service that sends hostile replies: a
-// registration refusal of 100,000 characters (it froze the screen) and a
+// registration refusal of 100,000 characters (it froze the screen), a
 // syllabus list nested 1,200 levels deep (the parser threw and the program
-// aborted). Both must end in a readable message box and a program that goes
+// aborted) and a login whose key is megabytes long (it was kept in the user
+// defaults). Each must end in a readable message box and a program that goes
 // on. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR).
 #include <cstdio>
 #include <cstdlib>
@@ -80,5 +81,30 @@ TEST_F(HostileReplies, ASyllabusListNestedTooDeepIsAFailedReply)
         << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     EXPECT_FALSE(server->requests("/get_syllabus").empty()) << "the syllabus list was never asked for";
     EXPECT_EQ(shotProblem(shots + "/12-deep-syllabus-reply.png"), "");
+    keepShots(shots);
+}
+
+TEST_F(HostileReplies, ALoginWithAKeyOfMegabytesFailsAndKeepsNothing)
+{
+    const standin::Account mia = server->account("mia");
+    ASSERT_FALSE(mia.userId.empty());
+    Json::Value reply;
+    reply["status"] = "1";
+    reply["id"] = mia.userId;
+    reply["key"] = std::string(10 * 1024 * 1024, 'k');
+    reply["book_id"] = "101";
+    reply["syllabus_id"] = "1";
+    reply["firstname"] = "Mia";
+    server->faults().replaceReply("/user_login", Json::FastWriter().write(reply), 200, 1);
+    Script s(shots);
+    s.signIn("mia", "apple1").wait(120).shot("13-login-with-a-huge-key");
+    std::ofstream(root + "/huge-key.txt") << s.text();
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/huge-key.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output.substr(0, 2000);
+    EXPECT_EQ(server->requests("/user_login").size(), 1u);
+    EXPECT_TRUE(server->requests("/get_book_content").empty()) << "the sign-in went on";
+    EXPECT_NE(run.output.find("is no key; it is not kept"), std::string::npos);
+    EXPECT_LT(fs::file_size(data + "/UserDefault.xml"), 100000u) << "the key was kept";
+    EXPECT_EQ(shotProblem(shots + "/13-login-with-a-huge-key.png"), "");
     keepShots(shots);
 }

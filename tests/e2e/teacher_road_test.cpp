@@ -1,6 +1,8 @@
 // The teacher edition of the real program against the stand-in service: from
 // the teacher cover through the sign-in to the teacher's home, the book and
-// back, then sign-out and the remembered sign-in of the next start.
+// back, then sign-out and the remembered sign-in of the next start; the
+// courseware lists, a list of thousands that says it is loading until it is
+// stored, and a service whose keys hold any printable character.
 // Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <filesystem>
 #include <fstream>
@@ -23,9 +25,25 @@ const float kGoOnX = 1229, kGoOnY = 75;                 // the cover's "go on"
 const float kNameY = 0.6f * H, kPasswordY = 0.47f * H;  // the sign-in boxes
 const float kLoginX = W / 2 - 0.2f * 720, kLoginY = 0.33f * H;
 const float kBookX = W / 2 - 2 * 210, kCardsY = 0.53f * H;  // the home's book card
+const float kOwnX = W / 2 + 0.65f * 210;                    // the home's own-coursewares card
 const float kSignOutX = 0.825f * W - 85, kTopRowY = 0.85f * H + 38;
 const float kToggleX = 0.7f * W - 150 - 0.02f * W - 85;  // left of help, right-anchored
 const float kChapterHomeX = 40, kChapterHomeY = H - 40;
+
+// From the cover through the sign-in form to the teacher's home, which
+// shows 60 frames after the tap on the login button.
+Script& signInToHome(Script& s)
+{
+    return s.wait(20)
+        .tap(kGoOnX, kGoOnY)
+        .wait(30)
+        .tap(W / 2, kNameY)
+        .type("mslin")
+        .tap(W / 2, kPasswordY)
+        .type("teach1")
+        .tap(kLoginX, kLoginY)
+        .wait(60);
+}
 
 class TeacherRoad : public ProgramTest {
 protected:
@@ -105,16 +123,7 @@ TEST_F(TeacherRoad, SignInReachesTheHomeTheBookAndBack)
 TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
 {
     Script first(shots);
-    first.wait(20)
-        .tap(kGoOnX, kGoOnY)
-        .wait(30)
-        .tap(W / 2, kNameY)
-        .type("mslin")
-        .tap(W / 2, kPasswordY)
-        .type("teach1")
-        .tap(kLoginX, kLoginY)
-        .wait(60)
-        .shot("11-signed-in");
+    signInToHome(first).shot("11-signed-in");
     ASSERT_TRUE(exitedCleanly(run(first, "first")));
     ASSERT_EQ(server->requests("/user_login").size(), 1u);
 
@@ -144,18 +153,10 @@ TEST_F(TeacherRoad, TheSignInIsRememberedUntilTheTeacherSignsOut)
 
 TEST_F(TeacherRoad, CoursewareListsSyncAndOpenAClassroomLessonAndComeBack)
 {
-    const float kClassroomY = 125, kStayingX = W / 2 - 0.65f * 210, kOwnX = W / 2 + 0.65f * 210;
+    const float kClassroomY = 125, kStayingX = W / 2 - 0.65f * 210;
     const float kListBackX = 40, kListBackY = H - 40;  // every list's and page's back item
     Script s(shots);
-    s.wait(20)
-        .tap(kGoOnX, kGoOnY)
-        .wait(30)
-        .tap(W / 2, kNameY)
-        .type("mslin")
-        .tap(W / 2, kPasswordY)
-        .type("teach1")
-        .tap(kLoginX, kLoginY)
-        .wait(60)
+    signInToHome(s)
         .shot("21-home")
         .tap(W / 2, kClassroomY)
         .wait(120)
@@ -195,4 +196,92 @@ TEST_F(TeacherRoad, CoursewareListsSyncAndOpenAClassroomLessonAndComeBack)
     expectShotsMoveOn(shots,
                       {"21-home", "22-classroom-strip", "23-lesson-page", "24-strip-again", "25-second-card",
                        "26-practice-tabs", "27-strip-from-tabs", "28-home-again", "29-staying-list", "30-own-list"});
+}
+
+namespace {
+
+// How many pixels of a shot within the box (design points) lie within
+// `tolerance` of the colour in every channel.
+int pixelsNear(const std::string& png, float x0, float y0, float x1, float y1, unsigned rgb, int tolerance)
+{
+    cocos2d::CCImage* image = new cocos2d::CCImage();
+    int n = 0;
+    if (image->initWithImageFile(png.c_str())) {
+        const auto near = [&](unsigned value, unsigned wanted) {
+            return std::abs(static_cast<int>(value) - static_cast<int>(wanted)) <= tolerance;
+        };
+        for (int y = static_cast<int>(y0); y <= static_cast<int>(y1); ++y)
+            for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x) {
+                const unsigned p = image->pixelAt(x, image->getHeight() - 1 - y);
+                n += near(red(p), rgb >> 16) && near(green(p), (rgb >> 8) & 0xFF) && near(blue(p), rgb & 0xFF);
+            }
+    }
+    image->release();
+    return n;
+}
+
+// The teacher's own coursewares: `count` of them, one practice each.
+std::string ownCoursewares(int count)
+{
+    std::string body = R"({"status":"1","tasks":[)";
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        body += (i ? "," : "") + std::string(R"({"task_id":")") + id + R"(","task_name":"Courseware )" + id +
+                R"(","target":"Sums","updated":"2026-12-01 08:00:00","level":"2","note":"Warm-up","practices":[)" +
+                R"({"practice_id":")" + std::to_string(50000 + i) +
+                R"(","practice_name":"Practice","icon":"","target":"Sums","template_id":"3","questions":[]}]})";
+    }
+    return body + "]}";
+}
+
+}  // namespace
+
+TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
+{
+    // Thousands of coursewares: read on a worker and written a slice per
+    // frame, while the list says that it is loading.
+    server->faults().replaceReply("/updateteachertask", ownCoursewares(5000));
+    Script s(shots);
+    signInToHome(s)
+        .tap(kOwnX, kCardsY)
+        .wait(5)
+        .shot("41-list-asked")
+        .wait(5)
+        .shot("42-list-loading-a")
+        .wait(10)
+        .shot("43-list-loading-b")
+        .wait(15)
+        .shot("44-list-loading-c")
+        .wait(600)
+        .shot("45-list-stored");
+    const ProgramRun r = run(s, "long-list");
+    ASSERT_TRUE(exitedCleanly(r)) << r.output.substr(0, 3000);
+    ASSERT_EQ(server->requests("/updateteachertask").size(), 1u);
+    // The text "loading" (dark grey, centred 70 points below the middle).
+    const auto loadingPixels = [&](const std::string& name) {
+        return pixelsNear(shots + "/" + name + ".png", W / 2 - 200, H / 2 - 82, W / 2 + 200, H / 2 - 58, 0x3C3C3C, 6);
+    };
+    int saidLoading = 0;
+    for (const char* name : {"41-list-asked", "42-list-loading-a", "43-list-loading-b", "44-list-loading-c"})
+        saidLoading += loadingPixels(name) > 40;
+    EXPECT_GT(saidLoading, 0) << "no shot while the list was read and stored says it is loading";
+    EXPECT_LT(loadingPixels("45-list-stored"), 10) << "the stored list still says it is loading";
+    EXPECT_EQ(shotProblem(shots + "/45-list-stored.png", shots + "/41-list-asked.png"), "") << "no rows came";
+}
+
+TEST_F(TeacherRoad, AKeyOfAnyPrintableCharactersAndABookThatIsNoNumberSignIn)
+{
+    // A service whose keys hold ":" and "%", and a book id that is a word.
+    server->faults().replaceReply(
+        "/user_login",
+        R"({"status":"1","id":"10","key":"k:lin%2F0010","book_id":"none","syllabus_name":"Maths","book_name":""})", 200,
+        1);
+    Script s(shots);
+    signInToHome(s).shot("51-home-with-such-a-key").tap(kOwnX, kCardsY).wait(120).shot("52-own-list");
+    const ProgramRun r = run(s, "printable-key");
+    ASSERT_TRUE(exitedCleanly(r)) << r.output.substr(0, 3000);
+    const auto lists = server->requests("/updateteachertask");
+    ASSERT_EQ(lists.size(), 1u) << "the home was not reached:\n" << r.output.substr(0, 3000);
+    EXPECT_EQ(lists[0].params.at("key"), "k:lin%2F0010") << "the key travels encoded and arrives whole";
+    expectShotsMoveOn(shots, {"51-home-with-such-a-key", "52-own-list"});
 }

@@ -92,15 +92,19 @@ protected:
         driver.advance(2);
         return runningLayer<Synchronous_Courseware>(driver);
     }
-    // Opens a list with fetch and waits until its reply is stored or refused.
-    Synchronous_Courseware* sync(int mode)
+    // Opens a list with fetch and waits until its reply is stored or refused
+    // (for at most `seconds`, a bound for a hang: a reply of megabytes is
+    // read on a worker, which a busy machine may keep waiting).
+    Synchronous_Courseware* sync(int mode, float seconds = 10.f)
     {
         Synchronous_Courseware* list = open(mode, true);
-        EXPECT_TRUE(stepUntil(driver,
-                              [&] {
-                                  return !list->isFetching() && !list->holdsImageLoader() &&
-                                         !list->getChildByTag(Synchronous_Courseware::kTagLoading);
-                              }))
+        EXPECT_TRUE(stepUntil(
+            driver,
+            [&] {
+                return !list->isFetching() && !list->holdsImageLoader() &&
+                       !list->getChildByTag(Synchronous_Courseware::kTagLoading);
+            },
+            seconds))
             << "mode " << mode;
         driver.advance(2);
         return list;
@@ -134,7 +138,7 @@ TEST_F(CoursewareLists, NoticesOfAnyLengthAreCutBeforeTheyAreKept)
     reply["next"] = huge;
     reply["tasks"] = Json::Value(Json::arrayValue);
     server->faults().replaceReply("/updatetask", Json::FastWriter().write(reply));
-    sync(0);
+    sync(0, 120.f);
     for (const char* key : {"classroom_current_notice", "classroom_next_notice"}) {
         const std::string kept = Utils::base_string_decode(key);
         EXPECT_FALSE(kept.empty()) << key;
@@ -648,6 +652,54 @@ TEST_F(CoursewareLists, AnEmptyListWaitsForTheReplyBeforeSayingItIsEmpty)
     EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr);
     EXPECT_TRUE(showsText(driver, "Clocks and a cat"));
     EXPECT_FALSE(showsMessage(driver, "teacher_no_teachingplan"));
+}
+
+TEST_F(CoursewareLists, AReplyIsReadBesideTheFramesAndTheListSaysItIsLoadingUntilItsRowsAreThere)
+{
+    const std::string loading = LanguagePack::getStringForKey("list_loading");
+    // Through the web client: 40 coursewares, written one a frame.
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;
+    std::string elements;
+    for (int i = 0; i < 40; ++i)
+        elements += (i ? "," : "") +
+                    element(2, std::to_string(300 + i), "2026-12-01", practiceJson("9" + std::to_string(i)));
+    server->faults().replaceReply("/updateteachertask", reply(2, elements));
+    Synchronous_Courseware* list = open(2, true);
+    ASSERT_NE(list, nullptr);
+    int loadingFrames = 0, silentFrames = 0;
+    const bool listed = stepUntil(driver, [&] {
+        const bool arrived = !list->isFetching();
+        if (arrived && list->getRows().empty()) (showsText(driver, loading) ? loadingFrames : silentFrames)++;
+        return list->getRows().size() == 40;
+    });
+    SlicedStore::sliceSeconds = slice;
+    ASSERT_TRUE(listed);
+    EXPECT_GT(loadingFrames, 10) << "the list said it was loading in " << loadingFrames << " frames";
+    EXPECT_EQ(silentFrames, 0) << "frames in which the reply was read or stored with nothing said";
+    EXPECT_FALSE(showsText(driver, loading)) << "the list still says it is loading";
+    EXPECT_TRUE(showsText(driver, "Courseware 3")) << "no row is drawn";
+
+    // The reply handler itself only hands the bytes to a worker: even a
+    // refusal is known in a later frame, once the worker has read "status".
+    server->faults().slow("/updatefavorite", 1000, 1);
+    list = open(3, true);
+    ASSERT_NE(list, nullptr);
+    DeliveredReply refusal(R"({"status":0,"favorites":[]})", "GET_COURSEWARE");
+    list->onCoursewareReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the reply was copied";
+    EXPECT_NE(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr) << "decided in the reply's frame";
+    EXPECT_FALSE(showsMessage(driver, "teacher_no_teachingplan")) << "decided in the reply's frame";
+    EXPECT_TRUE(showsText(driver, loading));
+    EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "teacher_no_teachingplan"); }));
+    EXPECT_EQ(list->getChildByTag(Synchronous_Courseware::kTagLoading), nullptr);
+    EXPECT_FALSE(showsText(driver, loading));
+    EXPECT_TRUE(DBService::syn_courseware_getCoursewares(currentUserId, "collection", currentBookId).empty());
+    // The slowed request's own answer comes after the one the list took,
+    // and is dropped (a list fetches once).
+    stepUntil(
+        driver, [] { return false; }, 1.5f);
+    EXPECT_TRUE(list->getRows().empty());
 }
 
 TEST_F(CoursewareLists, ALongListWritesItsRowsAsTheyComeOnScreen)

@@ -146,13 +146,11 @@ TEST_F(TeacherScreens, ASignInReplyWithAnImplausibleIdOrKeyFailsAndStoresNothing
         {"a key one past the longest", "10", std::string(accounts::kMaxTokenLength + 1, 'k'), "301"},
         {"a key with a blank", "10", "k lin", "301"},
         {"a key with a line break", "10", "k\nlin", "301"},
-        {"a key with a quote", "10", "k\"lin", "301"},
         {"a key with a non-ASCII letter", "10", "k\xc3\xa9lin", "301"},
         {"an empty key", "10", "", "301"},
         {"an id that is no number", "ten", "k-lin-0010", "301"},
         {"an id of a million digits", std::string(1000000, '7'), "k-lin-0010", "301"},
         {"an empty id", "", "k-lin-0010", "301"},
-        {"a book id that is a path", "10", "k-lin-0010", "../9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +185,65 @@ TEST_F(TeacherScreens, ASignInReplyWithAnImplausibleIdOrKeyFailsAndStoresNothing
     signIn(openLogin(), "mslin", "teach1");
     EXPECT_NE(waitFor<TeacherMain>(5), nullptr);
     EXPECT_EQ(Utils::base_string_decode("teacher_key"), "k-lin-0010");
+}
+
+TEST_F(TeacherScreens, KeysOfAnyPrintableCharactersSignInAndABookThatIsNoNumberIsNone)
+{
+    struct Case {
+        const char* what;
+        std::string key, book, storedBook;
+    };
+    const Case cases[] = {
+        {"a key with ':' and '%'", "k:lin%2F0010", "301", "301"},
+        {"a key with a quote and '&'", "k\"lin&x=1", "301", "301"},
+        {"a book id that is a path", "k-lin-0010", "../9", ""},
+        {"a book id that is a word", "k-lin-0010", "none", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value reply;
+        reply["status"] = "1";
+        reply["id"] = "10";
+        reply["key"] = c.key;
+        reply["book_id"] = c.book;
+        reply["syllabus_name"] = "S";
+        reply["book_name"] = "B";
+        server->faults().replaceReply("/user_login", Json::FastWriter().write(reply));
+        signIn(openLogin(), "mslin", "teach1");
+        ASSERT_NE(waitFor<TeacherMain>(10), nullptr) << "the sign-in failed";
+        EXPECT_EQ(sessionKey, c.key);
+        EXPECT_EQ(Utils::base_string_decode("teacher_key"), c.key);
+        EXPECT_EQ(currentBookId, c.storedBook);
+        EXPECT_EQ(Utils::base_string_decode("book"), c.storedBook);
+        // Wherever the key is sent it is encoded: it comes back whole.
+        server->clearRequests();
+        driver.run(Synchronous_Courseware::scene(2, true));
+        ASSERT_TRUE(stepUntil(
+            driver, [&] { return !server->requests("/updateteachertask").empty(); }, 10));
+        EXPECT_EQ(server->requests("/updateteachertask")[0].params.at("key"), c.key);
+    }
+}
+
+TEST_F(TeacherScreens, TheSignInReplyIsReadBesideTheFramesWhileTheIndicatorTurns)
+{
+    // The sign-in's own request is slowed; a refusal reaches the handler first.
+    server->faults().slow("/user_login", 1500, 1);
+    TeacherLogin* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    signIn(login, "mslin", "teach1");
+    DeliveredReply refusal(R"({"status":0,"message":"username or password is incorrect"})", "Login");
+    login->onSignInReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the reply was copied";
+    // Nothing is decided in the reply's frame: a worker reads it.
+    EXPECT_NE(login->getChildByTag(TeacherLogin::kTagWaiting), nullptr);
+    EXPECT_FALSE(showsMessage(driver, "URPE"));
+    EXPECT_FALSE(formEnabled(login));
+    ASSERT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "URPE"); }));
+    EXPECT_EQ(login->getChildByTag(TeacherLogin::kTagWaiting), nullptr);
+    EXPECT_TRUE(formEnabled(login));
+    EXPECT_TRUE(Utils::base_string_decode("teacher_key").empty());
+    // The slowed answer, a success, then signs the teacher in.
+    EXPECT_NE(waitFor<TeacherMain>(10), nullptr);
 }
 
 TEST_F(TeacherScreens, RefusalsShowTheirMessageAndLeaveTheFormUsable)

@@ -1,0 +1,240 @@
+// The longest frame of the real program while a long reply comes in through
+// its whole path (web client, reply handler, store, list), as its user meets
+// it: the program runs with timed input against the stand-in service, which
+// answers with a school's list, and logs every frame's main-thread CPU time
+// (NUMIKO_FRAME_CPU_MS). The counters are the longest frame from the tap that
+// asks for the list to the end of the run, and how many frames took more than
+// 250 ms; "shown" is 1 when the run's last picture differs from the one taken
+// before the list was asked for.
+//
+//   BM_ListFrames/0..3   the teacher's own, staying, collected and classroom
+//                        lists, 5,000 coursewares of 5 practices each
+//   BM_ListFrames/4      the teacher's sign-in answered with 10 MB
+//   BM_ListFrames/5      a pupil's start-up check storing 20,000 assignments
+//   BM_ListFrames/6      the pupil's assignment list storing 20,000
+//   BM_ListFrames/7      a pupil's login answered with 10 MB
+//
+// Each run takes a minute or two (the store itself is spread over frames);
+// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
+// NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program.
+//
+//   build/bench/numiko-list-probe [--benchmark_filter=BM_ListFrames/0]
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <json/json.h>
+
+#include "StandinServer.h"
+#include "list_replies.h"
+#include "road_input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const float W = 1366, H = 768;
+
+// 5,000 coursewares of a list kind, each with 5 practices of 5 questions,
+// and the classroom's notices.
+std::string coursewareReply(const char* array, const char* idKey, const char* nameKey)
+{
+    Json::Value reply = bench_replies::coursewareList(5000, array, idKey, nameKey);
+    reply["previous"] = "Today: adding within 20";
+    reply["next"] = "Next: taking away";
+    return Json::FastWriter().write(reply);
+}
+
+// 20,000 assignments of one practice each, every third one done.
+std::string assignmentReply()
+{
+    Json::Value reply = bench_replies::assignmentList(20000, 1, 900000);
+    for (Json::ArrayIndex i = 0; i < reply["assignments"].size(); i += 3) reply["assignments"][i]["submitted"] = "1";
+    return Json::FastWriter().write(reply);
+}
+
+// A sign-in that succeeds: `members` (JSON members, each followed by a comma)
+// and 10 MB of members the program does not read.
+std::string largeSignInReply(const std::string& members)
+{
+    std::string body = "{" + members + R"("classes":[)";
+    for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
+        if (i) body += ",";
+        body += R"({"class_id":")" + std::to_string(i) + R"(","name":"Class )" + std::to_string(i) + R"("})";
+    }
+    return body + "]}";
+}
+
+struct Run {
+    bool exited = false;
+    std::string output;
+};
+
+Run runProgram(const std::string& program, const std::string& data, const std::string& api, const std::string& input,
+               int frames)
+{
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU_MS=20 NUMIKO_RUN_FRAMES=" +
+                                std::to_string(frames) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data +
+                                "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" + program + "' 2>&1";
+    Run run;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    const int status = pclose(out);
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::stringstream p, q;
+    p << x.rdbuf();
+    q << y.rdbuf();
+    return p.str() == q.str();
+}
+
+void BM_ListFrames(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    std::string pattern = "/tmp/numiko-list-frames-XXXXXX";
+    const std::string root = mkdtemp(pattern.data());
+    const std::string shots = root + "/shots", data = root + "/data";
+    fs::create_directories(shots);
+    standin::Server server(root + "/standin");
+    server.start(0);
+    const std::string emptyAssignments =
+        R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})";
+    server.faults().replaceReply("/get_assignments", emptyAssignments);
+
+    e2e::Script road(shots);
+    const char* other = std::getenv("NUMIKO_LIST_FRAMES_PROGRAM");
+    std::string program = other && *other ? other : NUMIKO_PROGRAM;
+    int askedAt = 0, frames = 0;
+    if (which <= 4) {
+        // The teacher signs in, then opens a list from the home.
+        struct ListCase {
+            const char* path;
+            const char* array;
+            const char* idKey;
+            const char* nameKey;
+            float x, y;
+        };
+        const float w = 210, cardsY = 0.53f * H;
+        const ListCase lists[] = {
+            {"/updateteachertask", "tasks", "task_id", "task_name", W / 2 + 0.65f * w, cardsY},
+            {"/update_nowcourseware", "courseware", "assignment_id", "name", W / 2 - 0.65f * w, cardsY},
+            {"/updatefavorite", "favorites", "task_id", "task_name", W / 2 + 2 * w, cardsY},
+            {"/updatetask", "tasks", "task_id", "task_name", W / 2, 125},
+        };
+        program = e2e::makeTeacherEdition(root, program) + "/numiko";
+        if (which == 4)
+            server.faults().replaceReply(
+                "/user_login",
+                largeSignInReply(R"("status":"1","id":"10","key":"k-lin-0010","book_id":"301",)"
+                                 R"("syllabus_name":"Maths ","book_name":"Grade 2",)"),
+                200, 1);
+        road.wait(20).tap(1229, 75).wait(30).tap(W / 2, 0.6f * H).type("mslin").tap(W / 2, 0.47f * H).type("teach1");
+        road.wait(5).shot("before");
+        askedAt = road.current();
+        road.tap(W / 2 - 0.2f * 720, 0.33f * H).wait(60);
+        if (which < 4) {
+            const ListCase& list = lists[which];
+            server.faults().replaceReply(list.path, coursewareReply(list.array, list.idKey, list.nameKey));
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(list.x, list.y).wait(60).shot("loading").wait(2600);
+        } else {
+            road.wait(200);
+        }
+    } else {
+        // A pupil signs in on the registration panel's "log in" side.
+        for (int i = 0; i < 5; ++i) road.wait(i ? 28 : 5).tap(1229, 75);
+        road.wait(50).tap(683, 154).wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1");
+        if (which == 5) {
+            server.faults().replaceReply("/get_assignments", assignmentReply());
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(539, 256).wait(3000);
+        } else if (which == 7) {
+            const standin::Account mia = server.account("mia");
+            server.faults().replaceReply("/user_login",
+                                         largeSignInReply(R"("status":"1","id":")" + mia.userId + R"(","key":")" +
+                                                          mia.key + R"(","book_id":"101","syllabus_id":"1",)" +
+                                                          R"("syllabus_name":"Numbers","firstname":"Mia",)"),
+                                         200, 1);
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(539, 256).wait(300);
+        } else {
+            road.tap(539, 256).wait(260);
+            road.tap(1121.7f, H - 48).wait(20).shot("before");
+            askedAt = road.current();
+            road.tap(1068, H - 238).wait(60).shot("loading").wait(3000);
+        }
+    }
+    road.shot("after");
+    frames = road.frames();
+    const std::string input = root + "/input.txt";
+    std::ofstream(input) << road.text();
+
+    double longest = 0;
+    int over = 0;
+    bool exited = false;
+    for (auto _ : state) {
+        Run run;
+        if (which == 6) {
+            // The start-up check finds nothing (no reminder in the way); the
+            // list, asked for later, gets the long reply.
+            std::thread swap([&] {
+                for (int i = 0; i < 600 && server.requests("/get_assignments").empty(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                server.faults().replaceReply("/get_assignments", assignmentReply());
+            });
+            run = runProgram(program, data, server.baseUrl(), input, frames);
+            swap.join();
+        } else {
+            run = runProgram(program, data, server.baseUrl(), input, frames);
+        }
+        exited = run.exited;
+        std::smatch m;
+        const std::regex line("frame cpu: frame ([0-9]+) took ([0-9.]+) ms");
+        for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), line); it != std::sregex_iterator();
+             ++it) {
+            const long frame = std::stol((*it)[1]);
+            const double ms = std::stod((*it)[2]);
+            if (frame < askedAt) continue;
+            longest = std::max(longest, ms);
+            if (ms > 250) ++over;
+        }
+        if (const char* keep = std::getenv("NUMIKO_LIST_FRAMES_SHOTS")) {
+            const std::string folder = std::string(keep) + "/" + std::to_string(which);
+            fs::create_directories(folder);
+            for (const auto& entry : fs::directory_iterator(shots))
+                fs::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
+                              fs::copy_options::overwrite_existing);
+            std::ofstream(folder + "/output.log") << run.output;
+        }
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["over_250ms"] = over;
+    state.counters["shown"] = !sameFile(shots + "/before.png", shots + "/after.png");
+    state.counters["exited"] = exited;
+    server.stop();
+    fs::remove_all(root);
+}
+BENCHMARK(BM_ListFrames)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
