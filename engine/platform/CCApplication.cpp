@@ -9,6 +9,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCEGLView.h"
 #include "platform/CCFileUtils.h"
+#include "platform/FrameCpuMeter.h"
 #include "platform/InputReplay.h"
 #include "platform/NumikoConfig.h"
 #include "render/CCRenderer.h"
@@ -143,12 +144,16 @@ int CCApplication::run()
     // Counted runs advance the fixed step, so that they repeat exactly.
     if (runFrames > 0) director->setFixedDeltaTime(0.02f);
     const Uint64 freq = SDL_GetPerformanceFrequency();
+    const bool metering = numiko::FrameCpuMeter::enabled();
+    numiko::FrameCpuMeter meter;
     long frame = 0;
     while (!director->isEnded()) {
         Uint64 start = SDL_GetPerformanceCounter();
+        if (metering) meter.begin();
         view->pollEvents();
         if (replaying) replay.apply(frame);
         director->mainLoop();
+        if (metering) meter.end(frame);
         if (replaying) {
             for (const std::string& shot : replay.takeShots(frame)) {
                 director->renderFrame();
@@ -176,9 +181,13 @@ int CCApplication::run()
             double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
             if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
         } else {
+            // The tick after a long wait is timed as a frame of its own.
+            if (metering) meter.begin();
             waitForNextFrame(start);
+            if (metering) meter.end(frame);
         }
     }
+    if (metering) meter.report();
     // A run that ended before anything was drawn may still have the renderer
     // starting on its thread; the process must not exit under it.
     CCRenderer::sharedRenderer()->sync();
