@@ -389,14 +389,11 @@ void PH_StepDraw_Gallery::openPainting(int index)
 void PH_StepDraw_Gallery::onLeftButtonClicked()
 {
     const std::string data = listData->getPaintingDataFromID(selectedId);
-    // A model whose data is not stored would open an empty sheet: nothing
-    // to learn from, so nothing is charged.
-    if (data.empty()) {
-        MEMessageBox::create(LanguagePack::getStringForKey("painting_missing"), this, 257, 0);
-        return;
-    }
-    // Nor is a model without a pencil stroke to trace worth its price: it
-    // would open an empty sheet.
+    // A model without a pencil stroke a child can trace (no data, text that
+    // is no painting, brush lines only, lines too small to follow) would
+    // open a sheet with nothing to learn from: it cannot be opened, and
+    // nothing is charged. Waiting would not help: the row is what the
+    // service sent.
     if (!stroke_judge::hasStrokesToTrace(data)) {
         CCLog("PH_StepDraw_Gallery: model %s has no stroke to trace", selectedId.c_str());
         MEMessageBox::create(LanguagePack::getStringForKey("painting_cannot_open"), this, 257, 0);

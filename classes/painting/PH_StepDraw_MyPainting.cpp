@@ -90,6 +90,11 @@ void PH_StepDraw_MyPainting::createButtons()
             captionedButton(b.tag, b.caption, b.fontSize, menu_selector(PH_StepDraw_MyPainting::onButton));
         item->setPosition(ccp(bar.width * b.x, bar.height * 0.5f));
         buttonMenu->addChild(item);
+        // Nothing to replay in a painting that could not be read.
+        if (b.tag == kTagReplay && painting->isDamaged()) {
+            item->setVisible(false);
+            item->setEnabled(false);
+        }
     }
 }
 

@@ -93,7 +93,10 @@ bool PaintingData::parseText(const std::string& json)
               kLongestText);
         return false;
     }
-    return parseJsonText(json, document_);
+    if (parseJsonText(json, document_) && document_.isObject()) return true;
+    document_ = Json::Value();
+    damaged_ = true;
+    return false;
 }
 
 PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : document_(doc), readOnly(readOnly)

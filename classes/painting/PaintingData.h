@@ -81,7 +81,9 @@ public:
     // damaged or hostile, and parsing it would hold hundreds of megabytes
     // and stop the frames for seconds.
     static constexpr size_t kLongestText = 512 * 1024;
-    // The text given was refused as too long: the document is empty.
+    // The text given could not be read as a painting (refused as too long,
+    // no JSON, nested too deep, or JSON that is no object): the document is
+    // empty, and writing it back would lose the painting the text holds.
     bool isDamaged() const { return damaged_; }
 
     // A dense copy never holds more points than this, and one segment
@@ -103,7 +105,8 @@ private:
     using DenseLine = std::vector<DensePoint>;
     const DenseLine* denseLine(int i) const;
 
-    // Parses text into the empty document, unless it is too long.
+    // Parses text into the empty document, unless it is too long; marks the
+    // document damaged when the text holds no painting object.
     bool parseText(const std::string& json);
 
     Json::Value document_;

@@ -1,6 +1,7 @@
 // The painting gallery: frame slots and pages, the 60-painting cap, page
 // swipes, pictures filled one after another, waiting for the download (and
 // not for ever when it fails), paid models, and the way back to the parlour.
+#include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_Gallery.h"
 #include "painting/PaintingEditor.h"
@@ -16,6 +17,17 @@ using namespace cocos2d;
 using namespace painting_test;
 
 namespace {
+
+// Every label text under a node, joined.
+std::string galleryLabels(CCNode* node)
+{
+    std::string text;
+    if (auto* label = dynamic_cast<CCLabelTTF*>(node)) text += label->getString();
+    if (CCArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            text += galleryLabels(static_cast<CCNode*>(children->objectAtIndex(i)));
+    return text;
+}
 
 TEST(GallerySlots, SixToAPagePagesSideBySide)
 {
@@ -181,17 +193,19 @@ TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
     nothingNewOnTheService();
     const std::string model = paintingText(0, 128, 0);
     storePainting("501", "drawing", model);
-    storePainting("502", "drawing", "");  // a row whose painting never arrived
+    storePainting("502", "drawing", "");  // a row the service sent without a painting
     struct Case {
         const char* what;
         int coins;
         int index;  // newest first: 0 is 502, 1 is 501
         int coinsAfter;
         bool opens;
+        const char* told;  // the message's language-pack key
     } cases[] = {
-        {"no stored painting: nothing is charged", 600, 0, 600, false},
-        {"too few coins", 150, 1, 150, false},
-        {"enough coins", 600, 1, 400, true},
+        // Waiting would not bring it: it cannot be opened.
+        {"no stored painting: nothing is charged", 600, 0, 600, false, "painting_cannot_open"},
+        {"too few coins", 150, 1, 150, false, "NeedCoinAlert"},
+        {"enough coins", 600, 1, 400, true, ""},
     };
     for (const Case& c : cases) {
         setCoins(c.coins);
@@ -213,7 +227,10 @@ TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
             EXPECT_EQ(opened->getModelPainting()->toString(), outline.toString());
             EXPECT_EQ(opened->getPaintingId(), "") << "the result is a new painting";
         } else {
-            EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << c.what << ": the pupil is told why";
+            MEMessageBox* box = driver.findRunning<MEMessageBox>();
+            ASSERT_NE(box, nullptr) << c.what << ": the pupil is told why";
+            EXPECT_NE(galleryLabels(box).find(LanguagePack::getStringForKey(c.told)), std::string::npos)
+                << c.what << ": " << galleryLabels(box);
         }
     }
 }
