@@ -188,6 +188,98 @@ TEST_F(GalleryTest, TheGalleryWaitsForTheDownloadButNotForAFailedOne)
     EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << "the failure is told";
 }
 
+// The service pages its lists oldest first and chooses the page size: the
+// newest paintings come last, however many pages it takes. One opening of
+// the gallery lists them first: the painting saved a moment ago among 25 or
+// 90 older own ones, and the 60 newest of 61 shared paintings.
+TEST_F(GalleryTest, OneOpeningListsTheNewestWhateverThePages)
+{
+    struct Case {
+        const char* what;
+        int tab;
+        int older;     // paintings on the service before the newest
+        int pageSize;  // the service's page
+    } cases[] = {
+        {"25 own at 2 a page", 1, 25, 2},
+        {"90 own at 8 a page", 1, 90, 8},
+        {"61 shared at 2 a page", 0, 60, 2},
+    };
+    for (const Case& c : cases) {
+        DBService::drawing_deleteAll();
+        server->setDrawingPageSize(c.pageSize);
+        // Mia's own paintings, or the ones Leo shares (four to begin with).
+        const bool own = c.tab == 1;
+        const std::string user = own ? "1" : "2";
+        std::vector<std::string> all = server->drawingIds(user, "user_drawing");
+        while (static_cast<int>(all.size()) < c.older)
+            all.push_back(server->addDrawing(user, "user_drawing", own ? "0" : "2", paintingText(0, 0, 200)));
+        const std::string newest = server->addDrawing(user, "user_drawing", own ? "0" : "2", paintingText(255, 0, 0));
+        all.push_back(newest);
+        PH_StepDraw_Gallery* gallery = open(c.tab);
+        ASSERT_NE(gallery, nullptr) << c.what;
+        StepDraw_ListData* list = StepDraw_ListData::getInstance();
+        // The chain has ended and the gallery has seen it (its indicator gone).
+        ASSERT_TRUE(driver.stepUntil(
+            [&] {
+                return list->hasDownloadEnded(gallery->getType()) && !gallery->getWaitingSprite() &&
+                       !gallery->isRelistPending();
+            },
+            30.f))
+            << c.what;
+        const size_t listed = std::min<size_t>(all.size(), PH_StepDraw_Gallery::kMostIds);
+        ASSERT_EQ(gallery->getIds().size(), listed) << c.what;
+        EXPECT_EQ(gallery->getIds().front(), newest) << c.what << ": the newest first";
+        EXPECT_EQ(gallery->getIds().back(), all[all.size() - listed]) << c.what << ": down to the oldest listed";
+        EXPECT_EQ(dotCount(gallery), PH_StepDraw_Gallery::pageCount(static_cast<int>(listed))) << c.what;
+        ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 0)->getState() == ShowArce::kReplayFinished; }))
+            << c.what;
+        EXPECT_EQ(picture(gallery, 0)->getPainting()->toString(),
+                  PaintingData(paintingText(255, 0, 0), true).toString())
+            << c.what << ": the first frame shows the newest";
+    }
+}
+
+// The gallery shows after the first pages of a long list and the rest come
+// while it is open. A pupil who has turned to a later page keeps it: the
+// new paintings are listed when she is back on the first page, where they
+// come in at the front.
+TEST_F(GalleryTest, PaintingsThatComeLaterLeaveThePupilsPageAlone)
+{
+    server->setDrawingPageSize(4);
+    std::string newest;
+    for (int i = 4; i < 61; ++i) newest = server->addDrawing("2", "user_drawing", "2", paintingText(0, i * 4, 0));
+    PH_StepDraw_Gallery* gallery = open(0);
+    ASSERT_NE(gallery, nullptr);
+    StepDraw_ListData* list = StepDraw_ListData::getInstance();
+    ASSERT_FALSE(list->hasDownloadEnded("shared")) << "the gallery shows before the chain ends";
+    ASSERT_NE(gallery->getWaitingSprite(), nullptr) << "and tells that more are coming";
+    EXPECT_LT(gallery->getWaitingSprite()->getScale(), 1.f) << "from its corner";
+    const std::vector<std::string> first = gallery->getIds();
+    ASSERT_GE(first.size(), 7u) << "two pages to turn";
+
+    swipe(700, 600);
+    ASSERT_TRUE(driver.stepUntil([&] { return !gallery->isSliding(); }, 5.f));
+    ASSERT_EQ(gallery->getPage(), 1);
+    ASSERT_TRUE(driver.stepUntil([&] { return list->hasDownloadEnded("shared"); }, 30.f));
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(gallery->isRelistPending());
+    EXPECT_EQ(gallery->getIds(), first) << "the page the pupil looks at does not change";
+    EXPECT_EQ(gallery->getPage(), 1);
+
+    swipe(600, 700);
+    ASSERT_TRUE(driver.stepUntil([&] { return !gallery->isSliding(); }, 5.f));
+    EXPECT_EQ(gallery->getPage(), 0);
+    EXPECT_FALSE(gallery->isRelistPending());
+    ASSERT_EQ(gallery->getIds().size(), 60u);
+    EXPECT_EQ(gallery->getIds().front(), newest) << "back on the first page, the newest come first";
+    EXPECT_EQ(dotCount(gallery), 10);
+    ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 5)->getState() == ShowArce::kReplayFinished; }, 10.f));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(picture(gallery, i)->getPainting()->toString(),
+                  PaintingData(DBService::drawing_getPaintingDataFromID(gallery->getIds()[i]), true).toString())
+            << "frame " << i << " shows its painting";
+}
+
 TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
 {
     nothingNewOnTheService();
