@@ -3,6 +3,9 @@
 // service agreed), the album picture, the bottom bar.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_ColourPainting.h"
@@ -269,6 +272,75 @@ TEST_F(OwnPaintingTest, ReplayDrawsOneLineAtATimeAndTheBarSlides)
     EXPECT_EQ(editor->getKind(), editor_rules::EditorKind::NewPainting);
     EXPECT_EQ(editor->getPaintingId(), "58");
     EXPECT_EQ(editor->getPainting()->toString(), p.toString());
+}
+
+// A painting of a million dense points (a line run 2,000 times along the
+// diagonal, 26 KB of text) or a long scribble does not stop the frames: a
+// view draws its lines a share a frame, each place of a line a few times at
+// most, and the picture it ends with is the one drawn at once.
+TEST_F(ViewsTest, ALongPaintingIsDrawnAShareAFrame)
+{
+    PaintingData diagonal(false);
+    diagonal.setWidth(1024);
+    diagonal.setHeight(768);
+    diagonal.newLine(1, 20, 20, 20, 4);
+    for (int i = 0; i < 2000; ++i) {
+        diagonal.addPoint(0, 0);
+        diagonal.addPoint(1024, 768);
+    }
+    PaintingData scribble(false);
+    scribble.setWidth(1024);
+    scribble.setHeight(768);
+    scribble.newLine(1, 20, 20, 20, 0);
+    for (int i = 0; i < 12300; ++i) {
+        const double t = i * 0.02;
+        scribble.addPoint(static_cast<int>(512 + 420 * std::sin(t * 3.1)),
+                          static_cast<int>(384 + 330 * std::sin(t * 2.3)));
+    }
+    const long share = 2 * PH_StepDraw_Sketchpad::kMostStampsPerFrame;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool own;
+    } cases[] = {
+        {"the diagonal in the shared view", diagonal.toString(), false},
+        {"the scribble in the own view", scribble.toString(), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.text.size(), 120000u) << c.what;
+        long drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        CCScene* scene = c.own ? PH_StepDraw_MyPainting::scene(c.text, "9")
+                               : PH_StepDraw_SharePainting::scene(c.text, "9");
+        long most = PH_StepDraw_Sketchpad::stampsDrawn() - drawn;
+        EXPECT_LE(most, share) << c.what << ": the screen is made with a share of the stamps";
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        driver.run(scene);
+        auto* view = driver.findRunning<PaintingViewer>();
+        ASSERT_NE(view, nullptr) << c.what;
+        int frames = 1;
+        while (view->getPencilPad()->isDrawing() || view->getBrushPad()->isDrawing()) {
+            most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+            drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+            driver.advance();
+            ASSERT_LT(++frames, 500) << c.what;
+        }
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        EXPECT_LE(most, share) << c.what << ": stamps in one frame";
+        EXPECT_GT(frames, c.own ? 3 : 1) << c.what << ": drawn over several frames";
+
+        // The same picture as the painting drawn at once.
+        PaintingData painting(c.text, true);
+        PH_StepDraw_Sketchpad* atOnce = PH_StepDraw_Sketchpad::create(&painting, CCRect(0, 0, 1024, 768));
+        atOnce->setPencilMode();
+        atOnce->drawAllLines(0, true);
+        atOnce->finishDrawing();
+        CCImage* expected = atOnce->bakedLayer->newCCImage();
+        CCImage* shown = view->getPencilPad()->bakedLayer->newCCImage();
+        ASSERT_TRUE(expected && shown);
+        EXPECT_EQ(EngineDriver::differenceRatio(shown, expected, 0), 0.0) << c.what;
+        expected->release();
+        shown->release();
+    }
 }
 
 TEST_F(ViewsTest, SharedViewReplaysAnEmptyPaintingAtOnceAndGoesBack)
