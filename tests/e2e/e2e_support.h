@@ -93,10 +93,14 @@ struct ProgramRun {
     std::string output;
 };
 
-inline ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+// `environment`: more "NAME=value " settings for the program, e.g.
+// "NUMIKO_FRAME_CPU=1 ".
+inline ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames,
+                             const std::string& environment = "")
 {
     const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+    const std::string command = environment +
+                                "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
                                 " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
                                 "' '" + program + "' 2>&1";
     ProgramRun run;
@@ -282,6 +286,19 @@ public:
                     << points[i - 1].second + t * (points[i].second - points[i - 1].second) << "\n";
             }
         out << frame++ << " up " << points.back().first << " " << points.back().second << "\n";
+        return *this;
+    }
+    // One long finger stroke through window points, `perFrame` moves a
+    // frame (a quick hand: many touch samples between two frames).
+    Script& scribble(const std::vector<std::pair<float, float>>& points, int perFrame)
+    {
+        out << frame++ << " down " << points[0].first << " " << points[0].second << "\n";
+        for (size_t i = 1; i < points.size(); ++i) {
+            out << frame << " move " << points[i].first << " " << points[i].second << "\n";
+            if (i % static_cast<size_t>(perFrame) == 0) ++frame;
+        }
+        out << ++frame << " up " << points.back().first << " " << points.back().second << "\n";
+        ++frame;
         return *this;
     }
     Script& type(const std::string& text)
