@@ -213,9 +213,13 @@ void PH_StepDraw_Gallery::followDownload(float dt)
         relistPending = true;
     if (relistPending) relistWhenCalm();
     if (!ended) return;
-    unschedule(schedule_selector(PH_StepDraw_Gallery::followDownload));
-    removeChildByTag(kWaitingTag, true);
-    waitingSprite = nullptr;
+    if (waitingSprite) {
+        removeChildByTag(kWaitingTag, true);
+        waitingSprite = nullptr;
+    }
+    // A listing that waits for the pupil (a finger on the gallery, a later
+    // page) is still made once she lets go or comes back.
+    if (!relistPending) unschedule(schedule_selector(PH_StepDraw_Gallery::followDownload));
 }
 
 void PH_StepDraw_Gallery::relistWhenCalm()
@@ -237,7 +241,8 @@ void PH_StepDraw_Gallery::relist()
     // its page shows; the others keep theirs.
     for (int i = 0; i < kMostIds; ++i) {
         const bool same = i < static_cast<int>(ids.size()) && i < static_cast<int>(fresh.size()) && ids[i] == fresh[i];
-        if (!same && frameLayer) frameLayer->removeChildByTag(kFirstPictureTag + i, true);
+        CCNode* picture = frameLayer ? frameLayer->getChildByTag(kFirstPictureTag + i) : nullptr;
+        if (!same && picture) picture->removeFromParentAndCleanup(true);
         if (CCNode* frame = frameLayer ? frameLayer->getChildByTag(kFirstFrameTag + i) : nullptr)
             frame->setVisible(i < static_cast<int>(fresh.size()));
     }

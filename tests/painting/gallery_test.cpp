@@ -278,6 +278,22 @@ TEST_F(GalleryTest, PaintingsThatComeLaterLeaveThePupilsPageAlone)
         EXPECT_EQ(picture(gallery, i)->getPainting()->toString(),
                   PaintingData(DBService::drawing_getPaintingDataFromID(gallery->getIds()[i]), true).toString())
             << "frame " << i << " shows its painting";
+
+    // A finger held on the first page when the rest arrive: the listing
+    // waits until it lets go.
+    for (int i = 0; i < 20; ++i) newest = server->addDrawing("2", "user_drawing", "2", paintingText(200, 0, 0));
+    driver.run(PH_StepDraw_Gallery::scene(0));
+    gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
+    driver.touchDown(ccp(700, 100));
+    ASSERT_TRUE(driver.stepUntil([&] { return list->hasDownloadEnded("shared"); }, 30.f));
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(gallery->isRelistPending()) << "not under the finger";
+    EXPECT_NE(gallery->getIds().front(), newest);
+    driver.touchUp(ccp(700, 100));
+    driver.advanceSeconds(0.5f);
+    EXPECT_FALSE(gallery->isRelistPending());
+    EXPECT_EQ(gallery->getIds().front(), newest) << "listed once the finger is off";
 }
 
 TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
