@@ -20,6 +20,7 @@
 #   bench/painting_frames_probe.sh [build-dir]          # default: build
 #   PROBE_CPU=3 bench/painting_frames_probe.sh          # pin to core 3 (default: 7)
 #   NUMIKO_PROBE_SHOTS=dir bench/painting_frames_probe.sh   # keeps screenshots and logs
+#   PROBE_CASES="own-view list-page" bench/painting_frames_probe.sh   # some of the cases
 set -eu
 . "$(dirname "$0")/probe_common.sh"
 
@@ -89,7 +90,7 @@ elif case == "own-full-view":
     extra.append({"id": 100, "user_id": 1, "type": "user_drawing", "shared": "0", "data": painting(points[:130000], 0)})
 elif case == "list-page":
     points = []
-    while len(points) * 5 < 7_700_000:
+    while len(points) * 15 // 4 < 7_700_000:
         points += [1000, 700, 10, 10]
     extra.append({"id": 100, "user_id": 2, "type": "user_drawing", "shared": "2", "data": painting(points, 0)})
 json.dump(seeded + extra, open(sys.argv[2], "w"))
@@ -166,8 +167,13 @@ cp "$WORK/own-view.txt" "$WORK/own-full-view.txt"
 sed -i "s/own-view.png/own-full-view.png/" "$WORK/own-full-view.txt"
 { signInRoad; echo "620 shot $WORK/list-page.png"; } >"$WORK/list-page.txt"
 
-run shared-view 560 800
-run shared-gallery 416 540
-run own-view 600 820
-run own-full-view 600 820
-run list-page 416 640
+for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view list-page}; do
+  case $case in
+    shared-view) run shared-view 560 800 ;;
+    shared-gallery) run shared-gallery 416 540 ;;
+    own-view) run own-view 600 820 ;;
+    own-full-view) run own-full-view 600 820 ;;
+    list-page) run list-page 416 640 ;;
+    *) echo "painting_frames_probe: no case $case" >&2; exit 2 ;;
+  esac
+done
