@@ -110,7 +110,7 @@ TEST_F(PaintingLongRoad, TheNewestComeFirstHoweverTheServicePagesThem)
     server->addDrawing("2", "user_drawing", "2", lineText(230, 20, 20));
     Script s(shots);
     signInAndOpenTheGallery(s);
-    s.wait(20).shot("41-shared-first-pages").wait(330).shot("42-shared-newest-first");
+    s.wait(45).shot("41-shared-first-pages").wait(305).shot("42-shared-newest-first");
     s.tap(kNewX, kNewY).wait(20);
     s.stroke(kSheetX + 300, 300, kSheetX + 700, 500, 12).wait(5);
     s.tap(kSaveX, kSaveY).wait(10).tap(kShareX, kShareY).wait(60).shot("43-saved");
