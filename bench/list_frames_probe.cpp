@@ -1,8 +1,8 @@
 // The longest frame of the real program while a long reply comes in through
 // its whole path (web client, reply handler, store, list), as its user meets
 // it: the program runs with timed input against the stand-in service, which
-// answers with a school's list, and logs every frame's main-thread CPU time
-// (NUMIKO_FRAME_CPU_MS). The counters are the longest frame from the tap that
+// answers with a school's list, and logs the longest main-thread CPU time of
+// a frame from the tap on (NUMIKO_FRAME_CPU). The counters are the longest frame from the tap that
 // asks for the list to the end of the run, and how many frames took more than
 // 250 ms; "shown" is 1 when the run's last picture differs from the one taken
 // before the list was asked for.
@@ -82,10 +82,10 @@ struct Run {
 };
 
 Run runProgram(const std::string& program, const std::string& data, const std::string& api, const std::string& input,
-               int frames)
+               int frames, int timedFrom)
 {
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU_MS=20 NUMIKO_RUN_FRAMES=" +
-                                std::to_string(frames) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data +
+    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU=" + std::to_string(std::max(1, timedFrom)) +
+                                " NUMIKO_RUN_FRAMES=" + std::to_string(frames) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data +
                                 "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" + program + "' 2>&1";
     Run run;
     FILE* out = popen(command.c_str(), "r");
@@ -203,21 +203,18 @@ void BM_ListFrames(benchmark::State& state)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 server.faults().replaceReply("/get_assignments", assignmentReply());
             });
-            run = runProgram(program, data, server.baseUrl(), input, frames);
+            run = runProgram(program, data, server.baseUrl(), input, frames, askedAt);
             swap.join();
         } else {
-            run = runProgram(program, data, server.baseUrl(), input, frames);
+            run = runProgram(program, data, server.baseUrl(), input, frames, askedAt);
         }
         exited = run.exited;
         std::smatch m;
-        const std::regex line("frame cpu: frame ([0-9]+) took ([0-9.]+) ms");
-        for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), line); it != std::sregex_iterator();
-             ++it) {
-            const long frame = std::stol((*it)[1]);
-            const double ms = std::stod((*it)[2]);
-            if (frame < askedAt) continue;
-            longest = std::max(longest, ms);
-            if (ms > 250) ++over;
+        const std::regex line("frame cpu: longest ([0-9.]+) ms at frame [0-9]+ of [0-9]+ timed \\(mean [0-9.]+ ms, "
+                              "([0-9]+) over 250 ms\\)");
+        if (std::regex_search(run.output, m, line)) {
+            longest = std::max(longest, std::stod(m[1]));
+            over += std::stol(m[2]);
         }
         if (const char* keep = std::getenv("NUMIKO_LIST_FRAMES_SHOTS")) {
             const std::string folder = std::string(keep) + "/" + std::to_string(which);

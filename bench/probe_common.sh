@@ -4,10 +4,10 @@
 # Sourced, not run.
 
 # Starts the stand-in service ($STANDIN) on a free port with its data in
-# $WORK/standin; sets SERVICE_PID and PORT, and ends the probe when the
-# service does not start.
+# $WORK/standin (and further options given, e.g. --content DIR); sets
+# SERVICE_PID and PORT, and ends the probe when the service does not start.
 startStandin() {
-  "$STANDIN" --port 0 --data "$WORK/standin" >"$WORK/standin.out" 2>"$WORK/standin.log" &
+  "$STANDIN" --port 0 --data "$WORK/standin" "$@" >"$WORK/standin.out" 2>"$WORK/standin.log" &
   SERVICE_PID=$!
   waited=0
   while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done

@@ -19,7 +19,7 @@ using namespace cocos2d;
 
 namespace {
 
-const int kWaitingTag = 600;
+const int kFillActionTag = 601;
 const float kPollSeconds = 0.2f;
 const float kFillSeconds = 0.1f;
 const float kSlideSeconds = 1.0f;
@@ -180,17 +180,75 @@ void PH_StepDraw_Gallery::loadMoreIds()
 
 void PH_StepDraw_Gallery::waitForDownload()
 {
-    // A failed download has shown its message; the gallery shows what is
-    // stored rather than waiting for ever.
-    if (!listData->hasDownloadEnded(type)) {
+    // The gallery waits for the first pages only: the service sends the
+    // oldest first, and a long list would keep the pupil waiting. A failed
+    // download has shown its message; the gallery shows what is stored
+    // rather than waiting for ever.
+    if (!listData->hasFirstPages(type)) {
         runAction(CCSequence::create(CCDelayTime::create(kPollSeconds),
                                      CCCallFunc::create(this, callfunc_selector(PH_StepDraw_Gallery::waitForDownload)),
                                      nullptr));
         return;
     }
-    removeChildByTag(kWaitingTag, true);
-    waitingSprite = nullptr;
     buildFrames();
+    updatePageDots();
+    if (listData->hasDownloadEnded(type)) {
+        removeChildByTag(kWaitingTag, true);
+        waitingSprite = nullptr;
+        return;
+    }
+    // More are coming: the indicator moves out of the way, into the corner.
+    if (waitingSprite) {
+        waitingSprite->setScale(0.5f);
+        waitingSprite->setPosition(ccp(0.95f * screenWidth, 0.05f * screenHeight));
+    }
+    schedule(schedule_selector(PH_StepDraw_Gallery::followDownload), kPollSeconds);
+}
+
+void PH_StepDraw_Gallery::followDownload(float dt)
+{
+    secondsSinceListing += dt;
+    const bool ended = listData->hasDownloadEnded(type);
+    if (listData->storedRowsOfType(type) != listedRows && (ended || secondsSinceListing >= kRelistSeconds))
+        relistPending = true;
+    if (relistPending) relistWhenCalm();
+    if (!ended) return;
+    if (waitingSprite) {
+        removeChildByTag(kWaitingTag, true);
+        waitingSprite = nullptr;
+    }
+    // A listing that waits for the pupil (a finger on the gallery, a later
+    // page) is still made once she lets go or comes back.
+    if (!relistPending) unschedule(schedule_selector(PH_StepDraw_Gallery::followDownload));
+}
+
+void PH_StepDraw_Gallery::relistWhenCalm()
+{
+    relistPending = true;
+    if (!ready || sliding || touching || page != 0) return;
+    relist();
+    showPage();
+}
+
+void PH_StepDraw_Gallery::relist()
+{
+    relistPending = false;
+    listedRows = listData->storedRowsOfType(type);
+    secondsSinceListing = 0;
+    std::vector<std::string> fresh = listData->getIdsOfTypeExcept(type, {});
+    if (static_cast<int>(fresh.size()) > kMostIds) fresh.resize(kMostIds);
+    // A frame that now holds another painting gets a new picture, drawn when
+    // its page shows; the others keep theirs.
+    for (int i = 0; i < kMostIds; ++i) {
+        const bool same = i < static_cast<int>(ids.size()) && i < static_cast<int>(fresh.size()) && ids[i] == fresh[i];
+        CCNode* picture = frameLayer ? frameLayer->getChildByTag(kFirstPictureTag + i) : nullptr;
+        if (!same && picture) picture->removeFromParentAndCleanup(true);
+        if (CCNode* frame = frameLayer ? frameLayer->getChildByTag(kFirstFrameTag + i) : nullptr)
+            frame->setVisible(i < static_cast<int>(fresh.size()));
+    }
+    ids = fresh;
+    idCount = static_cast<int>(ids.size());
+    CCLog("PH_StepDraw_Gallery: %d paintings listed again", idCount);
     updatePageDots();
 }
 
@@ -221,6 +279,8 @@ void PH_StepDraw_Gallery::buildFrames()
     // newest paintings (a painting saved a moment ago among them), which
     // would otherwise go after those listed while it ran.
     ids.clear();
+    listedRows = listData->storedRowsOfType(type);
+    secondsSinceListing = 0;
     loadMoreIds();
     frameLayer = CCLayer::create();
     frameLayer->setPosition(CCPointZero);
@@ -239,7 +299,9 @@ void PH_StepDraw_Gallery::buildFrames()
 
 void PH_StepDraw_Gallery::updatePageDots()
 {
-    loadMoreIds();
+    // Paintings stored since the list was made are not added at its end
+    // here: they are newer than those listed, and come in at the front when
+    // the gallery lists again.
     pageDotLayer->removeAllChildren();
     const int pages = pageCount(idCount);
     if (pages <= 1) return;
@@ -257,12 +319,27 @@ void PH_StepDraw_Gallery::onPageMoved()
     CCLog("page %i", page);
     sliding = false;
     if (!frameLayer) return;
+    // Back on the first page: the paintings stored meanwhile are listed.
+    if (relistPending && page == 0 && !touching) relist();
+    showPage();
+}
+
+void PH_StepDraw_Gallery::showPage()
+{
+    if (!frameLayer) return;
     for (int i = kPerPage * page; i < kPerPage * page + kPerPage && i < idCount; ++i) ensurePicture(i);
     for (int i = 0; i < kMostIds; ++i) {
         if (auto* picture = dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + i)))
             picture->setPaused(!(kPerPage * page <= i && i < kPerPage * page + kPerPage));
     }
-    TmpObject* first = new TmpObject(kPerPage * page);
+    startFill(kPerPage * page);
+}
+
+void PH_StepDraw_Gallery::startFill(int index)
+{
+    // One fill chain at a time: the one of a page left behind stops.
+    while (getActionByTag(kFillActionTag)) stopActionByTag(kFillActionTag);
+    TmpObject* first = new TmpObject(index);
     first->autorelease();
     fillFrames(first);
 }
@@ -287,32 +364,38 @@ void PH_StepDraw_Gallery::showPicture(int index)
 void PH_StepDraw_Gallery::fillFrames(CCObject* next)
 {
     TmpObject* carrier = static_cast<TmpObject*>(next);
-    const int j = carrier->value;
-    if (j >= idCount || !frameLayer) return;
+    int j = carrier->value;
+    if (!frameLayer) return;
     auto pictureAt = [this](int i) { return dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + i)); };
     auto again = [this](TmpObject* object) {
-        runAction(CCSequence::create(
+        CCAction* step = CCSequence::create(
             CCDelayTime::create(kFillSeconds),
-            CCCallFuncO::create(this, callfuncO_selector(PH_StepDraw_Gallery::fillFrames), object), nullptr));
+            CCCallFuncO::create(this, callfuncO_selector(PH_StepDraw_Gallery::fillFrames), object), nullptr);
+        step->setTag(kFillActionTag);
+        runAction(step);
     };
-    const int k = j % kPerPage;
-    if (k == 0) {
-        ShowArce* picture = pictureAt(j);
-        // A page filled before keeps its pictures.
-        if (!picture || picture->getState() > ShowArce::kTexturesMade) return;
-        showPicture(j);
-        TmpObject* following = new TmpObject(j + 1);
-        following->autorelease();
-        again(following);
-        return;
-    }
-    ShowArce* previous = pictureAt(j - 1);
-    if (previous && previous->getState() != ShowArce::kReplayFinished) {
-        again(carrier);
-        return;
+    const int first = j - j % kPerPage;
+    // Pictures that show (or are drawing) a painting keep it: a page filled
+    // before is not drawn again, and after a new listing only the frames
+    // that hold another painting are.
+    auto filled = [&](int i) {
+        ShowArce* picture = pictureAt(i);
+        return !picture || picture->getState() > ShowArce::kTexturesMade;
+    };
+    while (j < idCount && j < first + kPerPage && filled(j)) ++j;
+    if (j >= idCount || j >= first + kPerPage) return;
+    // Each picture after the one before it has finished drawing.
+    if (j > first) {
+        ShowArce* previous = pictureAt(j - 1);
+        if (previous && previous->getState() != ShowArce::kReplayFinished) {
+            TmpObject* same = new TmpObject(j);
+            same->autorelease();
+            again(same);
+            return;
+        }
     }
     showPicture(j);
-    if (k == kPerPage - 1) return;
+    if (j % kPerPage == kPerPage - 1) return;
     TmpObject* following = new TmpObject(j + 1);
     following->autorelease();
     again(following);
@@ -322,8 +405,11 @@ bool PH_StepDraw_Gallery::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
     if (!ready || sliding) return false;
     touchStart = touch->getLocation();
+    touching = true;
     return true;
 }
+
+void PH_StepDraw_Gallery::ccTouchCancelled(CCTouch*, CCEvent*) { touching = false; }
 
 void PH_StepDraw_Gallery::ccTouchMoved(CCTouch*, CCEvent*) {}
 
@@ -339,6 +425,7 @@ void PH_StepDraw_Gallery::slideBy(int pages)
 
 void PH_StepDraw_Gallery::ccTouchEnded(CCTouch* touch, CCEvent*)
 {
+    touching = false;
     if (!ready || sliding || !frameLayer) return;
     const CCPoint end = touch->getLocation();
     const float d = touchStart.x - end.x;
@@ -389,14 +476,11 @@ void PH_StepDraw_Gallery::openPainting(int index)
 void PH_StepDraw_Gallery::onLeftButtonClicked()
 {
     const std::string data = listData->getPaintingDataFromID(selectedId);
-    // A model whose data is not stored would open an empty sheet: nothing
-    // to learn from, so nothing is charged.
-    if (data.empty()) {
-        MEMessageBox::create(LanguagePack::getStringForKey("painting_missing"), this, 257, 0);
-        return;
-    }
-    // Nor is a model without a pencil stroke to trace worth its price: it
-    // would open an empty sheet.
+    // A model without a pencil stroke a child can trace (no data, text that
+    // is no painting, brush lines only, lines too small to follow) would
+    // open a sheet with nothing to learn from: it cannot be opened, and
+    // nothing is charged. Waiting would not help: the row is what the
+    // service sent.
     if (!stroke_judge::hasStrokesToTrace(data)) {
         CCLog("PH_StepDraw_Gallery: model %s has no stroke to trace", selectedId.c_str());
         MEMessageBox::create(LanguagePack::getStringForKey("painting_cannot_open"), this, 257, 0);

@@ -46,6 +46,9 @@ public:
     void addCoinDisplay();
     void loadMoreIds();
     void waitForDownload();
+    // While the download goes on after the gallery showed: lists again when
+    // new paintings were stored (see relistWhenCalm).
+    void followDownload(float dt);
     void buildFrames();
     void updatePageDots();
     void onPageMoved();
@@ -62,6 +65,7 @@ public:
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
     void ccTouchMoved(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
     void ccTouchEnded(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
+    void ccTouchCancelled(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
 
     void onLeftButtonClicked() override;
     void onRightButtonClicked() override;
@@ -72,13 +76,35 @@ public:
     const std::string& getType() const { return type; }
     bool isReady() const { return ready; }
     bool isSliding() const { return sliding; }
+    // New paintings were stored and wait to be listed (the pupil is on a
+    // later page, or touching the gallery).
+    bool isRelistPending() const { return relistPending; }
+    // The waiting indicator: in the middle before the gallery shows, small
+    // in the corner while more paintings come.
+    cocos2d::CCNode* getWaitingSprite() const { return waitingSprite; }
     cocos2d::CCMenu* getMenu() const { return menu; }
 
     cocos2d::CCLayer* frameLayer = nullptr;
     cocos2d::CCLayer* pageDotLayer = nullptr;
     std::string selectedId;
 
+    static constexpr int kWaitingTag = 600;
+    // While the download goes on, the gallery lists again at most this often
+    // (and when it ends), so the first page does not change under the pupil's
+    // eyes with every page that arrives.
+    static constexpr float kRelistSeconds = 3;
+
 private:
+    // Lists the newest stored paintings again, when the pupil is on the
+    // first page and neither touching nor sliding it: the new paintings come
+    // in at the front, where the pupil is looking, and a later page the
+    // pupil is looking at never changes under the finger. Otherwise the
+    // listing waits until the pupil is back on the first page.
+    void relistWhenCalm();
+    void relist();
+    // The current page's pictures made, the others held, the page filled.
+    void showPage();
+    void startFill(int index);
     void showPicture(int index);
     void makeFrameShown(int index);
     ShowArce* ensurePicture(int index);
@@ -95,4 +121,9 @@ private:
     std::string type;
     std::vector<std::string> ids;
     cocos2d::CCNode* waitingSprite = nullptr;
+    bool touching = false;
+    bool relistPending = false;
+    // The download's stored-row count when the list was made, and the time since.
+    long listedRows = 0;
+    float secondsSinceListing = 0;
 };

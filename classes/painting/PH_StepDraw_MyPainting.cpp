@@ -90,6 +90,11 @@ void PH_StepDraw_MyPainting::createButtons()
             captionedButton(b.tag, b.caption, b.fontSize, menu_selector(PH_StepDraw_MyPainting::onButton));
         item->setPosition(ccp(bar.width * b.x, bar.height * 0.5f));
         buttonMenu->addChild(item);
+        // Nothing to replay in a painting that could not be read.
+        if (b.tag == kTagReplay && painting->isDamaged()) {
+            item->setVisible(false);
+            item->setEnabled(false);
+        }
     }
 }
 
@@ -140,12 +145,9 @@ void PH_StepDraw_MyPainting::onButton(CCObject* sender)
         showPromptBox(LanguagePack::getStringForKey("delete_painting_question"),
                       LanguagePack::getStringForKey("delete"), LanguagePack::getStringForKey("cancel"));
         break;
-    case kTagAlbum: {
-        const std::string path = saveToAlbum();
-        // Only what really happened: where the picture is, or nothing.
-        if (!path.empty()) showMessage(LanguagePack::getStringForKey("saved_the_album") + "\n" + path);
+    case kTagAlbum:
+        saveToAlbumWhenDrawn(0);
         break;
-    }
     default:
         break;
     }
@@ -208,6 +210,19 @@ bool PH_StepDraw_MyPainting::removeFile(std::string path, bool absolute)
 {
     const std::string full = absolute ? path : CCFileUtils::sharedFileUtils()->getWritablePath() + path;
     return std::remove(full.c_str()) == 0;
+}
+
+void PH_StepDraw_MyPainting::saveToAlbumWhenDrawn(float)
+{
+    // A long painting is drawn over several frames: the picture waits for all of it.
+    if (pencilPad->isDrawing() || brushPad->isDrawing()) {
+        schedule(schedule_selector(PH_StepDraw_MyPainting::saveToAlbumWhenDrawn));
+        return;
+    }
+    unschedule(schedule_selector(PH_StepDraw_MyPainting::saveToAlbumWhenDrawn));
+    const std::string path = saveToAlbum();
+    // Only what really happened: where the picture is, or nothing.
+    if (!path.empty()) showMessage(LanguagePack::getStringForKey("saved_the_album") + "\n" + path);
 }
 
 std::string PH_StepDraw_MyPainting::saveToAlbum()

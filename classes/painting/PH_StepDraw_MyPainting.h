@@ -27,6 +27,9 @@ public:
     // Writes the album picture once a visit; the full path written, or empty
     // when it could not be written.
     std::string saveToAlbum();
+    // Per frame from the album button until the painting is wholly drawn,
+    // then saveToAlbum and its message.
+    void saveToAlbumWhenDrawn(float dt);
     // Removes a file (under the writable folder unless `absolute`); true when
     // it was removed.
     static bool removeFile(std::string path, bool absolute);

@@ -34,6 +34,12 @@ void PH_StepDraw_SharePainting::loadPainting(const std::string& json)
     replayButton->setAnchorPoint(ccp(1, 1));
     replayButton->setPosition(ccp(screenWidth * 0.97f, screenHeight * 0.97f));
     menu->addChild(replayButton);
+    // A painting that could not be read has nothing to replay: no button
+    // that looks as if it would.
+    if (painting->isDamaged()) {
+        replayButton->setVisible(false);
+        replayButton->setEnabled(false);
+    }
 }
 
 void PH_StepDraw_SharePainting::onButton(CCObject* sender)

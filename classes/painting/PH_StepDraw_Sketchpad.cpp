@@ -5,6 +5,8 @@
 
 #include "app/CCActionCustom.h"
 #include "app/Globals.h"
+#include "app/LanguagePack.h"
+#include "app/MEMessageBox.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "painting/SketchpadMaths.h"
@@ -20,6 +22,10 @@ const char* const kPenTipImage = "PH_StepDraw_Sketchpad_pen0.png";
 const char* const kTypeError = "type Error in PH_StepDraw_Sketchpad::updateBrush !!!!!!!!!!!!!!!!!!";
 // The refresh after a touch runs once the touch has gone.
 const float kRefreshDelay = 0.001f;
+// Messages stand over the screen's own layers.
+const int kMessageZ = 257;
+// Stamps every pad has drawn.
+long g_stampsDrawn = 0;
 // ShowArce draws a whole line within a frame.
 const float kShowStepSeconds = 1e-6f;
 
@@ -81,11 +87,8 @@ void PH_StepDraw_Sketchpad::initCanvas()
         bakedLayer->setPosition(centre);
         addChild(bakedLayer, 0);
     }
-    recentLayer = makeLayer(width, height);
-    if (recentLayer) {
-        recentLayer->setPosition(centre);
-        addChild(recentLayer, 0);
-    }
+    // The recent layer is made with the first stroke: a pad that only shows
+    // a painting (the views, the model of learn-to-draw) never needs it.
     pen = CCSprite::create(kPenImage);
     if (pen) {
         pen->setAnchorPoint(ccp(0.2f, 0.1f));
@@ -104,6 +107,18 @@ void PH_StepDraw_Sketchpad::initCanvas()
         brush->setScale(0.5f * scaleX + 0.5f * scaleY);
         brush->setColor(brushColor);
     }
+}
+
+CCRenderTexture* PH_StepDraw_Sketchpad::ensureRecentLayer()
+{
+    if (recentLayer) return recentLayer;
+    recentLayer = makeLayer(static_cast<int>(canvasRect.size.width), static_cast<int>(canvasRect.size.height));
+    if (!recentLayer) return nullptr;
+    recentLayer->setPosition(
+        ccp(canvasRect.origin.x + canvasRect.size.width / 2, canvasRect.origin.y + canvasRect.size.height / 2));
+    // Over the baked layer, under the pen.
+    addChild(recentLayer, 0);
+    return recentLayer;
 }
 
 bool PH_StepDraw_Sketchpad::typeSuitsMode(int type) const
@@ -169,13 +184,27 @@ void PH_StepDraw_Sketchpad::stampAt(const std::vector<CCPoint>& points, CCRender
 
 void PH_StepDraw_Sketchpad::flushStamps()
 {
-    if (!pending.empty()) drawSpriteStamps(pendingInto, brush, pending);
+    if (!pending.empty()) {
+        drawSpriteStamps(pendingInto, brush, pending);
+        g_stampsDrawn += static_cast<long>(pending.size());
+    }
     pending.clear();
 }
 
 bool PH_StepDraw_Sketchpad::strokeTo(float x, float y, bool isStart, float prevX, float prevY)
 {
-    if (!painting) return false;
+    if (!painting || sheetFull) return false;
+    // A painting that would grow past what can be read again takes nothing
+    // more: the pupil is told, once a touch, and the rest of it draws nothing.
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    if (isStart ? !painting->hasRoomForLine(brushType, brushColor, brushSize, px, py)
+                : !painting->hasRoomForPoint(px, py)) {
+        sheetFull = true;
+        CCLog("PH_StepDraw_Sketchpad: the sheet is full (%zu bytes)", painting->textLengthAtMost());
+        if (CCNode* parent = getParent())
+            MEMessageBox::create(LanguagePack::getStringForKey("painting_sheet_full"), parent, kMessageZ, 0);
+        return false;
+    }
     std::vector<CCPoint> stamps;
     if (isStart) {
         painting->newLine(brushType, brushColor, brushSize);
@@ -187,27 +216,119 @@ bool PH_StepDraw_Sketchpad::strokeTo(float x, float y, bool isStart, float prevX
             stamps.emplace_back(q.first, q.second);
         }
     }
-    stampAt(stamps, recentLayer);
+    stampAt(stamps, ensureRecentLayer());
     return painting->addPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
+long PH_StepDraw_Sketchpad::stampsDrawn() { return g_stampsDrawn; }
+
 void PH_StepDraw_Sketchpad::drawLine(int line, CCRenderTexture* into)
 {
-    setBrushForLine(painting->getLineColor(line), painting->getLineSize(line), painting->getLineType(line));
-    const std::vector<CCPoint> dense = painting->getDensePoints(line);
-    const float spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
-                                                          std::min(scaleX, scaleY))
-                                : 1;
-    std::vector<CCPoint> points;
-    points.reserve(dense.size());
-    for (const CCPoint& d : dense) {
-        const CCPoint p(d.x * scaleX, d.y * scaleY);
-        // Scaled down (a thumbnail), several dense points fall on one pixel.
-        if (!points.empty() && std::fabs(p.x - points.back().x) < spacing && std::fabs(p.y - points.back().y) < spacing)
-            continue;
-        points.push_back(p);
+    if (into) drawJobs.push_back({into, line, 0});
+}
+
+void PH_StepDraw_Sketchpad::clearLater(CCRenderTexture* layer)
+{
+    if (!layer) return;
+    // Nothing waits: the layer is cleared now, as it always was.
+    if (drawJobs.empty()) {
+        layer->clear(0, 0, 0, 0);
+        return;
     }
-    stampAt(points, into);
+    drawJobs.push_back({layer, -1, 0});
+}
+
+void PH_StepDraw_Sketchpad::useLineBrush(int line)
+{
+    flushStamps();
+    if (!brush) return;
+    const int size = painting->getLineSize(line);
+    brush->setColor(painting->getLineColor(line));
+    setBrushImage(brush, painting->getLineType(line));
+    brush->setScaleX(sketchpad::brushScale(size) * scaleX);
+    brush->setScaleY(sketchpad::brushScale(size) * scaleY);
+}
+
+void PH_StepDraw_Sketchpad::drawJobsNow(bool bounded)
+{
+    if (drawJobs.empty()) return;
+    const unsigned int frame = CCDirector::sharedDirector()->getTotalFrames();
+    if (frame != shareFrame) {
+        shareFrame = frame;
+        stampsThisFrame = 0;
+        pixelsThisFrame = 0;
+        pointsThisFrame = 0;
+    }
+    auto spent = [&] {
+        return bounded && (stampsThisFrame >= kMostStampsPerFrame || pixelsThisFrame >= kMostStampPixelsPerFrame ||
+                           pointsThisFrame >= kMostPointsPerFrame);
+    };
+    flushStamps();
+    bool drew = false;
+    while (!drawJobs.empty() && !spent()) {
+        DrawJob& job = drawJobs.front();
+        if (job.line < 0) {
+            job.into->clear(0, 0, 0, 0);
+            drawJobs.pop_front();
+            continue;
+        }
+        if (!painting) {
+            drawJobs.pop_front();
+            continue;
+        }
+        useLineBrush(job.line);
+        drew = true;
+        const float stampWidth = brush ? brush->getContentSize().width * std::fabs(brush->getScaleX()) : 1;
+        const float stampHeight = brush ? brush->getContentSize().height * std::fabs(brush->getScaleY()) : 1;
+        if (job.next == 0) {
+            // Both layers are the canvas's size.
+            stampFilter.startLine(canvasRect.size.width, canvasRect.size.height, std::max(stampWidth, stampHeight) / 2,
+                                  sketchpad::stampSpacing(stampWidth, std::min(scaleX, scaleY)));
+        }
+        // A slice of the line's points, as many as the frame's share allows.
+        const int count = painting->getDensePointCount(job.line);
+        const int points = bounded ? std::min(count - job.next, kMostPointsPerFrame - pointsThisFrame)
+                                   : count - job.next;
+        const long stampPixels = std::max(1L, static_cast<long>(stampWidth * stampHeight));
+        const long stampsLeft =
+            std::min<long>(kMostStampsPerFrame - stampsThisFrame,
+                           (kMostStampPixelsPerFrame - pixelsThisFrame + stampPixels - 1) / stampPixels);
+        std::vector<CCPoint> stamps;
+        int k = job.next;
+        for (const CCPoint& d : painting->getDensePoints(job.line, job.next, points)) {
+            ++k;
+            const CCPoint p(d.x * scaleX, d.y * scaleY);
+            if (!stampFilter.keep(p.x, p.y)) continue;
+            stamps.push_back(p);
+            if (bounded && static_cast<long>(stamps.size()) >= stampsLeft) break;
+        }
+        pointsThisFrame += k - job.next;
+        stampsThisFrame += static_cast<int>(stamps.size());
+        pixelsThisFrame += static_cast<long>(stamps.size()) * stampPixels;
+        job.next = k;
+        stampAt(stamps, job.into);
+        flushStamps();
+        if (job.next >= count) drawJobs.pop_front();
+    }
+    if (drawJobs.empty()) {
+        stampFilter.release();
+        unschedule(schedule_selector(PH_StepDraw_Sketchpad::drawSome));
+    } else {
+        schedule(schedule_selector(PH_StepDraw_Sketchpad::drawSome));
+    }
+    // Live strokes go on with the pad's own brush.
+    if (drew) resetBrush();
+}
+
+void PH_StepDraw_Sketchpad::drawSome(float) { drawJobsNow(true); }
+
+void PH_StepDraw_Sketchpad::finishDrawing() { drawJobsNow(false); }
+
+void PH_StepDraw_Sketchpad::cancelDrawing()
+{
+    drawJobs.clear();
+    stampFilter.release();
+    unschedule(schedule_selector(PH_StepDraw_Sketchpad::drawSome));
 }
 
 void PH_StepDraw_Sketchpad::resetBrush()
@@ -221,16 +342,22 @@ void PH_StepDraw_Sketchpad::refreshCanvas()
 {
     if (!painting) return;
     // The live stroke's stamps are drawn again from the painting below.
-    if (pendingInto == recentLayer) pending.clear();
+    if (recentLayer && pendingInto == recentLayer) pending.clear();
     const int n = painting->getLineCount();
     const int baked = sketchpad::bakedLineCountAfterRefresh(bakedLineCount, n);
     for (int i = bakedLineCount; i < baked; ++i)
         if (sketchpad::lineSuitsMode(painting->getLineType(i), mode)) drawLine(i, bakedLayer);
     bakedLineCount = baked;
     flushStamps();
-    if (recentLayer) recentLayer->clear(0, 0, 0, 0);
+    bool recentLines = false;
+    for (int i = bakedLineCount; i < n; ++i) recentLines |= sketchpad::lineSuitsMode(painting->getLineType(i), mode);
+    if (recentLines) ensureRecentLayer();
+    clearLater(recentLayer);
     for (int i = bakedLineCount; i < n; ++i)
         if (sketchpad::lineSuitsMode(painting->getLineType(i), mode)) drawLine(i, recentLayer);
+    // A stroke's refresh is drawn in the frame it ends (what is left of a
+    // very long line, in the frames after).
+    drawJobsNow(true);
     resetBrush();
 }
 
@@ -247,18 +374,22 @@ void PH_StepDraw_Sketchpad::drawAllLines(int lineMode, bool clear)
 {
     if (lineMode == -1 || !painting) return;
     flushStamps();
-    if (clear && bakedLayer) bakedLayer->clear(0, 0, 0, 0);
-    // The lines of the given layer, whatever this pad's own mode.
-    const int ownMode = mode;
-    mode = lineMode;
+    if (clear) {
+        // Lines still waiting would be drawn over the cleared layer.
+        cancelDrawing();
+        if (bakedLayer) bakedLayer->clear(0, 0, 0, 0);
+    }
+    // The lines of the given layer, whatever this pad's own mode, from the
+    // next frame on: the frame that makes the screen has enough to do.
     for (int i = 0; i < painting->getLineCount(); ++i)
         if (sketchpad::lineSuitsMode(painting->getLineType(i), lineMode)) drawLine(i, bakedLayer);
-    mode = ownMode;
+    if (!drawJobs.empty()) schedule(schedule_selector(PH_StepDraw_Sketchpad::drawSome));
     resetBrush();
 }
 
 void PH_StepDraw_Sketchpad::clearCanvas()
 {
+    cancelDrawing();
     pending.clear();
     bakedLineCount = 0;
     if (bakedLayer) bakedLayer->clear(0, 0, 0, 0);
@@ -335,9 +466,11 @@ bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string dat
     pad->brush = CCSprite::create(brushImage(1).c_str());
     CC_SAFE_RETAIN(pad->brush);
     pad->bakedLayer->clear(1, 1, 1, 1);
-    // Brush colour first, pencil lines over it.
+    // Brush colour first, pencil lines over it, all of them now: the picture
+    // is written at once.
     pad->drawAllLines(1, false);
     pad->drawAllLines(0, false);
+    pad->finishDrawing();
     pad->flushStamps();
     pad->painting = nullptr;
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "StepDraw/";
@@ -385,6 +518,7 @@ void PH_StepDraw_Sketchpad::ccTouchesBegan(CCSet* touches, CCEvent*)
     CCTouch* touch = touches ? static_cast<CCTouch*>(touches->anyObject()) : nullptr;
     if (!touch) return;
     isTouching = true;
+    sheetFull = false;
     const CCPoint p = canvasPoint(touch->getLocation());
     inCanvas = isInCanvas(p);
     if (inCanvas) strokeTo(p.x, p.y, true);

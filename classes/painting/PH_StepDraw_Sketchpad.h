@@ -13,11 +13,13 @@
 // brush colour under the pencil lines, one line per frame.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "cocos2d.h"
 #include "painting/PaintingData.h"
+#include "painting/SketchpadMaths.h"
 
 class PH_StepDraw_Sketchpad;
 
@@ -64,7 +66,29 @@ public:
     void scheduleRefresh();
     // Every line of the layer `mode` (-1 draws nothing) into the baked layer.
     void drawAllLines(int mode, bool clear);
+    // Clears both layers and drops the lines still to be drawn.
     void clearCanvas();
+
+    // Lines are drawn in order, a share a frame: so many stamps, so many
+    // pixels under them (what a stamp costs grows with its size) and so
+    // many dense points looked at. A painting of a million points is drawn
+    // over several frames, and a frame never waits for all of it. What a
+    // frame cannot draw waits for the next; drawAllLines starts in the
+    // frame after the one that makes the screen.
+    static constexpr int kMostStampsPerFrame = 6000;
+    static constexpr long kMostStampPixelsPerFrame = 400000;
+    static constexpr int kMostPointsPerFrame = 250000;
+    // Lines wait to be drawn.
+    bool isDrawing() const { return !drawJobs.empty(); }
+    // Draws every line still waiting, now (a picture about to be saved).
+    void finishDrawing();
+    // Drops the lines still waiting (the layers are about to be cleared).
+    void cancelDrawing();
+    // Per frame while lines wait.
+    void drawSome(float dt);
+    // Stamps drawn by every pad since the program started (for tests of
+    // what a frame costs).
+    static long stampsDrawn();
     // Replays one line with the pen: 0.002 s per dense point, then a 0.5 s
     // pause; replayLineDone is set and replayLineIndex moves on at the end.
     void replayLine(int line);
@@ -101,6 +125,7 @@ public:
     bool isTeachMode = false;
     bool scoreOnTouchEnd = false;
     cocos2d::CCRenderTexture* bakedLayer = nullptr;
+    // Made with the first stroke (null until then).
     cocos2d::CCRenderTexture* recentLayer = nullptr;
     int bakedLineCount = 0;
     int replayLineIndex = 0;
@@ -110,7 +135,20 @@ public:
     int brushSize = 0;
 
 private:
+    // A line to be drawn into a layer from its dense point `next` on, or a
+    // layer to be cleared (line -1).
+    struct DrawJob {
+        cocos2d::CCRenderTexture* into;
+        int line;
+        int next;
+    };
+
+    cocos2d::CCRenderTexture* ensureRecentLayer();
     void drawLine(int line, cocos2d::CCRenderTexture* into);
+    void clearLater(cocos2d::CCRenderTexture* layer);
+    // Draws waiting lines until the frame's share (or, unbounded, all) is spent.
+    void drawJobsNow(bool bounded);
+    void useLineBrush(int line);
     void stampAt(const std::vector<cocos2d::CCPoint>& points, cocos2d::CCRenderTexture* into);
     void resetBrush();
     bool typeSuitsMode(int type) const;
@@ -122,10 +160,19 @@ private:
     bool isTouching = false;
     PaintingData* painting = nullptr;
     bool inCanvas = false;
+    // The painting had no room for this touch's next point.
+    bool sheetFull = false;
     cocos2d::CCSprite* brush = nullptr;
     // Stamps not yet drawn, all with the brush as it is now, into one layer.
     std::vector<cocos2d::CCPoint> pending;
     cocos2d::CCRenderTexture* pendingInto = nullptr;
+    std::deque<DrawJob> drawJobs;
+    sketchpad::StampFilter stampFilter;
+    // The frame whose share drawJobsNow last spent, and what it spent.
+    unsigned int shareFrame = 0;
+    int stampsThisFrame = 0;
+    long pixelsThisFrame = 0;
+    int pointsThisFrame = 0;
 };
 
 class ShowArce : public cocos2d::CCNode {

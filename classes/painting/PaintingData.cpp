@@ -93,7 +93,10 @@ bool PaintingData::parseText(const std::string& json)
               kLongestText);
         return false;
     }
-    return parseJsonText(json, document_);
+    if (parseJsonText(json, document_) && document_.isObject()) return true;
+    document_ = Json::Value();
+    damaged_ = true;
+    return false;
 }
 
 PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : document_(doc), readOnly(readOnly)
@@ -172,6 +175,18 @@ std::vector<CCPoint> PaintingData::getDensePoints(int i) const
     return out;
 }
 
+std::vector<CCPoint> PaintingData::getDensePoints(int i, int from, int count) const
+{
+    std::vector<CCPoint> out;
+    const DenseLine* line = denseLine(i);
+    if (!line || from < 0 || count <= 0) return out;
+    const size_t begin = std::min(static_cast<size_t>(from), line->size());
+    const size_t end = std::min(line->size(), begin + static_cast<size_t>(count));
+    out.reserve(end - begin);
+    for (size_t k = begin; k < end; ++k) out.emplace_back((*line)[k].x, (*line)[k].y);
+    return out;
+}
+
 CCPoint PaintingData::getDensePoint(int i, int k) const { return CCPoint(getDensePointX(i, k), getDensePointY(i, k)); }
 
 std::string PaintingData::toString() const { return compactText(document_); }
@@ -200,6 +215,7 @@ std::string PaintingData::denseToStyledString() const { return denseDocument(den
 bool PaintingData::setWidth(int width)
 {
     if (refused()) return false;
+    textLength_ = kUnknownLength;
     documentObject()["width"] = width;
     return true;
 }
@@ -207,6 +223,7 @@ bool PaintingData::setWidth(int width)
 bool PaintingData::setHeight(int height)
 {
     if (refused()) return false;
+    textLength_ = kUnknownLength;
     documentObject()["height"] = height;
     return true;
 }
@@ -220,6 +237,13 @@ bool PaintingData::newLine(int type, int r, int g, int b, int size)
     line["G"] = g;
     line["B"] = b;
     line["size"] = size;
+    if (textLength_ != kUnknownLength) {
+        const Json::Value& had = linesOf(document_);
+        textLength_ += lineTextLength(type, r, g, b, size);
+        // A new list: the member and its brackets (null or another kind
+        // written before was counted already).
+        if (!had.isArray()) textLength_ += std::strlen("\"drawlines\":[],");
+    }
     Json::Value& lines = documentObject()["drawlines"];
     if (!lines.isArray()) lines = Json::Value(Json::arrayValue);
     lines.append(line);
@@ -238,10 +262,64 @@ bool PaintingData::newLine(int type, ccColor3B color, int size)
 bool PaintingData::addPoint(int line, int x, int y)
 {
     if (refused()) return false;
+    if (textLength_ != kUnknownLength) {
+        const Json::Value& had = elementOf(linesOf(document_), line);
+        const Json::Value& points = memberOf(had, "points");
+        // A line that is no object, or points that are no list, are
+        // rewritten by writableLine: the length is measured again.
+        if (!had.isObject() || !(points.isNull() || points.isArray()))
+            textLength_ = kUnknownLength;
+        else
+            textLength_ += pointTextLength(x, y, countOf(points) > 0);
+    }
     Json::Value* target = writableLine(document_, line);
     if (!target) return false;
     appendPair(*target, x, y);
     return true;
+}
+
+size_t PaintingData::lineTextLength(int type, int r, int g, int b, int size)
+{
+    Json::Value line(Json::objectValue);
+    line["type"] = type;
+    line["R"] = r;
+    line["G"] = g;
+    line["B"] = b;
+    line["size"] = size;
+    // The compact text ends with a line feed, which stands for the comma.
+    return compactText(line).size();
+}
+
+size_t PaintingData::pointTextLength(int x, int y, bool lineHasPoints)
+{
+    const size_t digits = std::to_string(x).size() + std::to_string(y).size();
+    // ",x,y" after other points; ',"points":[x,y]' as the line's first.
+    return lineHasPoints ? digits + 2 : digits + std::strlen(",\"points\":[,]");
+}
+
+size_t PaintingData::textLengthAtMost() const
+{
+    if (textLength_ == kUnknownLength) textLength_ = toString().size();
+    return textLength_;
+}
+
+bool PaintingData::lastLineHasPoints() const
+{
+    return countOf(memberOf(elementOf(linesOf(document_), getLineCount() - 1), "points")) > 0;
+}
+
+bool PaintingData::hasRoomForLine(int type, ccColor3B color, int size, int x, int y) const
+{
+    if (readOnly) return true;
+    const size_t needed = lineTextLength(type, color.r, color.g, color.b, size) + std::strlen("\"drawlines\":[],") +
+                          pointTextLength(x, y, false);
+    return textLengthAtMost() + needed <= kLongestText;
+}
+
+bool PaintingData::hasRoomForPoint(int x, int y) const
+{
+    if (readOnly) return true;
+    return textLengthAtMost() + pointTextLength(x, y, lastLineHasPoints()) <= kLongestText;
 }
 
 bool PaintingData::addPoint(int x, int y) { return addPoint(getLineCount() - 1, x, y); }
@@ -270,6 +348,7 @@ void PaintingData::keepLines(Keep keep)
         if (i < static_cast<int>(dense_.size())) keptDense.push_back(std::move(dense_[static_cast<size_t>(i)]));
     }
     removeLinesMember(document_);
+    textLength_ = kUnknownLength;
     dense_ = std::move(keptDense);
     if (document_.isObject() || document_.isNull()) document_["drawlines"] = keptLines;
 }
@@ -292,12 +371,25 @@ bool PaintingData::rebuildDense(bool force)
     if (lineCount == 0) return true;
     dense_.resize(static_cast<size_t>(lineCount));
     long budget = kMostDensePoints;
+    std::vector<int> values;
     for (int i = 0; i < lineCount; ++i) {
         DenseLine& entry = dense_[static_cast<size_t>(i)];
         const Json::Value& points = memberOf(elementOf(lines, i), "points");
         // Only whole pairs count: a stray last value has no partner.
         const int n = countOf(points) / 2 * 2;
-        auto value = [&points](int j) { return nearCanvas(intOf(points[static_cast<Json::ArrayIndex>(j)])); };
+        // Read in one pass: jsoncpp keeps an array in a search tree, so
+        // looking each value up by its index costs a search.
+        values.clear();
+        for (auto it = points.begin(); it != points.end() && static_cast<int>(values.size()) < n; ++it)
+            values.push_back(nearCanvas(intOf(*it)));
+        auto value = [&values](int j) { return values[static_cast<size_t>(j)]; };
+        // The line's points are counted first, so they go in without moving.
+        long expected = n > 2 ? 1 : 0;
+        for (int j = 2; j < n && expected < budget; j += 2) {
+            const double dx = double(value(j)) - value(j - 2), dy = double(value(j + 1)) - value(j - 1);
+            expected += 1 + std::min(static_cast<int>(std::sqrt(dx * dx + dy * dy)), kLongestSegment);
+        }
+        entry.reserve(static_cast<size_t>(std::min(std::max(expected, 1L), budget)));
         if (n == 2 && budget > 0) {
             entry.push_back({value(0), value(1)});
             --budget;
@@ -325,6 +417,7 @@ bool PaintingData::rebuildDense(bool force)
 bool PaintingData::clearLines()
 {
     removeLinesMember(document_);
+    textLength_ = kUnknownLength;
     dense_.clear();
     return true;
 }
@@ -340,6 +433,7 @@ bool PaintingData::loadFromString(const std::string& json)
     // The old dense copy goes too: a failed load must not leave the last
     // painting's strokes to be drawn over an empty document.
     document_ = Json::Value();
+    textLength_ = kUnknownLength;
     dense_.clear();
     if (parseText(json)) rebuildDense(true);
     return true;
@@ -348,6 +442,7 @@ bool PaintingData::loadFromString(const std::string& json)
 bool PaintingData::loadFromValue(const Json::Value& doc)
 {
     damaged_ = false;
+    textLength_ = kUnknownLength;
     dense_.clear();
     document_ = doc;
     rebuildDense(true);

@@ -49,6 +49,8 @@ public:
     // Every dense point of line i in order, read in one pass (drawing a line
     // point by point through the readers above looks each one up anew).
     std::vector<cocos2d::CCPoint> getDensePoints(int i) const;
+    // Dense points from..from+count-1 of line i (fewer at its end).
+    std::vector<cocos2d::CCPoint> getDensePoints(int i, int from, int count) const;
 
     // Compact one-line text, members in byte order of their names, ending
     // with one line feed: the "data" of requests, rows and thumbnails.
@@ -81,7 +83,19 @@ public:
     // damaged or hostile, and parsing it would hold hundreds of megabytes
     // and stop the frames for seconds.
     static constexpr size_t kLongestText = 512 * 1024;
-    // The text given was refused as too long: the document is empty.
+    // Whether a new line of these values with its first point (x, y), or one
+    // more point on the last line, still leaves the document's text within
+    // kLongestText: what the editors save must always open again. The text's
+    // length is known after one toString and followed through every line and
+    // point added (counted generously), so asking costs nothing per point.
+    bool hasRoomForLine(int type, cocos2d::ccColor3B color, int size, int x, int y) const;
+    bool hasRoomForPoint(int x, int y) const;
+    // No shorter than toString().size().
+    size_t textLengthAtMost() const;
+
+    // The text given could not be read as a painting (refused as too long,
+    // no JSON, nested too deep, or JSON that is no object): the document is
+    // empty, and writing it back would lose the painting the text holds.
     bool isDamaged() const { return damaged_; }
 
     // A dense copy never holds more points than this, and one segment
@@ -103,11 +117,24 @@ private:
     using DenseLine = std::vector<DensePoint>;
     const DenseLine* denseLine(int i) const;
 
-    // Parses text into the empty document, unless it is too long.
+    // Parses text into the empty document, unless it is too long; marks the
+    // document damaged when the text holds no painting object.
     bool parseText(const std::string& json);
+
+    // Bytes a line object with these values takes in the text, with its
+    // comma and, when it starts the list, the "drawlines" member around it.
+    static size_t lineTextLength(int type, int r, int g, int b, int size);
+    // Bytes one more point takes on a line that has points or has none.
+    static size_t pointTextLength(int x, int y, bool lineHasPoints);
+    bool lastLineHasPoints() const;
+
+    static constexpr size_t kUnknownLength = static_cast<size_t>(-1);
 
     Json::Value document_;
     bool damaged_ = false;
+    // textLengthAtMost, once known; kUnknownLength after any change other
+    // than a line or point added.
+    mutable size_t textLength_ = kUnknownLength;
     // The dense copy is plain memory, not JSON: it holds hundreds of points a
     // line, is never written out, and every drawing and replay reads it.
     std::vector<DenseLine> dense_;

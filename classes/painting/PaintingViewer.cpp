@@ -86,6 +86,8 @@ void PaintingViewer::startReplay()
     for (PH_StepDraw_Sketchpad* pad : {brushPad, pencilPad}) {
         // A replay pressed again starts over: the line being drawn stops.
         pad->stopAllActions();
+        // Lines of the first drawing still waiting would mix into the replay.
+        pad->cancelDrawing();
         pad->replayLineDone = true;
         if (pad->getPen()) pad->getPen()->setVisible(false);
         if (pad->bakedLayer) pad->bakedLayer->clear(0, 0, 0, 0);

@@ -52,6 +52,49 @@ float replaySeconds(int densePointCount)
     return kReplayStepSeconds * std::max(densePointCount, 0) + kReplayPauseSeconds;
 }
 
+void StampFilter::startLine(float width, float height, float stampRadius, float spacingApart)
+{
+    for (int c : touched) counts[static_cast<size_t>(c)] = 0;
+    touched.clear();
+    hasLast = false;
+    spacing = spacingApart;
+    cell = std::max(1.0f, spacingApart);
+    const float reach = std::max(0.0f, stampRadius) + 1;
+    left = -reach;
+    bottom = -reach;
+    const int newColumns = static_cast<int>(std::ceil((std::max(0.0f, width) + 2 * reach) / cell));
+    const int newRows = static_cast<int>(std::ceil((std::max(0.0f, height) + 2 * reach) / cell));
+    if (newColumns != columns || newRows != rows) {
+        columns = newColumns;
+        rows = newRows;
+        counts.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    }
+}
+
+bool StampFilter::keep(float x, float y)
+{
+    if (!(x == x) || !(y == y)) return false;
+    if (hasLast && std::fabs(x - lastX) < spacing && std::fabs(y - lastY) < spacing) return false;
+    const float cx = (x - left) / cell, cy = (y - bottom) / cell;
+    if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return false;
+    const int c = static_cast<int>(cy) * columns + static_cast<int>(cx);
+    unsigned char& count = counts[static_cast<size_t>(c)];
+    if (count >= kMostStampsPerPlace) return false;
+    if (count++ == 0) touched.push_back(c);
+    hasLast = true;
+    lastX = x;
+    lastY = y;
+    return true;
+}
+
+void StampFilter::release()
+{
+    std::vector<unsigned char>().swap(counts);
+    std::vector<int>().swap(touched);
+    columns = rows = 0;
+    hasLast = false;
+}
+
 std::pair<float, float> pictureScale(int width, int height, const PaintingData& painting)
 {
     const cocos2d::CCSize canvas = paintingCanvasSize(painting);

@@ -47,4 +47,34 @@ float stampSpacing(float stampWidth, float scale);
 // Canvas units to picture pixels for a width x height picture.
 std::pair<float, float> pictureScale(int width, int height, const PaintingData& painting);
 
+// Picks the stamps of one line that change the picture. A stamp closer than
+// `spacing` (on both axes) to the one before adds nothing; one whose brush
+// lies wholly off the picture shows nothing; and a line that passes the
+// same place again and again (a scribble, or a hostile line run to and fro a
+// thousand times) stamps each place a few times only: after that the
+// stamps there give the colour they already gave.
+class StampFilter {
+public:
+    // Stamps a place (a cell `spacing` wide) takes from one line at most.
+    static constexpr int kMostStampsPerPlace = 4;
+
+    // A picture of width x height pixels and a stamp reaching `stampRadius`
+    // from its centre; forgets the line before.
+    void startLine(float width, float height, float stampRadius, float spacing);
+    // Whether a stamp at (x, y), in picture pixels, is kept (and counted).
+    bool keep(float x, float y);
+    // Lets go of the memory of the places.
+    void release();
+
+private:
+    float left = 0, bottom = 0, cell = 1;
+    int columns = 0, rows = 0;
+    float spacing = 1;
+    bool hasLast = false;
+    float lastX = 0, lastY = 0;
+    std::vector<unsigned char> counts;
+    // Cells counted in this line, cleared when the next starts.
+    std::vector<int> touched;
+};
+
 }  // namespace sketchpad

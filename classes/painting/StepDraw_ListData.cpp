@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -49,6 +50,8 @@ std::string greatestStoredPaintingId(const std::string& type)
 void StepDraw_GetPainting::requestList(std::string listType)
 {
     type = listType;
+    chainRunning = true;
+    requestInFlight = true;
     // The greatest id, not the last stored: a page out of order must not
     // send the next request back to paintings already stored.
     latestId = greatestStoredPaintingId(type);
@@ -63,15 +66,43 @@ void StepDraw_GetPainting::requestList(std::string listType)
 }
 
 // A page of the list on its way into the drawing table: a worker parses
-// the reply (a school's list runs to megabytes), then the main thread
-// stores it a slice per frame, so frames keep coming meanwhile.
+// the reply (a school's list runs to megabytes) and drops the data of any
+// painting too long to be one, then the main thread stores it a slice per
+// frame, so frames keep coming meanwhile.
 struct StepDraw_ListPage {
     std::string body;
     painting_request::Reply reply;
+    // Index in "drawings" -> bytes of the data the worker dropped.
+    std::map<Json::ArrayIndex, size_t> droppedData;
     std::atomic<bool> parsed{false};
     Json::ArrayIndex next = 0;
     int stored = 0;
 };
+
+namespace {
+// On the worker: a "data" text longer than any painting is dropped from
+// the page, so the main thread never copies or frees megabytes. The row is
+// still stored, without data, so the download moves on past it, and its
+// painting shows as one that cannot be opened.
+void dropOverlongData(StepDraw_ListPage& page)
+{
+    Json::Value& reply = page.reply.json;
+    if (!reply.isObject() || !reply.isMember("drawings")) return;
+    Json::Value& drawings = reply["drawings"];
+    if (!drawings.isArray()) return;
+    for (Json::ArrayIndex i = 0; i < drawings.size(); ++i) {
+        Json::Value& element = drawings[i];
+        if (!element.isObject()) continue;
+        const Json::Value* data = element.find("data", "data" + 4);
+        if (!data || !data->isString()) continue;
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (!data->getString(&begin, &end) || static_cast<size_t>(end - begin) <= PaintingData::kLongestText) continue;
+        page.droppedData[i] = static_cast<size_t>(end - begin);
+        element.removeMember("data");
+    }
+}
+}  // namespace
 
 namespace {
 // What one frame spends storing a page, at most: in time, and in rows so
@@ -80,7 +111,7 @@ const double kSliceMilliseconds = 12;
 const Json::ArrayIndex kMostRowsPerSlice = 250;
 }  // namespace
 
-bool StepDraw_GetPainting::storePainting(const Json::Value& element)
+bool StepDraw_GetPainting::storePainting(const Json::Value& element, size_t droppedBytes)
 {
     if (!element.isObject()) return false;
     // The id names a thumbnail file and goes into statements: a plain
@@ -89,27 +120,26 @@ bool StepDraw_GetPainting::storePainting(const Json::Value& element)
     if (id.empty() || id == "0") return false;
     std::string rowType = replyText(element, "type");
     if (rowType.empty()) rowType = type;
-    std::string data = replyText(element, "data");
-    if (data.size() > PaintingData::kLongestText) {
-        // Too long to be a painting: kept cut just past the bound, so the
-        // row moves the download on, reading it stays cheap and the painting
-        // is still refused unread (and shown as damaged).
+    if (droppedBytes > 0)
         CCLog("DBG-> getListRequestCompleted : type %s painting %s has %zu bytes of data; not a painting", type.c_str(),
-              id.c_str(), data.size());
-        data.resize(PaintingData::kLongestText + 1);
-    }
+              id.c_str(), droppedBytes);
     DBService::Row row = {{"id", id},
                           {"type", rowType},
                           {"shared", sharedMarker(element)},
-                          {"data", data},
+                          {"data", replyText(element, "data")},
                           {"updated", replyText(element, "updated")}};
     const bool stored = DBService::drawing_addPainting(row) > 0;
     CCLog("DBG-> getListRequestCompleted : type %s SaveID : %s", type.c_str(), id.c_str());
+    if (stored) {
+        ++rowsThisChain;
+        ++storedRows;
+    }
     return stored;
 }
 
 void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse* response)
 {
+    requestInFlight = false;
     if (!response || !response->isSucceed()) {
         endWithFailure(painting_request::failureKey(painting_request::read(response)));
         return;
@@ -119,6 +149,7 @@ void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse
     auto parse = [page] {
         page->reply = painting_request::readBody(page->body);
         page->body = std::string();
+        dropOverlongData(*page);
         page->parsed = true;
     };
     // The worker holds only the page, never this downloader. Without a
@@ -157,16 +188,39 @@ bool StepDraw_GetPainting::storeSlice(StepDraw_ListPage& page, std::chrono::stea
     // per row.
     DBService::Batch batch;
     for (Json::ArrayIndex n = 0; page.next < drawings.size() && n < kMostRowsPerSlice; ++n) {
-        if (storePainting(drawings[page.next++])) ++page.stored;
+        if (rowsThisChain >= kMostRowsPerChain) {
+            page.next = drawings.size();
+            break;
+        }
+        const auto dropped = page.droppedData.find(page.next);
+        if (storePainting(drawings[page.next++], dropped == page.droppedData.end() ? 0 : dropped->second))
+            ++page.stored;
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         if (spent.count() > kSliceMilliseconds) break;
     }
     return page.next >= drawings.size();
 }
 
+bool StepDraw_GetPainting::isChainAlive()
+{
+    if (!chainRunning) return false;
+    if (requestInFlight) return true;
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    return scheduler->isScheduled(schedule_selector(StepDraw_GetPainting::storePages), this) ||
+           scheduler->isScheduled(schedule_selector(StepDraw_GetPainting::requestNextPage), this);
+}
+
+void StepDraw_GetPainting::endChain()
+{
+    chainRunning = false;
+    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        schedule_selector(StepDraw_GetPainting::requestNextPage), this);
+}
+
 void StepDraw_GetPainting::endWithFailure(const char* key)
 {
     // Shown where the pupil is looking; the gallery stops waiting.
+    endChain();
     hasFailed = true;
     CCLog("DBG-> getListRequestCompleted : type %s failed: %s", type.c_str(), key);
     painting_request::showMessageOnRunningScene(key);
@@ -180,6 +234,7 @@ void StepDraw_GetPainting::finishPage(const StepDraw_ListPage& page)
         return;
     }
     if (reply.status != "1") {
+        endChain();
         isDone = true;
         CCLog("DBG-> getListRequestCompleted : type %s Message: %s", type.c_str(),
               replyText(reply.json, "message").c_str());
@@ -189,16 +244,28 @@ void StepDraw_GetPainting::finishPage(const StepDraw_ListPage& page)
     if (page.stored == 0) {
         // A page with nothing new would bring the same page again: the
         // chain ends here instead of asking for ever.
+        endChain();
         isDone = true;
         CCLog("DBG-> getListRequestCompleted : type %s Message: nothing new", type.c_str());
         return;
     }
-    if (pagesThisOpening >= kMostPagesPerOpening) {
+    if (rowsThisChain >= kMostRowsPerChain) {
+        endChain();
         isDone = true;
-        CCLog("DBG-> getListRequestCompleted : type %s Message: %d pages this time", type.c_str(), pagesThisOpening);
+        CCLog("DBG-> getListRequestCompleted : type %s Message: %d rows this time", type.c_str(), rowsThisChain);
         return;
     }
-    requestList(type);
+    // The next page after a pause: a service that always has more is asked
+    // at a pace, not once a frame.
+    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        schedule_selector(StepDraw_GetPainting::requestNextPage), this, 0, 0, kSecondsBetweenRequests, false);
+}
+
+void StepDraw_GetPainting::requestNextPage(float)
+{
+    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        schedule_selector(StepDraw_GetPainting::requestNextPage), this);
+    if (chainRunning) requestList(type);
 }
 
 // ---------------------------------------------------------------- the four
@@ -234,9 +301,13 @@ void StepDraw_ListData::getPaintingFromNetForType(int typeIndex)
     downloader->isDone = false;
     downloader->hasFailed = false;
     downloader->pagesThisOpening = 0;
-    // Pages still on their way belong to the chain before; the new chain
-    // asks again from what is stored, so none is lost.
+    // A chain still running (the gallery left and opened again) goes on:
+    // a second one would ask twice as often for the same pages.
+    if (downloader->isChainAlive()) return;
+    // Pages left from a chain that can no longer go on are asked again from
+    // what is stored, so none is lost.
     downloader->pages.clear();
+    downloader->rowsThisChain = 0;
     downloader->requestList(kTypes[typeIndex]);
 }
 
@@ -263,6 +334,19 @@ bool StepDraw_ListData::getHasFailedFromType(std::string type)
 bool StepDraw_ListData::hasDownloadEnded(const std::string& type)
 {
     return getIsDoneDownloadFromType(type) || getHasFailedFromType(type);
+}
+
+bool StepDraw_ListData::hasFirstPages(const std::string& type)
+{
+    if (hasDownloadEnded(type)) return true;
+    StepDraw_GetPainting* downloader = downloaderOfType(type);
+    return !downloader || downloader->pagesThisOpening >= StepDraw_GetPainting::kPagesBeforeShowing;
+}
+
+long StepDraw_ListData::storedRowsOfType(const std::string& type)
+{
+    StepDraw_GetPainting* downloader = downloaderOfType(type);
+    return downloader ? downloader->storedRows : 0;
 }
 
 std::vector<std::string> StepDraw_ListData::getIdsOfTypeExcept(std::string type, const std::vector<std::string>& ids)

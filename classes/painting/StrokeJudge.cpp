@@ -1,5 +1,7 @@
 #include "painting/StrokeJudge.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace stroke_judge {
@@ -73,11 +75,33 @@ void trimLines(PaintingData& painting, int count)
     }
 }
 
+float lineExtentOnSheet(const PaintingData& painting, int line)
+{
+    bool any = false;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (const cocos2d::CCPoint& p : painting.getDensePoints(line)) {
+        if (p.x < 0 || p.x > PaintingData::kNewWidth || p.y < 0 || p.y > PaintingData::kNewHeight) continue;
+        if (!any) {
+            left = right = p.x;
+            bottom = top = p.y;
+            any = true;
+            continue;
+        }
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    return any ? std::hypot(right - left, top - bottom) : 0.0f;
+}
+
 bool hasStrokesToTrace(const std::string& modelText)
 {
     PaintingData model(modelText, true);
     model.keepPencilLines();
-    return nextStrokeToLearn(model, 0) < model.getLineCount();
+    for (int i = 0; i < model.getLineCount(); ++i)
+        if (lineExtentOnSheet(model, i) >= kLeastTraceableExtent) return true;
+    return false;
 }
 
 }  // namespace stroke_judge

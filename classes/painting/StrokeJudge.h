@@ -39,9 +39,19 @@ StrokeScore judgeStroke(const PaintingData& model, int modelLine, const Painting
 // count when none is left. A line without points could never be passed.
 int nextStrokeToLearn(const PaintingData& model, int from);
 
-// True when the model painting's text has a pencil line with points, one
-// to learn from or to colour in. Text that does not parse, text refused as
-// too long, and a model of brush lines alone have none.
+// A line whose points on the sheet span less than this (the diagonal of the
+// box round them, in design points) is passed with a single tap: there is
+// nothing to follow with a finger.
+constexpr float kLeastTraceableExtent = 2 * kHitDistance;
+
+// The diagonal of the box round line `line`'s dense points that lie on the
+// 1024 x 768 sheet; 0 when none does.
+float lineExtentOnSheet(const PaintingData& painting, int line);
+
+// True when the model painting's text has a pencil line a child can trace
+// (at least kLeastTraceableExtent long on the sheet), one to learn from or
+// to colour in. Text that does not parse, text refused as too long, a model
+// of brush lines alone and one of dots have none.
 bool hasStrokesToTrace(const std::string& modelText);
 
 // Removes lines from the end until the painting holds `count` (a failed

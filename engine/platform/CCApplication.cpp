@@ -10,6 +10,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCEGLView.h"
 #include "platform/CCFileUtils.h"
+#include "platform/FrameCpuMeter.h"
 #include "platform/InputReplay.h"
 #include "platform/NumikoConfig.h"
 #include "render/CCRenderer.h"
@@ -111,47 +112,6 @@ private:
     bool m_released = false;
 };
 StillScreen g_still;
-
-// Main-thread CPU time of each frame, for probes of the real program: the
-// thread's own clock, so that other processes and waits do not count. The
-// frames that reach the bound are logged as they end, the longest one when
-// the program ends.
-class FrameCpuLog {
-public:
-    explicit FrameCpuLog(double boundMs) : boundMs_(boundMs) { mark(); }
-    bool on() const { return boundMs_ > 0; }
-    // The frame's work is done (what a screenshot costs comes after).
-    void frameEnded(long frame)
-    {
-        if (!on()) return;
-        const double ms = nowMs() - markMs_;
-        if (ms >= boundMs_) CCLog("frame cpu: frame %ld took %.1f ms", frame, ms);
-        if (ms > longestMs_) {
-            longestMs_ = ms;
-            longestFrame_ = frame;
-        }
-    }
-    void mark()
-    {
-        if (on()) markMs_ = nowMs();
-    }
-    void report() const
-    {
-        if (on()) CCLog("frame cpu: the longest frame was frame %ld with %.1f ms", longestFrame_, longestMs_);
-    }
-
-private:
-    static double nowMs()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    }
-    double boundMs_ = 0;
-    double markMs_ = 0;
-    double longestMs_ = 0;
-    long longestFrame_ = -1;
-};
 }  // namespace
 
 void CCApplication::waitForNextFrame(unsigned long long frameStart)
@@ -217,14 +177,16 @@ int CCApplication::run()
     // Counted runs advance the fixed step, so that they repeat exactly.
     if (runFrames > 0) director->setFixedDeltaTime(0.02f);
     const Uint64 freq = SDL_GetPerformanceFrequency();
+    const bool metering = numiko::FrameCpuMeter::enabled();
+    numiko::FrameCpuMeter meter;
     long frame = 0;
-    FrameCpuLog cpuLog(numiko::Config::frameCpuLogMs());
     while (!director->isEnded()) {
         Uint64 start = SDL_GetPerformanceCounter();
+        if (metering) meter.begin();
         view->pollEvents();
         if (replaying) replay.apply(frame);
         director->mainLoop();
-        cpuLog.frameEnded(frame);
+        if (metering) meter.end(frame);
         if (replaying) {
             for (const std::string& shot : replay.takeShots(frame)) {
                 director->renderFrame();
@@ -239,8 +201,6 @@ int CCApplication::run()
                 CCDirector::requestHeapTrim();
             }
         }
-        // The wait for the next frame, and what runs in it, counts to the next.
-        cpuLog.mark();
         ++frame;
         if (runFrames > 0 && frame >= runFrames) break;
         if (director->isEnded()) break;
@@ -254,10 +214,13 @@ int CCApplication::run()
             double spent = (double)(SDL_GetPerformanceCounter() - start) / (double)freq;
             if (spent < interval) SDL_Delay((Uint32)((interval - spent) * 1000.0));
         } else {
+            // The tick after a long wait is timed as a frame of its own.
+            if (metering) meter.begin();
             waitForNextFrame(start);
+            if (metering) meter.end(frame);
         }
     }
-    cpuLog.report();
+    if (metering) meter.report();
     // A run that ended before anything was drawn may still have the renderer
     // starting on its thread; the process must not exit under it.
     CCRenderer::sharedRenderer()->sync();

@@ -11,7 +11,6 @@ struct Values {
     bool apiBaseSet = false;
     bool headless = false;
     long runFrames = 0;
-    double frameCpuLogMs = 0;
 };
 Values g_values;
 std::mutex g_mutex;
@@ -39,9 +38,6 @@ const Values& values()
         v.runFrames = frames.empty() ? 0 : std::strtol(frames.c_str(), nullptr, 10);
         if (v.runFrames < 0) v.runFrames = 0;
         v.input = env("NUMIKO_INPUT");
-        const std::string cpu = env("NUMIKO_FRAME_CPU_MS");
-        v.frameCpuLogMs = cpu.empty() ? 0 : std::strtod(cpu.c_str(), nullptr);
-        if (!(v.frameCpuLogMs > 0)) v.frameCpuLogMs = 0;
         g_values = v;
     }
     return g_values;
@@ -57,7 +53,6 @@ std::string Config::apiBase(const std::string& fallback)
 bool Config::headless() { return values().headless; }
 long Config::runFrames() { return values().runFrames; }
 std::string Config::inputFile() { return values().input; }
-double Config::frameCpuLogMs() { return values().frameCpuLogMs; }
 void Config::reload()
 {
     std::lock_guard<std::mutex> lock(g_mutex);

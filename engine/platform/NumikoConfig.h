@@ -17,9 +17,6 @@ public:
     static long runFrames();
     // NUMIKO_INPUT, or "".
     static std::string inputFile();
-    // NUMIKO_FRAME_CPU_MS: frames whose main-thread CPU time reaches this many
-    // milliseconds are logged; 0 (unset) logs none.
-    static double frameCpuLogMs();
     // Re-reads the environment (tests change it).
     static void reload();
 };

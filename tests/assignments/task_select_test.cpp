@@ -461,11 +461,14 @@ TEST_F(TaskSelectTest, LongServiceTextsEndWithAnEllipsisInsideTheirCells)
         const CCRect box = label->boundingBox();
         EXPECT_LE(box.getMaxX(), panelRight) << "'" << shown << "' runs past the panel";
         const bool besideStart = box.getMaxY() > starts[0]->boundingBox().getMinY();
-        if (besideStart) EXPECT_LE(box.getMaxX(), startLeft) << "'" << shown << "' runs under the start button";
+        if (besideStart) {
+            EXPECT_LE(box.getMaxX(), startLeft) << "'" << shown << "' runs under the start button";
+        }
         if (shown.size() > 3 && shown.substr(shown.size() - 3) == "\u2026") ++cut;
-        if (label->getDimensions().height > 0)
+        if (label->getDimensions().height > 0) {
             EXPECT_LE(label->getLineCount() * label->getFontSize() * 1.3f, label->getDimensions().height + 12)
                 << "the remark overflows its box";
+        }
     }
     EXPECT_EQ(cut, 3) << "the name, the topic and the remark are cut";
     driver.saveShot("assignment_long_texts.png");

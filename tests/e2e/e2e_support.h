@@ -94,10 +94,14 @@ struct ProgramRun {
     std::string output;
 };
 
-inline ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames)
+// `environment`: more "NAME=value " settings for the program, e.g.
+// "NUMIKO_FRAME_CPU=1 ".
+inline ProgramRun runProgram(const std::string& data, const std::string& api, const std::string& input, int frames,
+                             const std::string& environment = "")
 {
     const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+    const std::string command = environment +
+                                "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
                                 " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api +
                                 "' '" + program + "' 2>&1";
     ProgramRun run;

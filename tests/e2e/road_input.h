@@ -108,6 +108,19 @@ public:
         out << frame++ << " up " << points.back().first << " " << points.back().second << "\n";
         return *this;
     }
+    // One long finger stroke through window points, `perFrame` moves a
+    // frame (a quick hand: many touch samples between two frames).
+    Script& scribble(const std::vector<std::pair<float, float>>& points, int perFrame)
+    {
+        out << frame++ << " down " << points[0].first << " " << points[0].second << "\n";
+        for (size_t i = 1; i < points.size(); ++i) {
+            out << frame << " move " << points[i].first << " " << points[i].second << "\n";
+            if (i % static_cast<size_t>(perFrame) == 0) ++frame;
+        }
+        out << ++frame << " up " << points.back().first << " " << points.back().second << "\n";
+        ++frame;
+        return *this;
+    }
     Script& type(const std::string& text)
     {
         out << frame++ << " text " << text << "\n";

@@ -302,6 +302,62 @@ TEST_F(EditorTest, ColouringEditorUpdatesAtOnceAndOnlyOnceWhilePending)
     EXPECT_EQ(editor->getPainting()->getLineType(0), 1);
 }
 
+// A painting may grow only as long as it can be read again: near the bound,
+// the sheet takes the points that still fit, tells the pupil it is full, and
+// draws nothing more of that stroke. What is saved opens again, and an undo
+// makes room once more.
+TEST_F(EditorTest, AFullSheetTakesNoMorePointsAndWhatIsSavedOpensAgain)
+{
+    PaintingData near(false);
+    near.setWidth(1024);
+    near.setHeight(768);
+    near.newLine(1, 0, 0, 0, 0);
+    while (near.textLengthAtMost() < PaintingData::kLongestText - 120) near.addPoint(500, 400);
+    auto* editor = open<PH_StepDraw_NewPainting>(PH_StepDraw_NewPainting::scene(near.toString(), "57"));
+    ASSERT_NE(editor, nullptr);
+    const int before = editor->getPainting()->getLineCount();
+
+    // A stroke of 40 moves: its first points fit, the rest do not.
+    const float x0 = 171 + 100, y = 300;
+    driver.touchDown(ccp(x0, y));
+    for (int k = 1; k <= 40; ++k) driver.touchMove(ccp(x0 + 12 * k, y));
+    driver.touchUp(ccp(x0 + 480, y));
+    driver.advance(2);
+    EXPECT_TRUE(shows(takeMessage(), "painting_sheet_full"));
+    ASSERT_EQ(editor->getPainting()->getLineCount(), before + 1);
+    const int taken = editor->getPainting()->getPointCount(before);
+    EXPECT_GT(taken, 3) << "the points that fit";
+    EXPECT_LT(taken, 41) << "not the rest";
+    const std::string full = editor->getPainting()->toString();
+    EXPECT_LE(full.size(), PaintingData::kLongestText);
+    EXPECT_GT(full.size(), PaintingData::kLongestText - 40) << "the sheet is used up to its last bytes";
+    EXPECT_LE(full.size(), editor->getPainting()->textLengthAtMost());
+
+    // The next stroke takes nothing, and says so again.
+    stroke(171 + 100, 171 + 600, 500);
+    EXPECT_TRUE(shows(takeMessage(), "painting_sheet_full"));
+    EXPECT_EQ(editor->getPainting()->toString(), full);
+
+    // Saved, it opens again with every point.
+    driver.tap(editor->getToolItem(kTagSave));
+    driver.advance(2);
+    answer(true);
+    ASSERT_TRUE(driver.stepUntil([&] { return !editor->isRequestPending(); }, 10.f));
+    const auto updates = server->requests("/update_drawing");
+    ASSERT_EQ(updates.size(), 1u);
+    const PaintingData reread(updates[0].params.at("data"), true);
+    EXPECT_FALSE(reread.isDamaged());
+    EXPECT_EQ(reread.getPointCount(before), taken);
+    takeMessage();
+
+    // An undo frees the room the last stroke took.
+    driver.tap(editor->getToolItem(kTagUndo));
+    driver.advance(3);
+    stroke(171 + 100, 171 + 130, 600);
+    EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << "a short stroke fits again";
+    EXPECT_EQ(editor->getPainting()->getLineCount(), before + 1);
+}
+
 TEST_F(EditorTest, SixStrokesSixUndosTheLastRefused)
 {
     PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());

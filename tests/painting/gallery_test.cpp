@@ -1,6 +1,7 @@
 // The painting gallery: frame slots and pages, the 60-painting cap, page
 // swipes, pictures filled one after another, waiting for the download (and
 // not for ever when it fails), paid models, and the way back to the parlour.
+#include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_Gallery.h"
 #include "painting/PaintingEditor.h"
@@ -16,6 +17,17 @@ using namespace cocos2d;
 using namespace painting_test;
 
 namespace {
+
+// Every label text under a node, joined.
+std::string galleryLabels(CCNode* node)
+{
+    std::string text;
+    if (auto* label = dynamic_cast<CCLabelTTF*>(node)) text += label->getString();
+    if (CCArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            text += galleryLabels(static_cast<CCNode*>(children->objectAtIndex(i)));
+    return text;
+}
 
 TEST(GallerySlots, SixToAPagePagesSideBySide)
 {
@@ -176,22 +188,132 @@ TEST_F(GalleryTest, TheGalleryWaitsForTheDownloadButNotForAFailedOne)
     EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << "the failure is told";
 }
 
+// The service pages its lists oldest first and chooses the page size: the
+// newest paintings come last, however many pages it takes. One opening of
+// the gallery lists them first: the painting saved a moment ago among 25 or
+// 90 older own ones, and the 60 newest of 61 shared paintings.
+TEST_F(GalleryTest, OneOpeningListsTheNewestWhateverThePages)
+{
+    struct Case {
+        const char* what;
+        int tab;
+        int older;     // paintings on the service before the newest
+        int pageSize;  // the service's page
+    } cases[] = {
+        {"25 own at 2 a page", 1, 25, 2},
+        {"90 own at 8 a page", 1, 90, 8},
+        {"61 shared at 2 a page", 0, 60, 2},
+    };
+    for (const Case& c : cases) {
+        DBService::drawing_deleteAll();
+        server->setDrawingPageSize(c.pageSize);
+        // Mia's own paintings, or the ones Leo shares (four to begin with).
+        const bool own = c.tab == 1;
+        const std::string user = own ? "1" : "2";
+        std::vector<std::string> all = server->drawingIds(user, "user_drawing");
+        while (static_cast<int>(all.size()) < c.older)
+            all.push_back(server->addDrawing(user, "user_drawing", own ? "0" : "2", paintingText(0, 0, 200)));
+        const std::string newest = server->addDrawing(user, "user_drawing", own ? "0" : "2", paintingText(255, 0, 0));
+        all.push_back(newest);
+        PH_StepDraw_Gallery* gallery = open(c.tab);
+        ASSERT_NE(gallery, nullptr) << c.what;
+        StepDraw_ListData* list = StepDraw_ListData::getInstance();
+        // The chain has ended and the gallery has seen it (its indicator gone).
+        ASSERT_TRUE(driver.stepUntil(
+            [&] {
+                return list->hasDownloadEnded(gallery->getType()) && !gallery->getWaitingSprite() &&
+                       !gallery->isRelistPending();
+            },
+            30.f))
+            << c.what;
+        const size_t listed = std::min<size_t>(all.size(), PH_StepDraw_Gallery::kMostIds);
+        ASSERT_EQ(gallery->getIds().size(), listed) << c.what;
+        EXPECT_EQ(gallery->getIds().front(), newest) << c.what << ": the newest first";
+        EXPECT_EQ(gallery->getIds().back(), all[all.size() - listed]) << c.what << ": down to the oldest listed";
+        EXPECT_EQ(dotCount(gallery), PH_StepDraw_Gallery::pageCount(static_cast<int>(listed))) << c.what;
+        ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 0)->getState() == ShowArce::kReplayFinished; }))
+            << c.what;
+        EXPECT_EQ(picture(gallery, 0)->getPainting()->toString(),
+                  PaintingData(paintingText(255, 0, 0), true).toString())
+            << c.what << ": the first frame shows the newest";
+    }
+}
+
+// The gallery shows after the first pages of a long list and the rest come
+// while it is open. A pupil who has turned to a later page keeps it: the
+// new paintings are listed when she is back on the first page, where they
+// come in at the front.
+TEST_F(GalleryTest, PaintingsThatComeLaterLeaveThePupilsPageAlone)
+{
+    server->setDrawingPageSize(4);
+    std::string newest;
+    for (int i = 4; i < 61; ++i) newest = server->addDrawing("2", "user_drawing", "2", paintingText(0, i * 4, 0));
+    PH_StepDraw_Gallery* gallery = open(0);
+    ASSERT_NE(gallery, nullptr);
+    StepDraw_ListData* list = StepDraw_ListData::getInstance();
+    ASSERT_FALSE(list->hasDownloadEnded("shared")) << "the gallery shows before the chain ends";
+    ASSERT_NE(gallery->getWaitingSprite(), nullptr) << "and tells that more are coming";
+    EXPECT_LT(gallery->getWaitingSprite()->getScale(), 1.f) << "from its corner";
+    const std::vector<std::string> first = gallery->getIds();
+    ASSERT_GE(first.size(), 7u) << "two pages to turn";
+
+    swipe(700, 600);
+    ASSERT_TRUE(driver.stepUntil([&] { return !gallery->isSliding(); }, 5.f));
+    ASSERT_EQ(gallery->getPage(), 1);
+    ASSERT_TRUE(driver.stepUntil([&] { return list->hasDownloadEnded("shared"); }, 30.f));
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(gallery->isRelistPending());
+    EXPECT_EQ(gallery->getIds(), first) << "the page the pupil looks at does not change";
+    EXPECT_EQ(gallery->getPage(), 1);
+
+    swipe(600, 700);
+    ASSERT_TRUE(driver.stepUntil([&] { return !gallery->isSliding(); }, 5.f));
+    EXPECT_EQ(gallery->getPage(), 0);
+    EXPECT_FALSE(gallery->isRelistPending());
+    ASSERT_EQ(gallery->getIds().size(), 60u);
+    EXPECT_EQ(gallery->getIds().front(), newest) << "back on the first page, the newest come first";
+    EXPECT_EQ(dotCount(gallery), 10);
+    ASSERT_TRUE(driver.stepUntil([&] { return picture(gallery, 5)->getState() == ShowArce::kReplayFinished; }, 10.f));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(picture(gallery, i)->getPainting()->toString(),
+                  PaintingData(DBService::drawing_getPaintingDataFromID(gallery->getIds()[i]), true).toString())
+            << "frame " << i << " shows its painting";
+
+    // A finger held on the first page when the rest arrive: the listing
+    // waits until it lets go.
+    for (int i = 0; i < 20; ++i) newest = server->addDrawing("2", "user_drawing", "2", paintingText(200, 0, 0));
+    driver.run(PH_StepDraw_Gallery::scene(0));
+    gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f));
+    driver.touchDown(ccp(700, 100));
+    ASSERT_TRUE(driver.stepUntil([&] { return list->hasDownloadEnded("shared"); }, 30.f));
+    driver.advanceSeconds(0.5f);
+    EXPECT_TRUE(gallery->isRelistPending()) << "not under the finger";
+    EXPECT_NE(gallery->getIds().front(), newest);
+    driver.touchUp(ccp(700, 100));
+    driver.advanceSeconds(0.5f);
+    EXPECT_FALSE(gallery->isRelistPending());
+    EXPECT_EQ(gallery->getIds().front(), newest) << "listed once the finger is off";
+}
+
 TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
 {
     nothingNewOnTheService();
     const std::string model = paintingText(0, 128, 0);
     storePainting("501", "drawing", model);
-    storePainting("502", "drawing", "");  // a row whose painting never arrived
+    storePainting("502", "drawing", "");  // a row the service sent without a painting
     struct Case {
         const char* what;
         int coins;
         int index;  // newest first: 0 is 502, 1 is 501
         int coinsAfter;
         bool opens;
+        const char* told;  // the message's language-pack key
     } cases[] = {
-        {"no stored painting: nothing is charged", 600, 0, 600, false},
-        {"too few coins", 150, 1, 150, false},
-        {"enough coins", 600, 1, 400, true},
+        // Waiting would not bring it: it cannot be opened.
+        {"no stored painting: nothing is charged", 600, 0, 600, false, "painting_cannot_open"},
+        {"too few coins", 150, 1, 150, false, "NeedCoinAlert"},
+        {"enough coins", 600, 1, 400, true, ""},
     };
     for (const Case& c : cases) {
         setCoins(c.coins);
@@ -213,7 +335,10 @@ TEST_F(GalleryTest, PaidModelsCostCoinsOnlyWhenTheyCanOpen)
             EXPECT_EQ(opened->getModelPainting()->toString(), outline.toString());
             EXPECT_EQ(opened->getPaintingId(), "") << "the result is a new painting";
         } else {
-            EXPECT_NE(driver.findRunning<MEMessageBox>(), nullptr) << c.what << ": the pupil is told why";
+            MEMessageBox* box = driver.findRunning<MEMessageBox>();
+            ASSERT_NE(box, nullptr) << c.what << ": the pupil is told why";
+            EXPECT_NE(galleryLabels(box).find(LanguagePack::getStringForKey(c.told)), std::string::npos)
+                << c.what << ": " << galleryLabels(box);
         }
     }
 }

@@ -69,26 +69,92 @@ TEST_F(ListDownloadTest, PagesAreFetchedUntilTheServiceHasNoMore)
     EXPECT_EQ(stored("drawing").size(), 18u);
 }
 
-// A service that keeps answering with new paintings (here 200 of them, in
-// pages of 8) must not keep one opening's chain going: it stops after ten
-// pages, and the next opening goes on from the last one stored.
-TEST_F(ListDownloadTest, OneOpeningAsksForTenPagesAtMost)
+// The service sends the oldest first: one chain goes on until the service
+// has nothing more, so the newest arrive in one opening however the service
+// pages them, and it asks at a pace (ten requests a second at most) instead
+// of once a frame. The gallery may show after the first pages.
+TEST_F(ListDownloadTest, AChainGoesOnToTheNewestAtAPace)
 {
-    for (int i = 0; i < 200; ++i) server->addDrawing("0", "coloring", "0", paintingText(0, 0, 0));
-    const int pages = StepDraw_GetPainting::kMostPagesPerOpening;
-    download(3);
+    std::vector<std::string> added;
+    for (int i = 0; i < 200; ++i) added.push_back(server->addDrawing("0", "coloring", "0", paintingText(0, 0, 0)));
+    list()->getPaintingFromNetForType(3);
+    int frames = 0;
+    bool firstPagesBeforeTheEnd = false;
+    ASSERT_TRUE(driver.stepUntil(
+        [&] {
+            ++frames;
+            if (list()->hasFirstPages("coloring") && !list()->hasDownloadEnded("coloring"))
+                firstPagesBeforeTheEnd = true;
+            return list()->hasDownloadEnded("coloring");
+        },
+        30.f));
     EXPECT_TRUE(list()->getIsDoneDownloadFromType("coloring"));
+    EXPECT_TRUE(firstPagesBeforeTheEnd) << "the gallery need not wait for the whole chain";
+    const std::vector<std::string> ids = stored("coloring");
+    ASSERT_EQ(ids.size(), 203u) << "3 seeded and 200 added, in one opening";
+    EXPECT_EQ(ids.back(), added.back()) << "the newest painting arrived";
+    // 26 pages of 8 (the last of 3), then "no more".
     const size_t asked = server->requests("/get_drawing").size() + server->requests("/get_newdrawing").size();
-    EXPECT_EQ(asked, static_cast<size_t>(pages)) << "requests of one opening";
-    const std::vector<std::string> first = stored("coloring");
-    ASSERT_EQ(first.size(), static_cast<size_t>(8 * pages));
+    EXPECT_EQ(asked, 27u);
+    const int framesBetween = static_cast<int>(StepDraw_GetPainting::kSecondsBetweenRequests / EngineDriver::kFrameDt);
+    EXPECT_GE(frames, static_cast<int>(asked - 1) * framesBetween)
+        << asked << " requests in " << frames << " frames of " << EngineDriver::kFrameDt << " s";
 
+    // Opening the tab again asks only for what is newer.
     server->clearRequests();
     download(3);
-    const auto next = server->requests("/get_newdrawing");
-    ASSERT_EQ(next.size(), static_cast<size_t>(pages));
-    EXPECT_EQ(next[0].params.at("maxid"), first.back()) << "the next opening goes on from there";
-    EXPECT_EQ(stored("coloring").size(), static_cast<size_t>(16 * pages));
+    ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u);
+    EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), added.back());
+}
+
+// A service that never stops sending new paintings cannot fill the table
+// without end: one chain stores so many rows at most, here from one page
+// longer than that, and the next opening goes on from the last one stored.
+TEST_F(ListDownloadTest, AChainStoresABoundedNumberOfRows)
+{
+    const int most = StepDraw_GetPainting::kMostRowsPerChain;
+    Json::Value reply(Json::objectValue);
+    reply["status"] = "1";
+    for (int i = 1; i <= most + 50; ++i) {
+        Json::Value d(Json::objectValue);
+        d["id"] = std::to_string(100000 + i);
+        d["type"] = "coloring";
+        d["data"] = "{}";
+        reply["drawings"].append(d);
+    }
+    server->faults().replaceReply("/get_drawing", Json::FastWriter().write(reply), 200, 1);
+    list()->getPaintingFromNetForType(3);
+    ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded("coloring"); }, 60.f));
+    EXPECT_TRUE(list()->getIsDoneDownloadFromType("coloring"));
+    EXPECT_EQ(DBService::drawing_countOfType("coloring"), most);
+    EXPECT_TRUE(server->requests("/get_newdrawing").empty()) << "the chain ended at the bound";
+
+    server->faults().statusZero("/get_newdrawing", "no more");
+    download(3);
+    ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u);
+    EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), std::to_string(100000 + most));
+}
+
+// Opening the tab again while its chain runs does not start a second chain
+// beside it: the running one goes on, asking no faster.
+TEST_F(ListDownloadTest, AnOpeningDuringAChainJoinsIt)
+{
+    server->setDrawingPageSize(2);
+    for (int i = 0; i < 20; ++i) server->addDrawing("0", "drawing", "0", paintingText(0, 0, 255));
+    list()->getPaintingFromNetForType(2);
+    ASSERT_TRUE(driver.stepUntil([&] { return list()->hasFirstPages("drawing"); }, 10.f));
+    ASSERT_FALSE(list()->hasDownloadEnded("drawing"));
+    list()->getPaintingFromNetForType(2);
+    EXPECT_FALSE(list()->hasFirstPages("drawing")) << "the new opening waits for its own first pages";
+    ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded("drawing"); }, 20.f));
+    EXPECT_EQ(stored("drawing").size(), 26u);
+    // 13 pages and "no more", each asked once: the same maxid never twice.
+    std::vector<std::string> maxids;
+    for (const auto& r : server->requests("/get_newdrawing")) maxids.push_back(r.params.at("maxid"));
+    const size_t asked = server->requests("/get_drawing").size() + maxids.size();
+    EXPECT_EQ(asked, 14u);
+    std::sort(maxids.begin(), maxids.end());
+    EXPECT_EQ(std::unique(maxids.begin(), maxids.end()), maxids.end()) << "one chain, not two";
 }
 
 // A school's shared list comes as one page of a thousand paintings: it is

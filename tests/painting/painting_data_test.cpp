@@ -292,3 +292,54 @@ TEST(PaintingData, ATextLongerThanAnyPaintingIsRefusedUnread)
     EXPECT_FALSE(p.isDamaged());
     EXPECT_EQ(p.getLineCount(), 1);
 }
+
+// The length of the text a writable painting would write is followed through
+// every line and point, never below the real one and close to it, whatever
+// came before; it is measured again after any other change.
+TEST(PaintingData, TheTextLengthIsFollowedThroughLinesAndPoints)
+{
+    PaintingData p(false);
+    auto check = [&p](const char* what) {
+        const size_t real = p.toString().size();
+        EXPECT_GE(p.textLengthAtMost(), real) << what;
+        EXPECT_LE(p.textLengthAtMost(), real + 40) << what;
+    };
+    check("empty");
+    p.setWidth(1024);
+    p.setHeight(768);
+    check("sized");
+    p.newLine(1, 255, 0, 0, -6);
+    check("a line without points");
+    p.addPoint(0, 0);
+    check("its first point");
+    for (int k = 0; k < 500; ++k) p.addPoint(k * 7 % 1025, k * 13 % 769);
+    check("500 points");
+    EXPECT_LE(p.textLengthAtMost() - p.toString().size(), 1u) << "points are counted to the byte";
+    p.newLine(121, 12, 34, 56, 15);
+    p.addPoint(-5, 100000);
+    check("a second line");
+    p.removeLastLine();
+    check("undone");
+    p.removeLastLine();
+    check("no line left (null)");
+    p.newLine(3, 0, 0, 0, 0);
+    p.addPoint(1, 2);
+    check("a line after null");
+    p.keepPencilLines();
+    p.clearLines();
+    check("cleared");
+
+    // Room: the bound itself still fits, a byte more does not.
+    PaintingData q(false);
+    q.newLine(1, 0, 0, 0, 0);
+    q.addPoint(100, 200);
+    ASSERT_EQ(q.textLengthAtMost(), q.toString().size());
+    while (q.textLengthAtMost() + 8 <= PaintingData::kLongestText) q.addPoint(100, 200);
+    ASSERT_EQ(q.textLengthAtMost(), q.toString().size());
+    const size_t left = PaintingData::kLongestText - q.toString().size();
+    ASSERT_LT(left, 8u);
+    EXPECT_EQ(q.hasRoomForPoint(1, 2), left >= 4) << left << " bytes left";
+    EXPECT_FALSE(q.hasRoomForPoint(1000, 700)) << left << " bytes left";
+    EXPECT_FALSE(q.hasRoomForLine(1, ccc3(0, 0, 0), 0, 1, 1));
+    EXPECT_TRUE(PaintingData(q.toString(), true).hasRoomForPoint(1000, 700)) << "a painting only read is never full";
+}

@@ -131,3 +131,46 @@ TEST(StrokeJudge, TrimmingKeepsOneLinePerPassedStroke)
     stroke_judge::trimLines(tracing, 0);
     EXPECT_EQ(tracing.getLineCount(), 0);
 }
+
+// A model is worth its price only with a pencil line a finger can follow: one
+// that spans at least 30 design points of the sheet. A dot, or a line whose
+// points all lie off the sheet, is passed (or never seen) with one tap.
+TEST(StrokeJudge, AModelNeedsAPencilLineLongEnoughToTrace)
+{
+    auto text = [](const std::vector<std::vector<int>>& lines, int type = 1) {
+        PaintingData p(false);
+        p.setWidth(1024);
+        p.setHeight(768);
+        for (const auto& points : lines) {
+            p.newLine(type, 0, 0, 0, 0);
+            for (size_t k = 0; k + 1 < points.size(); k += 2) p.addPoint(points[k], points[k + 1]);
+        }
+        return p.toString();
+    };
+    struct Case {
+        const char* what;
+        std::string model;
+        bool traceable;
+        float extent;  // of the first line
+    } cases[] = {
+        {"a line of two equal points and a step of 6", text({{0, 0, 0, 0, 0, 6}}), false, 6},
+        {"a single point", text({{500, 400}}), false, 0},
+        {"a straight line of 29", text({{100, 100, 129, 100}}), false, 29},
+        {"a straight line of 30", text({{100, 100, 130, 100}}), true, 30},
+        {"a slant of 23 by 23 (its dense points span 22 by 22)", text({{100, 100, 123, 123}}), true, 31.11f},
+        {"a scribble on one spot", text({{300, 300, 310, 305, 300, 300, 310, 305, 300, 300}}), false, 11.1803f},
+        {"a long line off the sheet", text({{2000, 100, 2500, 100}}), false, 0},
+        {"a line half on the sheet", text({{1000, 100, 1100, 100}}), false, 24},
+        {"a line running onto the sheet", text({{1000, 100, 1200, 100, 900, 100}}), true, 124},
+        {"a long brush line only", text({{100, 100, 900, 700}}, 105), false, -1},
+        {"a dot, then a real line", text({{5, 5, 5, 8}, {100, 100, 400, 100}}), true, 3},
+        {"no data", "", false, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stroke_judge::hasStrokesToTrace(c.model), c.traceable) << c.what;
+        if (c.extent >= 0) {
+            PaintingData model(c.model, true);
+            EXPECT_NEAR(stroke_judge::lineExtentOnSheet(model, 0), c.extent, 1.0) << c.what;
+        }
+    }
+}

@@ -3,6 +3,9 @@
 // service agreed), the album picture, the bottom bar.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_ColourPainting.h"
@@ -271,6 +274,75 @@ TEST_F(OwnPaintingTest, ReplayDrawsOneLineAtATimeAndTheBarSlides)
     EXPECT_EQ(editor->getPainting()->toString(), p.toString());
 }
 
+// A painting of a million dense points (a line run 2,000 times along the
+// diagonal, 26 KB of text) or a long scribble does not stop the frames: a
+// view draws its lines a share a frame, each place of a line a few times at
+// most, and the picture it ends with is the one drawn at once.
+TEST_F(ViewsTest, ALongPaintingIsDrawnAShareAFrame)
+{
+    PaintingData diagonal(false);
+    diagonal.setWidth(1024);
+    diagonal.setHeight(768);
+    diagonal.newLine(1, 20, 20, 20, 4);
+    for (int i = 0; i < 2000; ++i) {
+        diagonal.addPoint(0, 0);
+        diagonal.addPoint(1024, 768);
+    }
+    PaintingData scribble(false);
+    scribble.setWidth(1024);
+    scribble.setHeight(768);
+    scribble.newLine(1, 20, 20, 20, 0);
+    for (int i = 0; i < 12300; ++i) {
+        const double t = i * 0.02;
+        scribble.addPoint(static_cast<int>(512 + 420 * std::sin(t * 3.1)),
+                          static_cast<int>(384 + 330 * std::sin(t * 2.3)));
+    }
+    const long share = 2 * PH_StepDraw_Sketchpad::kMostStampsPerFrame;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool own;
+    } cases[] = {
+        {"the diagonal in the shared view", diagonal.toString(), false},
+        {"the scribble in the own view", scribble.toString(), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.text.size(), 120000u) << c.what;
+        long drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        CCScene* scene = c.own ? PH_StepDraw_MyPainting::scene(c.text, "9")
+                               : PH_StepDraw_SharePainting::scene(c.text, "9");
+        long most = PH_StepDraw_Sketchpad::stampsDrawn() - drawn;
+        EXPECT_LE(most, share) << c.what << ": the screen is made with a share of the stamps";
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        driver.run(scene);
+        auto* view = driver.findRunning<PaintingViewer>();
+        ASSERT_NE(view, nullptr) << c.what;
+        int frames = 1;
+        while (view->getPencilPad()->isDrawing() || view->getBrushPad()->isDrawing()) {
+            most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+            drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+            driver.advance();
+            ASSERT_LT(++frames, 500) << c.what;
+        }
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        EXPECT_LE(most, share) << c.what << ": stamps in one frame";
+        EXPECT_GT(frames, c.own ? 3 : 1) << c.what << ": drawn over several frames";
+
+        // The same picture as the painting drawn at once.
+        PaintingData painting(c.text, true);
+        PH_StepDraw_Sketchpad* atOnce = PH_StepDraw_Sketchpad::create(&painting, CCRect(0, 0, 1024, 768));
+        atOnce->setPencilMode();
+        atOnce->drawAllLines(0, true);
+        atOnce->finishDrawing();
+        CCImage* expected = atOnce->bakedLayer->newCCImage();
+        CCImage* shown = view->getPencilPad()->bakedLayer->newCCImage();
+        ASSERT_TRUE(expected && shown);
+        EXPECT_EQ(EngineDriver::differenceRatio(shown, expected, 0), 0.0) << c.what;
+        expected->release();
+        shown->release();
+    }
+}
+
 TEST_F(ViewsTest, SharedViewReplaysAnEmptyPaintingAtOnceAndGoesBack)
 {
     PH_StepDraw_SharePainting* view =
@@ -291,8 +363,11 @@ TEST_F(ViewsTest, SharedViewReplaysAnEmptyPaintingAtOnceAndGoesBack)
 }
 
 // A painting far too long to be one (here 600 KB of a single line) comes
-// from the service: the download keeps it cut, the views refuse it unread,
-// show why on an empty sheet, and the own view will not edit it.
+// from the service: the download keeps its row without the data, the views
+// show on an empty sheet that it cannot be opened, and the own view will
+// not edit it. Nor will it edit one whose text does not parse (here a member
+// nested 50,000 deep), whose update would replace the service's copy with
+// the empty sheet; neither view offers to replay either.
 TEST_F(OwnPaintingTest, APaintingTooLongToReadIsShownAsDamaged)
 {
     std::string huge = "{\"drawlines\":[{\"B\":0,\"G\":0,\"R\":0,\"points\":[1,1";
@@ -312,23 +387,47 @@ TEST_F(OwnPaintingTest, APaintingTooLongToReadIsShownAsDamaged)
     StepDraw_ListData* list = StepDraw_ListData::getInstance();
     list->getPaintingFromNetForType(1);
     ASSERT_TRUE(driver.stepUntil([&] { return list->hasDownloadEnded("user_drawing"); }, 10.f));
-    const std::string stored = DBService::drawing_getPaintingDataFromID("71");
-    EXPECT_EQ(stored.size(), PaintingData::kLongestText + 1) << "kept cut just past the bound";
+    EXPECT_EQ(DBService::drawing_getPaintingDataFromID("71"), "") << "kept without its data";
+    EXPECT_EQ(DBService::drawing_getIdsOfTypeExcept("user_drawing", {}), (std::vector<std::string>{"72", "71"}))
+        << "the row moves the download on";
+    EXPECT_TRUE(
+        driver.logContains("painting 71 has " + std::to_string(huge.size()) + " bytes of data; not a painting"));
     EXPECT_EQ(DBService::drawing_getPaintingDataFromID("72"), paintingText(0, 0, 0)) << "the rest of the page is kept";
 
-    PH_StepDraw_SharePainting* shared = open<PH_StepDraw_SharePainting>(PH_StepDraw_SharePainting::scene(stored, "71"));
-    ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(shared->getPainting()->getLineCount(), 0);
-    EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos);
-    EXPECT_TRUE(driver.logContains("is longer than"));
+    std::string deep = "{\"drawlines\":[],\"x\":";
+    deep += std::string(50000, '[') + std::string(50000, ']') + "}";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"the row of a painting too long", DBService::drawing_getPaintingDataFromID("71")},
+        {"a text too long", huge},
+        {"a member nested 50,000 deep", deep},
+        {"a text that is no JSON object", "[1,2]"},
+    };
+    for (const Case& c : cases) {
+        PH_StepDraw_SharePainting* shared =
+            open<PH_StepDraw_SharePainting>(PH_StepDraw_SharePainting::scene(c.text, "71"));
+        ASSERT_NE(shared, nullptr) << c.what;
+        EXPECT_EQ(shared->getPainting()->getLineCount(), 0) << c.what;
+        EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos)
+            << c.what;
+        EXPECT_FALSE(shared->getReplayButton()->isVisible()) << c.what << ": nothing to replay";
+        EXPECT_FALSE(shared->getReplayButton()->isEnabled()) << c.what;
 
-    PH_StepDraw_MyPainting* own = open<PH_StepDraw_MyPainting>(PH_StepDraw_MyPainting::scene(stored, "71"));
-    ASSERT_NE(own, nullptr);
-    EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos);
-    driver.tap(own->getButton(PH_StepDraw_MyPainting::kTagEdit));
-    driver.advance(2);
-    EXPECT_EQ(driver.findRunning<PH_StepDraw_MyPainting>(), own) << "no editor over an empty sheet";
-    EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos);
+        PH_StepDraw_MyPainting* own = open<PH_StepDraw_MyPainting>(PH_StepDraw_MyPainting::scene(c.text, "71"));
+        ASSERT_NE(own, nullptr) << c.what;
+        EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos)
+            << c.what;
+        EXPECT_FALSE(own->getButton(PaintingViewer::kTagReplay)->isVisible()) << c.what << ": nothing to replay";
+        own->onButton(own->getButton(PH_StepDraw_MyPainting::kTagEdit));
+        driver.advance(2);
+        EXPECT_EQ(driver.findRunning<PH_StepDraw_MyPainting>(), own) << c.what << ": no editor over an empty sheet";
+        EXPECT_NE(takeMessage().find(LanguagePack::getStringForKey("painting_cannot_open")), std::string::npos)
+            << c.what;
+        EXPECT_TRUE(server->requests("/update_drawing").empty()) << c.what;
+    }
+    EXPECT_TRUE(driver.logContains("is longer than"));
 }
 
 // The gallery shows an own painting whose thumbnail a kill during its save

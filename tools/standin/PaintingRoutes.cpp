@@ -4,10 +4,6 @@
 
 namespace standin {
 
-namespace {
-constexpr int kDrawingPage = 8;
-}
-
 void Server::Impl::registerPaintingRoutes()
 {
     auto& h = handlers;
@@ -42,7 +38,7 @@ void Server::Impl::registerPaintingRoutes()
         }
         // Pages of a few paintings, oldest first, so the program fetches a long
         // list as a chain of requests.
-        auto rows = storage->query(sql + " ORDER BY id LIMIT " + std::to_string(kDrawingPage), args);
+        auto rows = storage->query(sql + " ORDER BY id LIMIT " + std::to_string(drawingPage.load()), args);
         // The program asks again after every page until the status is not "1",
         // so an empty page must say so or it would ask forever.
         if (rows.empty()) return refusal("no more");

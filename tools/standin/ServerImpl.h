@@ -139,6 +139,8 @@ struct Server::Impl {
     std::thread listener;
     std::atomic<int> boundPort{-1};
     std::atomic<bool> stopping{false};
+    // Paintings in a page of "/get_drawing" and "/get_newdrawing".
+    std::atomic<int> drawingPage{8};
     std::mutex waitMutex;
     std::condition_variable waitSignal;
 

@@ -285,6 +285,8 @@ std::vector<std::string> Server::drawingIds(const std::string& userId, const std
     return ids;
 }
 
+void Server::setDrawingPageSize(int paintings) { impl_->drawingPage = paintings > 0 ? paintings : 1; }
+
 std::string Server::dataDir() const { return impl_->dataDir; }
 std::string Server::contentDir() const { return impl_->contentDir; }
 

@@ -147,6 +147,8 @@ public:
                            const std::string& data);
     // The ids of a user's paintings of a type, in id order.
     std::vector<std::string> drawingIds(const std::string& userId, const std::string& type) const;
+    // Paintings a page of the painting lists holds (8 unless set; at least 1).
+    void setDrawingPageSize(int paintings);
     std::string dataDir() const;
     std::string contentDir() const;
 

@@ -1,0 +1,179 @@
+#!/bin/sh
+# The longest frame of the painting screens in the real program, as main-thread
+# CPU time (NUMIKO_FRAME_CPU, engine/platform/FrameCpuMeter.h), and the most
+# resident memory the run held (VmHWM): under Xvfb (a 1366x768 screen), against
+# the stand-in service with extra paintings, the program pinned to one core.
+# Counted runs; the pupil mia signs in and opens the gallery from the
+# play-house. Each case times the frames from the tap that opens what it
+# measures to 200 frames later:
+#   - shared view: a shared painting of one line run 2,000 times along the
+#     diagonal (26 KB of text, a million dense points), opened from the
+#     gallery's first frame;
+#   - shared gallery: the same painting drawn in the gallery's first frame;
+#   - own view: an own scribble of 12,300 points (96 KB), opened from the
+#     own tab's first frame;
+#   - own full view: an own painting as long as the editor lets it grow
+#     (65,000 points, 520 KB), likewise;
+#   - list page: a shared painting of 7.7 MB in a page of the shared list,
+#     while the gallery downloads it (the gallery's first opening).
+#
+#   bench/painting_frames_probe.sh [build-dir]          # default: build
+#   PROBE_CPU=3 bench/painting_frames_probe.sh          # pin to core 3 (default: 7)
+#   NUMIKO_PROBE_SHOTS=dir bench/painting_frames_probe.sh   # keeps screenshots and logs
+#   PROBE_CASES="own-view list-page" bench/painting_frames_probe.sh   # some of the cases
+set -eu
+. "$(dirname "$0")/probe_common.sh"
+
+BUILD=${1:-build}
+PROGRAM=$BUILD/classes/numiko
+STANDIN=$BUILD/tools/standin/numiko-standin
+CORE=${PROBE_CPU:-7}
+SOURCE=$(cd "$(dirname "$0")/.." && pwd)
+for f in "$PROGRAM" "$STANDIN"; do
+  [ -x "$f" ] || { echo "painting_frames_probe: $f is not built" >&2; exit 2; }
+done
+command -v Xvfb >/dev/null 2>&1 || { echo "painting_frames_probe: Xvfb is not installed" >&2; exit 2; }
+command -v python3 >/dev/null 2>&1 || { echo "painting_frames_probe: python3 is needed" >&2; exit 2; }
+
+WORK=$(mktemp -d /tmp/numiko-painting-frames-XXXXXX)
+SERVICE_PID=
+XVFB_PID=
+cleanup() {
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "${NUMIKO_PROBE_SHOTS:-}" ]; then
+    mkdir -p "$NUMIKO_PROBE_SHOTS"
+    cp "$WORK"/*.png "$WORK"/*.log "$NUMIKO_PROBE_SHOTS/" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+# The seeded world with the paintings above: the newest shared painting is
+# the one a case opens, so each case gets its own service. $1: the case.
+makeContent() {
+  rm -rf "$WORK/content" "$WORK/standin"
+  mkdir -p "$WORK/content"
+  # No homework: the start-up reminder would wait for a tap.
+  for entry in "$SOURCE"/tools/standin/content/*; do
+    case "$(basename "$entry")" in
+      drawings.json) ;;
+      assignments.json) echo '[]' >"$WORK/content/assignments.json" ;;
+      *) ln -s "$entry" "$WORK/content/$(basename "$entry")" ;;
+    esac
+  done
+  python3 - "$SOURCE/tools/standin/content/drawings.json" "$WORK/content/drawings.json" "$1" <<'EOF'
+import json, math, sys
+seeded = json.load(open(sys.argv[1]))
+case = sys.argv[3]
+def painting(points, size):
+    return {"width": 1024, "height": 768, "drawlines": [{"type": 1, "R": 20, "G": 20, "B": 20, "size": size, "points": points}]}
+extra = []
+if case in ("shared-view", "shared-gallery"):
+    points = []
+    for _ in range(2000):
+        points += [0, 0, 1024, 768]
+    extra.append({"id": 100, "user_id": 2, "type": "user_drawing", "shared": "2", "data": painting(points, 4)})
+elif case == "own-view":
+    points = []
+    for i in range(12300):
+        t = i * 0.02
+        points += [int(512 + 420 * math.sin(t * 3.1)), int(384 + 330 * math.sin(t * 2.3))]
+    extra.append({"id": 100, "user_id": 1, "type": "user_drawing", "shared": "0", "data": painting(points, 0)})
+elif case == "own-full-view":
+    points = []
+    row = 0
+    while len(points) < 2 * 65000:
+        for k in range(267):
+            points += [900 - 3 * k if row % 2 else 100 + 3 * k, 120 + 2 * (row % 270)]
+        row += 1
+    extra.append({"id": 100, "user_id": 1, "type": "user_drawing", "shared": "0", "data": painting(points[:130000], 0)})
+elif case == "list-page":
+    points = []
+    while len(points) * 15 // 4 < 7_700_000:
+        points += [1000, 700, 10, 10]
+    extra.append({"id": 100, "user_id": 2, "type": "user_drawing", "shared": "2", "data": painting(points, 0)})
+json.dump(seeded + extra, open(sys.argv[2], "w"))
+EOF
+}
+
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+XVFB_PID=$!
+waited=0
+while [ ! -s "$WORK/display" ] && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+[ -s "$WORK/display" ] || { echo "painting_frames_probe: Xvfb did not start" >&2; exit 2; }
+unset NUMIKO_HEADLESS WAYLAND_DISPLAY
+export DISPLAY=:$(cat "$WORK/display") SDL_AUDIODRIVER=dummy
+
+# Mia signs in (the help pages, then the sign-in side of the registration
+# panel) and opens the play-house and its painting button, as the roads of
+# tests/e2e do: the gallery's shared tab opens at frame 416.
+signInRoad() {
+  for f in 10 40 70 100 130; do
+    echo "$f down 1229 75"
+    echo "$((f + 1)) up 1229 75"
+  done
+  cat <<EOF
+182 down 683 154
+183 up 683 154
+214 down 683 461
+215 up 683 461
+216 text mia
+217 down 683 361
+218 up 683 361
+219 text apple1
+220 down 539 256
+221 up 539 256
+372 down 1206 720
+373 up 1206 720
+414 down 245.88 510.72
+415 up 245.88 510.72
+EOF
+}
+
+# run <case> <first frame timed> <frames>: one counted run; prints the
+# meter's line and the peak memory.
+run() {
+  makeContent "$1"
+  startStandin --content "$WORK/content"
+  export NUMIKO_API_BASE=http://127.0.0.1:$PORT
+  rm -rf "$WORK/data"
+  mkdir -p "$WORK/data"
+  last=$(($2 + 200))
+  NUMIKO_FRAME_CPU=$2-$last NUMIKO_DATA_DIR="$WORK/data" NUMIKO_RUN_FRAMES=$3 NUMIKO_INPUT="$WORK/$1.txt" \
+    taskset -c "$CORE" "$PROGRAM" >"$WORK/$1.log" 2>&1 &
+  pid=$!
+  peak=0
+  while kill -0 $pid 2>/dev/null; do
+    hwm=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+    [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
+    sleep 0.2
+  done
+  wait $pid || true
+  kill "$SERVICE_PID" 2>/dev/null || true
+  wait "$SERVICE_PID" 2>/dev/null || true
+  SERVICE_PID=
+  line=$(grep -o 'frame cpu: .*' "$WORK/$1.log" | tail -1)
+  [ -n "$line" ] || { echo "painting_frames_probe: $1 logged no frame times, see its log:" >&2; tail -20 "$WORK/$1.log" >&2; exit 1; }
+  printf '%-15s %s; peak memory %d MiB\n' "$1" "$line" $((peak / 1024))
+}
+
+# The shared gallery (frame 416 on), its first frame tapped at 560.
+{ signInRoad; echo "540 shot $WORK/shared-gallery.png"; echo "560 down 245.88 522.24"; echo "561 up 245.88 522.24"; echo "600 shot $WORK/shared-view.png"; } >"$WORK/shared-view.txt"
+cp "$WORK/shared-view.txt" "$WORK/shared-gallery.txt"
+# The own tab at 500, its first frame tapped at 600.
+{ signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "600 down 245.88 522.24"; echo "601 up 245.88 522.24"; echo "660 shot $WORK/own-view.png"; } >"$WORK/own-view.txt"
+cp "$WORK/own-view.txt" "$WORK/own-full-view.txt"
+sed -i "s/own-view.png/own-full-view.png/" "$WORK/own-full-view.txt"
+{ signInRoad; echo "620 shot $WORK/list-page.png"; } >"$WORK/list-page.txt"
+
+for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view list-page}; do
+  case $case in
+    shared-view) run shared-view 560 800 ;;
+    shared-gallery) run shared-gallery 416 540 ;;
+    own-view) run own-view 600 820 ;;
+    own-full-view) run own-full-view 600 820 ;;
+    list-page) run list-page 416 640 ;;
+    *) echo "painting_frames_probe: no case $case" >&2; exit 2 ;;
+  esac
+done
