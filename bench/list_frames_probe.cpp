@@ -84,9 +84,10 @@ struct Run {
 Run runProgram(const std::string& program, const std::string& data, const std::string& api, const std::string& input,
                int frames, int timedFrom)
 {
-    const std::string command = "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU=" + std::to_string(std::max(1, timedFrom)) +
-                                " NUMIKO_RUN_FRAMES=" + std::to_string(frames) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data +
-                                "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" + program + "' 2>&1";
+    const std::string command =
+        "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU=" + std::to_string(std::max(1, timedFrom)) +
+        " NUMIKO_RUN_FRAMES=" + std::to_string(frames) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data +
+        "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" + program + "' 2>&1";
     Run run;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
@@ -210,8 +211,9 @@ void BM_ListFrames(benchmark::State& state)
         }
         exited = run.exited;
         std::smatch m;
-        const std::regex line("frame cpu: longest ([0-9.]+) ms at frame [0-9]+ of [0-9]+ timed \\(mean [0-9.]+ ms, "
-                              "([0-9]+) over 250 ms\\)");
+        const std::regex line(
+            "frame cpu: longest ([0-9.]+) ms at frame [0-9]+ of [0-9]+ timed \\(mean [0-9.]+ ms, "
+            "([0-9]+) over 250 ms\\)");
         if (std::regex_search(run.output, m, line)) {
             longest = std::max(longest, std::stod(m[1]));
             over += std::stol(m[2]);
