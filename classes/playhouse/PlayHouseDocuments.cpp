@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "base/CCJsonText.h"
 #include "cocos2d.h"
+#include "playhouse/PlayHouseGeometry.h"
 
 using namespace cocos2d;
 
@@ -95,6 +96,7 @@ bool write(const Json::Value& doc) { return writeDocument(documentPath(kFileName
 }  // namespace HomeViewDocument
 
 const char* const kParlourFileName = "ph_parlour.json";
+const char* const kAdoptFileName = "ph_adopt.json";
 
 const std::vector<std::string>& installedFileNames()
 {
@@ -193,6 +195,68 @@ bool holdsPurchase(const Json::Value& v, const std::string& id)
 
 void noKill(const char*) {}
 
+// The first entry, anywhere in `v`, marked with purchase `id`.
+const Json::Value* findPurchase(const Json::Value& v, const std::string& id)
+{
+    if (v.isObject()) {
+        const Json::Value& mark = v[kPurchaseKey];
+        if (mark.isString() && mark.asString() == id) return &v;
+        for (const std::string& name : v.getMemberNames())
+            if (const Json::Value* found = findPurchase(v[name], id)) return found;
+    } else if (v.isArray()) {
+        for (const Json::Value& e : v)
+            if (const Json::Value* found = findPurchase(e, id)) return found;
+    }
+    return nullptr;
+}
+
+// A pet is known by its pictures: where it stands, and its marks, change.
+bool samePet(const Json::Value& a, const Json::Value& b)
+{
+    return a.isObject() && b.isObject() && a["name"].isString() && a["name"] == b["name"] &&
+           a["imgNames"] == b["imgNames"];
+}
+
+// How many entries of `pet` in `v` carry a purchase mark: the bought ones.
+int boughtPets(const Json::Value& v, const Json::Value& pet)
+{
+    int count = 0;
+    if (v.isObject()) {
+        const Json::Value& mark = v[kPurchaseKey];
+        if (mark.isString() && !mark.asString().empty() && samePet(v, pet)) ++count;
+        for (const std::string& name : v.getMemberNames()) count += boughtPets(v[name], pet);
+    } else if (v.isArray()) {
+        for (const Json::Value& e : v) count += boughtPets(e, pet);
+    }
+    return count;
+}
+
+// The catalogue marks adopted as many entries of `pet` as the house holds
+// adopted (`inHouse`); it never takes a mark back.
+void catalogueFollowsHouse(const Json::Value& pet, int inHouse)
+{
+    const std::string path = documentPath(kAdoptFileName);
+    Json::Value adopt;
+    if (!readDocument(path, adopt) || !adopt.isObject() || !adopt["childrens"].isArray()) return;
+    Json::Value& entries = adopt["childrens"];
+    int marked = 0;
+    for (const Json::Value& entry : entries)
+        if (entry.isObject() && samePet(pet, entry["freeImgs"]) && docInt(entry["adopt"]) != 0) ++marked;
+    bool changed = false;
+    for (Json::Value& entry : entries) {
+        if (marked >= inHouse) break;
+        if (!entry.isObject() || !samePet(pet, entry["freeImgs"]) || docInt(entry["adopt"]) != 0) continue;
+        entry["adopt"] = 1;
+        ++marked;
+        changed = true;
+    }
+    if (!changed) return;
+    if (writeDocument(path, adopt))
+        CCLog("play-house: an adoption the last run left unfinished is marked in %s", kAdoptFileName);
+    else
+        CCLog("play-house: %s cannot be written; the adopted pet is still offered", kAdoptFileName);
+}
+
 }  // namespace
 
 void (*killPoint)(const char* where) = &noKill;
@@ -217,6 +281,29 @@ bool purchaseDelivered(const std::string& id)
         if (readDocument(documentPath(name), doc) && holdsPurchase(doc, id)) return true;
     }
     return false;
+}
+
+bool completeDelivery(const std::string& id)
+{
+    if (id.empty()) return false;
+    std::vector<Json::Value> house;  // the documents the goods go to
+    bool delivered = false;
+    for (const std::string& name : installedFileNames()) {
+        Json::Value doc;
+        if (!readDocument(documentPath(name), doc)) continue;
+        delivered = delivered || holdsPurchase(doc, id);
+        if (name != kAdoptFileName) house.push_back(std::move(doc));
+    }
+    if (!delivered) return false;
+    for (const Json::Value& doc : house) {
+        const Json::Value* goods = findPurchase(doc, id);
+        if (!goods) continue;
+        int inHouse = 0;
+        for (const Json::Value& d : house) inHouse += boughtPets(d, *goods);
+        catalogueFollowsHouse(*goods, inHouse);
+        break;
+    }
+    return true;
 }
 
 bool isInstalled() { return CCFileUtils::sharedFileUtils()->isFileExist(documentPath(kParlourFileName)); }
