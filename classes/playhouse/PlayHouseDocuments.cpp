@@ -1,6 +1,9 @@
 #include "playhouse/PlayHouseDocuments.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/Globals.h"
@@ -257,6 +260,13 @@ void catalogueFollowsHouse(const Json::Value& pet, int inHouse)
         CCLog("play-house: %s cannot be written; the adopted pet is still offered", kAdoptFileName);
 }
 
+bool allDigits(const std::string& text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 void (*killPoint)(const char* where) = &noKill;
@@ -304,6 +314,31 @@ bool completeDelivery(const std::string& id)
         break;
     }
     return true;
+}
+
+bool isInterruptedWrite(const std::string& fileName)
+{
+    const std::string middle = ".json.tmp";
+    const size_t at = fileName.rfind(middle);
+    return at != std::string::npos && at > 0 && at + middle.size() < fileName.size() &&
+           allDigits(fileName, at + middle.size());
+}
+
+int removeInterruptedWrites(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || !isInterruptedWrite(it->path().filename().string())) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) {
+            CCLog("Removed the leftover of an interrupted play-house write: %s", it->path().c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool isInstalled() { return CCFileUtils::sharedFileUtils()->isFileExist(documentPath(kParlourFileName)); }

@@ -106,6 +106,14 @@ bool purchaseDelivered(const std::string& id);
 // adopted ones.
 bool completeDelivery(const std::string& id);
 
+// Whether a file name in the document folder is what an interrupted write
+// left: a document's name ending in ".json", then ".tmp" and the writer's
+// process id.
+bool isInterruptedWrite(const std::string& fileName);
+// Removes such leftovers from `folder` (the document folder); returns how
+// many were removed. Called at start, before anything writes a document.
+int removeInterruptedWrites(const std::string& folder);
+
 // Tests: called at the named points between the writes of a purchase; a test
 // makes it throw to stand for the program ending there.
 extern void (*killPoint)(const char* where);
