@@ -1,11 +1,13 @@
 #include "Coins.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -26,15 +28,29 @@ namespace {
 
 std::atomic<int> reportsInFlight{0};
 
-// Reports that ended, for the main thread to settle: whose balance, the
-// newest grant it covered, and whether the service acknowledged it.
+// How a report ended.
+enum class ReportEnd {
+    Acknowledged,  // the service answered with status 1
+    Answered,      // the service answered otherwise: it did not take the balance
+    NoReply,       // sent, but no whole reply came: the service may still apply it, at any later moment
+    NotSent,       // it never left (no connection): the service never sees it
+};
+
+// Reports that ended, for the main thread to settle, in the order sent:
+// whose balance, the newest grant it covered, and how it ended.
 struct ReportOutcome {
     std::string userId;
     long long lastGrant = 0;
-    bool acknowledged = false;
+    ReportEnd end = ReportEnd::NotSent;
 };
 std::mutex outcomesMutex;
 std::vector<ReportOutcome> outcomes;
+
+// Users with a report of this run whose reply never came (main thread). Such
+// a report may land at the service after any later one, setting an older
+// balance over the newer: no later acknowledgement in this run proves what
+// the service holds, so their grants wait to be reported at the next start.
+std::set<std::string> reportsInDoubt;
 
 // The reply is read only for its status; a longer one is no acknowledgement.
 constexpr size_t kReplyLimit = 4096;
@@ -49,6 +65,25 @@ size_t keepReply(char* data, size_t size, size_t count, void* out)
 }
 
 void noKill(const char*) {}
+
+ReportEnd sendReport(const std::string& url)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl) return ReportEnd::NotSent;
+    std::string reply;
+    cocos2d::extension::setOwnThreadTransferOptions(curl, url, &keepReply, &reply);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    const CURLcode result = curl_easy_perform(curl);
+    long httpStatus = 0, requestBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
+    curl_easy_cleanup(curl);
+    if (result == CURLE_OK)
+        return httpStatus == 200 && Utils::getReplyStatus(reply) == 1 ? ReportEnd::Acknowledged : ReportEnd::Answered;
+    // A reply longer than any acknowledgement, cut by keepReply: it came.
+    if (result == CURLE_WRITE_ERROR) return ReportEnd::Answered;
+    return requestBytes > 0 ? ReportEnd::NoReply : ReportEnd::NotSent;
+}
 
 long long idOf(const std::string& text) { return std::atoll(text.c_str()); }
 
@@ -84,6 +119,7 @@ struct PendingReport {
     std::string url;
     std::string userId;
     long long lastGrant = 0;
+    bool again = false;  // sent once more after a report whose reply never came
 };
 std::mutex queueMutex;
 std::deque<PendingReport> queue;
@@ -103,10 +139,23 @@ void sendQueuedReports()
             report = std::move(queue.front());
             queue.pop_front();
         }
-        const bool ok = syncCoinsThread(report.url) == 1;
+        const ReportEnd end = sendReport(report.url);
         {
             std::lock_guard<std::mutex> lock(outcomesMutex);
-            outcomes.push_back({report.userId, report.lastGrant, ok});
+            outcomes.push_back({report.userId, report.lastGrant, end});
+        }
+        if (end == ReportEnd::NoReply && !report.again) {
+            // The newest balance follows it, unless a newer report already
+            // does: should the first never reach the service, this one sets
+            // it right now rather than at the next start.
+            std::lock_guard<std::mutex> lock(queueMutex);
+            const bool followed = std::any_of(queue.begin(), queue.end(),
+                                              [&](const PendingReport& r) { return r.userId == report.userId; });
+            if (!followed) {
+                report.again = true;
+                queue.push_back(std::move(report));
+                ++reportsInFlight;
+            }
         }
         --reportsInFlight;
     }
@@ -168,17 +217,8 @@ bool spendCoins(int amount)
 
 int syncCoinsThread(std::string url)
 {
-    CURL* curl = curl_easy_init();
-    if (!curl) return 0;
-    std::string reply;
-    cocos2d::extension::setOwnThreadTransferOptions(curl, url, &keepReply, &reply);
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    const CURLcode result = curl_easy_perform(curl);
-    long httpStatus = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
-    curl_easy_cleanup(curl);
     // A report that is not acknowledged is sent again at the next start.
-    return result == CURLE_OK && httpStatus == 200 && Utils::getReplyStatus(reply) == 1 ? 1 : 0;
+    return sendReport(url) == ReportEnd::Acknowledged ? 1 : 0;
 }
 
 int coinReportsInFlight() { return reportsInFlight.load(); }
@@ -286,6 +326,15 @@ void settle()
     reportBalance();
 }
 
+void forgetRun()
+{
+    {
+        std::lock_guard<std::mutex> lock(outcomesMutex);
+        outcomes.clear();
+    }
+    reportsInDoubt.clear();
+}
+
 void collectAcknowledgements()
 {
     std::vector<ReportOutcome> ended;
@@ -294,7 +343,13 @@ void collectAcknowledgements()
         ended.swap(outcomes);
     }
     for (const ReportOutcome& outcome : ended) {
-        if (!outcome.acknowledged || outcome.lastGrant <= 0) continue;
+        if (outcome.end == ReportEnd::NoReply) {
+            if (reportsInDoubt.insert(outcome.userId).second)
+                CCLog("Coins: a balance report got no reply; the balance is reported again at the next start");
+            continue;
+        }
+        if (outcome.end != ReportEnd::Acknowledged || outcome.lastGrant <= 0) continue;
+        if (reportsInDoubt.count(outcome.userId)) continue;
         for (const DBService::Row& row : DBService::coin_grant_getRows(outcome.userId))
             if (row.at("state") == kReport && idOf(row.at("_ID")) <= outcome.lastGrant)
                 DBService::coin_grant_delete(row.at("_ID"));

@@ -10,7 +10,11 @@
 //   ("coins_grant");
 // - a grant then waits until the service acknowledged the whole balance;
 //   a report that failed or never ended is sent again at the next start
-//   (the report sets the service's balance, so sending it twice is harmless).
+//   (the report sets the service's balance, so sending it twice is harmless);
+// - a report whose reply never came may still be applied by the service,
+//   after any later report: the newest balance is sent once more after it,
+//   but no acknowledgement in the rest of the run settles the grants, which
+//   are reported again at the next start.
 #pragma once
 
 #include <string>
@@ -74,6 +78,9 @@ void settle();
 bool unsettled(const std::string& userId);
 // Settles grants whose reports the service acknowledged (main thread).
 void collectAcknowledgements();
+// Tests: stands for the program's end and a new start in the same process:
+// the reports of the run before, and their outcomes, are forgotten.
+void forgetRun();
 
 // A purchase of `price` coins, recorded before its goods are written; its id
 // marks the goods, so that a start after an ended run can tell whether they
@@ -87,7 +94,8 @@ bool payPurchase(const std::string& id, int price);
 // The goods could not be written: the purchase is forgotten, nothing is taken.
 void cancelPurchase(const std::string& id);
 // Whether the goods of purchase `id` are in the documents they were written
-// to. The program sets it (the play-house looks through its documents);
+// to. The program sets it (the play-house looks through its documents and
+// completes a delivery that the end cut short between two of its writes);
 // settle() takes the price of a purchase whose goods are there and forgets
 // one whose goods are not, so goods are paid for exactly once.
 extern bool (*purchaseDelivered)(const std::string& id);

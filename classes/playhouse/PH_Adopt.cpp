@@ -14,8 +14,6 @@ using namespace cocos2d;
 
 namespace {
 
-const char* const kAdoptFileName = "ph_adopt.json";
-
 int entryInt(const Json::Value& entry, const char* key) { return entry.isObject() ? playhouse::docInt(entry[key]) : 0; }
 
 std::string entryText(const Json::Value& entry, const char* key)
@@ -53,10 +51,10 @@ bool PH_Adopt::init()
     const bool parlourRead =
         playhouse::RoomDocument::read(playhouse::documentPath(playhouse::kParlourFileName), parlourDocument) &&
         parlourDocument.isObject();
-    const bool adoptRead = playhouse::readDocument(playhouse::documentPath(kAdoptFileName), adoptDocument) &&
+    const bool adoptRead = playhouse::readDocument(playhouse::documentPath(playhouse::kAdoptFileName), adoptDocument) &&
                            adoptDocument.isObject();
     if (!parlourRead) CCLog("play-house: %s cannot be read; nothing can be adopted", playhouse::kParlourFileName);
-    if (!adoptRead) CCLog("play-house: %s cannot be read; nothing can be adopted", kAdoptFileName);
+    if (!adoptRead) CCLog("play-house: %s cannot be read; nothing can be adopted", playhouse::kAdoptFileName);
     documentsRead = parlourRead && adoptRead;
     catalogue = adoptDocument.isObject() && adoptDocument.isMember("childrens") ? adoptDocument["childrens"]
                                                                                 : adoptDocument;
@@ -268,14 +266,15 @@ bool PH_Adopt::adoptSelected()
     // Both documents are written before any coin is taken; a failure puts
     // back what was already written and costs nothing.
     const std::string parlourPath = playhouse::documentPath(playhouse::kParlourFileName);
-    const std::string adoptPath = playhouse::documentPath(kAdoptFileName);
+    const std::string adoptPath = playhouse::documentPath(playhouse::kAdoptFileName);
     if (!playhouse::RoomDocument::write(parlourPath, parlour)) {
         CoinGrants::cancelPurchase(purchase);
         CCLog("play-house: %s cannot be written; nothing was adopted", playhouse::kParlourFileName);
         return false;
     }
+    playhouse::killPoint("parlour written");
     if (!playhouse::writeDocument(adoptPath, adopt)) {
-        CCLog("play-house: %s cannot be written; nothing was adopted", kAdoptFileName);
+        CCLog("play-house: %s cannot be written; nothing was adopted", playhouse::kAdoptFileName);
         // A character that could not be taken back out stays recorded: the
         // next start finds it and takes its price.
         if (playhouse::RoomDocument::write(parlourPath, parlourDocument)) CoinGrants::cancelPurchase(purchase);

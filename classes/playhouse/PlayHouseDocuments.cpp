@@ -1,11 +1,15 @@
 #include "playhouse/PlayHouseDocuments.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/Globals.h"
 #include "base/CCJsonText.h"
 #include "cocos2d.h"
+#include "playhouse/PlayHouseGeometry.h"
 
 using namespace cocos2d;
 
@@ -95,6 +99,7 @@ bool write(const Json::Value& doc) { return writeDocument(documentPath(kFileName
 }  // namespace HomeViewDocument
 
 const char* const kParlourFileName = "ph_parlour.json";
+const char* const kAdoptFileName = "ph_adopt.json";
 
 const std::vector<std::string>& installedFileNames()
 {
@@ -193,6 +198,75 @@ bool holdsPurchase(const Json::Value& v, const std::string& id)
 
 void noKill(const char*) {}
 
+// The first entry, anywhere in `v`, marked with purchase `id`.
+const Json::Value* findPurchase(const Json::Value& v, const std::string& id)
+{
+    if (v.isObject()) {
+        const Json::Value& mark = v[kPurchaseKey];
+        if (mark.isString() && mark.asString() == id) return &v;
+        for (const std::string& name : v.getMemberNames())
+            if (const Json::Value* found = findPurchase(v[name], id)) return found;
+    } else if (v.isArray()) {
+        for (const Json::Value& e : v)
+            if (const Json::Value* found = findPurchase(e, id)) return found;
+    }
+    return nullptr;
+}
+
+// A pet is known by its pictures: where it stands, and its marks, change.
+bool samePet(const Json::Value& a, const Json::Value& b)
+{
+    return a.isObject() && b.isObject() && a["name"].isString() && a["name"] == b["name"] &&
+           a["imgNames"] == b["imgNames"];
+}
+
+// How many entries of `pet` in `v` carry a purchase mark: the bought ones.
+int boughtPets(const Json::Value& v, const Json::Value& pet)
+{
+    int count = 0;
+    if (v.isObject()) {
+        const Json::Value& mark = v[kPurchaseKey];
+        if (mark.isString() && !mark.asString().empty() && samePet(v, pet)) ++count;
+        for (const std::string& name : v.getMemberNames()) count += boughtPets(v[name], pet);
+    } else if (v.isArray()) {
+        for (const Json::Value& e : v) count += boughtPets(e, pet);
+    }
+    return count;
+}
+
+// The catalogue marks adopted as many entries of `pet` as the house holds
+// adopted (`inHouse`); it never takes a mark back.
+void catalogueFollowsHouse(const Json::Value& pet, int inHouse)
+{
+    const std::string path = documentPath(kAdoptFileName);
+    Json::Value adopt;
+    if (!readDocument(path, adopt) || !adopt.isObject() || !adopt["childrens"].isArray()) return;
+    Json::Value& entries = adopt["childrens"];
+    int marked = 0;
+    for (const Json::Value& entry : entries)
+        if (entry.isObject() && samePet(pet, entry["freeImgs"]) && docInt(entry["adopt"]) != 0) ++marked;
+    bool changed = false;
+    for (Json::Value& entry : entries) {
+        if (marked >= inHouse) break;
+        if (!entry.isObject() || !samePet(pet, entry["freeImgs"]) || docInt(entry["adopt"]) != 0) continue;
+        entry["adopt"] = 1;
+        ++marked;
+        changed = true;
+    }
+    if (!changed) return;
+    if (writeDocument(path, adopt))
+        CCLog("play-house: an adoption the last run left unfinished is marked in %s", kAdoptFileName);
+    else
+        CCLog("play-house: %s cannot be written; the adopted pet is still offered", kAdoptFileName);
+}
+
+bool allDigits(const std::string& text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 void (*killPoint)(const char* where) = &noKill;
@@ -217,6 +291,54 @@ bool purchaseDelivered(const std::string& id)
         if (readDocument(documentPath(name), doc) && holdsPurchase(doc, id)) return true;
     }
     return false;
+}
+
+bool completeDelivery(const std::string& id)
+{
+    if (id.empty()) return false;
+    std::vector<Json::Value> house;  // the documents the goods go to
+    bool delivered = false;
+    for (const std::string& name : installedFileNames()) {
+        Json::Value doc;
+        if (!readDocument(documentPath(name), doc)) continue;
+        delivered = delivered || holdsPurchase(doc, id);
+        if (name != kAdoptFileName) house.push_back(std::move(doc));
+    }
+    if (!delivered) return false;
+    for (const Json::Value& doc : house) {
+        const Json::Value* goods = findPurchase(doc, id);
+        if (!goods) continue;
+        int inHouse = 0;
+        for (const Json::Value& d : house) inHouse += boughtPets(d, *goods);
+        catalogueFollowsHouse(*goods, inHouse);
+        break;
+    }
+    return true;
+}
+
+bool isInterruptedWrite(const std::string& fileName)
+{
+    const std::string middle = ".json.tmp";
+    const size_t at = fileName.rfind(middle);
+    return at != std::string::npos && at > 0 && at + middle.size() < fileName.size() &&
+           allDigits(fileName, at + middle.size());
+}
+
+int removeInterruptedWrites(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || !isInterruptedWrite(it->path().filename().string())) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) {
+            CCLog("Removed the leftover of an interrupted play-house write: %s", it->path().c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool isInstalled() { return CCFileUtils::sharedFileUtils()->isFileExist(documentPath(kParlourFileName)); }

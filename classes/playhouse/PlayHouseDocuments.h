@@ -47,6 +47,9 @@ bool read(Json::Value& doc);
 bool write(const Json::Value& doc);
 }  // namespace HomeViewDocument
 
+// The adoption catalogue.
+extern const char* const kAdoptFileName;  // "ph_adopt.json"
+
 // The ten installed files, in install order.
 // Deliberate: "ph_bashroom.json" (the bathroom) and "ph_abovestairs.json" are the system's own file names.
 const std::vector<std::string>& installedFileNames();
@@ -94,6 +97,22 @@ bool installIfNeeded();
 Json::Value markedWithPurchase(const Json::Value& goods, const std::string& id);
 // Whether any installed document holds an entry marked with purchase `id`.
 bool purchaseDelivered(const std::string& id);
+// What a start does for a purchase the last run left unpaid: whether its
+// goods were delivered, and when they were, the writes that follow the
+// goods' own are completed. An adoption writes the pet into the parlour,
+// then marks it adopted in the catalogue; a run that ended between the two
+// left the pet in the house and still offered by the shop, so the catalogue
+// follows the house: it marks as many of that pet adopted as the house holds
+// adopted ones.
+bool completeDelivery(const std::string& id);
+
+// Whether a file name in the document folder is what an interrupted write
+// left: a document's name ending in ".json", then ".tmp" and the writer's
+// process id.
+bool isInterruptedWrite(const std::string& fileName);
+// Removes such leftovers from `folder` (the document folder); returns how
+// many were removed. Called at start, before anything writes a document.
+int removeInterruptedWrites(const std::string& folder);
 
 // Tests: called at the named points between the writes of a purchase; a test
 // makes it throw to stand for the program ending there.

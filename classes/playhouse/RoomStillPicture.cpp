@@ -104,6 +104,12 @@ void RoomStillPicture::draw(CCNode* room, const std::function<void()>& visitRoom
     moving.clear();
     bool hasDecorative = false;
     CCRenderer* renderer = CCRenderer::sharedRenderer();
+    if (renderer->isNotingFrame()) {
+        release();
+        ++changedOnly;
+        visitRoom();
+        return;
+    }
     bool fresh = false;
     // Without decorative nodes there is nothing to spare; inside another
     // picture (a transition) the room is drawn as it is.

@@ -1,6 +1,11 @@
 // Shows a room whose only motion is decorative (the parlour's fish swimming
 // in their tank) without composing the whole room at every swim step.
 //
+// Drawn into the window's own pixels, the renderer already draws again only
+// where a frame differs from the one before (the fish's places), so the room
+// is left to it: a picture would be copied over the whole window at every
+// step. Otherwise (another renderer, a room drawn into a texture):
+//
 // The room without its decorative nodes is drawn once into a picture at the
 // frame's size. While nothing else in the room changes, a frame is that
 // picture copied over the whole frame, then the room drawn again only within
@@ -31,9 +36,11 @@ public:
     void release();
 
     // How many frames composed the whole room (into the frame or the
-    // picture), and how many were shown from the picture.
+    // picture), how many were shown from the picture, and how many were left
+    // to the renderer, which draws again only what changed.
     unsigned composedFrames() const { return composed; }
     unsigned pictureFrames() const { return fromPicture; }
+    unsigned changedOnlyFrames() const { return changedOnly; }
 
     // True while the picture is drawn: decorative nodes of the room then
     // draw nothing.
@@ -58,6 +65,7 @@ private:
     std::vector<cocos2d::CCRect> moving;
     unsigned composed = 0;
     unsigned fromPicture = 0;
+    unsigned changedOnly = 0;
     static bool drawingStill;
 };
 

@@ -17,6 +17,7 @@
 #include "learning/DownloadLeftovers.h"
 #include "learning/ExerciseImageLoader.h"
 #include "painting/PaintingFiles.h"
+#include "playhouse/PlayHouseDocuments.h"
 #include "program/PracticeTargetTable.h"
 
 USING_NS_CC;
@@ -131,9 +132,11 @@ bool AppDelegate::applicationDidFinishLaunching()
     // Downloaded exercise pictures are stored masked; let every screen find
     // them under their ".png" names from the first frame on.
     ExerciseImageLoader::registerImageUnmasking();
-    // Nothing downloads yet: what a killed download left half-written goes.
+    // Nothing downloads or writes yet: what a killed download or document
+    // write left half-written goes.
     removeInterruptedDownloads(files->getWritablePath());
     painting_files::removeInterruptedPictureWrites(files->getWritablePath());
+    playhouse::removeInterruptedWrites(playhouse::documentFolder());
 
     switch (getCurrentLanguage()) {
     case kLanguageEnglish:

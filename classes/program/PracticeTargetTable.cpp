@@ -111,6 +111,7 @@ void fillPracticeTargets()
 {
     PracticeTargets::install(practiceTargetTable());
     // Purchases an ended run left unpaid are settled against the play-house's
-    // documents, which the coins (in learning/) cannot read themselves.
-    CoinGrants::purchaseDelivered = playhouse::purchaseDelivered;
+    // documents, which the coins (in learning/) cannot read themselves; the
+    // play-house completes a delivery the end cut short.
+    CoinGrants::purchaseDelivered = playhouse::completeDelivery;
 }

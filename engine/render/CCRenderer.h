@@ -263,6 +263,10 @@ public:
     // left out either way: they could not show.
     void setRedrawsOnlyChanges(bool on) { m_bRedrawChangesOnly = on; }
     bool redrawsOnlyChanges() const { return m_bRedrawChangesOnly; }
+    // True while this frame's drawings are noted, to be drawn again only
+    // where they differ from the frame before (drawing into the window, with
+    // redrawsOnlyChanges, and nothing yet that the notes cannot follow).
+    bool isNotingFrame() const { return noting(); }
     // Pixels drawn again by the last frame, and whether it was drawn whole.
     size_t getRedrawnPixels() const { return m_uRedrawnPixels; }
     bool lastFrameWasWhole() const { return m_bLastFrameWhole; }

@@ -343,8 +343,9 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
     SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
-    // SDL scales and turns only the part within the clip, its own way.
-    if (m_bDamagePass && (angle != 0.0 || flip != SDL_FLIP_NONE || !ownSize)) m_bInexact = true;
+    // SDL scales only the part within the clip, its own way. A turned or
+    // mirrored picture it scales and turns whole, then copies within the clip.
+    if (m_bDamagePass && angle == 0.0 && flip == SDL_FLIP_NONE && !ownSize) m_bInexact = true;
     int rc;
     {
         // A scaled, blended, tinted, turned or mirrored copy goes through a
@@ -408,9 +409,11 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
         }
     }
     if (!entry) {
-        // Drawn at this size for the first time: noted, scaled by SDL.
+        // Drawn at this size for the first time: noted, scaled by SDL (but
+        // see below for a changed area).
         m_scaledCopies.push_back(ScaledCopy{tex, src.x, src.y, src.w, src.h, cut.w, cut.h, nullptr, m_uFrameSerial});
-        return false;
+        if (!m_bDamagePass) return false;
+        entry = &m_scaledCopies.back();
     }
     Uint32 format = 0;
     int access = 0, texW = 0, texH = 0;
@@ -450,11 +453,14 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
     if (!entry->copy) {
         const bool again = entry->lastFrame + 1 == m_uFrameSerial;
         entry->lastFrame = m_uFrameSerial;
-        // Only a picture drawn on two frames running is worth a copy; and
-        // the copies together stay within three frames' worth of pixels (a
-        // painting screen: its background, the sheet and the canvas drawn on).
+        // Only a picture drawn on two frames running is worth a copy, or one
+        // drawn again within a changed area: scaled by SDL within that clip,
+        // it would make the whole frame be drawn. The copies together stay
+        // within three frames' worth of pixels (a painting screen: its
+        // background, the sheet and the canvas drawn on).
         const size_t pixels = (size_t)cut.w * (size_t)cut.h;
-        if (!again || m_scaledCopyPixels + pixels > 3 * (size_t)t.width * (size_t)t.height) return false;
+        if ((!again && !m_bDamagePass) || m_scaledCopyPixels + pixels > 3 * (size_t)t.width * (size_t)t.height)
+            return false;
         if ((access != SDL_TEXTUREACCESS_STREAMING && !target) || SDL_BYTESPERPIXEL(format) != 4 ||
             format == SDL_PIXELFORMAT_ARGB2101010)
             return false;

@@ -94,6 +94,35 @@ TEST(Program, StartRemovesWhatAKilledDownloadLeftBehind)
     EXPECT_TRUE(std::filesystem::exists(picture)) << "a finished picture was removed";
 }
 
+// Before: the temporary of a play-house document whose write a kill cut
+// short stayed in "playhouseJSON/" for good.
+TEST(Program, StartRemovesWhatAKilledPlayHouseWriteLeftBehind)
+{
+    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
+    struct stat st;
+    if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
+    TempDir data("numiko-app-playhouse-leftovers");
+    const std::string folder = data.path + "/playhouseJSON";
+    std::filesystem::create_directories(folder);
+    const std::string adopt = folder + "/ph_adopt.json", parlour = folder + "/ph_parlour.json";
+    for (const std::string& file : {adopt, adopt + ".tmp4242", parlour, parlour + ".tmp77"})
+        std::ofstream(file) << "{}";
+
+    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=3 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" +
+                                data.path + "' '" + program + "' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    EXPECT_FALSE(std::filesystem::exists(adopt + ".tmp4242")) << text;
+    EXPECT_FALSE(std::filesystem::exists(parlour + ".tmp77")) << text;
+    EXPECT_TRUE(std::filesystem::exists(adopt)) << "a document was removed";
+    EXPECT_TRUE(std::filesystem::exists(parlour)) << "a document was removed";
+}
+
 TEST(Program, OpenUrlHandsTheAddressToTheDesktopOpenerAsOneArgument)
 {
     // A stand-in "xdg-open" first on the PATH records what it was given.

@@ -2,7 +2,8 @@
 // the chapter list through the overview into the market, buys a cup for the
 // kitchen and a cake for the storage, and the program ends right after the
 // second purchase, without going back. After a restart the cake waits in the
-// overview's storage and the cup stands in the kitchen; the coins are spent.
+// overview's storage and the cup stands in the kitchen; the coins are spent,
+// and the service holds the balance although the cup's report landed late.
 // Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when set).
 #include <filesystem>
 #include <fstream>
@@ -58,9 +59,14 @@ TEST_F(MarketRoad, BoughtGoodsAreHomeAfterTheProgramEndsAtOnce)
     s.tap(100, 730).wait(5).tap(480, 538).wait(5).tap(656, 576).wait(30).shot("08-the-cake");
     s.tap(kBuyX, kBuyY).wait(5).tap(kSureX, kSureY).wait(40).shot("09-cake-in-the-cart");
     std::ofstream(root + "/first.txt") << s.text();
+    // The cup's coin report gets no reply, and the service applies it late,
+    // after the cake's: it sets the service back to the balance before the
+    // cake. The program must not take the cake's acknowledgement as the end.
+    server->faults().landLate("/addcoins_history");
     // The program ends right after the last shot, with the market still open.
     const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
+    EXPECT_EQ(server->coins(server->account("mia").userId), 30) << "the cup's late report landed over the cake's";
     for (const char* shot :
          {"01-chapter-list", "02-overview", "03-ride-to-the-market", "03-market", "04-daily-use", "05-buy-the-cup",
           "06-cup-falling", "07-cup-in-the-cart", "08-the-cake", "09-cake-in-the-cart"})
@@ -89,5 +95,6 @@ TEST_F(MarketRoad, BoughtGoodsAreHomeAfterTheProgramEndsAtOnce)
     EXPECT_EQ(document("ph_homeview.json"), hub) << "the second visit changed nothing";
     EXPECT_EQ(countNamed(document("ph_kitchen.json"), "ph_thing_cup.png"), countNamed(kitchen, "ph_thing_cup.png"));
     const standin::Account mia = server->account("mia");
-    EXPECT_EQ(server->coins(mia.userId), 5) << "40 coins less a cup (10) and a cake (25)";
+    EXPECT_EQ(server->coins(mia.userId), 5)
+        << "40 coins less a cup (10) and a cake (25), reported again at the restart";
 }

@@ -7,6 +7,7 @@
 // redrawing only changes, and every frame is compared.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,45 @@ Screen summaryLike(bool withRays)
     return s;
 }
 
+// A play-house room: a picture over the window, a picture turned a little,
+// fish that swim to and fro, mirrored on their way back, a picture changing
+// among four, under the room's translucent shade over the whole window.
+Screen roomLike()
+{
+    Screen s;
+    s.scene = CCScene::create();
+    CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, false, 4));
+    background->setPosition(ccp(683, 384));
+    s.scene->addChild(background);
+    CCSprite* tilted = CCSprite::createWithTexture(patternTexture(90, 90, true, 7));
+    tilted->setPosition(ccp(480, 420));
+    tilted->setRotation(8.f);
+    s.scene->addChild(tilted, 2);
+    CCTexture2D* fish = patternTexture(64, 40, true, 5);
+    for (int i = 0; i < 3; ++i) {
+        CCSprite* f = CCSprite::createWithTexture(fish);
+        f->setPosition(ccp(380.f, 380.f + 30.f * (float)i));
+        const float seconds = 0.5f + 0.2f * (float)i;
+        CCMoveBy* swim = CCMoveBy::create(seconds, ccp(200.f, 0));
+        f->runAction(CCRepeatForever::create(
+            CCSequence::create(swim, CCFlipX::create(true), swim->reverse(), CCFlipX::create(false), nullptr)));
+        s.scene->addChild(f, 1);
+    }
+    // A picture that beckons: four pictures in turn, each shown 0.3 s, so
+    // none is drawn on two frames running.
+    CCArray* frames = CCArray::create();
+    for (int i = 0; i < 4; ++i)
+        frames->addObject(
+            CCSpriteFrame::createWithTexture(patternTexture(140, 200, true, 10 + i), CCRect(0, 0, 140, 200)));
+    CCSprite* pad = CCSprite::createWithSpriteFrame(static_cast<CCSpriteFrame*>(frames->objectAtIndex(0)));
+    pad->setPosition(ccp(1100, 330));
+    pad->runAction(CCRepeatForever::create(CCAnimate::create(CCAnimation::createWithSpriteFrames(frames, 0.3f))));
+    s.scene->addChild(pad, 1);
+    CCLayerColor* shade = CCLayerColor::create(ccc4(0, 0, 0, 20), 1366, 768);
+    s.scene->addChild(shade, 3000);
+    return s;
+}
+
 struct Played {
     std::vector<std::vector<unsigned char>> frames;
     int partFrames = 0;
@@ -113,7 +153,8 @@ struct Played {
     int leftDirty = 0;  // frames after which another was asked for
 };
 
-Played play(bool onlyChanges, bool withRays)
+// `warmUp` frames are played first, unrecorded.
+Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp = 0)
 {
     EngineDriver::Options o;
     o.frameWidth = 1284;
@@ -122,11 +163,12 @@ Played play(bool onlyChanges, bool withRays)
     EngineDriver driver(o);
     CCRenderer* r = CCRenderer::sharedRenderer();
     r->setRedrawsOnlyChanges(onlyChanges);
-    Screen s = summaryLike(withRays);
+    Screen s = build();
     driver.run(s.scene);
+    driver.advance(warmUp);
     Played out;
     for (int i = 0; i < 90; ++i) {
-        if (i % 9 == 4) s.counter->setString(std::to_string(i).c_str());
+        if (s.counter && i % 9 == 4) s.counter->setString(std::to_string(i).c_str());
         driver.advance(1);
         if (!r->lastFrameWasWhole()) {
             ++out.partFrames;
@@ -157,8 +199,8 @@ size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<un
 TEST(FrameDamage, FramesRedrawingOnlyChangesAreTheFramesDrawnWhole)
 {
     for (bool withRays : {true, false}) {
-        const Played whole = play(false, withRays);
-        const Played changes = play(true, withRays);
+        const Played whole = play(false, [&] { return summaryLike(withRays); });
+        const Played changes = play(true, [&] { return summaryLike(withRays); });
         ASSERT_EQ(whole.frames.size(), changes.frames.size());
         EXPECT_EQ(whole.partFrames, 0);
         EXPECT_GT(changes.partFrames, 20) << "coins moving between the rays' steps redraw only their places"
@@ -294,5 +336,22 @@ TEST(FrameDamage, AStrokeOnACanvasRedrawsOnlyWhereItDraws)
             EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u)
                 << "frame " << i << ", window " << size[0] << "x" << size[1];
         }
+    }
+}
+
+// Before: the mirrored, scaled fish and a scaled picture shown for the first
+// time could not be drawn again within a changed area, so swim steps drew the
+// whole window.
+TEST(FrameDamage, ARoomUnderItsShadeRedrawsOnlyWhereTheFishSwim)
+{
+    // Every picture has been shown once: its pixels are in place.
+    const Played whole = play(false, roomLike, 60);
+    const Played changes = play(true, roomLike, 60);
+    ASSERT_EQ(whole.frames.size(), changes.frames.size());
+    EXPECT_EQ(changes.partFrames, 90) << "frames drew the whole window";
+    EXPECT_LT(changes.largestPart, (size_t)(1284 * 722 / 8));
+    for (size_t i = 0; i < whole.frames.size(); ++i) {
+        ASSERT_FALSE(whole.frames[i].empty());
+        EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u) << "frame " << i;
     }
 }

@@ -51,6 +51,7 @@ protected:
     // What the next start does for the signed-in pupil.
     void nextStart()
     {
+        CoinGrants::forgetRun();
         coinBalance = storedCoins();
         CoinGrants::settle();
         ASSERT_TRUE(waitForCoinReports(5.0));

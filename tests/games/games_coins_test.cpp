@@ -91,3 +91,48 @@ TEST_F(CoinsTest, ReportsReachTheServiceOneAtATimeInTheOrderMade)
     EXPECT_EQ(server->coins("1"), 150) << "the service kept an older balance";
     EXPECT_EQ(coinBalance, "150");
 }
+
+// Before: the service answered the first report after the program had given
+// up on it, and applied it over the newer report that followed; the newer
+// report's acknowledgement settled everything, and the service kept the older
+// balance with nothing left to report.
+TEST_F(CoinsTest, AReportWhoseReplyNeverCameLeavesTheNewestBalanceToReportAtTheNextStart)
+{
+    server->faults().landLate("/addcoins_history");
+    coinBalance = "300";
+    ASSERT_TRUE(spendCoins(100));  // 200: no reply; the service applies it late
+    ASSERT_TRUE(spendCoins(50));   // 150: acknowledged
+    ASSERT_TRUE(waitForCoinReports(10.0));
+    ASSERT_EQ(server->coins("1"), 200) << "the late report did not land over the newer one";
+    EXPECT_TRUE(CoinGrants::unsettled("1")) << "the balance is not marked unreported";
+    // Later reports of the run are acknowledged, and still settle nothing.
+    ASSERT_TRUE(spendCoins(0));
+    ASSERT_TRUE(waitForCoinReports(10.0));
+    EXPECT_EQ(server->coins("1"), 150);
+    EXPECT_TRUE(CoinGrants::unsettled("1")) << "settled in the run of a report in doubt";
+
+    // The next start reports the newest balance, and its acknowledgement
+    // settles the grants.
+    CoinGrants::forgetRun();
+    server->setCoins("1", 200);  // as the late report left it
+    server->clearRequests();
+    coinBalance = storedCoins();
+    CoinGrants::settle();
+    ASSERT_TRUE(waitForCoinReports(10.0));
+    EXPECT_EQ(server->coins("1"), 150);
+    EXPECT_EQ(coinBalance, "150");
+    EXPECT_FALSE(CoinGrants::unsettled("1")) << "the acknowledged newest balance did not settle the grants";
+    EXPECT_EQ(server->requests("/addcoins_history").size(), 1u);
+
+    // A lone report with no reply: the same balance goes once more after it,
+    // and the grants still wait for the next start.
+    server->faults().landLate("/addcoins_history");
+    server->clearRequests();
+    ASSERT_TRUE(spendCoins(10));
+    ASSERT_TRUE(waitForCoinReports(10.0));
+    const auto reports = server->requests("/addcoins_history");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].query, reports[0].query);
+    EXPECT_EQ(server->coins("1"), 140);
+    EXPECT_TRUE(CoinGrants::unsettled("1"));
+}

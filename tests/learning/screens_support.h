@@ -25,6 +25,7 @@
 #include "learning/AnswerRecords.h"
 #include "learning/BookDocument.h"
 #include "learning/ChapterScene.h"
+#include "learning/Coins.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/PracticeState.h"
 #include "learning/ResultDay.h"
@@ -139,6 +140,8 @@ protected:
         server->start(0);
         configureEndpoints(server->baseUrl(), server->baseUrl());
         DBService::resetTableChecks();
+        // Coin reports of an earlier test belong to another run.
+        CoinGrants::forgetRun();
         deviceType = "windows";
         isTeacherEdition = false;
         isInClass = false;

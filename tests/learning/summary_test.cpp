@@ -449,6 +449,7 @@ TEST_F(SummaryTest, CoinsOfAHistoryWhoseReplyNeverCameAreSettledAtTheNextStart)
     EXPECT_EQ(coinBalance, "40");
 
     // The next start.
+    CoinGrants::forgetRun();
     coinBalance = Utils::readUserList()[0]["coins_counts"].asString();
     CoinGrants::settle();
     ASSERT_TRUE(waitForCoinReports(5.0));

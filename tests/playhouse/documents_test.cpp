@@ -239,6 +239,33 @@ TEST(PlayHouseInstall, DocumentsAreWrittenStyled)
     EXPECT_FALSE(writeDocument(folder.path + "/blocker/room.json", doc)) << "a file that cannot be written";
 }
 
+// Before: a kill between a document's write and its rename left
+// "ph_adopt.json.tmp<pid>" (or any room's) in the folder for good.
+TEST(PlayHouseInstall, WhatInterruptedWritesLeftIsRemovedAndNothingElse)
+{
+    const struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {"ph_adopt.json.tmp4242", true},    {"ph_parlour.json.tmp7", true}, {"ph_homeview.json.tmp123456", true},
+        {"my_room.json.tmp99", true},       {"ph_adopt.json", false},       {"ph_adopt.json.tmp", false},
+        {"ph_adopt.json.tmp12a", false},    {".json.tmp12", false},         {"ph_adopt.json.broken", false},
+        {"ph_adopt.json.tmp12.png", false}, {"notes.txt.tmp12", false},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        EXPECT_EQ(isInterruptedWrite(c.name), c.leftover) << c.name;
+        std::ofstream(folder.path + "/" + c.name) << "{}";
+    }
+    fs::create_directories(folder.path + "/kept.json.tmp5");  // a folder is never removed
+    int leftovers = 0;
+    for (const auto& c : cases) leftovers += c.leftover;
+    EXPECT_EQ(removeInterruptedWrites(folder.path), leftovers);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(folder.path + "/" + c.name), !c.leftover) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder.path + "/kept.json.tmp5"));
+    EXPECT_EQ(removeInterruptedWrites(folder.path + "/missing"), 0) << "a folder that is not there";
+}
+
 namespace {
 
 void collect(const Json::Value& v, const std::string& key, std::set<std::string>& pictures,

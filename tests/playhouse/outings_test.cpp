@@ -359,6 +359,7 @@ protected:
     // What the next start does for the signed-in pupil.
     void nextStart()
     {
+        CoinGrants::forgetRun();
         coinBalance = storedCoins();
         CoinGrants::settle();
         ASSERT_TRUE(waitForCoinReports(5.0));
@@ -454,6 +455,82 @@ TEST_F(PurchaseEndTest, AnAdoptionEndedAnywhereIsThereAndPaidOnceAfterTheNextSta
             for (const Json::Value& e : parlour["freeImgs"]) pets += e["name"].asString() == pet;
             return pets;
         });
+}
+
+// Before: a run that ended between the adoption's parlour write and its
+// catalogue write left the pet in the parlour and paid at the next start,
+// while the shop still offered it: a second adoption took the price again.
+TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
+{
+    const Json::Value catalogue = fileJson(adoptPath());
+    const int price = catalogue["childrens"][1]["price"].asInt();
+    const std::string pet = catalogue["childrens"][1]["freeImgs"]["name"].asString();
+    const auto petsInParlour = [&] {
+        int pets = 0;
+        const Json::Value parlour = fileJson(parlourPath());
+        for (const Json::Value& e : parlour["freeImgs"]) pets += e["name"].asString() == pet;
+        return pets;
+    };
+    const auto adoptFrom = [&](int child) {
+        driver.run(PH_Adopt::scene());
+        PH_Adopt* shop = driver.findRunning<PH_Adopt>();
+        EXPECT_NE(shop, nullptr);
+        if (!shop) return false;
+        shop->showCard(PH_Adopt::kTagFirstChild + child);
+        return shop->adoptSelected();
+    };
+    const std::string parlour = outingFileText(parlourPath());
+    struct Case {
+        const char* what;
+        const char* endAt;
+        bool catalogueBack;  // the catalogue put back as it was before the adoption
+    } cases[] = {
+        {"ended after the parlour's write", "parlour written", false},
+        {"ended after both writes, the catalogue as before", "goods written", true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(parlourPath()) << parlour;
+        ASSERT_TRUE(playhouse::writeDocument(adoptPath(), catalogue));
+        coinBalance = "1000";
+        Utils::setCurrentUserMember("coins_counts", Json::Value(coinBalance));
+        // Another pet, adopted to the end before: its mark stays as it is.
+        ASSERT_TRUE(adoptFrom(0)) << c.what;
+        const int balance = coinBalanceValue();
+        const Json::Value before = fileJson(adoptPath());
+        endAt = c.endAt;
+        EXPECT_THROW(adoptFrom(1), Ended) << c.what;
+        endAt = nullptr;
+        if (c.catalogueBack) {
+            ASSERT_TRUE(playhouse::writeDocument(adoptPath(), before));
+        }
+        ASSERT_EQ(fileJson(adoptPath())["childrens"][1]["adopt"].asInt(), 0) << c.what << ": still offered";
+        ASSERT_TRUE(waitForCoinReports(5.0));
+
+        for (int start = 1; start <= 2; ++start) {
+            const std::string where = std::string(c.what) + ", start " + std::to_string(start);
+            nextStart();
+            const Json::Value after = fileJson(adoptPath());
+            EXPECT_EQ(after["childrens"][0]["adopt"].asInt(), 1) << where;
+            EXPECT_EQ(after["childrens"][1]["adopt"].asInt(), 1) << where << ": the shop still offers the pet";
+            EXPECT_EQ(after["childrens"][2]["adopt"].asInt(), 0) << where << ": another pet was marked";
+            EXPECT_EQ(petsInParlour(), 1) << where;
+            EXPECT_EQ(coinBalanceValue(), balance - price) << where << ": the coins fell once";
+        }
+        // The shop shows the badge and refuses the pet, at no cost.
+        driver.run(PH_Adopt::scene());
+        PH_Adopt* shop = driver.findRunning<PH_Adopt>();
+        ASSERT_NE(shop, nullptr);
+        shop->showCard(PH_Adopt::kTagFirstChild + 1);
+        shop->askToAdopt();
+        EXPECT_TRUE(messageShown(shop)) << c.what << ": \"PH_CannotAdopt\"";
+        EXPECT_EQ(shop->getChildByTag(PH_Adopt::kTagConfirmation), nullptr) << c.what;
+        EXPECT_FALSE(shop->adoptSelected()) << c.what;
+        EXPECT_EQ(coinBalanceValue(), balance - price) << c.what;
+        EXPECT_EQ(petsInParlour(), 1) << c.what;
+        ASSERT_TRUE(waitForCoinReports(5.0));
+        EXPECT_EQ(server->coins("1"), balance - price) << c.what;
+    }
+    EXPECT_TRUE(DBService::coin_grant_getRows("1").empty()) << "every purchase settled";
 }
 
 TEST_F(PurchaseEndTest, APurchaseWhoseGoodsWereNeverWrittenIsForgottenUnpaid)

@@ -295,9 +295,21 @@ TEST_F(WeatherTest, TheBackyardPansOneScreenLeftAndUp)
 
 namespace {
 
+// The parlour in the program's window (1284 x 722 for the design's 1366 x
+// 768, so every picture is scaled), on the software renderer.
+EngineDriver::Options programWindow()
+{
+    EngineDriver::Options o;
+    o.frameWidth = 1284;
+    o.frameHeight = 722;
+    o.softwareRenderer = true;
+    return o;
+}
+
 class IdleParlourTest : public ToolSceneTest {
 protected:
-    IdleParlourTest() : ToolSceneTest(true) {}
+    explicit IdleParlourTest(const EngineDriver::Options& options = programWindow()) : ToolSceneTest(options) {}
+    ~IdleParlourTest() override { CCRenderer::sharedRenderer()->setRedrawsOnlyChanges(true); }
     void SetUp() override
     {
         ASSERT_TRUE(playhouse::installIfNeeded());
@@ -311,13 +323,85 @@ protected:
         ASSERT_GT(tank->getChildrenCount(), 0u) << "the tank has fish";
     }
     CCNode* fish() { return static_cast<CCNode*>(tank->getChildren()->objectAtIndex(0)); }
+    // Frames drawn over `seconds`, and how many of them were drawn whole.
+    struct Drawn {
+        unsigned frames = 0, whole = 0;
+        size_t largestPart = 0;
+    };
+    Drawn advanceCounting(float seconds)
+    {
+        CCDirector* director = CCDirector::sharedDirector();
+        CCRenderer* renderer = CCRenderer::sharedRenderer();
+        Drawn drawn;
+        for (int i = 0; i < static_cast<int>(seconds / EngineDriver::kFrameDt + 0.5f); ++i) {
+            const unsigned before = director->getDrawnFrames();
+            driver.advance(1);
+            if (director->getDrawnFrames() == before) continue;
+            ++drawn.frames;
+            if (renderer->lastFrameWasWhole())
+                ++drawn.whole;
+            else
+                drawn.largestPart = std::max(drawn.largestPart, renderer->getRedrawnPixels());
+        }
+        return drawn;
+    }
     PH_Base* room = nullptr;
     CCNode* tank = nullptr;
 };
 
+// Where the renderer cannot draw parts of a frame again (another renderer,
+// or the room drawn into a picture), the room is pictured once without its
+// fish, and each swim step copies the picture and draws the fish's places.
+class PicturedParlourTest : public IdleParlourTest {
+protected:
+    PicturedParlourTest() : IdleParlourTest(tools_test::driverOptions(true)) {}
+    void SetUp() override
+    {
+        CCRenderer::sharedRenderer()->setRedrawsOnlyChanges(false);
+        IdleParlourTest::SetUp();
+    }
+};
+
 }  // namespace
 
-TEST_F(IdleParlourTest, WhileOnlyTheFishSwimTheRoomIsNotComposedAgain)
+// Before: the room's picture, copied over the whole window at every swim
+// step, made every step of the idle parlour draw the whole window.
+TEST_F(IdleParlourTest, InTheWindowOnlyWhereTheFishSwimIsDrawnAgain)
+{
+    // Each of the sketchpad's four pictures has been shown once.
+    driver.advanceSeconds(2.5f);
+    const CCPoint swam = fish()->getPosition();
+    const Drawn idle = advanceCounting(3.0f);
+    EXPECT_NE(fish()->getPosition().x, swam.x) << "the fish swim on";
+    EXPECT_GE(idle.frames, 30u) << "each swim step is shown, 12.5 a second";
+    EXPECT_EQ(idle.whole, 0u) << "of " << idle.frames << " swim steps";
+    EXPECT_LT(idle.largestPart, static_cast<size_t>(1284 * 722 / 20));
+    EXPECT_EQ(room->stillPicture().pictureFrames(), 0u) << "no picture of the room is kept";
+
+    // A step drawn in part is the room drawn whole, wherever the fish are.
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    for (int step = 0; step < 4; ++step) {
+        driver.advanceSeconds(0.7f);
+        CCImage* part = driver.captureFrame();
+        ASSERT_FALSE(renderer->lastFrameWasWhole()) << "step " << step;
+        renderer->setRedrawsOnlyChanges(false);
+        CCImage* whole = driver.captureFrame();
+        renderer->setRedrawsOnlyChanges(true);
+        EXPECT_EQ(EngineDriver::differenceRatio(part, whole, 0), 0.0)
+            << "step " << step << ": fish at " << fish()->getPosition().x << "," << fish()->getPosition().y;
+        part->release();
+        whole->release();
+    }
+
+    // Anything else that changes is drawn, then the room holds still again.
+    driver.tap(ccp(840 - sideMarginX, 250));  // the lamp
+    driver.advanceSeconds(1.0f);
+    const Drawn lit = advanceCounting(1.0f);
+    EXPECT_EQ(lit.whole, 0u);
+    EXPECT_GT(lit.frames, 8u);
+}
+
+TEST_F(PicturedParlourTest, WhileOnlyTheFishSwimTheRoomIsNotComposedAgain)
 {
     driver.advanceSeconds(0.5f);
     const unsigned composed = room->stillPicture().composedFrames();
@@ -337,7 +421,7 @@ TEST_F(IdleParlourTest, WhileOnlyTheFishSwimTheRoomIsNotComposedAgain)
     EXPECT_EQ(room->stillPicture().composedFrames(), afterLamp) << "and the room holds still again";
 }
 
-TEST_F(IdleParlourTest, AFrameFromThePictureEqualsTheWholeRoomComposed)
+TEST_F(PicturedParlourTest, AFrameFromThePictureEqualsTheWholeRoomComposed)
 {
     // Several positions of the fish, one of them behind whatever lies in
     // front of the tank.

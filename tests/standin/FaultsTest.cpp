@@ -69,6 +69,22 @@ TEST_F(StandinFaults, ALostReplyKeepsWhatTheRequestChanged)
     EXPECT_EQ(server->coins("1"), 346);
 }
 
+TEST_F(StandinFaults, ALateRequestLandsOverTheNextOneWithOtherValues)
+{
+    const std::string report = "/addcoins_history?user_id=1&key=k-mia-0001&coins=";
+    server->faults().landLate("/addcoins_history");
+    const int before = server->coins("1");
+    HttpResult held = get(report + "130");
+    EXPECT_NE(held.code, CURLE_OK) << "status " << held.status << " body " << held.body;
+    EXPECT_EQ(server->coins("1"), before) << "the held request was served at once";
+    EXPECT_EQ(parse(get(report + "130").body)["status"].asString(), "1") << "the same values again";
+    EXPECT_EQ(server->coins("1"), 130);
+    EXPECT_EQ(parse(get(report + "140").body)["status"].asString(), "1");
+    EXPECT_EQ(server->coins("1"), 130) << "the held request did not land over the newer one";
+    EXPECT_EQ(parse(get(report + "150").body)["status"].asString(), "1");
+    EXPECT_EQ(server->coins("1"), 150) << "a held request lands once";
+}
+
 TEST_F(StandinFaults, SlowReplyAndCountedSwitches)
 {
     server->faults().slow("/get_books", 600, 1);

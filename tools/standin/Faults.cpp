@@ -50,6 +50,7 @@ void Faults::replaceReply(const std::string& path, const std::string& body, int 
 }
 
 void Faults::loseReply(const std::string& path, int times) { set(path, makeRule(FaultKind::LoseReply, times)); }
+void Faults::landLate(const std::string& path, int times) { set(path, makeRule(FaultKind::LandLate, times)); }
 
 void Faults::clear(const std::string& path)
 {

@@ -146,6 +146,9 @@ struct Server::Impl {
 
     mutable std::mutex logMutex;
     std::vector<LoggedRequest> log;
+    // Requests held by the LandLate fault, per path, oldest first.
+    std::mutex lateMutex;
+    std::map<std::string, std::vector<LoggedRequest>> lateRequests;
 
     // Seeded world, read once from the content folder.
     Json::Value syllabuses, books, classes, assignments, courseware;

@@ -55,6 +55,13 @@ void Server::Impl::handle(const httplib::Request& req, const std::string& body, 
                 return;
             }
             break;
+        case FaultKind::LandLate: {
+            std::lock_guard<std::mutex> lock(lateMutex);
+            lateRequests[entry.path].push_back(entry);
+            // The caller sees the connection close before any reply.
+            res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         case FaultKind::LoseReply:
         case FaultKind::None:
             break;
@@ -72,6 +79,26 @@ void Server::Impl::handle(const httplib::Request& req, const std::string& body, 
         } catch (const std::exception& error) {
             reply = refusal(std::string("server error: ") + error.what());
             reply.status = 500;
+        }
+        // Held requests that carry other values land now, over this one.
+        std::vector<LoggedRequest> landing;
+        {
+            std::lock_guard<std::mutex> lock(lateMutex);
+            auto held = lateRequests.find(entry.path);
+            if (held != lateRequests.end()) {
+                auto& list = held->second;
+                auto other = std::stable_partition(list.begin(), list.end(), [&](const LoggedRequest& r) {
+                    return r.query == entry.query && r.body == entry.body;
+                });
+                landing.assign(std::make_move_iterator(other), std::make_move_iterator(list.end()));
+                list.erase(other, list.end());
+            }
+        }
+        for (const LoggedRequest& late : landing) {
+            try {
+                it->second(late);
+            } catch (const std::exception&) {
+            }
         }
     }
     if (rule && rule->kind == FaultKind::LoseReply) {

@@ -42,6 +42,9 @@ enum class FaultKind {
     Replace,     // HTTP <httpStatus> with <body> as given (any canned reply)
     LoseReply,   // the request is served (its changes stay), then the connection closes before the reply,
                  // as when the program ends or the network fails while the reply is on its way
+    LandLate,    // the connection closes before the reply and the request is served only after the next
+                 // request of the path that carries other values: a busy service that answers after the
+                 // caller gave up, its change landing over a newer one
 };
 
 struct FaultRule {
@@ -66,6 +69,7 @@ public:
     void slow(const std::string& path, int delayMs, int times = -1);
     void replaceReply(const std::string& path, const std::string& body, int httpStatus = 200, int times = -1);
     void loseReply(const std::string& path, int times = -1);
+    void landLate(const std::string& path, int times = 1);
     void set(const std::string& path, const FaultRule& rule);
     void clear(const std::string& path);
     void clearAll();  // also resets the "/loadfiles" switches below
