@@ -226,7 +226,8 @@ std::string hugePainting(bool oneLine)
 
 // A huge painting downloaded from the service, then opened in the shared
 // view: the tap's frame (reading the row, building the view), the frame
-// that shows it, and the ten after; the peak and the held resident memory.
+// that shows it, those until its painting is read, and the ten after; the
+// peak and the held resident memory.
 void BM_PaintingHugeSharedViewOpened(benchmark::State& state)
 {
     EngineDriver driver(software());
@@ -267,6 +268,13 @@ void BM_PaintingHugeSharedViewOpened(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         driver.run(view);
         longest = std::max(longest, millisecondsSince(start));
+        const PaintingViewer* viewer = driver.findRunning<PaintingViewer>();
+        for (int waited = 0; viewer && !viewer->isPaintingRead() && waited < 2000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            start = std::chrono::steady_clock::now();
+            driver.advance();
+            longest = std::max(longest, millisecondsSince(start));
+        }
         for (int i = 0; i < 10; ++i) {
             start = std::chrono::steady_clock::now();
             driver.advance();

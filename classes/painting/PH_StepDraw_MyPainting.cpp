@@ -47,8 +47,8 @@ CCScene* PH_StepDraw_MyPainting::scene(std::string paintingJson, std::string pai
     }
     view->autorelease();
     scene->addChild(view);
-    view->loadPainting(paintingJson);
     view->paintingId = paintingId;
+    view->loadPainting(std::move(paintingJson));
     return scene;
 }
 
@@ -66,9 +66,9 @@ bool PH_StepDraw_MyPainting::init()
     return true;
 }
 
-void PH_StepDraw_MyPainting::loadPainting(const std::string& json)
+void PH_StepDraw_MyPainting::loadPainting(std::string json)
 {
-    createCanvas(json);
+    createCanvas(std::move(json));
     createButtons();
     if (!barHidden) startAutoHide();
 }
@@ -90,12 +90,33 @@ void PH_StepDraw_MyPainting::createButtons()
             captionedButton(b.tag, b.caption, b.fontSize, menu_selector(PH_StepDraw_MyPainting::onButton));
         item->setPosition(ccp(bar.width * b.x, bar.height * 0.5f));
         buttonMenu->addChild(item);
-        // Nothing to replay in a painting that could not be read.
-        if (b.tag == kTagReplay && painting->isDamaged()) {
-            item->setVisible(false);
-            item->setEnabled(false);
-        }
     }
+}
+
+void PH_StepDraw_MyPainting::paintingRead()
+{
+    // Nothing to replay in a painting that could not be read.
+    if (CCMenuItem* replay = getButton(kTagReplay); replay && painting->isDamaged()) {
+        replay->setVisible(false);
+        replay->setEnabled(false);
+    }
+    if (editWhenRead) openInEditor();
+    editWhenRead = false;
+}
+
+void PH_StepDraw_MyPainting::openInEditor()
+{
+    if (!painting) {
+        editWhenRead = true;
+        return;
+    }
+    // An unread painting would be edited from an empty sheet, and its update
+    // would replace the service's copy with that.
+    if (painting->isDamaged()) {
+        showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
+        return;
+    }
+    CCDirector::sharedDirector()->replaceScene(PH_StepDraw_NewPainting::scene(painting->toString(), paintingId));
 }
 
 CCMenuItem* PH_StepDraw_MyPainting::getButton(int tag) const
@@ -131,13 +152,7 @@ void PH_StepDraw_MyPainting::onButton(CCObject* sender)
         startReplay();
         break;
     case kTagEdit:
-        // An unread painting would be edited from an empty sheet, and its
-        // update would replace the service's copy with that.
-        if (painting->isDamaged()) {
-            showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
-            break;
-        }
-        CCDirector::sharedDirector()->replaceScene(PH_StepDraw_NewPainting::scene(painting->toString(), paintingId));
+        openInEditor();
         break;
     case kTagDelete:
         // Deleting cannot be undone: the pupil confirms first.
@@ -214,8 +229,9 @@ bool PH_StepDraw_MyPainting::removeFile(std::string path, bool absolute)
 
 void PH_StepDraw_MyPainting::saveToAlbumWhenDrawn(float)
 {
-    // A long painting is drawn over several frames: the picture waits for all of it.
-    if (pencilPad->isDrawing() || brushPad->isDrawing()) {
+    // A painting is read, then drawn over several frames: the picture waits
+    // for all of it.
+    if (!isPaintingRead() || pencilPad->isDrawing() || brushPad->isDrawing()) {
         schedule(schedule_selector(PH_StepDraw_MyPainting::saveToAlbumWhenDrawn));
         return;
     }

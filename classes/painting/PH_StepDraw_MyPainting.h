@@ -1,7 +1,8 @@
-// One of the pupil's own paintings: drawn at once, with a bottom bar that
+// One of the pupil's own paintings: drawn once read, with a bottom bar that
 // replays it, opens it in the new-painting editor, deletes it (after asking)
 // and writes it out as a picture. The bar slides away after 5 s and comes
-// back at a touch.
+// back at a touch. Replay, edit and the picture asked for while the painting
+// is still being read happen once it is read.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ public:
     ~PH_StepDraw_MyPainting() override;
     void cleanup() override;
     bool init() override;
-    void loadPainting(const std::string& json);
+    void loadPainting(std::string json);
     void onButton(cocos2d::CCObject* sender);
     void toggleBottomBar();
     void deletePainting();
@@ -34,6 +35,7 @@ public:
     // it was removed.
     static bool removeFile(std::string path, bool absolute);
 
+    void paintingRead() override;
     void onLeftButtonClicked() override;
     void onRightButtonClicked() override;
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override;
@@ -50,6 +52,7 @@ public:
 private:
     void createButtons();
     void startAutoHide();
+    void openInEditor();
 
     std::string paintingId;
     bool barHidden = false;
@@ -60,5 +63,6 @@ private:
     bool deletePending = false;
     bool albumSaved = false;
     bool askingDelete = false;
+    bool editWhenRead = false;
     std::string albumPath;
 };

@@ -19,13 +19,13 @@ CCScene* PH_StepDraw_SharePainting::scene(std::string paintingJson, std::string)
     }
     view->autorelease();
     scene->addChild(view);
-    view->loadPainting(paintingJson);
+    view->loadPainting(std::move(paintingJson));
     return scene;
 }
 
-void PH_StepDraw_SharePainting::loadPainting(const std::string& json)
+void PH_StepDraw_SharePainting::loadPainting(std::string json)
 {
-    createCanvas(json);
+    createCanvas(std::move(json));
     createBackButton(menu_selector(PH_StepDraw_SharePainting::onButton));
     CCMenu* menu = CCMenu::create();
     menu->setPosition(ccp(0, 0));
@@ -34,9 +34,13 @@ void PH_StepDraw_SharePainting::loadPainting(const std::string& json)
     replayButton->setAnchorPoint(ccp(1, 1));
     replayButton->setPosition(ccp(screenWidth * 0.97f, screenHeight * 0.97f));
     menu->addChild(replayButton);
+}
+
+void PH_StepDraw_SharePainting::paintingRead()
+{
     // A painting that could not be read has nothing to replay: no button
     // that looks as if it would.
-    if (painting->isDamaged()) {
+    if (replayButton && painting->isDamaged()) {
         replayButton->setVisible(false);
         replayButton->setEnabled(false);
     }

@@ -1,4 +1,4 @@
-// One painting that pupils shared: drawn at once, replayed on request.
+// One painting that pupils shared: drawn once read, replayed on request.
 #pragma once
 
 #include <string>
@@ -8,7 +8,8 @@
 class PH_StepDraw_SharePainting : public PaintingViewer {
 public:
     static cocos2d::CCScene* scene(std::string paintingJson, std::string paintingId);
-    void loadPainting(const std::string& json);
+    void loadPainting(std::string json);
+    void paintingRead() override;
     void onButton(cocos2d::CCObject* sender);
 
     bool ccTouchBegan(cocos2d::CCTouch* touch, cocos2d::CCEvent* event) override { return true; }

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/Utils.h"
 #include "painting/EditorRules.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
 
@@ -28,12 +29,8 @@ void PaintingViewer::onExit()
     CCLayer::onExit();
 }
 
-void PaintingViewer::createCanvas(const std::string& json)
+void PaintingViewer::createCanvas(std::string json)
 {
-    delete painting;
-    painting = new PaintingData(json, true);
-    // Refused unread (it has logged why): an empty sheet and the reason.
-    if (painting->isDamaged()) showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
     if (CCSprite* bg = CCSprite::create("chapter_book_bg.png")) {
         bg->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
         addChild(bg, -2);
@@ -42,6 +39,41 @@ void PaintingViewer::createCanvas(const std::string& json)
     CCLayerColor* sheet = CCLayerColor::create(ccc4(255, 255, 255, 255), w, h);
     sheet->setPosition(ccp((screenWidth - w) * 0.5f, 0));
     addChild(sheet, -1);
+    reader.reset(new PaintingReader(std::move(json)));
+    schedule(schedule_selector(PaintingViewer::waitForPainting));
+}
+
+void PaintingViewer::waitForPainting(float)
+{
+    std::unique_ptr<PaintingData> read = reader ? reader->take() : nullptr;
+    if (!read) {
+        // Longer than the frame that opened the screen: the pupil sees that
+        // something is on its way.
+        if (!loadingSign && (loadingSign = Utils::createLoadingSprite())) {
+            loadingSign->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
+            addChild(loadingSign, 1);
+        }
+        return;
+    }
+    unschedule(schedule_selector(PaintingViewer::waitForPainting));
+    reader.reset();
+    if (loadingSign) {
+        loadingSign->removeFromParent();
+        loadingSign = nullptr;
+    }
+    delete painting;
+    painting = read.release();
+    drawPainting();
+    // Refused unread (it has logged why): an empty sheet and the reason.
+    if (painting->isDamaged()) showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
+    paintingRead();
+    if (replayWhenRead && !painting->isDamaged()) startReplay();
+    replayWhenRead = false;
+}
+
+void PaintingViewer::drawPainting()
+{
+    const float w = editor_rules::kSheetWidth, h = editor_rules::kSheetHeight;
     const CCRect canvas(designOffsetX, 0, w, h);
     brushPad = PH_StepDraw_Sketchpad::create(painting, canvas);
     brushPad->setPosition(ccp(0, 0));
@@ -82,6 +114,10 @@ CCMenuItemImage* PaintingViewer::captionedButton(int tag, const char* captionKey
 
 void PaintingViewer::startReplay()
 {
+    if (!painting) {
+        replayWhenRead = true;
+        return;
+    }
     replayIndex = 0;
     for (PH_StepDraw_Sketchpad* pad : {brushPad, pencilPad}) {
         // A replay pressed again starts over: the line being drawn stops.

@@ -133,7 +133,8 @@ TEST_F(PaintingLongRoad, TheNewestComeFirstHoweverTheServicePagesThem)
 
 // A pupil draws on and on (about 72,000 touch points, as in 24 minutes of
 // drawing): the sheet takes what can still be read back and then tells her
-// it is full. What she saves opens again, replays and opens in the editor.
+// it is full. What she saves opens again (its view is up in the frame after
+// the tap, the painting read meanwhile), replays and opens in the editor.
 TEST_F(PaintingLongRoad, ASheetDrawnFullIsSavedAndOpensAgain)
 {
     std::vector<std::pair<float, float>> zigzag;
@@ -156,13 +157,13 @@ TEST_F(PaintingLongRoad, ASheetDrawnFullIsSavedAndOpensAgain)
         .wait(90)
         .shot("52-saved");
     s.tap(kMessageOkX, kMessageOkY).wait(5).tap(kEditorBackX, kEditorBackY).wait(120).shot("53-own-paintings");
-    s.tap(kFirstFrameX, kFirstFrameY).wait(60).shot("54-opened");
+    s.tap(kFirstFrameX, kFirstFrameY).wait(1).shot("54-opening").wait(58).shot("54-opened");
     s.tap(kReplayX, kBarY).wait(60).shot("55-replaying");
     s.tap(kEditX, kBarY).wait(60).shot("56-editing");
     const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    expectShotsMoveOn(shots,
-                      {"51-sheet-full", "52-saved", "53-own-paintings", "54-opened", "55-replaying", "56-editing"});
+    expectShotsMoveOn(shots, {"51-sheet-full", "52-saved", "53-own-paintings", "54-opening", "54-opened",
+                              "55-replaying", "56-editing"});
     EXPECT_NE(run.output.find("the sheet is full"), std::string::npos) << run.output;
     const auto saves = server->requests("/save_drawing");
     ASSERT_EQ(saves.size(), 1u) << run.output;

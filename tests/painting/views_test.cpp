@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
@@ -56,12 +57,16 @@ std::string modelText(const std::vector<std::vector<int>>& lines, int type = 1)
 
 class ViewsTest : public PaintingWebTest {
 protected:
+    // The screen, up; a painting view once its painting is read.
     template <class Screen>
     Screen* open(CCScene* scene)
     {
         driver.run(scene);
         driver.advance(2);
-        return driver.findRunning<Screen>();
+        Screen* screen = driver.findRunning<Screen>();
+        if constexpr (std::is_base_of_v<PaintingViewer, Screen>)
+            if (screen && !driver.stepUntil([screen] { return screen->isPaintingRead(); }, 10.f)) return nullptr;
+        return screen;
     }
 
     // A stroke on the screen from (x0, y) to (x1, y).
@@ -313,10 +318,12 @@ TEST_F(ViewsTest, ALongPaintingIsDrawnAShareAFrame)
                                : PH_StepDraw_SharePainting::scene(c.text, "9");
         long most = PH_StepDraw_Sketchpad::stampsDrawn() - drawn;
         EXPECT_LE(most, share) << c.what << ": the screen is made with a share of the stamps";
-        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
         driver.run(scene);
         auto* view = driver.findRunning<PaintingViewer>();
         ASSERT_NE(view, nullptr) << c.what;
+        ASSERT_TRUE(driver.stepUntil([view] { return view->isPaintingRead(); }, 10.f)) << c.what;
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
         int frames = 1;
         while (view->getPencilPad()->isDrawing() || view->getBrushPad()->isDrawing()) {
             most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
@@ -340,6 +347,66 @@ TEST_F(ViewsTest, ALongPaintingIsDrawnAShareAFrame)
         EXPECT_EQ(EngineDriver::differenceRatio(shown, expected, 0), 0.0) << c.what;
         expected->release();
         shown->release();
+    }
+}
+
+// A sheet drawn full in the editor (some 65,000 points, over half a
+// megabyte of text) takes longer to read than a frame may last: the view is
+// up at once, with its bar, and reads the painting on a worker, showing a
+// loading sign from the next frame until it is read. Replay and edit pressed
+// meanwhile happen once it is read.
+TEST_F(OwnPaintingTest, AFullSheetIsReadWhileItsViewIsAlreadyUp)
+{
+    PaintingData full(false);
+    full.setWidth(1024);
+    full.setHeight(768);
+    full.newLine(1, 20, 20, 20, 0);
+    for (int row = 0, k = 0;; k = (k + 1) % 267, row += k == 0) {
+        const int x = row % 2 ? 900 - 3 * k : 100 + 3 * k, y = 120 + 2 * (row % 270);
+        if (!full.hasRoomForPoint(x, y)) break;
+        full.addPoint(x, y);
+    }
+    const std::string text = full.toString();
+    ASSERT_GT(text.size(), 500u * 1024) << "as long as the editor lets a painting grow";
+    storePainting("59", "user_drawing", text);
+
+    for (const bool edit : {false, true}) {
+        const char* what = edit ? "edit pressed while reading" : "replay pressed while reading";
+        CCScene* scene = PH_StepDraw_MyPainting::scene(text, "59");
+        ASSERT_EQ(scene->getChildrenCount(), 1u) << what;
+        auto* view = dynamic_cast<PH_StepDraw_MyPainting*>(scene->getChildren()->objectAtIndex(0));
+        ASSERT_NE(view, nullptr) << what;
+        EXPECT_EQ(view->getPainting(), nullptr) << what << ": the text is not read in the frame that opens the view";
+        EXPECT_EQ(view->getPencilPad(), nullptr) << what;
+        ASSERT_NE(view->getButton(PH_StepDraw_MyPainting::kTagEdit), nullptr) << what << ": the bar is up";
+        driver.run(scene);
+        driver.tap(view->getButton(edit ? PH_StepDraw_MyPainting::kTagEdit : PaintingViewer::kTagReplay));
+        if (edit) {
+            ASSERT_TRUE(driver.stepUntil([this] { return driver.findRunning<PaintingEditor>() != nullptr; }, 10.f))
+                << what;
+            PaintingEditor* editor = driver.findRunning<PaintingEditor>();
+            EXPECT_EQ(editor->getPaintingId(), "59");
+            EXPECT_EQ(editor->getPainting()->toString(), text) << what << ": the whole painting is edited";
+            break;
+        }
+        int frames = 0;
+        ASSERT_TRUE(driver.stepUntil(
+            [&] {
+                if (view->isPaintingRead()) return true;
+                if (++frames > 1) {
+                    EXPECT_NE(view->getLoadingSign(), nullptr) << what << ": frame " << frames;
+                }
+                return false;
+            },
+            10.f))
+            << what;
+        EXPECT_EQ(view->getLoadingSign(), nullptr) << what << ": the sign goes once the painting is read";
+        EXPECT_FALSE(view->getPainting()->isDamaged()) << what;
+        EXPECT_EQ(view->getPainting()->getPointCount(0), full.getPointCount(0)) << what;
+        EXPECT_TRUE(view->isReplaying()) << what;
+        EXPECT_TRUE(view->getButton(PaintingViewer::kTagReplay)->isVisible()) << what;
+        driver.advance(3);
+        EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << what << ": nothing to complain about";
     }
 }
 

@@ -1,0 +1,31 @@
+// Reads a painting's text on a worker thread. A full sheet (half a megabyte
+// of text, some 65,000 points) takes longer to parse and to lay out as dense
+// points than a frame may last, and neither touches the scene graph: the
+// views start a reader when they open, poll it once a frame and draw the
+// painting once it is read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "painting/PaintingData.h"
+
+class PaintingReader {
+public:
+    // Starts reading `text` as a read-only painting (the text is moved to the
+    // worker, which lets it go once read).
+    explicit PaintingReader(std::string text);
+    // A reader let go before the painting is read leaves the worker to finish
+    // and to free the painting on its own.
+    ~PaintingReader();
+    PaintingReader(const PaintingReader&) = delete;
+    PaintingReader& operator=(const PaintingReader&) = delete;
+
+    // The painting once it is read, handed over once; null until then.
+    std::unique_ptr<PaintingData> take();
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared;
+};
