@@ -213,8 +213,9 @@ void CCDirector::popToRootScene()
 }
 
 namespace {
-// Set when a scene was left for good; what it held is let go once the
-// frame's autorelease pool has dropped the last references to its nodes.
+// Set at a scene change (a push too); what the left scenes held is let go
+// once the frame's autorelease pool has dropped the last references to their
+// nodes.
 bool s_bSceneLeft = false;
 bool s_bHeapTrimPending = false;
 // The longest wait for the next frame, in seconds, over which the scratch
@@ -342,9 +343,12 @@ void CCDirector::setNextScene()
         // The scene itself gets cleanup too, or its own schedules would leak.
         if (m_bSendCleanupToScene && m_pRunningScene) m_pRunningScene->cleanup();
     }
-    // A scene left by a replace or a pop is gone (pushed ones stay on the
-    // stack); while a transition runs both scenes live until it ends.
-    if (!newIsTransition && m_bSendCleanupToScene) s_bSceneLeft = true;
+    // A scene left by a replace or a pop is gone; one a push covers stays on
+    // the stack with what it holds. Either way another screen shows now, and
+    // the caches start a new period: what only the screens before the last
+    // two asked for goes, also while a pushed screen (the scratch pad over a
+    // question) is up. While a transition runs both scenes live until it ends.
+    if (!newIsTransition) s_bSceneLeft = true;
     CC_SAFE_RELEASE(m_pRunningScene);
     m_pRunningScene = m_pNextScene;
     m_pNextScene->retain();

@@ -303,9 +303,9 @@ TEST_F(AudioTest, SceneChangesReleaseTheSoundsOfLeftScenes)
     drv.run(cocos2d::CCScene::create());
     engine->preloadEffect(shortTone_.c_str());
     drv.run(cocos2d::CCScene::create());
+    // A push is a scene change like a replace.
     cocos2d::CCDirector::sharedDirector()->pushScene(cocos2d::CCScene::create());
     drv.advance(2);
-    drv.run(cocos2d::CCScene::create());
     EXPECT_EQ(engine->loadedEffectCount(), 1u) << "kept for the screen shown and the one before";
     drv.run(cocos2d::CCScene::create());
     EXPECT_EQ(engine->loadedEffectCount(), 0u) << "asked for by neither";

@@ -172,6 +172,37 @@ TEST(TextureRelease, PicturesOfALeftSceneLeaveTheCache)
     }
 }
 
+// A push is a scene change like any other for what screens further back
+// left: a pushed screen (the scratch pad over a question) does not keep the
+// pictures of the screen before the question, while the covered question
+// keeps its own and shows them again when the pushed one goes.
+TEST(TextureRelease, APushedScreenLetsGoWhatTheScreensBeforeTheCoveredOneLeft)
+{
+    EngineDriver::Options o;
+    o.resourceDir = kFixtures;
+    EngineDriver drv(o);
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    CCDirector* d = CCDirector::sharedDirector();
+    CCScene* sections = CCScene::create();
+    sections->addChild(CCSprite::create("core_ball.png"));
+    drv.run(sections);
+    drv.advance(2);
+    CCScene* question = CCScene::create();
+    question->addChild(CCSprite::create("core_scene.png"));
+    d->replaceScene(question);
+    drv.advance(2);
+    ASSERT_TRUE(cache->hasTexture("core_ball.png")) << "the screen before went at the replace";
+
+    d->pushScene(CCScene::create());
+    drv.advance(2);
+    EXPECT_FALSE(cache->hasTexture("core_ball.png")) << "the pushed screen keeps the picture of two screens back";
+    EXPECT_TRUE(cache->hasTexture("core_scene.png")) << "the covered screen's picture went";
+    d->popScene();
+    drv.advance(2);
+    ASSERT_EQ(d->getRunningScene(), question);
+    EXPECT_TRUE(cache->hasTexture("core_scene.png")) << "the question's picture went with the pushed screen";
+}
+
 // Large pictures (backgrounds, book pages) that only the screen before asked
 // for go once the new screen has settled; small ones stay for going back, and
 // a large one asked for again comes back the same.
