@@ -152,18 +152,7 @@ freeRun() {
   smaps main-menu
   xToChapters
   xToPractice
-  xtap 682 387 0.3
-  xtap 1226 67 1.5
-  xtap 1226 67 1
-  xtap 682 233 0.3
-  xtap 1226 67 1.5
-  xtap 1226 67 1
-  xtap 272 387 0.2
-  xtap 818 387 0.3
-  xtap 1226 67 1.5
-  xtap 1226 67 1
-  xtap 340 387 0.3
-  xtap 1226 67 1.5
+  xFourAnswers
   xtap 1226 67 3
   # The summary's way back to the section list, then the chapters, then home.
   xtap 555 233 2.5

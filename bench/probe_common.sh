@@ -159,6 +159,25 @@ xToPractice() {
   xtap 918 163 3
 }
 
+# xFourAnswers: the four questions of "Choose the answer", each answer
+# followed by the next button (twice: the answer shown, then the next
+# question); the last next button, which brings the summary, is left to the
+# caller.
+xFourAnswers() {
+  xtap 682 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 682 233 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 272 387 0.2
+  xtap 818 387 0.3
+  xtap 1226 67 1.5
+  xtap 1226 67 1
+  xtap 340 387 0.3
+  xtap 1226 67 1.5
+}
+
 # preparePupil <name> <last name> <first name> <e-mail> <syllabus x>: the
 # pupil's data in $WORK/<name>: a first start's registration of a pupil and
 # the first book of a syllabus (x 396: the first one, 1010: the games book),

@@ -314,20 +314,7 @@ summaryProbe() {
   xHintAway
   xToChapters
   xToPractice
-  # Four answers, each followed by the next button (twice: the answer shown,
-  # then the next question).
-  xtap 682 387 0.3
-  xtap 1226 67 1.5
-  xtap 1226 67 1
-  xtap 682 233 0.3
-  xtap 1226 67 1.5
-  xtap 1226 67 1
-  xtap 272 387 0.2
-  xtap 818 387 0.3
-  xtap 1226 67 1.5
-  xtap 1226 67 1
-  xtap 340 387 0.3
-  xtap 1226 67 1.5
+  xFourAnswers
   # The summary comes with this tap: its first 10 s count from here (its
   # turning rays never let the screen rest).
   xtapFor 1226 67 0.5

@@ -76,6 +76,18 @@ void removeLinesMember(Json::Value& doc)
 {
     if (doc.isObject()) doc.removeMember("drawlines");
 }
+// A line as the document holds it before its points.
+Json::Value lineObject(int type, int r, int g, int b, int size)
+{
+    Json::Value line(Json::objectValue);
+    line["type"] = type;
+    line["R"] = r;
+    line["G"] = g;
+    line["B"] = b;
+    line["size"] = size;
+    return line;
+}
+
 }  // namespace
 
 PaintingData::PaintingData(bool readOnly) : readOnly(readOnly) {}
@@ -231,12 +243,7 @@ bool PaintingData::setHeight(int height)
 bool PaintingData::newLine(int type, int r, int g, int b, int size)
 {
     if (refused()) return false;
-    Json::Value line(Json::objectValue);
-    line["type"] = type;
-    line["R"] = r;
-    line["G"] = g;
-    line["B"] = b;
-    line["size"] = size;
+    Json::Value line = lineObject(type, r, g, b, size);
     if (textLength_ != kUnknownLength) {
         const Json::Value& had = linesOf(document_);
         textLength_ += lineTextLength(type, r, g, b, size);
@@ -280,12 +287,7 @@ bool PaintingData::addPoint(int line, int x, int y)
 
 size_t PaintingData::lineTextLength(int type, int r, int g, int b, int size)
 {
-    Json::Value line(Json::objectValue);
-    line["type"] = type;
-    line["R"] = r;
-    line["G"] = g;
-    line["B"] = b;
-    line["size"] = size;
+    Json::Value line = lineObject(type, r, g, b, size);
     // The compact text ends with a line feed, which stands for the comma.
     return compactText(line).size();
 }

@@ -47,21 +47,45 @@ TEST_F(LoadingSprite, TransparentBackgroundWithASteppingSpinner)
     faint->cleanup();  // never shown: its spinner's action would hold it for good
 }
 
-TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
+namespace {
+
+// The program run headless for `frames` frames on the data folder `data`:
+// false when it is not built; otherwise its log in `text` and whether it
+// ended cleanly in `clean` (a failure message in `text` when not).
+bool runProgram(const std::string& data, int frames, std::string& text, bool& clean)
 {
     const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
     struct stat st;
-    if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
-    TempDir data("numiko-app-run");
-    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=25 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" +
-                                data.path + "' '" + program + "' 2>&1";
+    if (stat(program.c_str(), &st) != 0) {
+        text = "the program is not built: " + program;
+        return false;
+    }
+    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+                                " SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" + data + "' '" + program + "' 2>&1";
+    text.clear();
     FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
+    if (!out) {
+        clean = false;
+        text = "the program could not be started";
+        return true;
+    }
     char buffer[512];
     while (fgets(buffer, sizeof buffer, out)) text += buffer;
     const int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!clean) text = "status " + std::to_string(status) + "\n" + text;
+    return true;
+}
+
+}  // namespace
+
+TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
+{
+    TempDir data("numiko-app-run");
+    std::string text;
+    bool clean = false;
+    if (!runProgram(data.path, 25, text, clean)) GTEST_SKIP() << text;
+    EXPECT_TRUE(clean) << text;
     EXPECT_NE(text.find("First scene: help pages"), std::string::npos) << text;
     EXPECT_NE(text.find("frame 1366.00 x 768.00"), std::string::npos) << text;
 }
@@ -69,9 +93,6 @@ TEST(Program, StartsOpensTheHelpPagesAndEndsCleanly)
 // Before: a kill during a download left its temporary files for good.
 TEST(Program, StartRemovesWhatAKilledDownloadLeftBehind)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    struct stat st;
-    if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
     TempDir data("numiko-app-leftovers");
     const std::string book = data.path + "/syllabus_1/book_101.json";
     const std::string picture = data.path + "/resource/server/exerciseImgs/1000001.bin";
@@ -79,15 +100,10 @@ TEST(Program, StartRemovesWhatAKilledDownloadLeftBehind)
     std::filesystem::create_directories(data.path + "/resource/server/exerciseImgs");
     for (const std::string& file : {book, book + ".tmp4242", picture, picture + ".part"}) std::ofstream(file) << "x";
 
-    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=3 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" +
-                                data.path + "' '" + program + "' 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
     std::string text;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, out)) text += buffer;
-    const int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    bool clean = false;
+    if (!runProgram(data.path, 3, text, clean)) GTEST_SKIP() << text;
+    EXPECT_TRUE(clean) << text;
     EXPECT_FALSE(std::filesystem::exists(book + ".tmp4242")) << text;
     EXPECT_FALSE(std::filesystem::exists(picture + ".part")) << text;
     EXPECT_TRUE(std::filesystem::exists(book)) << "a finished book was removed";
@@ -98,9 +114,6 @@ TEST(Program, StartRemovesWhatAKilledDownloadLeftBehind)
 // short stayed in "playhouseJSON/" for good.
 TEST(Program, StartRemovesWhatAKilledPlayHouseWriteLeftBehind)
 {
-    const std::string program = std::string(NUMIKO_BINARY_DIR) + "/classes/numiko";
-    struct stat st;
-    if (stat(program.c_str(), &st) != 0) GTEST_SKIP() << "the program is not built: " << program;
     TempDir data("numiko-app-playhouse-leftovers");
     const std::string folder = data.path + "/playhouseJSON";
     std::filesystem::create_directories(folder);
@@ -108,15 +121,10 @@ TEST(Program, StartRemovesWhatAKilledPlayHouseWriteLeftBehind)
     for (const std::string& file : {adopt, adopt + ".tmp4242", parlour, parlour + ".tmp77"})
         std::ofstream(file) << "{}";
 
-    const std::string command = "NUMIKO_HEADLESS=1 NUMIKO_RUN_FRAMES=3 SDL_AUDIODRIVER=dummy NUMIKO_DATA_DIR='" +
-                                data.path + "' '" + program + "' 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
     std::string text;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, out)) text += buffer;
-    const int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    bool clean = false;
+    if (!runProgram(data.path, 3, text, clean)) GTEST_SKIP() << text;
+    EXPECT_TRUE(clean) << text;
     EXPECT_FALSE(std::filesystem::exists(adopt + ".tmp4242")) << text;
     EXPECT_FALSE(std::filesystem::exists(parlour + ".tmp77")) << text;
     EXPECT_TRUE(std::filesystem::exists(adopt)) << "a document was removed";

@@ -153,6 +153,16 @@ struct Played {
     int leftDirty = 0;  // frames after which another was asked for
 };
 
+// Keeps the frame just drawn (empty when it cannot be read).
+void keepFrame(CCRenderer* r, Played& out)
+{
+    out.frames.emplace_back();
+    if (CCImage* img = r->readFrame()) {
+        out.frames.back().assign(img->getData(), img->getData() + img->getDataLen());
+        img->release();
+    }
+}
+
 // `warmUp` frames are played first, unrecorded.
 Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp = 0)
 {
@@ -174,12 +184,7 @@ Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp =
             ++out.partFrames;
             out.largestPart = std::max(out.largestPart, r->getRedrawnPixels());
         }
-        CCImage* img = r->readFrame();
-        out.frames.emplace_back();
-        if (img) {
-            out.frames.back().assign(img->getData(), img->getData() + img->getDataLen());
-            img->release();
-        }
+        keepFrame(r, out);
     }
     r->setRedrawsOnlyChanges(true);
     return out;
@@ -300,12 +305,7 @@ Played playStroke(bool onlyChanges, int width, int height)
             ++out.partFrames;
             out.largestPart = std::max(out.largestPart, r->getRedrawnPixels());
         }
-        CCImage* img = r->readFrame();
-        out.frames.emplace_back();
-        if (img) {
-            out.frames.back().assign(img->getData(), img->getData() + img->getDataLen());
-            img->release();
-        }
+        keepFrame(r, out);
     }
     r->setRedrawsOnlyChanges(true);
     return out;
