@@ -14,6 +14,8 @@
 #     own tab's first frame;
 #   - own full view: an own painting as long as the editor lets it grow
 #     (65,000 points, 520 KB), likewise;
+#   - own edit, own full edit: the same two paintings opened in the editor
+#     from their views (edit tapped 100 frames after the view opened);
 #   - list page: a shared painting of 7.7 MB in a page of the shared list,
 #     while the gallery downloads it (the gallery's first opening).
 #
@@ -74,13 +76,13 @@ if case in ("shared-view", "shared-gallery"):
     for _ in range(2000):
         points += [0, 0, 1024, 768]
     extra.append({"id": 100, "user_id": 2, "type": "user_drawing", "shared": "2", "data": painting(points, 4)})
-elif case == "own-view":
+elif case in ("own-view", "own-edit"):
     points = []
     for i in range(12300):
         t = i * 0.02
         points += [int(512 + 420 * math.sin(t * 3.1)), int(384 + 330 * math.sin(t * 2.3))]
     extra.append({"id": 100, "user_id": 1, "type": "user_drawing", "shared": "0", "data": painting(points, 0)})
-elif case == "own-full-view":
+elif case in ("own-full-view", "own-full-edit"):
     points = []
     row = 0
     while len(points) < 2 * 65000:
@@ -165,14 +167,19 @@ cp "$WORK/shared-view.txt" "$WORK/shared-gallery.txt"
 { signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "600 down 245.88 522.24"; echo "601 up 245.88 522.24"; echo "660 shot $WORK/own-view.png"; } >"$WORK/own-view.txt"
 cp "$WORK/own-view.txt" "$WORK/own-full-view.txt"
 sed -i "s/own-view.png/own-full-view.png/" "$WORK/own-full-view.txt"
+# The own view as above, its edit button tapped at 700.
+{ signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "600 down 245.88 522.24"; echo "601 up 245.88 522.24"; echo "700 down 577 40"; echo "701 up 577 40"; echo "702 shot $WORK/own-edit-opening.png"; echo "760 shot $WORK/own-edit.png"; } >"$WORK/own-edit.txt"
+sed "s/own-edit/own-full-edit/g" "$WORK/own-edit.txt" >"$WORK/own-full-edit.txt"
 { signInRoad; echo "620 shot $WORK/list-page.png"; } >"$WORK/list-page.txt"
 
-for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view list-page}; do
+for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view own-edit own-full-edit list-page}; do
   case $case in
     shared-view) run shared-view 560 800 ;;
     shared-gallery) run shared-gallery 416 540 ;;
     own-view) run own-view 600 820 ;;
     own-full-view) run own-full-view 600 820 ;;
+    own-edit) run own-edit 700 920 ;;
+    own-full-edit) run own-full-edit 700 920 ;;
     list-page) run list-page 416 640 ;;
     *) echo "painting_frames_probe: no case $case" >&2; exit 2 ;;
   esac

@@ -4,7 +4,5 @@ using namespace cocos2d;
 
 CCScene* PH_StepDraw_ColourPainting::scene(std::string paintingJson, std::string paintingId)
 {
-    PaintingData* painting = new PaintingData(paintingJson, false);
-    painting->keepPencilLines();
-    return makeScene(new PH_StepDraw_ColourPainting(), painting, paintingId);
+    return makeScene(new PH_StepDraw_ColourPainting(), std::move(paintingJson), paintingId);
 }

@@ -68,6 +68,7 @@ bool PH_StepDraw_MyPainting::init()
 
 void PH_StepDraw_MyPainting::loadPainting(std::string json)
 {
+    paintingText = json;
     createCanvas(std::move(json));
     createButtons();
     if (!barHidden) startAutoHide();
@@ -116,7 +117,7 @@ void PH_StepDraw_MyPainting::openInEditor()
         showMessage(LanguagePack::getStringForKey("painting_cannot_open"));
         return;
     }
-    CCDirector::sharedDirector()->replaceScene(PH_StepDraw_NewPainting::scene(painting->toString(), paintingId));
+    CCDirector::sharedDirector()->replaceScene(PH_StepDraw_NewPainting::scene(paintingText, paintingId));
 }
 
 CCMenuItem* PH_StepDraw_MyPainting::getButton(int tag) const

@@ -65,4 +65,7 @@ private:
     bool askingDelete = false;
     bool editWhenRead = false;
     std::string albumPath;
+    // The text as stored, for the editor: writing the painting out again
+    // would cost the frame that opens it as long as reading it.
+    std::string paintingText;
 };

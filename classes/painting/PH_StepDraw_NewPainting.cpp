@@ -13,5 +13,5 @@ CCScene* PH_StepDraw_NewPainting::scene()
 CCScene* PH_StepDraw_NewPainting::scene(std::string paintingJson, std::string paintingId)
 {
     CCLog("DBG newPainting --> paintingID: %s", paintingId.c_str());
-    return makeScene(new PH_StepDraw_NewPainting(), new PaintingData(paintingJson, false), paintingId);
+    return makeScene(new PH_StepDraw_NewPainting(), std::move(paintingJson), paintingId);
 }

@@ -117,6 +117,9 @@ public:
     void ccTouchesCancelled(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
 
     PaintingData* getPainting() const { return painting; }
+    // A pad made before its painting was read gets it here (it must outlive
+    // the pad, and nothing of another painting may be waiting to be drawn).
+    void setPainting(PaintingData* read) { painting = read; }
     cocos2d::CCSprite* getPen() const { return pen; }
     cocos2d::CCSprite* getBrush() const { return brush; }
 

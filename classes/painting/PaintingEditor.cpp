@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/Utils.h"
 #include "database/DBService.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PaintingBoards.h"
@@ -17,6 +18,17 @@ namespace {
 constexpr int kSwatchZ = 1;
 constexpr int kBoardZ = 2;
 constexpr int kPickerZ = 4;
+constexpr int kLoadingZ = 5;
+
+// A document without a readable size is drawn on a new painting's sheet,
+// and saved with that size, as a new painting is.
+void giveSheetSize(PaintingData& painting)
+{
+    if (painting.getWidth() <= 0 || painting.getHeight() <= 0) {
+        painting.setWidth(PaintingData::kNewWidth);
+        painting.setHeight(PaintingData::kNewHeight);
+    }
+}
 
 }  // namespace
 
@@ -47,17 +59,71 @@ CCScene* PaintingEditor::makeScene(PaintingEditor* editor, PaintingData* paintin
     editor->autorelease();
     editor->painting = painting;
     editor->paintingId = id;
-    // A document without a readable size is drawn on a new painting's sheet,
-    // and saved with that size, as a new painting is.
-    if (painting->getWidth() <= 0 || painting->getHeight() <= 0) {
-        painting->setWidth(PaintingData::kNewWidth);
-        painting->setHeight(PaintingData::kNewHeight);
-    }
-    // A painting opened from the service is saved as it stands.
+    giveSheetSize(*painting);
     editor->acceptedText = painting->toString();
     scene->addChild(editor);
     editor->setupScreen();
     return scene;
+}
+
+CCScene* PaintingEditor::makeScene(PaintingEditor* editor, std::string text, const std::string& id)
+{
+    CCScene* scene = CCScene::create();
+    if (!editor || !editor->init()) {
+        delete editor;
+        return scene;
+    }
+    editor->autorelease();
+    editor->paintingId = id;
+    // Everything that walks the whole painting happens on the worker: the
+    // parse, the colouring's outline, and the text it is saved as when
+    // nothing is added (a painting opened from the service is saved as it
+    // stands), which also gives the sheet's fill its starting length.
+    const bool outlineOnly = editor->kind == EditorKind::ColourPainting;
+    auto opened = std::make_shared<std::string>();
+    editor->openedText = opened;
+    editor->opening = true;
+    editor->reader.reset(new PaintingReader(std::move(text), false, [opened, outlineOnly](PaintingData& painting) {
+        if (outlineOnly) painting.keepPencilLines();
+        giveSheetSize(painting);
+        *opened = painting.toString();
+        painting.textLengthAtMost();
+    }));
+    scene->addChild(editor);
+    editor->setupScreen();
+    editor->schedule(schedule_selector(PaintingEditor::waitForPainting));
+    return scene;
+}
+
+void PaintingEditor::waitForPainting(float)
+{
+    if (reader) {
+        std::unique_ptr<PaintingData> read = reader->take();
+        if (read) {
+            reader.reset();
+            painting = read.release();
+            acceptedText = std::move(*openedText);
+            openedText.reset();
+            drawOpenedPainting();
+            // This frame's share already: a short painting is open at once.
+            brushPad->drawSome(0);
+            pencilPad->drawSome(0);
+        }
+    }
+    if (reader || brushPad->isDrawing() || pencilPad->isDrawing()) {
+        if (!loadingSign && (loadingSign = Utils::createLoadingSprite())) {
+            loadingSign->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
+            addChild(loadingSign, kLoadingZ);
+        }
+        return;
+    }
+    unschedule(schedule_selector(PaintingEditor::waitForPainting));
+    if (loadingSign) {
+        loadingSign->removeFromParent();
+        loadingSign = nullptr;
+    }
+    opening = false;
+    switchLayer(layer);
 }
 
 void PaintingEditor::setupScreen()
@@ -87,19 +153,27 @@ void PaintingEditor::createCanvas()
     sheet->setPosition(ccp(x0, 0));
     addChild(sheet, -1);
     const CCRect canvas(x0, 0, kSheetWidth, kSheetHeight);
+    // Without their painting until it is read.
     brushPad = PH_StepDraw_Sketchpad::create(painting, canvas);
     brushPad->setPosition(ccp(0, 0));
     brushPad->setBrushMode();
-    brushPad->drawAllLines(1, true);
-    brushPad->bakedLineCount = painting->getLineCount();
     addChild(brushPad);
     pencilPad = PH_StepDraw_Sketchpad::create(painting, canvas);
     pencilPad->setPosition(ccp(0, 0));
     pencilPad->setPencilMode();
+    addChild(pencilPad);
+    if (painting) drawOpenedPainting();
+    switchLayer(K_PENCIL_TYPE);
+}
+
+void PaintingEditor::drawOpenedPainting()
+{
+    brushPad->setPainting(painting);
+    brushPad->drawAllLines(1, true);
+    brushPad->bakedLineCount = painting->getLineCount();
+    pencilPad->setPainting(painting);
     pencilPad->drawAllLines(0, true);
     pencilPad->bakedLineCount = painting->getLineCount();
-    addChild(pencilPad);
-    switchLayer(K_PENCIL_TYPE);
 }
 
 void PaintingEditor::createToolMenu()
@@ -155,8 +229,9 @@ void PaintingEditor::switchLayer(int layerKind)
 {
     const bool pencil = layerKind == K_PENCIL_TYPE;
     CCLog(pencil ? "K_PENCIL_TYPE" : "K_BRUSH_TYPE");
-    if (brushPad) brushPad->setTouchEnabled(!pencil);
-    if (pencilPad) pencilPad->setTouchEnabled(pencil);
+    layer = layerKind;
+    if (brushPad) brushPad->setTouchEnabled(!pencil && !opening);
+    if (pencilPad) pencilPad->setTouchEnabled(pencil && !opening);
 }
 
 CCMenuItem* PaintingEditor::getToolItem(int tag) const
@@ -179,14 +254,15 @@ bool PaintingEditor::toolPressed(int tag)
         openTypeBoard(pencil ? kPencilBoard : kBrushBoard);
         return true;
     }
+    // Nothing changes a painting that is still being opened.
     case kTagClear:
-        clearPainting();
+        if (!opening) clearPainting();
         return true;
     case kTagUndo:
-        undo();
+        if (!opening) undo();
         return true;
     case kTagSave:
-        pressSave();
+        if (!opening) pressSave();
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 // where `kind` says so.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "painting/EditorRules.h"
 #include "painting/PaintingBoards.h"
 #include "painting/PaintingData.h"
+#include "painting/PaintingReader.h"
 #include "painting/PaintingToolScreen.h"
 
 class PH_StepDraw_Sketchpad;
@@ -43,6 +45,15 @@ public:
     // True while the painting holds strokes the service has not accepted.
     bool hasUnsavedStrokes() const;
 
+    // An editor opened on a painting's text reads it on a worker and draws
+    // it onto its pads a share a frame; until both are done it takes no
+    // stroke and no tool that changes the painting (clear, undo, save), and
+    // a loading sign shows from the frame after opening.
+    bool isOpening() const { return opening; }
+    // Per frame while opening.
+    void waitForPainting(float dt);
+    cocos2d::CCSprite* getLoadingSign() const { return loadingSign; }
+
     editor_rules::EditorKind getKind() const { return kind; }
     PaintingData* getPainting() const { return painting; }
     const std::string& getPaintingId() const { return paintingId; }
@@ -58,6 +69,9 @@ protected:
     // The factories' common part: the editor takes the painting and the id,
     // joins a new scene and builds itself.
     static cocos2d::CCScene* makeScene(PaintingEditor* editor, PaintingData* painting, const std::string& id);
+    // Likewise for a painting's text, read while the editor is already up
+    // (the colouring editor keeps the pencil lines only).
+    static cocos2d::CCScene* makeScene(PaintingEditor* editor, std::string text, const std::string& id);
 
     cocos2d::ccColor3B penColour() const override;
     void setPenColour(cocos2d::ccColor3B colour) override;
@@ -70,6 +84,8 @@ private:
 
     void resetState();
     void createCanvas();
+    // The pads draw the painting read, and its lines count as baked.
+    void drawOpenedPainting();
     void createToolMenu();
     void clearPainting();
     void undo();
@@ -93,6 +109,13 @@ private:
     PaintingData* painting = nullptr;
     std::string paintingId;
     bool requestPending = false;
+    // The layer chosen; its pad takes touches once the painting is open.
+    int layer = K_PENCIL_TYPE;
+    bool opening = false;
+    std::unique_ptr<PaintingReader> reader;
+    // The text of the painting read, made on the worker with it.
+    std::shared_ptr<std::string> openedText;
+    cocos2d::CCSprite* loadingSign = nullptr;
 
     cocos2d::CCLayerColor* sheet = nullptr;
     Question question = Question::None;

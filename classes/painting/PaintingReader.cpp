@@ -11,13 +11,14 @@ struct PaintingReader::Shared {
     std::unique_ptr<PaintingData> painting;
 };
 
-PaintingReader::PaintingReader(std::string text) : shared(std::make_shared<Shared>())
+PaintingReader::PaintingReader(std::string text, bool readOnly, Prepare prepare) : shared(std::make_shared<Shared>())
 {
     shared->text = std::move(text);
     // The worker holds the shared state only, never this reader.
-    auto work = [state = shared] {
-        auto painting = std::make_unique<PaintingData>(state->text, true);
+    auto work = [state = shared, readOnly, prepare = std::move(prepare)] {
+        auto painting = std::make_unique<PaintingData>(state->text, readOnly);
         std::string().swap(state->text);
+        if (prepare) prepare(*painting);
         std::lock_guard<std::mutex> lock(state->mutex);
         state->painting = std::move(painting);
     };

@@ -164,6 +164,7 @@ TEST_F(PaintingEditorsRoad, PaintSaveShareFindReplayAndEdit)
     driver.advance(3);
     editor = driver.findRunning<PaintingEditor>();
     ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(driver.stepUntil([editor] { return !editor->isOpening(); }, 10.f));
     EXPECT_EQ(editor->getPaintingId(), id);
     // A green garden line under the house.
     driver.tap(editor->getToolItem(kTagColour));
@@ -233,6 +234,7 @@ TEST_F(PaintingEditorsRoad, AModelIsTracedIntoTheColouringEditor)
     driver.advance(3);
     PaintingEditor* colouring = driver.findRunning<PaintingEditor>();
     ASSERT_NE(colouring, nullptr) << "every stroke traced";
+    ASSERT_TRUE(driver.stepUntil([colouring] { return !colouring->isOpening(); }, 10.f));
     EXPECT_EQ(colouring->getKind(), EditorKind::ColourPainting);
     EXPECT_EQ(colouring->getPainting()->getLineCount(), strokes);
     shot("34-colouring-the-traced-model");

@@ -3,7 +3,8 @@
 // oldest first, two paintings a page, and the newest shared and own
 // paintings still come first after one opening; a painting drawn until the
 // sheet is full is saved, opens again, replays and is edited; paintings of a
-// million dense points open without holding the frames; a model and a shared
+// million dense points open without holding the frames, and so does the
+// editor on a nearly full sheet; a model and a shared
 // painting that cannot be opened say so, and nothing looks as if it would
 // work. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when
 // set).
@@ -230,6 +231,49 @@ TEST_F(PaintingLongRoad, LongPaintingsAreDrawnOverSeveralFrames)
     const int all = pixelsLike(shot("66-scribble"), kSheetX + 80, 40, kSheetX + 944, 728, dark);
     EXPECT_GT(all, 20000) << "the whole scribble shows";
     EXPECT_LT(first, all * 3 / 4) << "the frame after opening drew a share of it: " << first << " of " << all;
+}
+
+// A nearly full own painting (half a megabyte) opened in the editor from its
+// view: the editor is up in the frame after the tap and reads and draws the
+// painting under a loading sign; a stroke drawn meanwhile is not taken. Once
+// it is open the pupil draws on, and the update carries the painting opened
+// with her stroke.
+TEST_F(PaintingLongRoad, ANearlyFullSheetOpensInTheEditorWhileTheEditorIsUp)
+{
+    PaintingData nearlyFull(false);
+    nearlyFull.setWidth(1024);
+    nearlyFull.setHeight(768);
+    nearlyFull.newLine(1, 20, 20, 20, 0);
+    for (int row = 0, k = 0; nearlyFull.textLengthAtMost() < PaintingData::kLongestText - 2000;
+         k = (k + 1) % 267, row += k == 0)
+        nearlyFull.addPoint(row % 2 ? 900 - 3 * k : 100 + 3 * k, 120 + 2 * (row % 270));
+    const std::string text = nearlyFull.toString();
+    ASSERT_GT(text.size(), 500u * 1024);
+    server->addDrawing("1", "user_drawing", "0", text);
+    Script s(shots);
+    signInAndOpenTheGallery(s);
+    s.wait(60).tap(kOwnTabX, kTabY).wait(80).tap(kFirstFrameX, kFirstFrameY).wait(60).shot("81-own-view");
+    s.tap(kEditX, kBarY).shot("82-editor-opening");
+    s.stroke(kSheetX + 300, 720, kSheetX + 700, 720, 3).wait(1).shot("83-stroke-while-opening");
+    s.wait(120).shot("84-editor-open");
+    s.stroke(kSheetX + 300, 700, kSheetX + 700, 700, 8).wait(5).shot("85-drawn-on");
+    s.tap(kSaveX, kSaveY).wait(10).tap(kShareX, kShareY).wait(90).shot("86-updated");
+    const ProgramRun run = runRoad(s);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    // The two shots while it opens may show the same: the sheet under the sign.
+    expectShotsMoveOn(shots, {"81-own-view", "82-editor-opening"});
+    EXPECT_EQ(shotProblem(shot("83-stroke-while-opening")), "");
+    expectShotsMoveOn(shots, {"83-stroke-while-opening", "84-editor-open", "85-drawn-on", "86-updated"});
+    EXPECT_EQ(run.output.find("the sheet is full"), std::string::npos) << "room for a stroke";
+    const auto updates = server->requests("/update_drawing");
+    ASSERT_EQ(updates.size(), 1u) << run.output;
+    const PaintingData saved(updates[0].params.at("data"), true);
+    ASSERT_FALSE(saved.isDamaged());
+    ASSERT_EQ(saved.getLineCount(), 2) << "the painting and the stroke drawn once it was open";
+    EXPECT_EQ(saved.getPointCount(0), nearlyFull.getPointCount(0)) << "all of the painting opened";
+    EXPECT_EQ(saved.getPointY(1, 0), 700) << "the stroke drawn once it was open, not the one before";
+    EXPECT_GT(pixelsLike(shot("84-editor-open"), kSheetX + 300, 300, kSheetX + 700, 600, dark), 2000)
+        << "the painting shows in the editor";
 }
 
 // A model whose data is empty cannot be opened (waiting would not bring it),

@@ -1,8 +1,11 @@
 // The painting editors on screen against the stand-in service: drawing,
 // saving and updating with the share question, what the pupil is told for
 // each reply, the local row and the thumbnail, the pending guard, undo and
-// clear, boards, layout by screen width, and leaving with unsaved strokes.
+// clear, boards, layout by screen width, leaving with unsaved strokes, and
+// a long painting opened while the editor is already up.
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
@@ -43,12 +46,15 @@ class EditorTest : public PaintingWebTest {
 protected:
     explicit EditorTest(float width = 1366.f) : PaintingWebTest(width) {}
 
+    // The editor, up with its painting read and drawn.
     template <class Editor>
     Editor* open(CCScene* scene)
     {
         driver.run(scene);
         driver.advance(2);
-        return driver.findRunning<Editor>();
+        Editor* editor = driver.findRunning<Editor>();
+        if (editor && !driver.stepUntil([editor] { return !editor->isOpening(); }, 10.f)) return nullptr;
+        return editor;
     }
 
     // A stroke across the sheet at height y, in screen points.
@@ -356,6 +362,102 @@ TEST_F(EditorTest, AFullSheetTakesNoMorePointsAndWhatIsSavedOpensAgain)
     stroke(171 + 100, 171 + 130, 600);
     EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << "a short stroke fits again";
     EXPECT_EQ(editor->getPainting()->getLineCount(), before + 1);
+}
+
+// A sheet drawn nearly full (half a megabyte of text) takes longer to read
+// and to draw than a frame may last: the editor is up at once, reads the
+// painting on a worker and draws it a share a frame, with a loading sign.
+// A stroke, save, undo or clear meanwhile changes nothing; once it is open
+// the pupil draws on, and what is saved is the painting opened with her
+// stroke.
+TEST_F(EditorTest, ALongPaintingOpensOverSeveralFramesAndTakesNothingMeanwhile)
+{
+    PaintingData full(false);
+    full.setWidth(1024);
+    full.setHeight(768);
+    full.newLine(1, 20, 20, 20, 0);
+    for (int row = 0, k = 0; full.textLengthAtMost() < PaintingData::kLongestText - 2000;
+         k = (k + 1) % 267, row += k == 0)
+        full.addPoint(row % 2 ? 900 - 3 * k : 100 + 3 * k, 120 + 2 * (row % 270));
+    const std::string text = full.toString();
+    ASSERT_GT(text.size(), 500u * 1024);
+    const std::string id = server->addDrawing("1", "user_drawing", "0", text);
+    storePainting(id, "user_drawing", text);
+
+    CCScene* scene = PH_StepDraw_NewPainting::scene(text, id);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    auto* editor = dynamic_cast<PaintingEditor*>(scene->getChildren()->objectAtIndex(0));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getPainting(), nullptr) << "the text is not read in the frame that opens the editor";
+    ASSERT_NE(editor->getToolItem(kTagSave), nullptr) << "the tools are up";
+    driver.run(scene);
+    driver.advance();
+
+    const long share = 2 * PH_StepDraw_Sketchpad::kMostStampsPerFrame;
+    long drawn = PH_StepDraw_Sketchpad::stampsDrawn(), most = 0;
+    bool sawOpening = false;
+    // After each frame: the stamps it drew, and the sign while opening.
+    auto watch = [&] {
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        if (!editor->isOpening()) return true;
+        sawOpening = true;
+        EXPECT_NE(editor->getLoadingSign(), nullptr) << "a loading sign while the painting opens";
+        return false;
+    };
+    // Right after opening, while it is read or drawn.
+    driver.touchDown(ccp(171 + 300, 650));
+    for (int k = 1; k <= 4; ++k) driver.touchMove(ccp(171 + 300 + 100 * k, 650));
+    driver.touchUp(ccp(171 + 700, 650));
+    driver.advance();
+    watch();
+    driver.tap(editor->getToolItem(kTagSave));
+    driver.advance();
+    watch();
+    EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << "no save while the painting opens";
+    EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << "no save while the painting opens";
+    driver.tap(editor->getToolItem(kTagUndo));
+    driver.tap(editor->getToolItem(kTagClear));
+    ASSERT_TRUE(driver.stepUntil(watch, 20.f)) << "the painting opens";
+    EXPECT_TRUE(sawOpening) << "half a megabyte is not read and drawn within the first frames";
+    EXPECT_LE(most, share) << "stamps in one frame";
+    EXPECT_EQ(editor->getLoadingSign(), nullptr) << "the sign goes once the painting is open";
+    ASSERT_NE(editor->getPainting(), nullptr);
+    EXPECT_TRUE(editor->getPainting()->toString() == text)
+        << "nothing was taken or lost while opening: " << editor->getPainting()->getLineCount() << " lines";
+    EXPECT_FALSE(editor->hasUnsavedStrokes());
+    EXPECT_TRUE(editor->getPencilPad()->isTouchEnabled()) << "the pencil layer takes strokes once open";
+
+    // The pad shows the whole painting, as drawn at once.
+    PaintingData painting(text, true);
+    PH_StepDraw_Sketchpad* atOnce = PH_StepDraw_Sketchpad::create(&painting, CCRect(0, 0, 1024, 768));
+    atOnce->setPencilMode();
+    atOnce->drawAllLines(0, true);
+    atOnce->finishDrawing();
+    CCImage* expected = atOnce->bakedLayer->newCCImage();
+    CCImage* shown = editor->getPencilPad()->bakedLayer->newCCImage();
+    ASSERT_TRUE(expected && shown);
+    EXPECT_EQ(EngineDriver::differenceRatio(shown, expected, 0), 0.0);
+    expected->release();
+    shown->release();
+
+    // Now a stroke is taken, and the update sends the painting with it.
+    stroke(171 + 300, 171 + 700, 650);
+    ASSERT_EQ(editor->getPainting()->getLineCount(), 2);
+    EXPECT_EQ(editor->getPainting()->getPointY(1, 0), 650) << "the new stroke";
+    driver.tap(editor->getToolItem(kTagSave));
+    answer(false);
+    const std::string told = takeMessage();
+    EXPECT_TRUE(shows(told, "update_pic")) << told;
+    const auto updates = server->requests("/update_drawing");
+    ASSERT_EQ(updates.size(), 1u);
+    const PaintingData saved(updates[0].params.at("data"), true);
+    ASSERT_EQ(saved.getLineCount(), 2);
+    EXPECT_EQ(saved.getPointCount(0), full.getPointCount(0)) << "the painting opened";
+    EXPECT_EQ(saved.getPointCount(1), editor->getPainting()->getPointCount(1)) << "and the stroke";
+    driver.tap(editor->getToolItem(kTagUndo));
+    driver.advance(2);
+    EXPECT_TRUE(editor->getPainting()->toString() == text) << "undo takes the stroke back, not the painting opened";
 }
 
 TEST_F(EditorTest, SixStrokesSixUndosTheLastRefused)

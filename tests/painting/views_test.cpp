@@ -121,6 +121,7 @@ TEST_F(ViewsTest, AModelIsTracedStrokeByStrokeIntoTheColouringEditor)
     driver.advance(3);
     PaintingEditor* colouring = driver.findRunning<PaintingEditor>();
     ASSERT_NE(colouring, nullptr) << "the last good stroke opens the colouring editor";
+    ASSERT_TRUE(driver.stepUntil([colouring] { return !colouring->isOpening(); }, 10.f));
     EXPECT_EQ(colouring->getKind(), editor_rules::EditorKind::ColourPainting);
     EXPECT_EQ(colouring->getPaintingId(), "");
     ASSERT_EQ(colouring->getPainting()->getLineCount(), 2) << "the traced lines only";
@@ -274,6 +275,7 @@ TEST_F(OwnPaintingTest, ReplayDrawsOneLineAtATimeAndTheBarSlides)
     driver.advance(2);
     PaintingEditor* editor = driver.findRunning<PaintingEditor>();
     ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(driver.stepUntil([editor] { return !editor->isOpening(); }, 10.f));
     EXPECT_EQ(editor->getKind(), editor_rules::EditorKind::NewPainting);
     EXPECT_EQ(editor->getPaintingId(), "58");
     EXPECT_EQ(editor->getPainting()->toString(), p.toString());
@@ -385,6 +387,7 @@ TEST_F(OwnPaintingTest, AFullSheetIsReadWhileItsViewIsAlreadyUp)
             ASSERT_TRUE(driver.stepUntil([this] { return driver.findRunning<PaintingEditor>() != nullptr; }, 10.f))
                 << what;
             PaintingEditor* editor = driver.findRunning<PaintingEditor>();
+            ASSERT_TRUE(driver.stepUntil([editor] { return !editor->isOpening(); }, 10.f)) << what;
             EXPECT_EQ(editor->getPaintingId(), "59");
             EXPECT_EQ(editor->getPainting()->toString(), text) << what << ": the whole painting is edited";
             break;
