@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -38,6 +39,20 @@ inline std::string paintingText(int r, int g, int b, int y = 384)
     painting.addPoint(100, y);
     painting.addPoint(900, y);
     return painting.toString();
+}
+
+// A painting of pencil lines given by their end points (an empty list is a
+// line without points).
+inline std::string modelText(const std::vector<std::vector<int>>& lines, int type = 1)
+{
+    PaintingData p(false);
+    p.setWidth(1024);
+    p.setHeight(768);
+    for (const auto& points : lines) {
+        p.newLine(type, 0, 0, 0, 0);
+        for (size_t k = 0; k + 1 < points.size(); k += 2) p.addPoint(points[k], points[k + 1]);
+    }
+    return p.toString();
 }
 
 class PaintingWebTest : public ::testing::Test {

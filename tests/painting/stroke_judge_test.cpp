@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "painting/StrokeJudge.h"
+#include "painting_support.h"
 
 namespace {
 
@@ -137,15 +138,8 @@ TEST(StrokeJudge, TrimmingKeepsOneLinePerPassedStroke)
 // points all lie off the sheet, is passed (or never seen) with one tap.
 TEST(StrokeJudge, AModelNeedsAPencilLineLongEnoughToTrace)
 {
-    auto text = [](const std::vector<std::vector<int>>& lines, int type = 1) {
-        PaintingData p(false);
-        p.setWidth(1024);
-        p.setHeight(768);
-        for (const auto& points : lines) {
-            p.newLine(type, 0, 0, 0, 0);
-            for (size_t k = 0; k + 1 < points.size(); k += 2) p.addPoint(points[k], points[k + 1]);
-        }
-        return p.toString();
+    const auto text = [](const std::vector<std::vector<int>>& lines, int type = 1) {
+        return painting_test::modelText(lines, type);
     };
     struct Case {
         const char* what;

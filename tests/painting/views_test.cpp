@@ -41,20 +41,6 @@ std::string labelTextsUnder(CCNode* node)
     return text;
 }
 
-// A painting of pencil lines given by their end points (an empty list is a
-// line without points).
-std::string modelText(const std::vector<std::vector<int>>& lines, int type = 1)
-{
-    PaintingData p(false);
-    p.setWidth(1024);
-    p.setHeight(768);
-    for (const auto& points : lines) {
-        p.newLine(type, 0, 0, 0, 0);
-        for (size_t k = 0; k + 1 < points.size(); k += 2) p.addPoint(points[k], points[k + 1]);
-    }
-    return p.toString();
-}
-
 class ViewsTest : public PaintingWebTest {
 protected:
     // The screen, up; a painting view once its painting is read.
