@@ -61,7 +61,6 @@ HZ=$(getconf CLK_TCK)
 preparePupil pupil Parlour Pia parlour@example.org 396
 startXvfb 1366x768
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
 share() { awk -v a="$1" -v b="$2" -v s="$SPAN" -v hz="$HZ" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / s }'; }
 
 # shot <name>: the screen as a PNG in $WORK.

@@ -113,6 +113,10 @@ windowOf() {
 winX() { awk -v x="$1" -v h="$WIN_H" 'BEGIN { printf "%d", x * h / 768 + 0.5 }'; }
 winY() { awk -v y="$1" -v h="$WIN_H" 'BEGIN { printf "%d", (768 - y) * h / 768 + 0.5 }'; }
 
+# ticks <pid or pid/task/tid>: the CPU time it has used (user and system),
+# in clock ticks.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+
 # xtap <x> <y> [seconds]: a tap at a design point of the program's window;
 # returns once the screen answered and then stayed still for 0.6 s (at most
 # 8 s), and no sooner than the given time (default 0.5 s): a busy machine

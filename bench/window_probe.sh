@@ -79,7 +79,6 @@ export NUMIKO_API_BASE=http://127.0.0.1:$PORT SDL_AUDIODRIVER=dummy
 unset NUMIKO_RUN_FRAMES NUMIKO_INPUT NUMIKO_HEADLESS WAYLAND_DISPLAY
 HZ=$(getconf CLK_TCK)
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
 # rss [name]: the program's VmRSS in KiB (and its smaps kept under that name).
 rss() {
   if [ -n "${1:-}" ] && [ -n "${NUMIKO_PROBE_SMAPS:-}" ]; then

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "../support/LongPaintings.h"
 #include "StandinServer.h"
 #include "e2e_support.h"
 #include "painting/PaintingData.h"
@@ -192,22 +193,9 @@ TEST_F(PaintingLongRoad, ASheetDrawnFullIsSavedAndOpensAgain)
 TEST_F(PaintingLongRoad, LongPaintingsAreDrawnOverSeveralFrames)
 {
     PaintingData diagonal(false);
-    diagonal.setWidth(1024);
-    diagonal.setHeight(768);
-    diagonal.newLine(1, 20, 20, 20, 4);
-    for (int i = 0; i < 2000; ++i) {
-        diagonal.addPoint(0, 0);
-        diagonal.addPoint(1024, 768);
-    }
+    long_paintings::diagonal(diagonal);
     PaintingData scribble(false);
-    scribble.setWidth(1024);
-    scribble.setHeight(768);
-    scribble.newLine(1, 20, 20, 20, 0);
-    for (int i = 0; i < 12300; ++i) {
-        const double t = i * 0.02;
-        scribble.addPoint(static_cast<int>(512 + 420 * std::sin(t * 3.1)),
-                          static_cast<int>(384 + 330 * std::sin(t * 2.3)));
-    }
+    long_paintings::scribble(scribble);
     ASSERT_GT(diagonal.toString().size(), 20000u);
     ASSERT_GT(scribble.toString().size(), 90000u);
     server->addDrawing("2", "user_drawing", "2", diagonal.toString());
@@ -241,12 +229,7 @@ TEST_F(PaintingLongRoad, LongPaintingsAreDrawnOverSeveralFrames)
 TEST_F(PaintingLongRoad, ANearlyFullSheetOpensInTheEditorWhileTheEditorIsUp)
 {
     PaintingData nearlyFull(false);
-    nearlyFull.setWidth(1024);
-    nearlyFull.setHeight(768);
-    nearlyFull.newLine(1, 20, 20, 20, 0);
-    for (int row = 0, k = 0; nearlyFull.textLengthAtMost() < PaintingData::kLongestText - 2000;
-         k = (k + 1) % 267, row += k == 0)
-        nearlyFull.addPoint(row % 2 ? 900 - 3 * k : 100 + 3 * k, 120 + 2 * (row % 270));
+    long_paintings::nearlyFullSheet(nearlyFull);
     const std::string text = nearlyFull.toString();
     ASSERT_GT(text.size(), 500u * 1024);
     server->addDrawing("1", "user_drawing", "0", text);

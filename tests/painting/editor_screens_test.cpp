@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "../support/LongPaintings.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_ColourPainting.h"
@@ -373,12 +374,7 @@ TEST_F(EditorTest, AFullSheetTakesNoMorePointsAndWhatIsSavedOpensAgain)
 TEST_F(EditorTest, ALongPaintingOpensOverSeveralFramesAndTakesNothingMeanwhile)
 {
     PaintingData full(false);
-    full.setWidth(1024);
-    full.setHeight(768);
-    full.newLine(1, 20, 20, 20, 0);
-    for (int row = 0, k = 0; full.textLengthAtMost() < PaintingData::kLongestText - 2000;
-         k = (k + 1) % 267, row += k == 0)
-        full.addPoint(row % 2 ? 900 - 3 * k : 100 + 3 * k, 120 + 2 * (row % 270));
+    long_paintings::nearlyFullSheet(full);
     const std::string text = full.toString();
     ASSERT_GT(text.size(), 500u * 1024);
     const std::string id = server->addDrawing("1", "user_drawing", "0", text);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "../support/LongPaintings.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
 #include "painting/PH_StepDraw_ColourPainting.h"
@@ -274,22 +275,9 @@ TEST_F(OwnPaintingTest, ReplayDrawsOneLineAtATimeAndTheBarSlides)
 TEST_F(ViewsTest, ALongPaintingIsDrawnAShareAFrame)
 {
     PaintingData diagonal(false);
-    diagonal.setWidth(1024);
-    diagonal.setHeight(768);
-    diagonal.newLine(1, 20, 20, 20, 4);
-    for (int i = 0; i < 2000; ++i) {
-        diagonal.addPoint(0, 0);
-        diagonal.addPoint(1024, 768);
-    }
+    long_paintings::diagonal(diagonal);
     PaintingData scribble(false);
-    scribble.setWidth(1024);
-    scribble.setHeight(768);
-    scribble.newLine(1, 20, 20, 20, 0);
-    for (int i = 0; i < 12300; ++i) {
-        const double t = i * 0.02;
-        scribble.addPoint(static_cast<int>(512 + 420 * std::sin(t * 3.1)),
-                          static_cast<int>(384 + 330 * std::sin(t * 2.3)));
-    }
+    long_paintings::scribble(scribble);
     const long share = 2 * PH_StepDraw_Sketchpad::kMostStampsPerFrame;
     struct Case {
         const char* what;
@@ -346,14 +334,7 @@ TEST_F(ViewsTest, ALongPaintingIsDrawnAShareAFrame)
 TEST_F(OwnPaintingTest, AFullSheetIsReadWhileItsViewIsAlreadyUp)
 {
     PaintingData full(false);
-    full.setWidth(1024);
-    full.setHeight(768);
-    full.newLine(1, 20, 20, 20, 0);
-    for (int row = 0, k = 0;; k = (k + 1) % 267, row += k == 0) {
-        const int x = row % 2 ? 900 - 3 * k : 100 + 3 * k, y = 120 + 2 * (row % 270);
-        if (!full.hasRoomForPoint(x, y)) break;
-        full.addPoint(x, y);
-    }
+    long_paintings::fullSheet(full);
     const std::string text = full.toString();
     ASSERT_GT(text.size(), 500u * 1024) << "as long as the editor lets a painting grow";
     storePainting("59", "user_drawing", text);
