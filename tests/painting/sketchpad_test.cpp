@@ -9,6 +9,8 @@
 #include "app/Globals.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PaintingData.h"
+#include "painting/PaintingThumbnail.h"
+#include "painting_support.h"
 #include "testing/EngineDriver.h"
 
 using namespace cocos2d;
@@ -135,6 +137,48 @@ TEST_F(SketchpadTest, ThumbnailsAreWhite260By195WithTheLinesScaledOntoThem)
     EXPECT_TRUE(isRed(crossing)) << "pencil over brush: " << hex(crossing);
     EXPECT_GT(B(brushOnly), 150u) << "the brush line alone: " << hex(brushOnly);
     EXPECT_LT(R(brushOnly), 150u) << "the brush line alone: " << hex(brushOnly);
+    image->release();
+}
+
+// A full sheet's thumbnail is drawn a share a frame, also while another
+// screen shows, and written once whole, with the pixels of one drawn at
+// once; a newer painting for the same file is the one written.
+TEST_F(SketchpadTest, AThumbnailMadeOverSeveralFramesHasThePixelsOfOneMadeAtOnce)
+{
+    driver.run(CCScene::create());
+    const std::string full = painting_test::fullSheetText();
+    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, full, "StepDraw/1.png"));
+    const long before = PH_StepDraw_Sketchpad::stampsDrawn();
+    PaintingThumbnail::write(std::make_shared<PaintingData>(full, true), "StepDraw/2.png");
+    EXPECT_EQ(PH_StepDraw_Sketchpad::stampsDrawn(), before) << "nothing is drawn in the frame that asks";
+    EXPECT_TRUE(PaintingThumbnail::isWriting("StepDraw/2.png"));
+    driver.run(CCScene::create());
+    long drawn = PH_StepDraw_Sketchpad::stampsDrawn(), most = 0;
+    int frames = 0;
+    ASSERT_TRUE(driver.stepUntil([&] {
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        ++frames;
+        return !PaintingThumbnail::isWriting("StepDraw/2.png");
+    }));
+    EXPECT_LE(most, PH_StepDraw_Sketchpad::kMostStampsPerFrame) << "stamps in one frame";
+    EXPECT_GT(frames, 2) << "a full sheet takes several frames";
+    CCImage* atOnce = loadPng("StepDraw/1.png");
+    CCImage* overFrames = loadPng("StepDraw/2.png");
+    ASSERT_TRUE(atOnce && overFrames);
+    EXPECT_EQ(EngineDriver::differenceRatio(overFrames, atOnce, 0), 0.0);
+    atOnce->release();
+    overFrames->release();
+
+    // From text, read on a worker: the red painting given up for the blue.
+    PaintingThumbnail::write(oneLine(1, 255, 0, 0, {100, 384, 900, 384}), "StepDraw/3.png");
+    PaintingThumbnail::write(oneLine(1, 0, 0, 255, {100, 384, 900, 384}), "StepDraw/3.png");
+    EXPECT_EQ(PaintingThumbnail::writingCount(), 1);
+    ASSERT_TRUE(driver.stepUntil([] { return PaintingThumbnail::writingCount() == 0; }));
+    CCImage* image = loadPng("StepDraw/3.png");
+    ASSERT_NE(image, nullptr);
+    const unsigned on = pixelAt(image, 100, 97);
+    EXPECT_TRUE(B(on) > 200 && R(on) < 80) << "the newer painting: " << hex(on);
     image->release();
 }
 
