@@ -462,6 +462,9 @@ PH_StepDraw_Sketchpad* PH_StepDraw_Sketchpad::thumbnailPad(int width, int height
     // and no pen, which a picture that is never shown does not need.
     pad->bakedLayer = makeLayer(width, height);
     if (!pad->bakedLayer) return nullptr;
+    // Held by the pad: a thumbnail drawn over several frames outlives the
+    // frame's autorelease pool.
+    pad->addChild(pad->bakedLayer);
     pad->brush = CCSprite::create(brushImage(1).c_str());
     CC_SAFE_RETAIN(pad->brush);
     pad->bakedLayer->clear(1, 1, 1, 1);

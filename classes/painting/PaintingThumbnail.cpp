@@ -8,7 +8,8 @@ using namespace cocos2d;
 
 namespace {
 
-// The thumbnails being made, by file; each holds a reference until written.
+// The thumbnails being made, by file. The scheduler holds each: one the
+// director lets go (the program ends) is gone from here too.
 std::map<std::string, PaintingThumbnail*>& writing()
 {
     static std::map<std::string, PaintingThumbnail*> thumbnails;
@@ -21,6 +22,7 @@ PaintingThumbnail::PaintingThumbnail(const std::string& fileName) : fileName(fil
 
 PaintingThumbnail::~PaintingThumbnail()
 {
+    forget();
     if (pad) {
         pad->cancelDrawing();
         pad->setPainting(nullptr);
@@ -58,14 +60,19 @@ void PaintingThumbnail::start(PaintingThumbnail* thumbnail)
     // screen shows meanwhile.
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(PaintingThumbnail::step),
                                                                    thumbnail, 0, false);
+    thumbnail->release();
+}
+
+void PaintingThumbnail::forget()
+{
+    auto found = writing().find(fileName);
+    if (found != writing().end() && found->second == this) writing().erase(found);
 }
 
 void PaintingThumbnail::stop()
 {
+    forget();
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(PaintingThumbnail::step), this);
-    auto found = writing().find(fileName);
-    if (found != writing().end() && found->second == this) writing().erase(found);
-    release();
 }
 
 void PaintingThumbnail::beginDrawing()

@@ -36,7 +36,9 @@ public:
 private:
     PaintingThumbnail(const std::string& fileName);
     static void start(PaintingThumbnail* thumbnail);
+    // Unscheduled, which lets it go.
     void stop();
+    void forget();
     void beginDrawing();
 
     std::string fileName;

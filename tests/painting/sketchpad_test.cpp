@@ -327,8 +327,7 @@ TEST_F(SketchpadTest, ThePictureNodeDrawsBrushColourUnderPencilLinesWhenReleased
     EXPECT_EQ(picture->getState(), ShowArce::kPaintingLoaded) << "held until the gallery releases it";
     EXPECT_TRUE(isWhite(layerPixel(picture->getLowerLayer(), 130, 150)));
     picture->setPaused(false);
-    driver.advance(6);
-    EXPECT_EQ(picture->getState(), ShowArce::kReplayFinished);
+    EXPECT_TRUE(driver.stepUntil([&] { return picture->getState() == ShowArce::kReplayFinished; }));
     const unsigned pencil = layerPixel(picture->getUpperLayer(), 60, 97);
     const unsigned brush = layerPixel(picture->getLowerLayer(), 130, 150);
     EXPECT_TRUE(isRed(pencil)) << hex(pencil);
@@ -337,8 +336,7 @@ TEST_F(SketchpadTest, ThePictureNodeDrawsBrushColourUnderPencilLinesWhenReleased
 
     // A broken text shows a white sheet and finishes.
     picture->showPainting("{broken");
-    driver.advance(2);
-    EXPECT_EQ(picture->getState(), ShowArce::kReplayFinished);
+    EXPECT_TRUE(driver.stepUntil([&] { return picture->getState() == ShowArce::kReplayFinished; }));
     EXPECT_TRUE(isWhite(layerPixel(picture->getLowerLayer(), 130, 150)));
 }
 
