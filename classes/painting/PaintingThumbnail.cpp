@@ -47,14 +47,19 @@ void PaintingThumbnail::write(std::string text, const std::string& fileName)
     start(thumbnail);
 }
 
+void PaintingThumbnail::cancel(const std::string& fileName)
+{
+    auto found = writing().find(fileName);
+    if (found != writing().end()) found->second->stop();
+}
+
 bool PaintingThumbnail::isWriting(const std::string& fileName) { return writing().count(fileName) > 0; }
 
 int PaintingThumbnail::writingCount() { return static_cast<int>(writing().size()); }
 
 void PaintingThumbnail::start(PaintingThumbnail* thumbnail)
 {
-    auto found = writing().find(thumbnail->fileName);
-    if (found != writing().end()) found->second->stop();
+    cancel(thumbnail->fileName);
     writing()[thumbnail->fileName] = thumbnail;
     // The director's scheduler, not a node's: the thumbnail is made whatever
     // screen shows meanwhile.

@@ -25,6 +25,9 @@ public:
     static void write(std::shared_ptr<PaintingData> painting, const std::string& fileName);
     // The same for a painting's text, read on a worker first.
     static void write(std::string text, const std::string& fileName);
+    // Gives up the thumbnail being made for the file, if any: its painting
+    // is gone.
+    static void cancel(const std::string& fileName);
     // A thumbnail is being made for the file and not written yet.
     static bool isWriting(const std::string& fileName);
     static int writingCount();

@@ -180,6 +180,14 @@ TEST_F(SketchpadTest, AThumbnailMadeOverSeveralFramesHasThePixelsOfOneMadeAtOnce
     const unsigned on = pixelAt(image, 100, 97);
     EXPECT_TRUE(B(on) > 200 && R(on) < 80) << "the newer painting: " << hex(on);
     image->release();
+
+    // A painting deleted while its thumbnail is drawn gets no file.
+    PaintingThumbnail::write(std::make_shared<PaintingData>(full, true), "StepDraw/4.png");
+    driver.advance(1);
+    PaintingThumbnail::cancel("StepDraw/4.png");
+    EXPECT_FALSE(PaintingThumbnail::isWriting("StepDraw/4.png"));
+    driver.advance(30);
+    EXPECT_FALSE(CCFileUtils::sharedFileUtils()->isFileExist(writable() + "StepDraw/4.png"));
 }
 
 TEST_F(SketchpadTest, AThumbnailThatCannotBeWrittenIsReportedAsNotWritten)
