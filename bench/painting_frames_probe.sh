@@ -16,6 +16,13 @@
 #     (65,000 points, 520 KB), likewise;
 #   - own edit, own full edit: the same two paintings opened in the editor
 #     from their views (edit tapped 100 frames after the view opened);
+#   - own full gallery: the own tab with the full sheet in its first frame,
+#     timed from the tap on the tab, its thumbnail not written yet (as after
+#     a save the program did not finish); own full gallery thumb: the same
+#     with its thumbnail file there;
+#   - own full save: the full sheet opened in the editor and saved again
+#     (save tapped once it is open, the share question answered), timed
+#     from the tap on save through the reply and its thumbnail;
 #   - list page: a shared painting of 7.7 MB in a page of the shared list,
 #     while the gallery downloads it (the gallery's first opening).
 #
@@ -82,7 +89,7 @@ elif case in ("own-view", "own-edit"):
         t = i * 0.02
         points += [int(512 + 420 * math.sin(t * 3.1)), int(384 + 330 * math.sin(t * 2.3))]
     extra.append({"id": 100, "user_id": 1, "type": "user_drawing", "shared": "0", "data": painting(points, 0)})
-elif case in ("own-full-view", "own-full-edit"):
+elif case in ("own-full-view", "own-full-edit", "own-full-gallery", "own-full-gallery-thumb", "own-full-save"):
     points = []
     row = 0
     while len(points) < 2 * 65000:
@@ -141,6 +148,12 @@ run() {
   export NUMIKO_API_BASE=http://127.0.0.1:$PORT
   rm -rf "$WORK/data"
   mkdir -p "$WORK/data"
+  # The own painting's thumbnail already written (any picture will do: the
+  # gallery only asks whether it is there).
+  if [ "$1" = own-full-gallery-thumb ]; then
+    mkdir -p "$WORK/data/StepDraw"
+    cp "$SOURCE/resource/PH_StepDraw_Gallery_Frame.png" "$WORK/data/StepDraw/100.png"
+  fi
   last=$(($2 + 200))
   NUMIKO_FRAME_CPU=$2-$last NUMIKO_DATA_DIR="$WORK/data" NUMIKO_RUN_FRAMES=$3 NUMIKO_INPUT="$WORK/$1.txt" \
     taskset -c "$CORE" "$PROGRAM" >"$WORK/$1.log" 2>&1 &
@@ -171,8 +184,14 @@ sed -i "s/own-view.png/own-full-view.png/" "$WORK/own-full-view.txt"
 { signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "600 down 245.88 522.24"; echo "601 up 245.88 522.24"; echo "700 down 577 40"; echo "701 up 577 40"; echo "702 shot $WORK/own-edit-opening.png"; echo "760 shot $WORK/own-edit.png"; } >"$WORK/own-edit.txt"
 sed "s/own-edit/own-full-edit/g" "$WORK/own-edit.txt" >"$WORK/own-full-edit.txt"
 { signInRoad; echo "620 shot $WORK/list-page.png"; } >"$WORK/list-page.txt"
+# The own tab tapped at 500, its first page drawn.
+{ signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "502 shot $WORK/own-full-gallery-opening.png"; echo "700 shot $WORK/own-full-gallery.png"; } >"$WORK/own-full-gallery.txt"
+sed "s/own-full-gallery/own-full-gallery-thumb/g" "$WORK/own-full-gallery.txt" >"$WORK/own-full-gallery-thumb.txt"
+# The full sheet in the editor as in own full edit, save tapped at 800 and the
+# share question answered at 810.
+{ sed "s/own-edit/own-full-save/g" "$WORK/own-edit.txt"; echo "800 down 86 138"; echo "801 up 86 138"; echo "810 down 553 309"; echo "811 up 553 309"; echo "900 shot $WORK/own-full-save.png"; } >"$WORK/own-full-save.txt"
 
-for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view own-edit own-full-edit list-page}; do
+for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view own-edit own-full-edit list-page own-full-gallery own-full-gallery-thumb own-full-save}; do
   case $case in
     shared-view) run shared-view 560 800 ;;
     shared-gallery) run shared-gallery 416 540 ;;
@@ -181,6 +200,9 @@ for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view own
     own-edit) run own-edit 700 920 ;;
     own-full-edit) run own-full-edit 700 920 ;;
     list-page) run list-page 416 640 ;;
+    own-full-gallery) run own-full-gallery 500 720 ;;
+    own-full-gallery-thumb) run own-full-gallery-thumb 500 720 ;;
+    own-full-save) run own-full-save 800 1020 ;;
     *) echo "painting_frames_probe: no case $case" >&2; exit 2 ;;
   esac
 done

@@ -10,6 +10,7 @@
 #include "painting/PH_StepDraw_NewPainting.h"
 #include "painting/PH_StepDraw_SharePainting.h"
 #include "painting/PH_StepDraw_TeachPainting.h"
+#include "painting/PaintingThumbnail.h"
 #include "painting/StepDraw_ListData.h"
 #include "painting/StrokeJudge.h"
 #include "playhouse/PH_RoomScenes.h"
@@ -348,17 +349,20 @@ void PH_StepDraw_Gallery::showPicture(int index)
 {
     auto* picture = frameLayer ? dynamic_cast<ShowArce*>(frameLayer->getChildByTag(kFirstPictureTag + index)) : nullptr;
     if (!picture) return;
-    const std::string data = listData->getPaintingDataFromID(ids[index]);
-    picture->showPainting(data);
+    std::string data = listData->getPaintingDataFromID(ids[index]);
     // An own painting whose thumbnail was never written (the program ended
-    // during the save) gets it now.
+    // during the save) gets it from the painting the picture reads, drawn
+    // a share a frame like the picture itself.
+    ShowArce::WhenRead writeThumbnail;
     if (tab == 1 && !data.empty()) {
         const std::string file = PH_StepDraw_Sketchpad::thumbnailFileName(ids[index]);
-        if (!file.empty() &&
+        if (!file.empty() && !PaintingThumbnail::isWriting(file) &&
             !CCFileUtils::sharedFileUtils()->isFileExist(CCFileUtils::sharedFileUtils()->getWritablePath() + file))
-            PH_StepDraw_Sketchpad::saveThumbnail(PH_StepDraw_Sketchpad::kThumbnailWidth,
-                                                 PH_StepDraw_Sketchpad::kThumbnailHeight, data, file);
+            writeThumbnail = [file](const std::shared_ptr<PaintingData>& painting) {
+                if (!PaintingThumbnail::isWriting(file)) PaintingThumbnail::write(painting, file);
+            };
     }
+    picture->showPainting(std::move(data), std::move(writeThumbnail));
 }
 
 void PH_StepDraw_Gallery::fillFrames(CCObject* next)

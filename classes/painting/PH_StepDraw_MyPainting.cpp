@@ -9,6 +9,7 @@
 #include "database/DBService.h"
 #include "painting/PH_StepDraw_NewPainting.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
+#include "painting/PaintingThumbnail.h"
 #include "painting/EditorRules.h"
 #include "painting/PaintingSaving.h"
 #include "painting/PH_StepDraw_Gallery.h"
@@ -212,8 +213,10 @@ void PH_StepDraw_MyPainting::onDeleteCompleted(CCHttpClient*, CCHttpResponse* re
     deletePending = false;
     const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
     if (reply.outcome == painting_saving::Outcome::Accepted) {
-        // The service no longer has it: neither do the thumbnail nor the row.
+        // The service no longer has it: neither do the thumbnail nor the row
+        // (nor a thumbnail still being drawn, which would come back).
         const std::string thumbnail = PH_StepDraw_Sketchpad::thumbnailFileName(paintingId);
+        PaintingThumbnail::cancel(thumbnail);
         if (!thumbnail.empty()) removeFile(thumbnail, false);
         DBService::drawing_deletePainting(paintingId);
         if (isRunning()) CCDirector::sharedDirector()->replaceScene(PH_StepDraw_Gallery::scene(kGalleryOwnTab));

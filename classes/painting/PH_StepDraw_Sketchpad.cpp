@@ -443,34 +443,40 @@ std::string PH_StepDraw_Sketchpad::thumbnailFileName(const std::string& painting
     return parseDecimalId(paintingId, id) ? "StepDraw/" + paintingId + ".png" : std::string();
 }
 
-bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string data, std::string fileName)
+PH_StepDraw_Sketchpad* PH_StepDraw_Sketchpad::thumbnailPad(int width, int height, PaintingData* painting)
 {
-    if (width <= 0 || height <= 0 || fileName.empty()) return false;
-    PaintingData painting(data, true);
+    if (width <= 0 || height <= 0 || !painting) return nullptr;
     PH_StepDraw_Sketchpad* pad = new PH_StepDraw_Sketchpad();
     if (!pad->init()) {
         delete pad;
-        return false;
+        return nullptr;
     }
     pad->autorelease();
     pad->canvasRect = CCRect(0, 0, width, height);
-    pad->painting = &painting;
+    pad->painting = painting;
     // An unreadable painting has no size; it is drawn as a new one would be.
-    const auto scale = sketchpad::pictureScale(width, height, painting);
+    const auto scale = sketchpad::pictureScale(width, height, *painting);
     pad->scaleX = scale.first;
     pad->scaleY = scale.second;
     // Only the layer the lines are drawn into and the brush: no second layer
     // and no pen, which a picture that is never shown does not need.
     pad->bakedLayer = makeLayer(width, height);
-    if (!pad->bakedLayer) return false;
+    if (!pad->bakedLayer) return nullptr;
+    // Held by the pad: a thumbnail drawn over several frames outlives the
+    // frame's autorelease pool.
+    pad->addChild(pad->bakedLayer);
     pad->brush = CCSprite::create(brushImage(1).c_str());
     CC_SAFE_RETAIN(pad->brush);
     pad->bakedLayer->clear(1, 1, 1, 1);
-    // Brush colour first, pencil lines over it, all of them now: the picture
-    // is written at once.
+    // Brush colour first, pencil lines over it.
     pad->drawAllLines(1, false);
     pad->drawAllLines(0, false);
-    pad->finishDrawing();
+    return pad;
+}
+
+bool PH_StepDraw_Sketchpad::writeThumbnail(PH_StepDraw_Sketchpad* pad, const std::string& fileName)
+{
+    if (!pad || !pad->bakedLayer || fileName.empty()) return false;
     pad->flushStamps();
     pad->painting = nullptr;
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "StepDraw/";
@@ -484,6 +490,17 @@ bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string dat
     const bool saved = image->saveToFile(path.c_str(), true);
     image->release();
     return saved;
+}
+
+bool PH_StepDraw_Sketchpad::saveThumbnail(int width, int height, std::string data, std::string fileName)
+{
+    if (fileName.empty()) return false;
+    PaintingData painting(data, true);
+    PH_StepDraw_Sketchpad* pad = thumbnailPad(width, height, &painting);
+    if (!pad) return false;
+    // All of it now: the picture is written at once.
+    pad->finishDrawing();
+    return writeThumbnail(pad, fileName);
 }
 
 bool PH_StepDraw_Sketchpad::isInCanvas(const CCPoint& p) const
@@ -567,11 +584,7 @@ ShowArce* ShowArce::create(int width, int height)
     return node;
 }
 
-ShowArce::~ShowArce()
-{
-    CC_SAFE_RELEASE(brush);
-    delete painting;
-}
+ShowArce::~ShowArce() { CC_SAFE_RELEASE(brush); }
 
 bool ShowArce::initWithSize(int w, int h)
 {
@@ -590,23 +603,39 @@ bool ShowArce::initWithSize(int w, int h)
     return true;
 }
 
-void ShowArce::showPainting(std::string json)
+void ShowArce::showPainting(std::string json, WhenRead told)
 {
-    loadPainting(std::move(json));
+    loadPainting(std::move(json), std::move(told));
     restart();
 }
 
-void ShowArce::loadPainting(std::string json)
+void ShowArce::loadPainting(std::string json, WhenRead told)
 {
     flushStamps();
     stopAllActions();
     linePoints.clear();
-    delete painting;
-    painting = new PaintingData(json, true);
+    painting.reset();
+    whenRead = std::move(told);
+    reader.reset(new PaintingReader(std::move(json)));
+    state = kPaintingLoaded;
+}
+
+bool ShowArce::takeRead()
+{
+    if (!reader) return true;
+    std::unique_ptr<PaintingData> read = reader->take();
+    if (!read) return false;
+    reader.reset();
+    painting = std::move(read);
     const auto scale = sketchpad::pictureScale(width, height, *painting);
     scaleX = scale.first;
     scaleY = scale.second;
-    state = kPaintingLoaded;
+    if (whenRead) {
+        WhenRead told = std::move(whenRead);
+        whenRead = nullptr;
+        told(painting);
+    }
+    return true;
 }
 
 void ShowArce::restart()
@@ -625,6 +654,8 @@ void ShowArce::setPaused(bool value) { paused = value; }
 
 void ShowArce::tick(float)
 {
+    // Taken when read, also while held: the page shows at once when released.
+    if (!takeRead()) return;
     if (!painting || lineIndex >= painting->getLineCount()) {
         flushStamps();
         state = kReplayFinished;

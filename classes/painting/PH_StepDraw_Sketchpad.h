@@ -14,14 +14,18 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cocos2d.h"
 #include "painting/PaintingData.h"
+#include "painting/PaintingReader.h"
 #include "painting/SketchpadMaths.h"
 
 class PH_StepDraw_Sketchpad;
+class PaintingThumbnail;
 
 // What a scene holding a sketchpad hears from it. The pad asks its parent;
 // a parent that is not one of these is told nothing.
@@ -97,7 +101,8 @@ public:
     void onLineReplayed();
 
     // Writes the thumbnail of the painting text `data`, width x height, as a
-    // PNG under the writable folder. True only when the file was written.
+    // PNG under the writable folder, all in this frame (PaintingThumbnail
+    // writes one over several). True only when the file was written.
     static bool saveThumbnail(int width, int height, std::string data, std::string fileName);
     // "StepDraw/<id>.png", or empty when the id is not a plain number (it
     // comes from the network and must not name any other file).
@@ -138,6 +143,16 @@ public:
     int brushSize = 0;
 
 private:
+    friend class PaintingThumbnail;
+
+    // A pad never shown that makes a thumbnail: the white sheet, the brush,
+    // and the painting's lines waiting to be drawn into it, brush colour
+    // first, pencil lines over it. Null when the sheet cannot be made.
+    static PH_StepDraw_Sketchpad* thumbnailPad(int width, int height, PaintingData* painting);
+    // Writes what the thumbnail pad drew as the PNG `fileName`, once every
+    // line is drawn; the pad lets its painting go.
+    static bool writeThumbnail(PH_StepDraw_Sketchpad* pad, const std::string& fileName);
+
     // A line to be drawn into a layer from its dense point `next` on, or a
     // layer to be cleared (line -1).
     struct DrawJob {
@@ -181,17 +196,24 @@ private:
 class ShowArce : public cocos2d::CCNode {
 public:
     enum State { kNew = 0, kTexturesMade = 1, kPaintingLoaded = 2, kReplayFinished = 3 };
+    // Told the painting once it is read (it may keep it).
+    using WhenRead = std::function<void(const std::shared_ptr<PaintingData>&)>;
 
     static ShowArce* create(int width, int height);
     ~ShowArce() override;
 
-    void showPainting(std::string json);
-    void loadPainting(std::string json);
+    // The painting's text is read on a worker (a full sheet takes longer
+    // than a frame may last); the picture holds state kPaintingLoaded from
+    // now on and draws the painting from the frame after it is read.
+    void showPainting(std::string json, WhenRead whenRead = nullptr);
+    void loadPainting(std::string json, WhenRead whenRead = nullptr);
     void restart();
     void setPaused(bool paused);
     bool isPaused() const { return paused; }
     int getState() const { return state; }
-    const PaintingData* getPainting() const { return painting; }
+    // Null while the painting is being read.
+    const PaintingData* getPainting() const { return painting.get(); }
+    bool isReading() const { return reader != nullptr; }
     cocos2d::CCRenderTexture* getLowerLayer() const { return lowerLayer; }
     cocos2d::CCRenderTexture* getUpperLayer() const { return upperLayer; }
 
@@ -202,6 +224,8 @@ public:
 private:
     bool initWithSize(int width, int height);
     void tick(float dt);
+    // Takes the painting once the worker has read it; false until then.
+    bool takeRead();
     void onLineDone();
     void flushStamps();
 
@@ -210,7 +234,9 @@ private:
     float scaleX = 1, scaleY = 1;
     cocos2d::CCRenderTexture* lowerLayer = nullptr;
     cocos2d::CCRenderTexture* upperLayer = nullptr;
-    PaintingData* painting = nullptr;
+    std::shared_ptr<PaintingData> painting;
+    std::unique_ptr<PaintingReader> reader;
+    WhenRead whenRead;
     cocos2d::CCSprite* brush = nullptr;
     cocos2d::ccColor3B brushColor = {0, 0, 0};
     int lineIndex = 0;

@@ -7,6 +7,7 @@
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PaintingBoards.h"
 #include "painting/PaintingSaving.h"
+#include "painting/PaintingThumbnail.h"
 #include "painting/PH_StepDraw_Gallery.h"
 
 using namespace cocos2d;
@@ -380,12 +381,12 @@ void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         paintingId = reply.id;
         if (!paintingId.empty()) {
-            // The thumbnail shows exactly what was sent. The drawing table
+            // The thumbnail shows exactly what was sent (read again on a
+            // worker and drawn over the next frames). The drawing table
             // gets the painting from the next list download, with any older
             // painting the service holds: a row stored here would put the
             // download's start above those.
-            PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight,
-                                                 sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
+            PaintingThumbnail::write(sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
             acceptedText = sentText;
         }
     }
@@ -402,8 +403,7 @@ void PaintingEditor::onUpdateCompleted(CCHttpClient*, CCHttpResponse* response)
         // A painting saved in this visit is not stored yet; the download
         // brings it with this data.
         DBService::drawing_updatePainting(row);
-        PH_StepDraw_Sketchpad::saveThumbnail(painting_saving::kThumbnailWidth, painting_saving::kThumbnailHeight,
-                                             sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
+        PaintingThumbnail::write(sentText, PH_StepDraw_Sketchpad::thumbnailFileName(paintingId));
         acceptedText = sentText;
     }
     showMessage(painting_saving::messageKey(reply.outcome, false));

@@ -115,7 +115,7 @@ TEST_F(EditorTest, SaveSharesThenUpdatesAndTheLocalRowFollows)
         << "the document's line feed stands right before the type";
     const std::string id = editor->getPaintingId();
     ASSERT_FALSE(id.empty());
-    EXPECT_TRUE(fileExists(thumbnail(id))) << thumbnail(id);
+    EXPECT_TRUE(driver.stepUntil([&] { return fileExists(thumbnail(id)); }, 5.f)) << thumbnail(id);
     EXPECT_EQ(DBService::drawing_countOfType("user_drawing"), 0) << "the list download stores it, not the save";
     EXPECT_FALSE(editor->hasUnsavedStrokes());
 
@@ -363,6 +363,51 @@ TEST_F(EditorTest, AFullSheetTakesNoMorePointsAndWhatIsSavedOpensAgain)
     stroke(171 + 100, 171 + 130, 600);
     EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << "a short stroke fits again";
     EXPECT_EQ(editor->getPainting()->getLineCount(), before + 1);
+}
+
+// A full sheet saved again: its thumbnail is drawn a share a frame from the
+// reply on, also once the pupil has left the editor, and written with the
+// pixels of one drawn at once from what was sent.
+TEST_F(EditorTest, AFullSheetSavedHasItsThumbnailDrawnOverSeveralFrames)
+{
+    const std::string text = fullSheetText();
+    const std::string id = server->addDrawing("1", "user_drawing", "0", text);
+    storePainting(id, "user_drawing", text);
+    PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(text, id));
+    ASSERT_NE(editor, nullptr);
+    driver.tap(editor->getToolItem(kTagSave));
+    PromptBox* prompt = driver.findRunning<PromptBox>();
+    ASSERT_NE(prompt, nullptr) << "the share question";
+    const long share = 2 * PH_StepDraw_Sketchpad::kMostStampsPerFrame;
+    long drawn = PH_StepDraw_Sketchpad::stampsDrawn(), most = 0;
+    auto frameStamps = [&] {
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+    };
+    driver.tap(prompt->getRightButton());
+    frameStamps();
+    ASSERT_TRUE(driver.stepUntil([&] {
+        frameStamps();
+        return driver.findRunning<MEMessageBox>() != nullptr;
+    }));
+    EXPECT_TRUE(shows(labelsUnder(driver.findRunning<MEMessageBox>()), "update_pic"));
+    // The pupil leaves at once.
+    driver.run(CCScene::create());
+    ASSERT_TRUE(driver.stepUntil([&] {
+        frameStamps();
+        return fileExists(thumbnail(id));
+    }));
+    EXPECT_LE(most, share) << "stamps in one frame";
+    const auto updates = server->requests("/update_drawing");
+    ASSERT_EQ(updates.size(), 1u);
+    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, updates[0].params.at("data"), "StepDraw/at-once.png"));
+    CCImage* atOnce = new CCImage();
+    CCImage* written = new CCImage();
+    ASSERT_TRUE(atOnce->initWithImageFile((driver.dataDir() + "StepDraw/at-once.png").c_str()));
+    ASSERT_TRUE(written->initWithImageFile(thumbnail(id).c_str()));
+    EXPECT_EQ(EngineDriver::differenceRatio(written, atOnce, 0), 0.0);
+    atOnce->release();
+    written->release();
 }
 
 // A sheet drawn nearly full (half a megabyte of text) takes longer to read

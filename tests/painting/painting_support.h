@@ -17,6 +17,7 @@
 #include "cocos-ext.h"
 #include "database/DBService.h"
 #include "painting/PaintingData.h"
+#include "../support/LongPaintings.h"
 #include "testing/EngineDriver.h"
 
 namespace painting_test {
@@ -53,6 +54,14 @@ inline std::string modelText(const std::vector<std::vector<int>>& lines, int typ
         for (size_t k = 0; k + 1 < points.size(); k += 2) p.addPoint(points[k], points[k + 1]);
     }
     return p.toString();
+}
+
+// A painting as long as the editor lets it grow, as its text.
+inline std::string fullSheetText()
+{
+    PaintingData full(false);
+    long_paintings::nearlyFullSheet(full);
+    return full.toString();
 }
 
 class PaintingWebTest : public ::testing::Test {

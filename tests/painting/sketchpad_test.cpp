@@ -9,6 +9,8 @@
 #include "app/Globals.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PaintingData.h"
+#include "painting/PaintingThumbnail.h"
+#include "painting_support.h"
 #include "testing/EngineDriver.h"
 
 using namespace cocos2d;
@@ -136,6 +138,56 @@ TEST_F(SketchpadTest, ThumbnailsAreWhite260By195WithTheLinesScaledOntoThem)
     EXPECT_GT(B(brushOnly), 150u) << "the brush line alone: " << hex(brushOnly);
     EXPECT_LT(R(brushOnly), 150u) << "the brush line alone: " << hex(brushOnly);
     image->release();
+}
+
+// A full sheet's thumbnail is drawn a share a frame, also while another
+// screen shows, and written once whole, with the pixels of one drawn at
+// once; a newer painting for the same file is the one written.
+TEST_F(SketchpadTest, AThumbnailMadeOverSeveralFramesHasThePixelsOfOneMadeAtOnce)
+{
+    driver.run(CCScene::create());
+    const std::string full = painting_test::fullSheetText();
+    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, full, "StepDraw/1.png"));
+    const long before = PH_StepDraw_Sketchpad::stampsDrawn();
+    PaintingThumbnail::write(std::make_shared<PaintingData>(full, true), "StepDraw/2.png");
+    EXPECT_EQ(PH_StepDraw_Sketchpad::stampsDrawn(), before) << "nothing is drawn in the frame that asks";
+    EXPECT_TRUE(PaintingThumbnail::isWriting("StepDraw/2.png"));
+    driver.run(CCScene::create());
+    long drawn = PH_StepDraw_Sketchpad::stampsDrawn(), most = 0;
+    int frames = 0;
+    ASSERT_TRUE(driver.stepUntil([&] {
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        ++frames;
+        return !PaintingThumbnail::isWriting("StepDraw/2.png");
+    }));
+    EXPECT_LE(most, PH_StepDraw_Sketchpad::kMostStampsPerFrame) << "stamps in one frame";
+    EXPECT_GT(frames, 2) << "a full sheet takes several frames";
+    CCImage* atOnce = loadPng("StepDraw/1.png");
+    CCImage* overFrames = loadPng("StepDraw/2.png");
+    ASSERT_TRUE(atOnce && overFrames);
+    EXPECT_EQ(EngineDriver::differenceRatio(overFrames, atOnce, 0), 0.0);
+    atOnce->release();
+    overFrames->release();
+
+    // From text, read on a worker: the red painting given up for the blue.
+    PaintingThumbnail::write(oneLine(1, 255, 0, 0, {100, 384, 900, 384}), "StepDraw/3.png");
+    PaintingThumbnail::write(oneLine(1, 0, 0, 255, {100, 384, 900, 384}), "StepDraw/3.png");
+    EXPECT_EQ(PaintingThumbnail::writingCount(), 1);
+    ASSERT_TRUE(driver.stepUntil([] { return PaintingThumbnail::writingCount() == 0; }));
+    CCImage* image = loadPng("StepDraw/3.png");
+    ASSERT_NE(image, nullptr);
+    const unsigned on = pixelAt(image, 100, 97);
+    EXPECT_TRUE(B(on) > 200 && R(on) < 80) << "the newer painting: " << hex(on);
+    image->release();
+
+    // A painting deleted while its thumbnail is drawn gets no file.
+    PaintingThumbnail::write(std::make_shared<PaintingData>(full, true), "StepDraw/4.png");
+    driver.advance(1);
+    PaintingThumbnail::cancel("StepDraw/4.png");
+    EXPECT_FALSE(PaintingThumbnail::isWriting("StepDraw/4.png"));
+    driver.advance(30);
+    EXPECT_FALSE(CCFileUtils::sharedFileUtils()->isFileExist(writable() + "StepDraw/4.png"));
 }
 
 TEST_F(SketchpadTest, AThumbnailThatCannotBeWrittenIsReportedAsNotWritten)
@@ -283,8 +335,7 @@ TEST_F(SketchpadTest, ThePictureNodeDrawsBrushColourUnderPencilLinesWhenReleased
     EXPECT_EQ(picture->getState(), ShowArce::kPaintingLoaded) << "held until the gallery releases it";
     EXPECT_TRUE(isWhite(layerPixel(picture->getLowerLayer(), 130, 150)));
     picture->setPaused(false);
-    driver.advance(6);
-    EXPECT_EQ(picture->getState(), ShowArce::kReplayFinished);
+    EXPECT_TRUE(driver.stepUntil([&] { return picture->getState() == ShowArce::kReplayFinished; }));
     const unsigned pencil = layerPixel(picture->getUpperLayer(), 60, 97);
     const unsigned brush = layerPixel(picture->getLowerLayer(), 130, 150);
     EXPECT_TRUE(isRed(pencil)) << hex(pencil);
@@ -293,8 +344,7 @@ TEST_F(SketchpadTest, ThePictureNodeDrawsBrushColourUnderPencilLinesWhenReleased
 
     // A broken text shows a white sheet and finishes.
     picture->showPainting("{broken");
-    driver.advance(2);
-    EXPECT_EQ(picture->getState(), ShowArce::kReplayFinished);
+    EXPECT_TRUE(driver.stepUntil([&] { return picture->getState() == ShowArce::kReplayFinished; }));
     EXPECT_TRUE(isWhite(layerPixel(picture->getLowerLayer(), 130, 150)));
 }
 

@@ -490,8 +490,49 @@ TEST_F(OwnPaintingTest, TheGalleryWritesAMissingThumbnailOfAnOwnPainting)
             10.f))
             << "tab " << tab;
     }
-    EXPECT_TRUE(pathExists(thumbnail("57"))) << thumbnail("57");
+    // Drawn over the frames after the picture's painting was read.
+    EXPECT_TRUE(driver.stepUntil([&] { return pathExists(thumbnail("57")); }, 10.f)) << thumbnail("57");
     EXPECT_FALSE(pathExists(thumbnail("58"))) << "shared paintings have no thumbnails";
+}
+
+// A full sheet of her own in the first frame, its thumbnail missing: the
+// gallery reads it on a worker and draws the picture and the thumbnail a
+// share a frame, and the thumbnail has the pixels of one drawn at once.
+TEST_F(OwnPaintingTest, AFullSheetInTheGalleryIsReadAndItsThumbnailDrawnOverSeveralFrames)
+{
+    server->faults().statusZero("/get_drawing", "no more");
+    server->faults().statusZero("/get_newdrawing", "no more");
+    const std::string full = fullSheetText();
+    storePainting("57", "user_drawing", full);
+    driver.run(PH_StepDraw_Gallery::scene(1));
+    PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+    ASSERT_NE(gallery, nullptr);
+    const long share = 2 * PH_StepDraw_Sketchpad::kMostStampsPerFrame;
+    long drawn = PH_StepDraw_Sketchpad::stampsDrawn(), most = 0;
+    ShowArce* picture = nullptr;
+    bool readAfterAsked = false;
+    ASSERT_TRUE(driver.stepUntil(
+        [&] {
+            most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+            drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+            if (!picture && gallery->isReady())
+                picture =
+                    dynamic_cast<ShowArce*>(gallery->frameLayer->getChildByTag(PH_StepDraw_Gallery::kFirstPictureTag));
+            if (picture && picture->getState() == ShowArce::kPaintingLoaded && !picture->getPainting())
+                readAfterAsked = true;
+            return picture && picture->getState() == ShowArce::kReplayFinished && pathExists(thumbnail("57"));
+        },
+        20.f));
+    EXPECT_TRUE(readAfterAsked) << "the picture's painting is not read in the frame that asks for it";
+    EXPECT_LE(most, share) << "stamps in one frame";
+    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, full, "StepDraw/at-once.png"));
+    CCImage* atOnce = new CCImage();
+    CCImage* written = new CCImage();
+    ASSERT_TRUE(atOnce->initWithImageFile((driver.dataDir() + "StepDraw/at-once.png").c_str()));
+    ASSERT_TRUE(written->initWithImageFile(thumbnail("57").c_str()));
+    EXPECT_EQ(EngineDriver::differenceRatio(written, atOnce, 0), 0.0);
+    atOnce->release();
+    written->release();
 }
 
 // A kill while a picture was being written leaves the engine's temporary
