@@ -613,7 +613,8 @@ void ShowArce::loadPainting(std::string json, WhenRead told)
 {
     flushStamps();
     stopAllActions();
-    linePoints.clear();
+    linePointCount = 0;
+    nextPoint = 0;
     painting.reset();
     whenRead = std::move(told);
     reader.reset(new PaintingReader(std::move(json)));
@@ -652,17 +653,21 @@ void ShowArce::restart()
 
 void ShowArce::setPaused(bool value) { paused = value; }
 
-void ShowArce::tick(float)
+void ShowArce::tick(float dt)
 {
     // Taken when read, also while held: the page shows at once when released.
     if (!takeRead()) return;
+    if (!lineReady) {
+        drawLineShare(dt);
+        return;
+    }
     if (!painting || lineIndex >= painting->getLineCount()) {
         flushStamps();
         state = kReplayFinished;
         unschedule(schedule_selector(ShowArce::tick));
         return;
     }
-    if (!lineReady || paused) return;
+    if (paused) return;
     lineReady = false;
     const int line = lineIndex;
     brushColor = painting->getLineColor(line);
@@ -673,23 +678,49 @@ void ShowArce::tick(float)
         brush->setScaleY(sketchpad::brushScale(painting->getLineSize(line)) * scaleY);
     }
     pendingInto = painting->getLineType(line) < PaintingData::kBrushTypeBase ? upperLayer : lowerLayer;
-    linePoints = painting->getDensePoints(line);
+    linePointCount = painting->getDensePointCount(line);
+    nextPoint = 0;
     spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
                                               std::min(scaleX, scaleY))
                     : 1;
-    runAction(CCSequence::create(CCActionCustom::create(kShowStepSeconds, static_cast<int>(linePoints.size())),
-                                 CCCallFunc::create(this, callfunc_selector(ShowArce::onLineDone)), nullptr));
 }
 
-void ShowArce::update(float step)
+void ShowArce::drawLineShare(float dt)
 {
-    if (!painting) return;
-    const int k = static_cast<int>(step);
-    if (k < 0 || k >= static_cast<int>(linePoints.size())) return;
-    const CCPoint p(linePoints[k].x * scaleX, linePoints[k].y * scaleY);
-    // Close stamps on a small picture change nothing.
-    if (!pending.empty() && std::fabs(p.x - pending.back().x) < spacing && std::fabs(p.y - pending.back().y) < spacing)
+    // The line's points at the replay's pace, but never more than a frame's
+    // share of points, stamps and stamped pixels, however long the frame
+    // before took: a machine that stalled the program for a second must not
+    // get a million points to draw in the next frame.
+    if (!painting || lineIndex >= painting->getLineCount()) {
+        lineReady = true;
         return;
+    }
+    using Pad = PH_StepDraw_Sketchpad;
+    const double due = std::max(1.0, std::floor(static_cast<double>(dt) / kShowStepSeconds));
+    const int points =
+        static_cast<int>(std::min<double>({due, double(Pad::kMostPointsPerFrame), double(linePointCount - nextPoint)}));
+    const float stampWidth = brush ? brush->getContentSize().width * std::fabs(brush->getScaleX()) : 1;
+    const float stampHeight = brush ? brush->getContentSize().height * std::fabs(brush->getScaleY()) : 1;
+    const long stampPixels = std::max(1L, static_cast<long>(stampWidth * stampHeight));
+    const size_t mostStamps = static_cast<size_t>(
+        std::min<long>(Pad::kMostStampsPerFrame, (Pad::kMostStampPixelsPerFrame + stampPixels - 1) / stampPixels));
+    for (const CCPoint& d : painting->getDensePoints(lineIndex, nextPoint, points)) {
+        ++nextPoint;
+        stampPoint(d);
+        if (pending.size() >= mostStamps) break;
+    }
+    // Drawn now, not when the picture is next visited: a frame the window
+    // does not redraw must not leave its stamps to the next.
+    flushStamps();
+    if (nextPoint >= linePointCount) onLineDone();
+}
+
+void ShowArce::stampPoint(const CCPoint& dense)
+{
+    const CCPoint p(dense.x * scaleX, dense.y * scaleY);
+    // Close stamps on a small picture change nothing (also across frames).
+    if (nextPoint > 1 && std::fabs(p.x - lastStamp.x) < spacing && std::fabs(p.y - lastStamp.y) < spacing) return;
+    lastStamp = p;
     pending.push_back(p);
 }
 
@@ -697,6 +728,7 @@ void ShowArce::flushStamps()
 {
     if (pending.empty()) return;
     drawSpriteStamps(pendingInto, brush, pending);
+    g_stampsDrawn += static_cast<long>(pending.size());
     pending.clear();
 }
 

@@ -90,8 +90,8 @@ public:
     void cancelDrawing();
     // Per frame while lines wait.
     void drawSome(float dt);
-    // Stamps drawn by every pad since the program started (for tests of
-    // what a frame costs).
+    // Stamps drawn by every pad and picture since the program started (for
+    // tests of what a frame costs).
     static long stampsDrawn();
     // Replays one line with the pen: 0.002 s per dense point, then a 0.5 s
     // pause; replayLineDone is set and replayLineIndex moves on at the end.
@@ -217,8 +217,6 @@ public:
     cocos2d::CCRenderTexture* getLowerLayer() const { return lowerLayer; }
     cocos2d::CCRenderTexture* getUpperLayer() const { return upperLayer; }
 
-    // One replay step: dense point `step` of the line being drawn.
-    void update(float step) override;
     void visit() override;
 
 private:
@@ -226,6 +224,9 @@ private:
     void tick(float dt);
     // Takes the painting once the worker has read it; false until then.
     bool takeRead();
+    // This frame's share of the line being drawn.
+    void drawLineShare(float dt);
+    void stampPoint(const cocos2d::CCPoint& dense);
     void onLineDone();
     void flushStamps();
 
@@ -246,6 +247,8 @@ private:
     std::vector<cocos2d::CCPoint> pending;
     cocos2d::CCRenderTexture* pendingInto = nullptr;
     float spacing = 1;
-    // The dense points of the line being drawn.
-    std::vector<cocos2d::CCPoint> linePoints;
+    // The dense points of the line being drawn, and the next to stamp.
+    int linePointCount = 0;
+    int nextPoint = 0;
+    cocos2d::CCPoint lastStamp;
 };

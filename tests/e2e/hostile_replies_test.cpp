@@ -97,7 +97,9 @@ TEST_F(HostileReplies, ALoginWithAKeyOfMegabytesFailsAndKeepsNothing)
     reply["firstname"] = "Mia";
     server->faults().replaceReply("/user_login", Json::FastWriter().write(reply), 200, 1);
     Script s(shots);
-    s.signIn("mia", "apple1").wait(120).shot("13-login-with-a-huge-key");
+    // Ten megabytes are read on a worker: a slow machine (or a sanitized
+    // build on a shared one) takes seconds for them.
+    s.signIn("mia", "apple1").wait(600).shot("13-login-with-a-huge-key");
     std::ofstream(root + "/huge-key.txt") << s.text();
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/huge-key.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output.substr(0, 2000);

@@ -3,8 +3,10 @@
 // gallery's picture node drawing brush colour under pencil lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/Globals.h"
 #include "painting/PH_StepDraw_Sketchpad.h"
@@ -349,3 +351,33 @@ TEST_F(SketchpadTest, ThePictureNodeDrawsBrushColourUnderPencilLinesWhenReleased
 }
 
 }  // namespace
+
+// A picture draws a frame's share of a long line however long the frame
+// before it took: after a stall of a second it does not take a million points
+// at once.
+TEST_F(SketchpadTest, ThePictureNodeDrawsAShareAFrameAfterLongFrames)
+{
+    CCScene* scene = CCScene::create();
+    ShowArce* picture = ShowArce::create(260, 195);
+    ASSERT_NE(picture, nullptr);
+    scene->addChild(picture);
+    driver.run(scene);
+    PaintingData diagonal(false);
+    long_paintings::diagonal(diagonal);
+    picture->showPainting(diagonal.toString());
+    picture->setPaused(false);
+    long drawn = PH_StepDraw_Sketchpad::stampsDrawn(), most = 0;
+    int frames = 0;
+    // Frames of a second each, as after a stall.
+    for (int tries = 0; tries < 3000 && picture->getState() != ShowArce::kReplayFinished; ++tries) {
+        CCDirector::sharedDirector()->stepFrame(1.f);
+        most = std::max(most, PH_StepDraw_Sketchpad::stampsDrawn() - drawn);
+        drawn = PH_StepDraw_Sketchpad::stampsDrawn();
+        frames += picture->getPainting() != nullptr;
+        if (!picture->getPainting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(picture->getState(), ShowArce::kReplayFinished);
+    EXPECT_LE(most, PH_StepDraw_Sketchpad::kMostStampsPerFrame) << "stamps in one frame";
+    EXPECT_GE(frames, 4 + 2) << "a million points take several frames once read";
+    EXPECT_GT(A(layerPixel(picture->getUpperLayer(), 130, 97)), 0u) << "the diagonal is drawn through the middle";
+}
