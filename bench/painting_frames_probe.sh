@@ -3,8 +3,12 @@
 # CPU time (NUMIKO_FRAME_CPU, engine/platform/FrameCpuMeter.h), and the most
 # resident memory the run held (VmHWM): under Xvfb (a 1366x768 screen), against
 # the stand-in service with extra paintings, the program pinned to one core.
-# Counted runs; the pupil mia signs in and opens the gallery from the
-# play-house. Each case times the frames from the tap that opens what it
+# The pupil mia signs in and opens the gallery from the play-house, her taps
+# replayed at their frames while the program runs on its own clock: each frame
+# gets the time the one before really took (as a child's program does, where a
+# stalled frame hands the next one more to do), and the run is ended by the
+# signal a closed session sends. PROBE_COUNTED=1 runs counted instead (a fixed
+# 0.02 s a frame). Each case times the frames from the tap that opens what it
 # measures to 200 frames later:
 #   - shared view: a shared painting of one line run 2,000 times along the
 #     diagonal (26 KB of text, a million dense points), opened from the
@@ -30,6 +34,7 @@
 #   PROBE_CPU=3 bench/painting_frames_probe.sh          # pin to core 3 (default: 7)
 #   NUMIKO_PROBE_SHOTS=dir bench/painting_frames_probe.sh   # keeps screenshots and logs
 #   PROBE_CASES="own-view list-page" bench/painting_frames_probe.sh   # some of the cases
+#   PROBE_COUNTED=1 bench/painting_frames_probe.sh      # counted frames of 0.02 s
 set -eu
 . "$(dirname "$0")/probe_common.sh"
 
@@ -140,8 +145,8 @@ signInRoad() {
 EOF
 }
 
-# run <case> <first frame timed> <frames>: one counted run; prints the
-# meter's line and the peak memory.
+# run <case> <first frame timed> <frames>: one run of that many frames;
+# prints the meter's line and the peak memory.
 run() {
   makeContent "$1"
   startStandin --content "$WORK/content"
@@ -155,9 +160,20 @@ run() {
     cp "$SOURCE/resource/PH_StepDraw_Gallery_Frame.png" "$WORK/data/StepDraw/100.png"
   fi
   last=$(($2 + 200))
-  NUMIKO_FRAME_CPU=$2-$last NUMIKO_DATA_DIR="$WORK/data" NUMIKO_RUN_FRAMES=$3 NUMIKO_INPUT="$WORK/$1.txt" \
+  if [ -n "${PROBE_COUNTED:-}" ]; then
+    NUMIKO_RUN_FRAMES=$3
+    export NUMIKO_RUN_FRAMES
+  fi
+  NUMIKO_FRAME_CPU=$2-$last NUMIKO_DATA_DIR="$WORK/data" NUMIKO_INPUT="$WORK/$1.txt" \
     taskset -c "$CORE" "$PROGRAM" >"$WORK/$1.log" 2>&1 &
   pid=$!
+  # A free run is ended as a session ends it, once its frames have passed (60
+  # a second, with room for a slow start); the meter reports on the way out.
+  stopper=
+  if [ -z "${PROBE_COUNTED:-}" ]; then
+    (sleep $(($3 / 50 + 10)) && kill -TERM $pid 2>/dev/null) &
+    stopper=$!
+  fi
   peak=0
   while kill -0 $pid 2>/dev/null; do
     hwm=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
@@ -165,6 +181,7 @@ run() {
     sleep 0.2
   done
   wait $pid || true
+  [ -n "$stopper" ] && kill "$stopper" 2>/dev/null || true
   kill "$SERVICE_PID" 2>/dev/null || true
   wait "$SERVICE_PID" 2>/dev/null || true
   SERVICE_PID=

@@ -81,7 +81,7 @@ public:
     // frame after the one that makes the screen.
     static constexpr int kMostStampsPerFrame = 6000;
     static constexpr long kMostStampPixelsPerFrame = 400000;
-    static constexpr int kMostPointsPerFrame = 250000;
+    static constexpr int kMostPointsPerFrame = 100000;
     // Lines wait to be drawn.
     bool isDrawing() const { return !drawJobs.empty(); }
     // Draws every line still waiting, now (a picture about to be saved).
