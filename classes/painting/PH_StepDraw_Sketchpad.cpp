@@ -24,9 +24,9 @@ const char* const kTypeError = "type Error in PH_StepDraw_Sketchpad::updateBrush
 const float kRefreshDelay = 0.001f;
 // Messages stand over the screen's own layers.
 const int kMessageZ = 257;
-// Stamps every pad has drawn.
+// Stamps every pad and picture has drawn.
 long g_stampsDrawn = 0;
-// ShowArce draws a whole line within a frame.
+// ShowArce's pace: a million dense points a second, within a frame's share.
 const float kShowStepSeconds = 1e-6f;
 
 std::string brushImage(int type) { return "PH_StepDraw_Sketchpad_Brush_Type" + std::to_string(type) + ".png"; }
@@ -41,6 +41,31 @@ void setBrushImage(CCSprite* brush, int type)
     brush->setTexture(texture);
     const CCSize size = texture->getContentSize();
     brush->setTextureRect(CCRect(0, 0, size.width, size.height));
+}
+
+// A stamp of the brush as it is set, and the pixels it covers.
+struct Stamp {
+    float width = 1, height = 1;
+    long pixels = 1;
+};
+
+Stamp stampOf(CCSprite* brush)
+{
+    Stamp stamp;
+    if (brush) {
+        stamp.width = brush->getContentSize().width * std::fabs(brush->getScaleX());
+        stamp.height = brush->getContentSize().height * std::fabs(brush->getScaleY());
+    }
+    stamp.pixels = std::max(1L, static_cast<long>(stamp.width * stamp.height));
+    return stamp;
+}
+
+// How many more such stamps a frame may draw after those it has drawn.
+long stampsLeftInFrame(const Stamp& stamp, long stampsDrawn, long pixelsDrawn)
+{
+    return std::min<long>(
+        PH_StepDraw_Sketchpad::kMostStampsPerFrame - stampsDrawn,
+        (PH_StepDraw_Sketchpad::kMostStampPixelsPerFrame - pixelsDrawn + stamp.pixels - 1) / stamp.pixels);
 }
 
 CCRenderTexture* makeLayer(int width, int height)
@@ -278,21 +303,18 @@ void PH_StepDraw_Sketchpad::drawJobsNow(bool bounded)
         }
         useLineBrush(job.line);
         drew = true;
-        const float stampWidth = brush ? brush->getContentSize().width * std::fabs(brush->getScaleX()) : 1;
-        const float stampHeight = brush ? brush->getContentSize().height * std::fabs(brush->getScaleY()) : 1;
+        const Stamp stamp = stampOf(brush);
         if (job.next == 0) {
             // Both layers are the canvas's size.
-            stampFilter.startLine(canvasRect.size.width, canvasRect.size.height, std::max(stampWidth, stampHeight) / 2,
-                                  sketchpad::stampSpacing(stampWidth, std::min(scaleX, scaleY)));
+            stampFilter.startLine(canvasRect.size.width, canvasRect.size.height,
+                                  std::max(stamp.width, stamp.height) / 2,
+                                  sketchpad::stampSpacing(stamp.width, std::min(scaleX, scaleY)));
         }
         // A slice of the line's points, as many as the frame's share allows.
         const int count = painting->getDensePointCount(job.line);
         const int points = bounded ? std::min(count - job.next, kMostPointsPerFrame - pointsThisFrame)
                                    : count - job.next;
-        const long stampPixels = std::max(1L, static_cast<long>(stampWidth * stampHeight));
-        const long stampsLeft =
-            std::min<long>(kMostStampsPerFrame - stampsThisFrame,
-                           (kMostStampPixelsPerFrame - pixelsThisFrame + stampPixels - 1) / stampPixels);
+        const long stampsLeft = stampsLeftInFrame(stamp, stampsThisFrame, pixelsThisFrame);
         std::vector<CCPoint> stamps;
         int k = job.next;
         for (const CCPoint& d : painting->getDensePoints(job.line, job.next, points)) {
@@ -304,7 +326,7 @@ void PH_StepDraw_Sketchpad::drawJobsNow(bool bounded)
         }
         pointsThisFrame += k - job.next;
         stampsThisFrame += static_cast<int>(stamps.size());
-        pixelsThisFrame += static_cast<long>(stamps.size()) * stampPixels;
+        pixelsThisFrame += static_cast<long>(stamps.size()) * stamp.pixels;
         job.next = k;
         stampAt(stamps, job.into);
         flushStamps();
@@ -611,7 +633,6 @@ void ShowArce::showPainting(std::string json, WhenRead told)
 
 void ShowArce::loadPainting(std::string json, WhenRead told)
 {
-    flushStamps();
     stopAllActions();
     linePointCount = 0;
     nextPoint = 0;
@@ -643,7 +664,6 @@ void ShowArce::restart()
 {
     unschedule(schedule_selector(ShowArce::tick));
     stopAllActions();
-    pending.clear();
     lineIndex = 0;
     lineReady = true;
     lowerLayer->clear(1, 1, 1, 1);
@@ -662,7 +682,6 @@ void ShowArce::tick(float dt)
         return;
     }
     if (!painting || lineIndex >= painting->getLineCount()) {
-        flushStamps();
         state = kReplayFinished;
         unschedule(schedule_selector(ShowArce::tick));
         return;
@@ -677,7 +696,7 @@ void ShowArce::tick(float dt)
         brush->setScaleX(sketchpad::brushScale(painting->getLineSize(line)) * scaleX);
         brush->setScaleY(sketchpad::brushScale(painting->getLineSize(line)) * scaleY);
     }
-    pendingInto = painting->getLineType(line) < PaintingData::kBrushTypeBase ? upperLayer : lowerLayer;
+    lineLayer = painting->getLineType(line) < PaintingData::kBrushTypeBase ? upperLayer : lowerLayer;
     linePointCount = painting->getDensePointCount(line);
     nextPoint = 0;
     spacing = brush ? sketchpad::stampSpacing(brush->getContentSize().width * std::fabs(brush->getScaleX()),
@@ -695,52 +714,31 @@ void ShowArce::drawLineShare(float dt)
         lineReady = true;
         return;
     }
-    using Pad = PH_StepDraw_Sketchpad;
     const double due = std::max(1.0, std::floor(static_cast<double>(dt) / kShowStepSeconds));
-    const int points =
-        static_cast<int>(std::min<double>({due, double(Pad::kMostPointsPerFrame), double(linePointCount - nextPoint)}));
-    const float stampWidth = brush ? brush->getContentSize().width * std::fabs(brush->getScaleX()) : 1;
-    const float stampHeight = brush ? brush->getContentSize().height * std::fabs(brush->getScaleY()) : 1;
-    const long stampPixels = std::max(1L, static_cast<long>(stampWidth * stampHeight));
-    const size_t mostStamps = static_cast<size_t>(
-        std::min<long>(Pad::kMostStampsPerFrame, (Pad::kMostStampPixelsPerFrame + stampPixels - 1) / stampPixels));
+    const int points = static_cast<int>(std::min<double>(
+        {due, double(PH_StepDraw_Sketchpad::kMostPointsPerFrame), double(linePointCount - nextPoint)}));
+    const size_t mostStamps = static_cast<size_t>(stampsLeftInFrame(stampOf(brush), 0, 0));
+    std::vector<CCPoint> stamps;
     for (const CCPoint& d : painting->getDensePoints(lineIndex, nextPoint, points)) {
         ++nextPoint;
-        stampPoint(d);
-        if (pending.size() >= mostStamps) break;
+        const CCPoint p(d.x * scaleX, d.y * scaleY);
+        // Close stamps on a small picture change nothing (also across frames).
+        if (nextPoint > 1 && std::fabs(p.x - lastStamp.x) < spacing && std::fabs(p.y - lastStamp.y) < spacing) continue;
+        lastStamp = p;
+        stamps.push_back(p);
+        if (stamps.size() >= mostStamps) break;
     }
     // Drawn now, not when the picture is next visited: a frame the window
     // does not redraw must not leave its stamps to the next.
-    flushStamps();
+    if (!stamps.empty()) {
+        drawSpriteStamps(lineLayer, brush, stamps);
+        g_stampsDrawn += static_cast<long>(stamps.size());
+    }
     if (nextPoint >= linePointCount) onLineDone();
-}
-
-void ShowArce::stampPoint(const CCPoint& dense)
-{
-    const CCPoint p(dense.x * scaleX, dense.y * scaleY);
-    // Close stamps on a small picture change nothing (also across frames).
-    if (nextPoint > 1 && std::fabs(p.x - lastStamp.x) < spacing && std::fabs(p.y - lastStamp.y) < spacing) return;
-    lastStamp = p;
-    pending.push_back(p);
-}
-
-void ShowArce::flushStamps()
-{
-    if (pending.empty()) return;
-    drawSpriteStamps(pendingInto, brush, pending);
-    g_stampsDrawn += static_cast<long>(pending.size());
-    pending.clear();
 }
 
 void ShowArce::onLineDone()
 {
-    flushStamps();
     ++lineIndex;
     lineReady = true;
-}
-
-void ShowArce::visit()
-{
-    flushStamps();
-    CCNode::visit();
 }

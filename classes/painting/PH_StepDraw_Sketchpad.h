@@ -25,7 +25,6 @@
 #include "painting/SketchpadMaths.h"
 
 class PH_StepDraw_Sketchpad;
-class PaintingThumbnail;
 
 // What a scene holding a sketchpad hears from it. The pad asks its parent;
 // a parent that is not one of these is told nothing.
@@ -213,11 +212,8 @@ public:
     int getState() const { return state; }
     // Null while the painting is being read.
     const PaintingData* getPainting() const { return painting.get(); }
-    bool isReading() const { return reader != nullptr; }
     cocos2d::CCRenderTexture* getLowerLayer() const { return lowerLayer; }
     cocos2d::CCRenderTexture* getUpperLayer() const { return upperLayer; }
-
-    void visit() override;
 
 private:
     bool initWithSize(int width, int height);
@@ -226,9 +222,7 @@ private:
     bool takeRead();
     // This frame's share of the line being drawn.
     void drawLineShare(float dt);
-    void stampPoint(const cocos2d::CCPoint& dense);
     void onLineDone();
-    void flushStamps();
 
     int state = kNew;
     int width = 0, height = 0;
@@ -243,11 +237,10 @@ private:
     int lineIndex = 0;
     bool lineReady = false;
     bool paused = true;
-    // Steps of the line being drawn, stamped together.
-    std::vector<cocos2d::CCPoint> pending;
-    cocos2d::CCRenderTexture* pendingInto = nullptr;
+    // The line being drawn: its layer, the spacing of its stamps, its dense
+    // points, the next to stamp and the last stamped.
+    cocos2d::CCRenderTexture* lineLayer = nullptr;
     float spacing = 1;
-    // The dense points of the line being drawn, and the next to stamp.
     int linePointCount = 0;
     int nextPoint = 0;
     cocos2d::CCPoint lastStamp;

@@ -13,8 +13,6 @@ namespace painting_saving {
 constexpr const char* kShared = "2";
 constexpr const char* kNotShared = "0";
 constexpr const char* kOwnPaintingType = "user_drawing";
-constexpr int kThumbnailWidth = 260;
-constexpr int kThumbnailHeight = 195;
 
 // A new own painting.
 std::string saveBody(const std::string& paintingText, const std::string& share);

@@ -400,14 +400,7 @@ TEST_F(EditorTest, AFullSheetSavedHasItsThumbnailDrawnOverSeveralFrames)
     EXPECT_LE(most, share) << "stamps in one frame";
     const auto updates = server->requests("/update_drawing");
     ASSERT_EQ(updates.size(), 1u);
-    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, updates[0].params.at("data"), "StepDraw/at-once.png"));
-    CCImage* atOnce = new CCImage();
-    CCImage* written = new CCImage();
-    ASSERT_TRUE(atOnce->initWithImageFile((driver.dataDir() + "StepDraw/at-once.png").c_str()));
-    ASSERT_TRUE(written->initWithImageFile(thumbnail(id).c_str()));
-    EXPECT_EQ(EngineDriver::differenceRatio(written, atOnce, 0), 0.0);
-    atOnce->release();
-    written->release();
+    expectThumbnailAsDrawnAtOnce(updates[0].params.at("data"), thumbnail(id));
 }
 
 // A sheet drawn nearly full (half a megabyte of text) takes longer to read

@@ -16,6 +16,7 @@
 #include "cocos2d.h"
 #include "cocos-ext.h"
 #include "database/DBService.h"
+#include "painting/PH_StepDraw_Sketchpad.h"
 #include "painting/PaintingData.h"
 #include "../support/LongPaintings.h"
 #include "testing/EngineDriver.h"
@@ -103,6 +104,20 @@ protected:
     void storePainting(const std::string& id, const std::string& type, const std::string& data)
     {
         DBService::drawing_addPainting({{"id", id}, {"type", type}, {"shared", "0"}, {"data", data}, {"updated", ""}});
+    }
+
+    // The thumbnail written at `path` has the pixels of one of the painting
+    // `text` drawn at once.
+    void expectThumbnailAsDrawnAtOnce(const std::string& text, const std::string& path)
+    {
+        ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, text, "StepDraw/at-once.png"));
+        cocos2d::CCImage* atOnce = new cocos2d::CCImage();
+        cocos2d::CCImage* written = new cocos2d::CCImage();
+        ASSERT_TRUE(atOnce->initWithImageFile((driver.dataDir() + "StepDraw/at-once.png").c_str()));
+        ASSERT_TRUE(written->initWithImageFile(path.c_str()));
+        EXPECT_EQ(EngineDriver::differenceRatio(written, atOnce, 0), 0.0);
+        atOnce->release();
+        written->release();
     }
 
     EngineDriver driver;

@@ -525,14 +525,7 @@ TEST_F(OwnPaintingTest, AFullSheetInTheGalleryIsReadAndItsThumbnailDrawnOverSeve
         20.f));
     EXPECT_TRUE(readAfterAsked) << "the picture's painting is not read in the frame that asks for it";
     EXPECT_LE(most, share) << "stamps in one frame";
-    ASSERT_TRUE(PH_StepDraw_Sketchpad::saveThumbnail(260, 195, full, "StepDraw/at-once.png"));
-    CCImage* atOnce = new CCImage();
-    CCImage* written = new CCImage();
-    ASSERT_TRUE(atOnce->initWithImageFile((driver.dataDir() + "StepDraw/at-once.png").c_str()));
-    ASSERT_TRUE(written->initWithImageFile(thumbnail("57").c_str()));
-    EXPECT_EQ(EngineDriver::differenceRatio(written, atOnce, 0), 0.0);
-    atOnce->release();
-    written->release();
+    expectThumbnailAsDrawnAtOnce(full, thumbnail("57"));
 }
 
 // A kill while a picture was being written leaves the engine's temporary
