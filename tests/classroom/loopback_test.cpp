@@ -344,3 +344,39 @@ TEST(ClassModeLoopback, AnswersForAPupilFromAnotherSocketAreDropped)
     ASSERT_EQ(lines.size(), 1u) << "one line for the pupil's answers from elsewhere";
     EXPECT_NE(lines[0].find("127.0.0.1:" + std::to_string(forger.port())), std::string::npos) << lines[0];
 }
+
+TEST(ClassModeLoopback, AForgedJoinAfterTheStartTakesNothingFromThePupil)
+{
+    classroomtest::LogLines log;
+    Peer pupil;
+    auto session = teacherOf(pupil, &log);
+    ASSERT_TRUE(session);
+    ClassModeTeacher* teacher = session->teacher();
+    teacher->startPractice(kBook, 1, 1, 1);
+    ASSERT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 1));
+
+    // Another host joins as pupil 42 once the practice runs, then answers in
+    // its name, all wrong; the real pupil answers after it, all right.
+    Peer forger;
+    forger.send("1b2a3e,1,42,x", teacher->localPort());
+    for (int question = 1; question <= 3; ++question)
+        forger.send(ClassModeMessage::answer(42, question, 0), teacher->localPort());
+    for (int question = 1; question <= 3; ++question) {
+        pupil.send(ClassModeMessage::answer(42, question, 1), teacher->localPort());
+        EXPECT_EQ(pupil.receive(), "1b2a3e,5," + std::to_string(question))
+            << "the pupil's answer to question " << question << " was not acknowledged";
+    }
+    bool timedOut = false;
+    const std::string toForger = forger.receive(0.2, &timedOut);
+    EXPECT_TRUE(timedOut) << "the forger was answered: [" << toForger << "]";
+
+    const auto kept = underLock(teacher, [](ClassModeTeacher& t) { return std::make_pair(t.answers, t.pupils); });
+    ASSERT_EQ(kept.first.at(42).size(), 3u);
+    for (int question = 1; question <= 3; ++question)
+        EXPECT_EQ(kept.first.at(42).at(question).at(0), 1) << "question " << question << " shows the forged result";
+    EXPECT_EQ(kept.second.at(42).begin()->first, "ann");
+    const std::string forgerAddress = "127.0.0.1:" + std::to_string(forger.port());
+    const auto lines = log.copy();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("join of pupil 42 from " + forgerAddress), std::string::npos) << lines[0];
+}

@@ -126,10 +126,11 @@ protected:
 // `listener`: they join once the discovery comes and answer the six
 // questions as soon as the first copy of the start arrives. Pupil 1's
 // answer to question 2 is lost on the way, and another socket answers every
-// question for pupil 1 first, all wrong.
+// question for pupil 1 first, all wrong, having joined as pupil 1 once the
+// start came when `forgerJoins` is set.
 class FakeClass {
 public:
-    explicit FakeClass(int count) : pupils(count)
+    explicit FakeClass(int count, bool forgerJoins = false) : forgerJoins(forgerJoins), pupils(count)
     {
         for (auto& p : pupils) p = std::make_unique<udp::socket>(io, udp::endpoint(loopback(), 0));
         worker = std::thread([this] { run(); });
@@ -144,6 +145,8 @@ public:
     int joinedCount() const { return joined; }
     bool answered() const { return answersSent; }
     unsigned short forgerPort() const { return forger.local_endpoint().port(); }
+    // What the teacher sent back to the forging socket.
+    int forgerReplies() const { return repliesToForger; }
 
     // Right (1) or wrong (0) answers of every pupil.
     static int result(int question) { return question % 3 == 0 ? 0 : 1; }
@@ -171,6 +174,7 @@ private:
     {
         listener.non_blocking(true);
         for (auto& p : pupils) p->non_blocking(true);
+        forger.non_blocking(true);
         std::vector<bool> in(pupils.size(), false);
         auto lastJoins = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         bool discovered = false, started = false;
@@ -186,6 +190,7 @@ private:
                         in[i] = true;
                         ++joined;
                     }
+            while (readOne(forger, text)) ++repliesToForger;
             const auto now = std::chrono::steady_clock::now();
             if (discovered && joined < static_cast<int>(pupils.size()) &&
                 now - lastJoins > std::chrono::milliseconds(300)) {
@@ -195,6 +200,7 @@ private:
                 lastJoins = now;
             }
             if (started && !answersSent) {
+                if (forgerJoins) send(forger, "1b2a3e,1,1,x");
                 for (int q = 1; q <= 6; ++q) send(forger, "1b2a3e,4,1," + std::to_string(q) + ",0");
                 for (size_t i = 0; i < pupils.size(); ++i)
                     for (int q = 1; q <= 6; ++q)
@@ -207,15 +213,33 @@ private:
         }
     }
 
+    const bool forgerJoins;
     boost::asio::io_context io;
     udp::socket listener{io, udp::endpoint(loopback(), 0)};
     udp::socket forger{io, udp::endpoint(loopback(), 0)};
     std::vector<std::unique_ptr<udp::socket>> pupils;
     udp::endpoint teacher;
     std::atomic<bool> stopping{false}, answersSent{false};
-    std::atomic<int> joined{0};
+    std::atomic<int> joined{0}, repliesToForger{0};
     std::thread worker;
 };
+
+// The first row of the live results (pupil 1 of a FakeClass): question 2
+// lost, so empty; every other question the pupil's own result.
+void expectPupilOnesOwnMarks(const std::string& results)
+{
+    const float TW = W - 20, rowH = 0.89f * H / 15, cellW = 0.65f * TW / 6;
+    const float rowY = 0.9f * H - rowH - rowH / 2;
+    for (int q = 1; q <= 6; ++q) {
+        // A point of the cell's background, clear of the mark on it.
+        const float x = 0.15f * TW + 10 + (q - 0.5f) * cellW + 0.38f * cellW;
+        const unsigned p = pixelAt(results, x, rowY + 0.3f * rowH);
+        const int r = red(p), g = green(p), b = blue(p);
+        const char* seen = g > r + 10 ? "right" : r > g + 10 ? "wrong" : std::abs(r - b) < 12 ? "empty" : "unclear";
+        const char* expected = q == 2 ? "empty" : FakeClass::result(q) ? "right" : "wrong";
+        EXPECT_STREQ(seen, expected) << "pupil 1, question " << q << ": pixel " << std::hex << p << " in " << results;
+    }
+}
 
 }  // namespace
 
@@ -328,22 +352,46 @@ TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuesti
     // The results: pupil 1's row is the first. Its cell of question 2 is
     // empty, the marks after it stand under their own numbers, and its
     // first question shows its own right answer, not the other socket's.
-    const std::string results = shots + "/f2-results-full-class.png";
-    const float TW = W - 20, rowH = 0.89f * H / 15, cellW = 0.65f * TW / 6;
-    const float rowY = 0.9f * H - rowH - rowH / 2;
-    for (int q = 1; q <= 6; ++q) {
-        // A point of the cell's background, clear of the mark on it.
-        const float x = 0.15f * TW + 10 + (q - 0.5f) * cellW + 0.38f * cellW;
-        const unsigned p = pixelAt(results, x, rowY + 0.3f * rowH);
-        const int r = red(p), g = green(p), b = blue(p);
-        const char* seen = g > r + 10 ? "right" : r > g + 10 ? "wrong" : std::abs(r - b) < 12 ? "empty" : "unclear";
-        const char* expected = q == 2 ? "empty" : FakeClass::result(q) ? "right" : "wrong";
-        EXPECT_STREQ(seen, expected) << "pupil 1, question " << q << ": pixel " << std::hex << p;
-    }
+    expectPupilOnesOwnMarks(shots + "/f2-results-full-class.png");
     EXPECT_NE(
         run.output.find("answers for pupil 1 from 127.0.0.1:" + std::to_string(pupils.forgerPort()) + " are dropped"),
         std::string::npos)
         << run.output.substr(0, 4000);
     expectShotsMoveOn(shots, {"t2-class-picker", "f1-gathering-full-class", "t5-chapters", "t6-sections",
                               "t7-class-popup", "f2-results-full-class"});
+}
+
+TEST_F(LiveClassRoad, AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks)
+{
+    // A few pupils; a stranger's socket joins as pupil 1 once the practice
+    // has started, then answers in its name before the pupil does.
+    const int kPupils = 3;
+    const unsigned short teacherPort = freeUdpPort();
+    FakeClass pupils(kPupils, true);
+    pupils.setTeacherPort(teacherPort);
+    const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
+                                   " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
+
+    Script teacher(shots);
+    toGathering(teacher);
+    teacher.wait(60);
+    startInClass(teacher);
+    teacher.wait(150).shot("g1-results-forged-join");
+    teacher.wait(10);
+
+    ProgramRun run;
+    std::thread t = start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run);
+    t.join();
+    keepShots(shots);
+    ASSERT_TRUE(exitedCleanly(run)) << run.output;
+    ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
+    ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
+
+    expectPupilOnesOwnMarks(shots + "/g1-results-forged-join.png");
+    EXPECT_EQ(pupils.forgerReplies(), 0) << "the forging socket was answered";
+    const std::string forger = "127.0.0.1:" + std::to_string(pupils.forgerPort());
+    EXPECT_NE(run.output.find("join of pupil 1 from " + forger + " during a practice is ignored"), std::string::npos)
+        << run.output.substr(0, 4000);
+    expectShotsMoveOn(shots, {"t2-class-picker", "t5-chapters", "t6-sections", "t7-class-popup",
+                              "g1-results-forged-join"});
 }
