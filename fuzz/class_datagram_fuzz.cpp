@@ -90,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // it first joined.
         if (message && message->code == kClassModeJoin) {
             const auto first = sides->joinedFrom.emplace(message->userId, sender).first;
-            FUZZ_CHECK(first->second == sender, "pupil %d was moved by a join from another machine",
-                       message->userId);
+            FUZZ_CHECK(first->second == sender, "pupil %d was moved by a join from another machine", message->userId);
         }
     }
     {

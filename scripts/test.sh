@@ -77,6 +77,7 @@ TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
 TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
 TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
 TIMED_TESTS+='|LiveClassRoad\.(APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMarks|AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuestions)'
+TIMED_TESTS+='|LiveClassRoad\.AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks'
 TIMED_TESTS+='|LiveClassStarts\.AStartDuringTheFadeToTheWaitingScreenStillOpensThePractice'
 TIMED_TESTS+=')$'
 (cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \

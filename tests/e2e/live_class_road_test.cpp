@@ -392,6 +392,6 @@ TEST_F(LiveClassRoad, AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks)
     const std::string forger = "127.0.0.1:" + std::to_string(pupils.forgerPort());
     EXPECT_NE(run.output.find("join of pupil 1 from " + forger + " during a practice is ignored"), std::string::npos)
         << run.output.substr(0, 4000);
-    expectShotsMoveOn(shots, {"t2-class-picker", "t5-chapters", "t6-sections", "t7-class-popup",
-                              "g1-results-forged-join"});
+    expectShotsMoveOn(shots,
+                      {"t2-class-picker", "t5-chapters", "t6-sections", "t7-class-popup", "g1-results-forged-join"});
 }
