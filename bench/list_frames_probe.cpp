@@ -120,7 +120,10 @@ void BM_ListFrames(benchmark::State& state)
         R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})";
     server.faults().replaceReply("/get_assignments", emptyAssignments);
 
+    // The probe times the frames themselves, shots of work under way among
+    // them (and runs older builds too): every frame counts.
     e2e::Script road(shots);
+    road.countEveryFrame();
     const char* other = std::getenv("NUMIKO_LIST_FRAMES_PROGRAM");
     std::string program = other && *other ? other : NUMIKO_PROGRAM;
     int askedAt = 0, frames = 0;

@@ -34,6 +34,7 @@ struct ReplyReaderWork {
         ReplyReader* reader = new ReplyReader();
         reader->autorelease();
         reader->shared = std::make_shared<ReplyReader::Shared>();
+        reader->job = numiko::PendingWork::Job("reply reader");
         auto work = [shared = reader->shared, body = std::move(body), keepText]() mutable {
             std::string text;
             if constexpr (std::is_same_v<Body, std::string>) {
@@ -122,6 +123,9 @@ bool ReplyReader::done()
     }
     shared.reset();
     finished = true;
+    // The owner reads the reply in the call that saw it done (readThen's
+    // callback runs right after); the screen has what the work brought.
+    job.end();
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <json/json.h>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
@@ -57,6 +58,7 @@ private:
     ReplyReader() = default;
 
     std::shared_ptr<Shared> shared;  // the worker's result; the worker holds it too
+    numiko::PendingWork::Job job;    // until the owner has the reply
     bool finished = false;
     bool object = false;
     int replyStatus = 0;

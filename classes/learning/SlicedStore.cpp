@@ -77,6 +77,7 @@ void SlicedStore::store(Steps newSteps)
     if (state() != State::Parsed) return;
     steps = std::move(newSteps);
     current = State::Storing;
+    storing = numiko::PendingWork::Job("list store");
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(SlicedStore::writeSlice), this, 0,
                                                                    false);
 }
@@ -114,6 +115,7 @@ void SlicedStore::writeSlice(float)
     if (next < count) return;
     gWriting = nullptr;
     current = State::Stored;
+    storing.end();
     // Last: the scheduler may hold the last reference.
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(SlicedStore::writeSlice), this);
 }
@@ -128,6 +130,7 @@ void SlicedStore::finishNow()
     if (!steps.list.empty()) DBService::syn_storeEnds(steps.list);
     if (gWriting == this) gWriting = nullptr;
     current = State::Stored;
+    storing.end();
 }
 
 void SlicedStore::storeNow(const Json::Value& reply, const Steps& steps)

@@ -22,6 +22,7 @@
 
 #include <json/json.h>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 #include "database/DBService.h"
@@ -102,4 +103,5 @@ private:
     Steps steps;
     bool begun = false;
     size_t next = 0;
+    numiko::PendingWork::Job storing;  // from store() until the last slice is committed
 };

@@ -51,6 +51,7 @@ void StepDraw_GetPainting::requestList(std::string listType)
 {
     type = listType;
     chainRunning = true;
+    if (!chain.active()) chain = numiko::PendingWork::Job("painting list");
     requestInFlight = true;
     // The greatest id, not the last stored: a page out of order must not
     // send the next request back to paintings already stored.
@@ -213,6 +214,7 @@ bool StepDraw_GetPainting::isChainAlive()
 void StepDraw_GetPainting::endChain()
 {
     chainRunning = false;
+    chain.end();
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         schedule_selector(StepDraw_GetPainting::requestNextPage), this);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "network/CurlLibrary.h"
 
@@ -16,6 +17,9 @@ namespace extension {
 namespace {
 
 CCHttpClient* s_instance = nullptr;
+// A request counts as pending work from its send until its reply has been
+// handed to its target.
+const char* const kPendingRequest = "web request";
 std::atomic<double> s_letGoAfter{CCHttpClient::kDefaultLetGoAfter};
 
 size_t appendBytes(char* data, size_t size, size_t count, void* userp)
@@ -88,7 +92,7 @@ void CCHttpClient::destroyInstance()
         client->_responseQueue.clear();
     }
     for (CCHttpResponse* r : dropped) r->release();
-    client->_outstanding = 0;
+    for (; client->_outstanding > 0; --client->_outstanding) numiko::PendingWork::end(kPendingRequest);
     client->release();
 }
 
@@ -136,6 +140,7 @@ void CCHttpClient::send(CCHttpRequest* request)
     // counts are only ever touched here and in the dispatcher.
     auto* response = new CCHttpResponse(request);
     ++_outstanding;
+    numiko::PendingWork::begin(kPendingRequest);
     scheduleDispatch(true);
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -181,7 +186,10 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
 
     // A send from inside the callback has already counted itself, so the
     // dispatcher stops only when nothing at all is outstanding.
-    if (_outstanding > 0) --_outstanding;
+    if (_outstanding > 0) {
+        --_outstanding;
+        numiko::PendingWork::end(kPendingRequest);
+    }
     if (_outstanding == 0 && s_instance == this) scheduleDispatch(false);
     response->release();
     release();

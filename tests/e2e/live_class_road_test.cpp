@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "StandinServer.h"
+#include "../support/PortLease.h"
 #include "e2e_support.h"
 
 namespace fs = std::filesystem;
@@ -33,12 +34,9 @@ using boost::asio::ip::udp;
 
 namespace {
 
-unsigned short freeUdpPort()
-{
-    boost::asio::io_context io;
-    boost::asio::ip::udp::socket socket(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
-    return socket.local_endpoint().port();
-}
+// The programs' class ports: leased, so that no road running beside this
+// one takes the same.
+unsigned short freeUdpPort() { return test_support::leasePort(); }
 
 class LiveClassRoad : public ProgramTest {
 protected:
@@ -264,25 +262,24 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
     pupil.at(786).shot("p3-searching");
     pupil.at(1000).shot("p4-waiting");
     // The practice "What time is it?" (six questions, three options each):
-    // right, right, wrong, right, wrong, right.
+    // right, right, wrong, right, wrong, right. It opens when the teacher
+    // starts it, on the teacher's program's own time.
     const int choices[] = {2, 1, 1, 1, 1, 2};
-    pupil.at(1400).shot("p5-question-1");
+    pupil.until("StudentWaiting: practice 1/1/2 starts").wait(90).shot("p5-question-1");
     for (int q = 0; q < 6; ++q) {
         const float optionY = 0.6f * H - 150 + 100 * (3 - choices[q]);
         pupil.tap(0.8f * W, optionY).wait(5).tap(W - 140, 67).wait(15).tap(W - 140, 67).wait(40);
     }
-    pupil.at(1800).shot("p6-waiting-again");
-    pupil.at(1900);
+    pupil.wait(5).shot("p6-waiting-again").wait(100);
 
     // The teacher: sign-in, the book, back home, the class picker, the
     // gathering screen until the pupil's card shows, then the section list's
     // start in class and the live results.
     Script teacher(shots);
     toGathering(teacher);
-    teacher.at(1100).shot("t4-gathering-the-pupil");
+    teacher.until("ConnectStudent: the class holds 1 pupil(s)").wait(20).shot("t4-gathering-the-pupil");
     startInClass(teacher);
-    teacher.at(1850).shot("t9-results");
-    teacher.at(1900);
+    teacher.until("ResolvingQuestion: 6 answer(s) in").wait(20).shot("t9-results").wait(50);
 
     ProgramRun pupilRun, teacherRun;
     std::thread p =
@@ -325,9 +322,10 @@ TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuesti
 
     Script teacher(shots);
     toGathering(teacher);
-    teacher.wait(150).shot("f1-gathering-full-class");
+    teacher.until("ConnectStudent: the class holds 200 pupil(s)").wait(20).shot("f1-gathering-full-class");
     startInClass(teacher);
-    teacher.wait(250).shot("f2-results-full-class");
+    // Every pupil's six answers but pupil 1's lost one.
+    teacher.until("ResolvingQuestion: 1199 answer(s) in").wait(20).shot("f2-results-full-class");
     teacher.wait(10);
 
     ProgramRun run;
