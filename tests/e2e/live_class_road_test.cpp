@@ -67,6 +67,20 @@ protected:
         });
     }
     static bool exitedCleanly(const ProgramRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+    // Runs the teacher program to the end of its script against a class the
+    // test plays, whose listener takes the teacher's broadcasts.
+    template <class Class>
+    ProgramRun runTeacherAgainst(Class& pupils, const Script& teacher)
+    {
+        const unsigned short teacherPort = freeUdpPort();
+        pupils.setTeacherPort(teacherPort);
+        const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
+                                       " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
+        ProgramRun run;
+        start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run).join();
+        keepShots(shots);
+        return run;
+    }
     // The teacher signs in, takes the book "Class 2 revision", goes back home,
     // opens the class picker and taps a class: the gathering screen.
     void toGathering(Script& teacher)
@@ -314,12 +328,7 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
 TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuestions)
 {
     const int kPupils = 200;
-    const unsigned short teacherPort = freeUdpPort();
     FakeClass pupils(kPupils);
-    pupils.setTeacherPort(teacherPort);
-    const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
-                                   " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
-
     Script teacher(shots);
     toGathering(teacher);
     teacher.until("ConnectStudent: the class holds 200 pupil(s)").wait(20).shot("f1-gathering-full-class");
@@ -328,10 +337,7 @@ TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuesti
     teacher.until("ResolvingQuestion: 1199 answer(s) in").wait(20).shot("f2-results-full-class");
     teacher.wait(10);
 
-    ProgramRun run;
-    std::thread t = start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run);
-    t.join();
-    keepShots(shots);
+    const ProgramRun run = runTeacherAgainst(pupils, teacher);
     ASSERT_TRUE(exitedCleanly(run)) << run.output;
     ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
     ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
@@ -364,23 +370,16 @@ TEST_F(LiveClassRoad, AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks)
     // A few pupils; a stranger's socket joins as pupil 1 once the practice
     // has started, then answers in its name before the pupil does.
     const int kPupils = 3;
-    const unsigned short teacherPort = freeUdpPort();
     FakeClass pupils(kPupils, true);
-    pupils.setTeacherPort(teacherPort);
-    const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
-                                   " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
-
     Script teacher(shots);
     toGathering(teacher);
-    teacher.wait(60);
+    teacher.until("ConnectStudent: the class holds 3 pupil(s)").wait(20);
     startInClass(teacher);
-    teacher.wait(150).shot("g1-results-forged-join");
+    // Every pupil's six answers but pupil 1's lost one; the forger's go.
+    teacher.until("ResolvingQuestion: 17 answer(s) in").wait(20).shot("g1-results-forged-join");
     teacher.wait(10);
 
-    ProgramRun run;
-    std::thread t = start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run);
-    t.join();
-    keepShots(shots);
+    const ProgramRun run = runTeacherAgainst(pupils, teacher);
     ASSERT_TRUE(exitedCleanly(run)) << run.output;
     ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
     ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
