@@ -81,6 +81,21 @@ protected:
         keepShots(shots);
         return run;
     }
+    // The teacher gathers a class of `count` pupils the test plays, starts the
+    // practice and waits for every answer but pupil 1's lost one: a shot of
+    // the gathering screen with every card (when named) and of the results.
+    template <class Class>
+    ProgramRun teachAClass(Class& pupils, int count, const std::string& gatheringShot, const std::string& resultsShot)
+    {
+        Script teacher(shots);
+        toGathering(teacher);
+        teacher.until("ConnectStudent: the class holds " + std::to_string(count) + " pupil(s)").wait(20);
+        if (!gatheringShot.empty()) teacher.shot(gatheringShot);
+        startInClass(teacher);
+        teacher.until("ResolvingQuestion: " + std::to_string(6 * count - 1) + " answer(s) in").wait(20);
+        teacher.shot(resultsShot).wait(10);
+        return runTeacherAgainst(pupils, teacher);
+    }
     // The teacher signs in, takes the book "Class 2 revision", goes back home,
     // opens the class picker and taps a class: the gathering screen.
     void toGathering(Script& teacher)
@@ -329,15 +344,7 @@ TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuesti
 {
     const int kPupils = 200;
     FakeClass pupils(kPupils);
-    Script teacher(shots);
-    toGathering(teacher);
-    teacher.until("ConnectStudent: the class holds 200 pupil(s)").wait(20).shot("f1-gathering-full-class");
-    startInClass(teacher);
-    // Every pupil's six answers but pupil 1's lost one.
-    teacher.until("ResolvingQuestion: 1199 answer(s) in").wait(20).shot("f2-results-full-class");
-    teacher.wait(10);
-
-    const ProgramRun run = runTeacherAgainst(pupils, teacher);
+    const ProgramRun run = teachAClass(pupils, kPupils, "f1-gathering-full-class", "f2-results-full-class");
     ASSERT_TRUE(exitedCleanly(run)) << run.output;
     ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
     ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
@@ -371,15 +378,8 @@ TEST_F(LiveClassRoad, AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks)
     // has started, then answers in its name before the pupil does.
     const int kPupils = 3;
     FakeClass pupils(kPupils, true);
-    Script teacher(shots);
-    toGathering(teacher);
-    teacher.until("ConnectStudent: the class holds 3 pupil(s)").wait(20);
-    startInClass(teacher);
-    // Every pupil's six answers but pupil 1's lost one; the forger's go.
-    teacher.until("ResolvingQuestion: 17 answer(s) in").wait(20).shot("g1-results-forged-join");
-    teacher.wait(10);
-
-    const ProgramRun run = runTeacherAgainst(pupils, teacher);
+    // The forger's answers are not among those the teacher waits for.
+    const ProgramRun run = teachAClass(pupils, kPupils, "", "g1-results-forged-join");
     ASSERT_TRUE(exitedCleanly(run)) << run.output;
     ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
     ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
