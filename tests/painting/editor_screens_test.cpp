@@ -95,24 +95,6 @@ protected:
     }
 };
 
-// Another program's painting of about `bytes` bytes: lines of points back and
-// forth across the sheet, each number written by `number`.
-std::string paintingOfOtherProgram(size_t bytes, std::string (*number)(int))
-{
-    std::string text = R"({"drawlines":[)";
-    const std::string end = R"(],"height":768,"width":1024})";
-    for (int line = 0; text.size() + end.size() < bytes; ++line) {
-        text += line ? "," : "";
-        text += R"({"B":40,"G":90,"R":200,"points":[)";
-        for (int k = 0; k < 400; ++k) {
-            text += k ? "," : "";
-            text += number(100 + 2 * k) + "," + number(100 + (line * 7) % 600);
-        }
-        text += R"(],"size":2,"type":1})";
-    }
-    return text + end;
-}
-
 TEST_F(EditorTest, SaveSharesThenUpdatesAndTheLocalRowFollows)
 {
     PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene());
@@ -445,7 +427,7 @@ TEST_F(EditorTest, PaintingsOfOtherProgramsAreSavedAsIntegersAndOpenAgain)
         {"exponents written longer (1e5)", [](int v) { return std::to_string(v % 9 + 1) + "e5"; }, 320 * 1024, false},
     };
     for (const Case& c : cases) {
-        const std::string text = paintingOfOtherProgram(c.bytes, c.number);
+        const std::string text = long_paintings::otherProgramsText(c.bytes, c.number);
         ASSERT_LE(text.size(), PaintingData::kLongestText) << c.what;
         const std::string id = server->addDrawing("1", "user_drawing", "0", text);
         storePainting(id, "user_drawing", text);
