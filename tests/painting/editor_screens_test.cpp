@@ -440,17 +440,21 @@ TEST_F(EditorTest, PaintingsOfOtherProgramsAreSavedAsIntegersAndOpenAgain)
             << c.what << ": the first point as read";
 
         stroke(400, 700, 300);
-        driver.tap(editor->getToolItem(kTagSave));
-        driver.advance(2);
         if (!c.fits) {
             EXPECT_EQ(editor->getPainting()->getLineCount(), lines) << c.what << ": no stroke on a full sheet";
+            const std::string toldOnStroke = takeMessage();
+            EXPECT_TRUE(shows(toldOnStroke, "painting_sheet_full")) << c.what << ": " << toldOnStroke;
+            driver.tap(editor->getToolItem(kTagSave));
+            driver.advance(2);
             EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << c.what << ": nothing to ask";
-            const std::string told = takeMessage();
-            EXPECT_TRUE(shows(told, "painting_sheet_full")) << c.what << ": " << told;
+            const std::string toldOnSave = takeMessage();
+            EXPECT_TRUE(shows(toldOnSave, "painting_sheet_full")) << c.what << ": " << toldOnSave;
             driver.advanceSeconds(1);
             EXPECT_TRUE(server->requests("/update_drawing").empty()) << c.what << ": nothing sent";
         } else {
             EXPECT_EQ(editor->getPainting()->getLineCount(), lines + 1) << c.what << ": the stroke is taken";
+            driver.tap(editor->getToolItem(kTagSave));
+            driver.advance(2);
             answer(false);
             const std::string told = takeMessage();
             EXPECT_TRUE(shows(told, "update_pic")) << c.what << ": " << told;
