@@ -261,6 +261,45 @@ TEST_F(PaintingLongRoad, ANearlyFullSheetOpensInTheEditorWhileTheEditorIsUp)
         << "the painting shows in the editor";
 }
 
+// Another program keeps Mia's painting with reals (100.1, 240 KB of text).
+// It opens in its view and in the editor, takes her stroke, and the update
+// sends it in integers, shorter than it came; back among her paintings it
+// opens again.
+TEST_F(PaintingLongRoad, AnOwnPaintingWithRealsIsEditedSavedAndOpensAgain)
+{
+    const std::string text = long_paintings::otherProgramsText(
+        240 * 1024, [](int v) { return std::to_string(v) + "." + std::to_string(v % 7 + 1); });
+    const PaintingData read(text, true);
+    server->addDrawing("1", "user_drawing", "0", text);
+    Script s(shots);
+    signInAndOpenTheGallery(s);
+    s.wait(60).tap(kOwnTabX, kTabY).wait(80).tap(kFirstFrameX, kFirstFrameY).wait(60).shot("91-own-view");
+    s.tap(kEditX, kBarY).wait(120).shot("92-editor-open");
+    s.stroke(kSheetX + 300, 730, kSheetX + 700, 730, 8).wait(5).shot("93-drawn-on");
+    s.tap(kSaveX, kSaveY).wait(10).tap(kShareX, kShareY).wait(90).shot("94-updated");
+    s.tap(kMessageOkX, kMessageOkY).wait(5).tap(kEditorBackX, kEditorBackY).wait(120).shot("95-own-paintings");
+    s.tap(kFirstFrameX, kFirstFrameY).wait(60).shot("96-opened-again");
+    const ProgramRun run = runRoad(s);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    expectShotsMoveOn(
+        shots, {"91-own-view", "92-editor-open", "93-drawn-on", "94-updated", "95-own-paintings", "96-opened-again"});
+    EXPECT_EQ(run.output.find("the sheet is full"), std::string::npos) << "room for a stroke";
+    EXPECT_EQ(run.output.find("is longer than"), std::string::npos) << "nothing was refused as too long";
+    const auto updates = server->requests("/update_drawing");
+    ASSERT_EQ(updates.size(), 1u) << run.output;
+    const std::string sent = updates[0].params.at("data");
+    EXPECT_LT(sent.size(), text.size()) << "100.1 is sent as 100";
+    const PaintingData saved(sent, true);
+    ASSERT_FALSE(saved.isDamaged());
+    ASSERT_EQ(saved.getLineCount(), read.getLineCount() + 1) << "the painting and her stroke";
+    EXPECT_EQ(saved.toString().substr(0, 200), sent.substr(0, 200)) << "written as it is read";
+    EXPECT_EQ(saved.getPointX(0, 1), read.getPointX(0, 1)) << "the points as they were read";
+    EXPECT_EQ(saved.getPointY(read.getLineCount(), 0), 730) << "her stroke";
+    for (const char* name : {"91-own-view", "92-editor-open", "96-opened-again"})
+        EXPECT_GT(pixelsLike(shot(name), kSheetX + 200, 200, kSheetX + 900, 600, dark), 2000)
+            << "the painting shows in " << name;
+}
+
 // A model whose data is empty cannot be opened (waiting would not bring it),
 // and costs nothing; a shared painting whose text is no painting opens on an
 // empty sheet that says so, without a replay button.
