@@ -356,9 +356,11 @@ protected:
         const Json::Value list = Utils::readUserList();
         return list.size() > 0 ? list[0u]["coins_counts"].asString() : "";
     }
-    // What the next start does for the signed-in pupil.
+    // What the next start does: the play-house's documents first, then the
+    // signed-in pupil's coins.
     void nextStart()
     {
+        playhouse::settleHouseAtStart();
         CoinGrants::forgetRun();
         coinBalance = storedCoins();
         CoinGrants::settle();
@@ -460,6 +462,8 @@ TEST_F(PurchaseEndTest, AnAdoptionEndedAnywhereIsThereAndPaidOnceAfterTheNextSta
 // Before: a run that ended between the adoption's parlour write and its
 // catalogue write left the pet in the parlour and paid at the next start,
 // while the shop still offered it: a second adoption took the price again.
+// The catalogue follows the house also when the adoption was paid in full and
+// the catalogue was then put back as it was before it.
 TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
 {
     const Json::Value catalogue = fileJson(adoptPath());
@@ -482,11 +486,12 @@ TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
     const std::string parlour = outingFileText(parlourPath());
     struct Case {
         const char* what;
-        const char* endAt;
+        const char* endAt;   // null: the adoption runs to its end and is paid
         bool catalogueBack;  // the catalogue put back as it was before the adoption
     } cases[] = {
         {"ended after the parlour's write", "parlour written", false},
         {"ended after both writes, the catalogue as before", "goods written", true},
+        {"adopted and paid, the catalogue as before", nullptr, true},
     };
     for (const Case& c : cases) {
         std::ofstream(parlourPath()) << parlour;
@@ -498,7 +503,11 @@ TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
         const int balance = coinBalanceValue();
         const Json::Value before = fileJson(adoptPath());
         endAt = c.endAt;
-        EXPECT_THROW(adoptFrom(1), Ended) << c.what;
+        if (c.endAt) {
+            EXPECT_THROW(adoptFrom(1), Ended) << c.what;
+        } else {
+            EXPECT_TRUE(adoptFrom(1)) << c.what;
+        }
         endAt = nullptr;
         if (c.catalogueBack) {
             ASSERT_TRUE(playhouse::writeDocument(adoptPath(), before));
