@@ -24,8 +24,10 @@
 
 using namespace cocos2d;
 using playhouse_test::fileText;
+using playhouse_test::nextStart;
 using playhouse_test::parse;
 using playhouse_test::readFile;
+using playhouse_test::storedCoins;
 
 namespace {
 
@@ -150,20 +152,6 @@ protected:
         for (const std::string& name : playhouse::houseFileNames())
             if (holdsLeavingMark(readFile(path(name)))) return true;
         return false;
-    }
-    static std::string storedCoins()
-    {
-        const Json::Value list = Utils::readUserList();
-        return list.size() > 0 ? list[0u]["coins_counts"].asString() : "";
-    }
-    // What the next start does: the play-house first, then the pupil's coins.
-    void nextStart()
-    {
-        playhouse::settleHouseAtStart();
-        CoinGrants::forgetRun();
-        coinBalance = storedCoins();
-        CoinGrants::settle();
-        ASSERT_TRUE(waitForCoinReports(5.0));
     }
 
     // Room `house` opened from its file, with the thing of `tag` in hand,

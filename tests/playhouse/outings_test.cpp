@@ -11,6 +11,7 @@
 
 #include "../learning/screens_support.h"
 #include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "games/ShuffleSource.h"
@@ -28,6 +29,8 @@
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
+using playhouse_test::nextStart;
+using playhouse_test::storedCoins;
 
 namespace {
 
@@ -350,21 +353,6 @@ protected:
         endAt = nullptr;
         playhouse::killPoint = [](const char*) {};
         CoinGrants::killPoint = [](const char*) {};
-    }
-    static std::string storedCoins()
-    {
-        const Json::Value list = Utils::readUserList();
-        return list.size() > 0 ? list[0u]["coins_counts"].asString() : "";
-    }
-    // What the next start does: the play-house's documents first, then the
-    // signed-in pupil's coins.
-    void nextStart()
-    {
-        playhouse::settleHouseAtStart();
-        CoinGrants::forgetRun();
-        coinBalance = storedCoins();
-        CoinGrants::settle();
-        ASSERT_TRUE(waitForCoinReports(5.0));
     }
     struct Case {
         const char* where;  // where the program ends; null: it does not
