@@ -264,7 +264,7 @@ bool markAdopted(Json::Value& adopt, const Json::Value& pet, int inHouse)
 void writeFollowedCatalogue(const std::string& path, const Json::Value& adopt)
 {
     if (writeDocument(path, adopt))
-        CCLog("play-house: an adoption the last run left unfinished is marked in %s", kAdoptFileName);
+        CCLog("play-house: %s marks adopted the pets the house holds as bought", kAdoptFileName);
     else
         CCLog("play-house: %s cannot be written; the adopted pet is still offered", kAdoptFileName);
 }
