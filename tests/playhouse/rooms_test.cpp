@@ -577,6 +577,19 @@ TEST_F(OverViewTest, CarryingAThingIntoAHouseAppendsItWithFreshLinkIdsAndWritesT
     EXPECT_EQ(saved["temporaryThings"][1]["imgName"].asString(), "ph_thing_ball.png");
 }
 
+namespace {
+
+// The hub to make unwritable once a carried thing is in its room's file.
+std::string hubBrokenOnceArrived;
+void breakHubOnceArrived(const char* where)
+{
+    if (hubBrokenOnceArrived.empty() || std::string(where) != "thing arrived") return;
+    std::filesystem::remove(hubBrokenOnceArrived);
+    std::filesystem::create_directories(hubBrokenOnceArrived + "/kept");
+}
+
+}  // namespace
+
 TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverHappensNext)
 {
     // The cup (stored thing 0) is carried into the garage, which can be left
@@ -594,7 +607,7 @@ TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverH
     struct Case {
         const char* next;
         std::function<void()> then;  // what happens once the room is open
-        bool hubWritable;
+        bool hubWritable;            // false: it cannot be written once the room holds the cup
     };
     const Case cases[] = {
         {"the program ends while the room is open", [] {}, true},
@@ -617,14 +630,13 @@ TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverH
         driver.run(PH_OverView::scene(hub));
         overview = driver.findRunning<PH_OverView>();
         ASSERT_NE(overview, nullptr);
-        if (!c.hubWritable) {
-            // Stands for a write that fails between the two.
-            std::filesystem::remove(hubFile);
-            std::filesystem::create_directories(hubFile + "/kept");
-        }
+        // Stands for a write that fails between the two.
+        hubBrokenOnceArrived = c.hubWritable ? std::string() : hubFile;
+        playhouse::killPoint = &breakHubOnceArrived;
         const int before = cupsIn(readFile(garageFile)["freeImgs"]);
         driver.drag(ccp(300, 700), houseMiddle(6), 40);
         driver.advance(2);
+        playhouse::killPoint = [](const char*) {};
         ASSERT_NE(driver.findRunning<PH_Garage>(), nullptr) << c.next << ": the garage opened";
         c.then();
         const int inRoom = cupsIn(readFile(garageFile)["freeImgs"]) - before;
