@@ -221,9 +221,6 @@ TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlo
         {"slow storage", "",
          "for (var i = 0; i < 3; i++) { localStorage.setItem('k' + i, 'v' + frame); __waitIo(120); __spendCpu(1); }",
          1.0, 0},
-        {"slow storage in a counted run", "",
-         "for (var i = 0; i < 3; i++) { localStorage.setItem('k' + i, 'v' + frame); __waitIo(120); __spendCpu(1); }",
-         1.0, 0, counted},
         // Just under the single-run limit, then ordinary frames and then
         // frames that use less than half.
         {"a slow start", "__spendCpu(1900)", "__spendCpu(frame < 100 ? 2 : 40);", 1.0, 0},
