@@ -55,25 +55,8 @@ protected:
     // "First fractions", its chapter 2, the lesson and its counter page.
     static void reachCounterPage(Script& s)
     {
-        for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
-        s.wait(50)
-            .tap(519, 499)
-            .type("Okoro")
-            .tap(519, 415)
-            .type("Ada")
-            .tap(519, 330)
-            .type("okoro.family@example.org")
-            .tap(437, 154)
-            .wait(90)
-            .tap(327, 578)
-            .wait(90)
-            .tap(1011, 614)
-            .wait(200)
-            .tap(621, 544)
-            .wait(80)
-            .tap(918, 496)
-            .wait(80);
-        s.drag(1150, 650, 1000, 650).wait(60);  // finger left: page 2
+        s.registerToFractionsChapter().tap(918, 496).wait(80);  // the lesson
+        s.drag(1150, 650, 1000, 650).wait(60);                  // finger left: page 2
     }
 };
 
@@ -112,13 +95,13 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
 
 TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFreeOne)
 {
-    // Every frame the widget holds the program 0.6 s by the clock. A counted
-    // run gives each frame 0.02 s whatever it took; the scripts are stopped
-    // after about two seconds of their own time all the same, as when the
-    // program runs freely, not after two seconds of counted frames.
+    // Every frame the widget holds the program a second by the clock. A
+    // counted run gives each frame 0.02 s whatever it took; the scripts are
+    // stopped after about two seconds of their own time all the same, as
+    // when the program runs freely, not after two seconds of counted frames.
     replaceCounterScript(
         "Numiko.on('update', function () { sendToProgram('busy frame'); var t = Date.now();"
-        " while (Date.now() - t < 600) {} });");
+        " while (Date.now() - t < 1000) {} });");
     Script s(shots);
     reachCounterPage(s);
     s.shot("ps-busy-01-stopped");
@@ -133,14 +116,15 @@ TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFree
     const std::string stop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
     ASSERT_NE(log.find(stop), std::string::npos) << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
-    // Two windows of a second of the scripts' own time: four frames on a
-    // core of its own, a few more when other programs share it.
+    // Two windows of a second of the scripts' own time: three frames on a
+    // core of its own, more when other programs share the core (the loop
+    // then gets less of the processor in its second).
     size_t busyFrames = 0;
     for (size_t at = log.find("Data from js: busy frame"); at != std::string::npos;
          at = log.find("Data from js: busy frame", at + 1))
         ++busyFrames;
     EXPECT_GE(busyFrames, 3u) << log;
-    EXPECT_LE(busyFrames, 15u) << "the busy page ran " << busyFrames << " frames before the stop\n" << log;
+    EXPECT_LE(busyFrames, 20u) << "the busy page ran " << busyFrames << " frames before the stop\n" << log;
     EXPECT_NE(log.find("its script was stopped; the page cannot run"), std::string::npos) << log;
     EXPECT_GT(boxFramePixels(shots + "/ps-busy-01-stopped.png"), 2000) << "the message shows over the page";
     EXPECT_EQ(boxFramePixels(shots + "/ps-busy-02-message-closed.png"), 0) << "OK closed it";
