@@ -51,6 +51,17 @@ protected:
         server->setBookContent(202, book);
     }
 
+    // The program's log of a run through the road; a run that does not end
+    // well is a failure (its log is kept in the message).
+    std::string runRoad(const Script& s)
+    {
+        std::ofstream(root + "/input.txt") << s.text();
+        const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+        keepShots(shots);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+        return run.output;
+    }
+
     // A new pupil, the syllabus "Time, shapes and fractions", the book
     // "First fractions", its chapter 2, the lesson and its counter page.
     static void reachCounterPage(Script& s)
@@ -74,12 +85,7 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
     s.drag(1150, 650, 1000, 650).wait(60).shot("ps-04-page3");             // the next page
     s.tap(pageX(402), pageY(250)).wait(40).shot("ps-05-pie-moved");        // its script runs
     s.tap(48, 720).wait(60).shot("ps-06-sections");                        // the way back
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    keepShots(shots);
-
-    const std::string& log = run.output;
+    const std::string log = runRoad(s);
     const std::string stop = "JS: a script ran longer than 2000 ms and was stopped";
     ASSERT_NE(log.find(stop), std::string::npos) << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
@@ -107,12 +113,7 @@ TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFree
     s.shot("ps-busy-01-stopped");
     s.tap(678, 309).wait(10).shot("ps-busy-02-message-closed");  // the message's OK
     s.tap(48, 720).wait(60).shot("ps-busy-03-sections");         // the way back
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    keepShots(shots);
-
-    const std::string& log = run.output;
+    const std::string log = runRoad(s);
     const std::string stop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
     ASSERT_NE(log.find(stop), std::string::npos) << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
