@@ -179,6 +179,28 @@ public:
             .type(password)
             .tap(539, 256);
     }
+    // A first start: a new pupil, Ada Okoro, registers and takes the
+    // syllabus "Time, shapes and fractions", the book "First fractions" and
+    // its chapter 2, which is on screen once the last wait is over.
+    Script& registerToFractionsChapter()
+    {
+        for (int i = 0; i < 5; ++i) wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+        return wait(50)
+            .tap(519, 499)
+            .type("Okoro")
+            .tap(519, 415)
+            .type("Ada")
+            .tap(519, 330)
+            .type("okoro.family@example.org")
+            .tap(437, 154)
+            .wait(90)
+            .tap(327, 578)  // the syllabus
+            .wait(90)
+            .tap(1011, 614)  // the second book
+            .wait(200)
+            .tap(621, 544)  // chapter 2
+            .wait(80);
+    }
     std::string text() const { return (holding ? "0 hold idle\n" : "") + out.str(); }
     // The frame the next event goes to.
     int current() const { return frame; }
