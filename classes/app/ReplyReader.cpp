@@ -14,6 +14,7 @@ using namespace cocos2d::extension;
 struct ReplyReader::Shared {
     std::mutex mutex;
     bool done = false;
+    bool json = false;
     bool object = false;
     int status = 0;
     Json::Value reply;
@@ -22,7 +23,7 @@ struct ReplyReader::Shared {
 
 ReplyReader* ReplyReader::read(CCHttpResponse* response, bool keepText)
 {
-    std::vector<char> bytes;
+    MappedBytes bytes;
     if (response && response->getResponseData()) bytes.swap(*response->getResponseData());
     return read(std::move(bytes), keepText);
 }
@@ -36,17 +37,24 @@ struct ReplyReaderWork {
         reader->shared = std::make_shared<ReplyReader::Shared>();
         auto work = [shared = reader->shared, body = std::move(body), keepText]() mutable {
             std::string text;
+            Json::Value value;
+            bool json = false;
             if constexpr (std::is_same_v<Body, std::string>) {
                 text.swap(body);
-            } else {
+                json = parseJsonText(text, value);
+            } else if (keepText) {
                 text.assign(body.begin(), body.end());
                 Body().swap(body);
+                json = parseJsonText(text, value);
+            } else {
+                json = parseJsonText(body.data(), body.data() + body.size(), value);
+                Body().swap(body);
             }
-            Json::Value value;
-            const bool object = parseJsonText(text, value) && value.isObject();
+            const bool object = json && value.isObject();
             const int status = object ? Utils::replyStatus(value) : 0;
             if (!keepText) std::string().swap(text);
             std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->json = json;
             shared->object = object;
             shared->status = status;
             if (object) shared->reply.swap(value);
@@ -65,7 +73,7 @@ struct ReplyReaderWork {
     }
 };
 
-ReplyReader* ReplyReader::read(std::vector<char> bytes, bool keepText)
+ReplyReader* ReplyReader::read(MappedBytes bytes, bool keepText)
 {
     return ReplyReaderWork::start(std::move(bytes), keepText);
 }
@@ -115,6 +123,7 @@ bool ReplyReader::done()
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         if (!shared->done) return false;
+        json = shared->json;
         object = shared->object;
         replyStatus = shared->status;
         parsed.swap(shared->reply);

@@ -1,8 +1,10 @@
 // Reads a reply of the service on a worker thread: a reply of megabytes
 // (a school's list, or a hostile answer) never stops the frames while it is
 // parsed, nor when it is let go. The reply's bytes are moved, not copied, from
-// the web client's response; the owner polls the reader once per frame and,
-// once it is done, reads the parsed reply and its "status" there.
+// the web client's response, parsed where they lie (made into text only when
+// the text is kept) and freed on the worker; the owner polls the reader once
+// per frame and, once it is done, reads the parsed reply and its "status"
+// there.
 #pragma once
 
 #include <functional>
@@ -20,7 +22,7 @@ public:
     // Starts reading the response's bytes, which it takes (the response is
     // left empty). keepText: the text stays for takeText. Autoreleased.
     static ReplyReader* read(cocos2d::extension::CCHttpResponse* response, bool keepText = false);
-    static ReplyReader* read(std::vector<char> bytes, bool keepText = false);
+    static ReplyReader* read(cocos2d::MappedBytes bytes, bool keepText = false);
     static ReplyReader* read(std::string text, bool keepText = false);
     // The same for an owner that may be gone before the reply is read (a
     // scene replaced meanwhile): the reader follows itself and calls
@@ -36,6 +38,8 @@ public:
 
     // True once the worker has finished (polled once per frame).
     bool done();
+    // JSON of any kind (once done).
+    bool isJson() const { return json; }
     // A JSON object (once done).
     bool isObject() const { return object; }
     // The reply's "status" as Utils::replyStatus reads it: 0 for text that is
@@ -58,6 +62,7 @@ private:
 
     std::shared_ptr<Shared> shared;  // the worker's result; the worker holds it too
     bool finished = false;
+    bool json = false;
     bool object = false;
     int replyStatus = 0;
     Json::Value parsed;

@@ -10,6 +10,8 @@
 #include "painting/StepDraw_ListData.h"
 #include "painting_support.h"
 
+using namespace cocos2d::extension;
+
 using namespace cocos2d;
 using namespace painting_test;
 
@@ -189,6 +191,45 @@ TEST_F(ListDownloadTest, ALongPageIsStoredOverSeveralFrames)
     EXPECT_GE(partial, 3) << "frames seen with part of the page stored: " << partial;
     ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain goes on after the page";
     EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), std::to_string(5000 + total));
+}
+
+// A page's bytes move to the worker that reads them, so the main thread
+// neither copies nor frees a page that may run to a hundred megabytes.
+TEST_F(ListDownloadTest, APageIsTakenFromItsResponseNotCopied)
+{
+    Json::Value reply(Json::objectValue);
+    reply["status"] = "1";
+    const int total = 300;
+    for (int i = 1; i <= total; ++i) {
+        Json::Value d(Json::objectValue);
+        d["id"] = std::to_string(7000 + i);
+        d["type"] = "shared";
+        d["shared"] = "2";
+        d["data"] = paintingText(0, 0, i % 256, 100 + i % 500);
+        reply["drawings"].append(d);
+    }
+    const std::string body = Json::FastWriter().write(reply);
+    server->faults().statusZero("/get_newdrawing", "no more");
+    StepDraw_GetPainting* downloader = list()->downloaderOfType("shared");
+    ASSERT_NE(downloader, nullptr);
+    downloader->type = "shared";
+    downloader->isDone = false;
+    downloader->hasFailed = false;
+    downloader->rowsThisChain = 0;
+    downloader->chainRunning = true;
+    CCHttpRequest* request = new CCHttpRequest();
+    CCHttpResponse* response = new CCHttpResponse(request);
+    response->setSucceed(true);
+    response->setResponseCode(200);
+    response->setResponseData(std::vector<char>(body.begin(), body.end()));
+    downloader->getListRequestCompleted(nullptr, response);
+    EXPECT_TRUE(response->getResponseData()->empty())
+        << "the page of " << body.size() << " bytes was copied on the main thread";
+    response->release();
+    request->release();
+    ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded("shared"); }, 30.f));
+    EXPECT_EQ(stored("shared").size(), static_cast<size_t>(total)) << "the page was not stored whole";
+    EXPECT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain did not go on after the page";
 }
 
 TEST_F(ListDownloadTest, APageWithNothingNewEndsTheChain)
