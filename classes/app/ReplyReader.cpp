@@ -83,9 +83,9 @@ ReplyReader* ReplyReader::read(std::string text, bool keepText)
     return ReplyReaderWork::start(std::move(text), keepText);
 }
 
-void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead)
+void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead, bool keepText)
 {
-    ReplyReader* reader = read(response);
+    ReplyReader* reader = read(response, keepText);
     reader->whenRead = std::move(whenRead);
     // Kept by the scheduler until it is done; the scheduler of the director
     // runs whatever scene is shown.
@@ -93,13 +93,17 @@ void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyRea
                                                                    0, false);
 }
 
-void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead)
+void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead,
+                           bool keepText)
 {
     owner->retain();
-    readThen(response, [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
-        if (owner->isRunning()) whenRead(reader);
-        owner->release();
-    });
+    readThen(
+        response,
+        [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
+            if (owner->isRunning()) whenRead(reader);
+            owner->release();
+        },
+        keepText);
 }
 
 void ReplyReader::followSelf(float)

@@ -28,11 +28,13 @@ public:
     // scene replaced meanwhile): the reader follows itself and calls
     // `whenRead` on the main thread once it is done, in a later frame.
     // `whenRead` must therefore hold nothing that may have gone by then.
-    static void readThen(cocos2d::extension::CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead);
+    // keepText: the text stays for takeText (a book, kept as it came).
+    static void readThen(cocos2d::extension::CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead,
+                         bool keepText = false);
     // The same for a screen: `whenRead` is called only while `owner` is still
     // on screen, and the owner is kept until then.
     static void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCNode* owner,
-                         std::function<void(ReplyReader&)> whenRead);
+                         std::function<void(ReplyReader&)> whenRead, bool keepText = false);
     // Lets the parsed reply go on a worker thread.
     ~ReplyReader() override;
 

@@ -9,8 +9,7 @@
 #include "painting/PaintingRequest.h"
 #include "painting/StepDraw_ListData.h"
 #include "painting_support.h"
-
-using namespace cocos2d::extension;
+#include "../support/DeliveredReply.h"
 
 using namespace cocos2d;
 using namespace painting_test;
@@ -217,16 +216,9 @@ TEST_F(ListDownloadTest, APageIsTakenFromItsResponseNotCopied)
     downloader->hasFailed = false;
     downloader->rowsThisChain = 0;
     downloader->chainRunning = true;
-    CCHttpRequest* request = new CCHttpRequest();
-    CCHttpResponse* response = new CCHttpResponse(request);
-    response->setSucceed(true);
-    response->setResponseCode(200);
-    response->setResponseData(std::vector<char>(body.begin(), body.end()));
-    downloader->getListRequestCompleted(nullptr, response);
-    EXPECT_TRUE(response->getResponseData()->empty())
-        << "the page of " << body.size() << " bytes was copied on the main thread";
-    response->release();
-    request->release();
+    numiko_test::DeliveredReply page(body, "POST test");
+    downloader->getListRequestCompleted(nullptr, page.response);
+    EXPECT_TRUE(page.bytesTaken()) << "the page of " << body.size() << " bytes was copied on the main thread";
     ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded("shared"); }, 30.f));
     EXPECT_EQ(stored("shared").size(), static_cast<size_t>(total)) << "the page was not stored whole";
     EXPECT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain did not go on after the page";
