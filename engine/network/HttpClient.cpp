@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "cocos2d.h"
@@ -40,13 +41,19 @@ struct BodySink {
 size_t appendBody(char* data, size_t size, size_t count, void* userp)
 {
     auto* sink = static_cast<BodySink*>(userp);
-    if (!sink->sized) {
-        sink->sized = true;
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
-            sink->bytes.reserve(static_cast<size_t>(std::min(length, kMostBytesMadeRoomFor)));
+    try {
+        if (!sink->sized) {
+            sink->sized = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+                sink->bytes.reserve(static_cast<size_t>(std::min(length, kMostBytesMadeRoomFor)));
+        }
+        sink->bytes.insert(sink->bytes.end(), data, data + size * count);
+    } catch (const std::bad_alloc&) {
+        // No memory for more: the transfer fails (no exception may cross
+        // the web library).
+        return 0;
     }
-    sink->bytes.insert(sink->bytes.end(), data, data + size * count);
     return size * count;
 }
 

@@ -39,6 +39,24 @@ protected:
     }
 };
 
+namespace {
+// A page of the shared list: `count` small paintings, ids from `firstId` on.
+std::string sharedListPage(int firstId, int count)
+{
+    Json::Value reply(Json::objectValue);
+    reply["status"] = "1";
+    for (int i = 0; i < count; ++i) {
+        Json::Value d(Json::objectValue);
+        d["id"] = std::to_string(firstId + i);
+        d["type"] = "shared";
+        d["shared"] = "2";
+        d["data"] = paintingText(0, 0, (i + 1) % 256);
+        reply["drawings"].append(d);
+    }
+    return Json::FastWriter().write(reply);
+}
+}  // namespace
+
 TEST_F(ListDownloadTest, PagesAreFetchedUntilTheServiceHasNoMore)
 {
     // 6 seeded models and 12 more: pages of 8, 8 and 2, then "no more".
@@ -163,18 +181,8 @@ TEST_F(ListDownloadTest, AnOpeningDuringAChainJoinsIt)
 // chain goes on once the whole page is stored.
 TEST_F(ListDownloadTest, ALongPageIsStoredOverSeveralFrames)
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = "1";
     const int total = 1000;
-    for (int i = 1; i <= total; ++i) {
-        Json::Value d(Json::objectValue);
-        d["id"] = std::to_string(5000 + i);
-        d["type"] = "shared";
-        d["shared"] = "2";
-        d["data"] = paintingText(0, 0, i % 256);
-        reply["drawings"].append(d);
-    }
-    server->faults().replaceReply("/get_drawing", Json::FastWriter().write(reply), 200, 1);
+    server->faults().replaceReply("/get_drawing", sharedListPage(5001, total), 200, 1);
     server->faults().statusZero("/get_newdrawing", "no more");
     list()->getPaintingFromNetForType(0);
     std::vector<int> counts;
@@ -196,18 +204,8 @@ TEST_F(ListDownloadTest, ALongPageIsStoredOverSeveralFrames)
 // neither copies nor frees a page that may run to a hundred megabytes.
 TEST_F(ListDownloadTest, APageIsTakenFromItsResponseNotCopied)
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = "1";
     const int total = 300;
-    for (int i = 1; i <= total; ++i) {
-        Json::Value d(Json::objectValue);
-        d["id"] = std::to_string(7000 + i);
-        d["type"] = "shared";
-        d["shared"] = "2";
-        d["data"] = paintingText(0, 0, i % 256, 100 + i % 500);
-        reply["drawings"].append(d);
-    }
-    const std::string body = Json::FastWriter().write(reply);
+    const std::string body = sharedListPage(7001, total);
     server->faults().statusZero("/get_newdrawing", "no more");
     StepDraw_GetPainting* downloader = list()->downloaderOfType("shared");
     ASSERT_NE(downloader, nullptr);
