@@ -438,7 +438,7 @@ void CreateDemo::onSaveReply(CCHttpClient*, CCHttpResponse* response)
         return;
     }
     std::string body;
-    if (std::vector<char>* data = response->getResponseData()) body.assign(data->begin(), data->end());
+    if (const MappedBytes* data = response->getResponseData()) body.assign(data->begin(), data->end());
     if (body.empty() || body[0] != '{') {
         MEMessageBox::create(LanguagePack::getStringForKey("server_maintenance"), this, 257, 0);
         return;

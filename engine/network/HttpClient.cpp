@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "base/PendingWork.h"
@@ -26,6 +28,36 @@ size_t appendBytes(char* data, size_t size, size_t count, void* userp)
 {
     auto* out = static_cast<std::vector<char>*>(userp);
     out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+// A body is made room for once, as long as its header says it is (up to a
+// bound a lying header cannot pass), instead of being copied from block to
+// block as it grows.
+constexpr curl_off_t kMostBytesMadeRoomFor = curl_off_t(256) << 20;
+
+struct BodySink {
+    CURL* curl = nullptr;
+    MappedBytes bytes;
+    bool sized = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* userp)
+{
+    auto* sink = static_cast<BodySink*>(userp);
+    try {
+        if (!sink->sized) {
+            sink->sized = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+                sink->bytes.reserve(static_cast<size_t>(std::min(length, kMostBytesMadeRoomFor)));
+        }
+        sink->bytes.insert(sink->bytes.end(), data, data + size * count);
+    } catch (const std::bad_alloc&) {
+        // No memory for more: the transfer fails (no exception may cross
+        // the web library).
+        return 0;
+    }
     return size * count;
 }
 
@@ -256,7 +288,8 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     curl_easy_reset(curl);
 
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    std::vector<char> body;
+    BodySink body;
+    body.curl = curl;
     std::vector<char> header;
 
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
@@ -268,7 +301,7 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     // Real hosts must prove who they are.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
@@ -313,7 +346,7 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response->setResponseCode(static_cast<int>(status));
-        response->_responseData.swap(body);
+        response->_responseData.swap(body.bytes);
         response->_responseHeader.swap(header);
         if (code != CURLE_OK) {
             response->setSucceed(false);

@@ -1,6 +1,8 @@
 // The application loop with the program's environment variables, and the
 // replay of timed input.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -183,6 +185,40 @@ TEST(CoreApp, RunsCountedFramesReplaysInputAndSavesShots)
         EXPECT_EQ(shot.getWidth(), 1366);
         EXPECT_EQ(shot.pixelAt(683, 384), 0x2878C8FFu);
         EXPECT_TRUE(drv.logContains("NUMIKO_INPUT: saved the frame"));
+    }
+}
+
+// A data folder given relative to the folder the program starts in is used
+// as an absolute one: files are looked for in the resource folder first when
+// their path does not start with "/", so what the program wrote there (a
+// painting's thumbnail) would never be found again and be written anew.
+TEST(CoreApp, ARelativeDataFolderIsTakenFromTheStartingFolder)
+{
+    EngineDriver drv;
+    struct BackToStartingFolder {
+        BackToStartingFolder() { started = getcwd(folder, sizeof folder) != nullptr; }
+        ~BackToStartingFolder()
+        {
+            if (started) EXPECT_EQ(chdir(folder), 0);
+        }
+        char folder[PATH_MAX];
+        bool started;
+    } back;
+    ASSERT_TRUE(back.started);
+    ASSERT_EQ(chdir(drv.dataDir().c_str()), 0);
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    for (const char* relative : {"relative-data", "./dot-data", "nested/data/"}) {
+        SCOPED_TRACE(relative);
+        Env env({{"NUMIKO_HEADLESS", "1"}, {"NUMIKO_RUN_FRAMES", "3"}, {"NUMIKO_DATA_DIR", relative}});
+        TestApp app;
+        EXPECT_EQ(app.run(), 0);
+        const std::string writable = CCFileUtils::sharedFileUtils()->getWritablePath();
+        EXPECT_EQ(writable.rfind(std::string(here) + "/", 0), 0u) << writable << " is not under " << here;
+        ASSERT_TRUE(CCFileUtils::sharedFileUtils()->createDirectory(writable + "StepDraw"));
+        std::ofstream(writable + "StepDraw/100.png") << "a thumbnail";
+        EXPECT_TRUE(CCFileUtils::sharedFileUtils()->isFileExist(writable + "StepDraw/100.png"))
+            << "what was written to " << writable << " is not found there";
     }
 }
 
