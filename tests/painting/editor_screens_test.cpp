@@ -523,19 +523,31 @@ TEST_F(EditorTest, ALongPaintingOpensOverSeveralFramesAndTakesNothingMeanwhile)
         EXPECT_NE(editor->getLoadingSign(), nullptr) << "a loading sign while the painting opens";
         return false;
     };
+    // A tap on a tool, watching each of its frames: the painting may be
+    // drawing meanwhile, however long its reading took.
+    auto tapWatching = [&](CCNode* tool) {
+        ASSERT_NE(tool, nullptr);
+        const CCPoint at = driver.worldCenter(tool);
+        driver.touchDown(at);
+        driver.advance();
+        watch();
+        driver.touchUp(at);
+        driver.advance();
+        watch();
+    };
     // Right after opening, while it is read or drawn.
     driver.touchDown(ccp(171 + 300, 650));
     for (int k = 1; k <= 4; ++k) driver.touchMove(ccp(171 + 300 + 100 * k, 650));
     driver.touchUp(ccp(171 + 700, 650));
     driver.advance();
     watch();
-    driver.tap(editor->getToolItem(kTagSave));
+    tapWatching(editor->getToolItem(kTagSave));
     driver.advance();
     watch();
     EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << "no save while the painting opens";
     EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << "no save while the painting opens";
-    driver.tap(editor->getToolItem(kTagUndo));
-    driver.tap(editor->getToolItem(kTagClear));
+    tapWatching(editor->getToolItem(kTagUndo));
+    tapWatching(editor->getToolItem(kTagClear));
     ASSERT_TRUE(driver.stepUntil(watch, 20.f)) << "the painting opens";
     EXPECT_TRUE(sawOpening) << "half a megabyte is not read and drawn within the first frames";
     EXPECT_LE(most, share) << "stamps in one frame";
