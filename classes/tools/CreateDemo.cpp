@@ -194,7 +194,7 @@ void CreateDemo::buildColourButtons()
         menu->addChild(eraser, 0, TAG_ERASER);
     }
     for (int i = 1; i <= 6; ++i) {
-        char rest[32], pressed[32];
+        char rest[48], pressed[48];
         std::snprintf(rest, sizeof rest, "Draft_color%d.png", i);
         std::snprintf(pressed, sizeof pressed, "Draft_color%d_focus.png", i);
         CCMenuItemToggle* pen = toggleOf(this, onPen, rest, pressed, pressed, rest);
