@@ -302,7 +302,8 @@ void CCRenderer::drawNoted(const FrameDraw& d, const CCRect* within)
     using Kind = FrameDraw::Kind;
     switch (d.kind) {
     case Kind::Quad:
-        drawQuad(d.texture, d.quad, d.blend);
+        // A canvas's quad was noted as the part it showed then.
+        drawShownQuad(d.texture, d.quad, d.blend);
         break;
     case Kind::Triangles:
         drawTriangles(d.texture, d.vertices.data(), (int)d.vertices.size(), d.width > 0.f ? d.indices.data() : nullptr,
