@@ -467,6 +467,8 @@ private:
     bool m_bCoveredClip = false;  // the last opaque picture wrote every pixel of its clip
     bool m_bKeepCopies = false;   // a partly drawn frame: the copies of the rest stay
     bool m_bLastFrameWhole = true;
+    // SDL's clip left off by the last noted drawing drawn.
+    bool m_bNotedUnclipped = false;
     // The clip of the noted drawing being drawn again within a changed area.
     bool m_bOwnClipped = false;
     CCRect m_ownClip;
@@ -506,7 +508,8 @@ private:
     void stopNoting();
     void drawNoted(const FrameDraw& d, const CCRect* within);
     // Draws the notes within the rectangle (top-left origin) or the whole
-    // frame; false when a drawing could not be drawn exactly so.
+    // frame, with `skipCovered` from the noted cover on; false when a drawing
+    // could not be drawn exactly so.
     bool drawNotes(const SDL_Rect* area, bool skipCovered);
     // The last drawing of an opaque picture over the whole frame (none: -1).
     size_t coveringDraw(const std::vector<FrameDraw>& draws) const;
