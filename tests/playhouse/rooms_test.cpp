@@ -3,6 +3,7 @@
 // trip buttons, the parlour's sketchpad and the backyard's panning; and the
 // overview: throwing stored things away, things that cannot be thrown away,
 // carrying a thing into a house, opening a house.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -349,17 +350,19 @@ protected:
     CCNode* tank = nullptr;
 };
 
-// Where the renderer cannot draw parts of a frame again (another renderer,
-// or the room drawn into a picture), the room is pictured once without its
-// fish, and each swim step copies the picture and draws the fish's places.
+// Where the renderer cannot draw parts of a frame again (OpenGL, or the room
+// drawn into a picture), the room is pictured once without its fish, and
+// each swim step copies the picture and draws the fish's places.
+EngineDriver::Options openGLWindow()
+{
+    EngineDriver::Options o;
+    o.renderer = "opengl";
+    return o;
+}
+
 class PicturedParlourTest : public IdleParlourTest {
 protected:
-    PicturedParlourTest() : IdleParlourTest(tools_test::driverOptions(true)) {}
-    void SetUp() override
-    {
-        CCRenderer::sharedRenderer()->setRedrawsOnlyChanges(false);
-        IdleParlourTest::SetUp();
-    }
+    PicturedParlourTest() : IdleParlourTest(openGLWindow()) {}
 };
 
 }  // namespace
@@ -438,6 +441,67 @@ TEST_F(PicturedParlourTest, AFrameFromThePictureEqualsTheWholeRoomComposed)
             << "step " << step << ": fish at " << fish()->getPosition().x << "," << fish()->getPosition().y;
         fromPicture->release();
         whole->release();
+    }
+}
+
+namespace {
+
+// Every fifth frame of the parlour over 2.5 s, in a window of the given size
+// on the software renderer, redrawing only what changed or drawing whole
+// frames; the cupboard door is swung open after half a second. The fish swim
+// as the seeded shuffle says, alike in both runs.
+std::vector<std::vector<unsigned char>> parlourFrames(int width, int height, bool onlyChanges)
+{
+    EngineDriver::Options o;
+    o.frameWidth = (float)width;
+    o.frameHeight = (float)height;
+    o.softwareRenderer = true;
+    ScreenMetricsGuard guard;
+    EngineDriver driver(o);
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    setScreenMetrics(win.width, win.height);
+    deviceType = "windows";
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->setRedrawsOnlyChanges(onlyChanges);
+    ShuffleSource::seed(7);
+    std::vector<std::vector<unsigned char>> frames;
+    Json::Value parlour;
+    if (!playhouse::installIfNeeded() || !playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour))
+        return frames;
+    driver.run(PH_Room::scene(2, parlour, "ph_parlour.json"));
+    for (int frame = 1; frame <= 125; ++frame) {
+        driver.advance();
+        if (frame == 25) driver.tap(driver.findRunning<PH_Base>()->getChildByTag(PH_Base::kTagLimiting));
+        if (frame % 5 != 0) continue;
+        CCImage* image = renderer->readFrame();
+        frames.emplace_back(image->getData(), image->getData() + image->getDataLen());
+        image->release();
+    }
+    renderer->setRedrawsOnlyChanges(true);
+    return frames;
+}
+
+}  // namespace
+
+// Drawn whole, the parlour was composed into a picture of its own while it
+// held still, in which SDL drew the scaled things under the easel and the
+// open door (mirrored, slanted, at another size) otherwise than they are
+// drawn into the window: those frames differed from the ones that redraw only
+// what changed, under the easel in every frame.
+TEST(ParlourFrames, FramesDrawnWholeAreTheFramesThatRedrawOnlyChanges)
+{
+    const int sizes[][2] = {{1284, 722}, {1366, 768}, {1440, 810}};
+    for (const auto& size : sizes) {
+        const auto changes = parlourFrames(size[0], size[1], true);
+        const auto whole = parlourFrames(size[0], size[1], false);
+        ASSERT_EQ(changes.size(), 25u) << "the parlour opens, window " << size[0] << "x" << size[1];
+        ASSERT_EQ(whole.size(), changes.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            size_t differing = 0;
+            for (size_t p = 0; p + 3 < whole[i].size(); p += 4)
+                differing += std::memcmp(&whole[i][p], &changes[i][p], 4) != 0;
+            EXPECT_EQ(differing, 0u) << "frame " << 5 * (i + 1) << ", window " << size[0] << "x" << size[1];
+        }
     }
 }
 
