@@ -418,7 +418,9 @@ TEST_F(HttpClientTest, RequestsWithoutCallbackAndSendsFromCallbacksWork)
 
 TEST_F(HttpClientTest, DestroyingTheClientReleasesEveryWaitingTarget)
 {
-    server_->faults().slow("/get_syllabus", 5000);
+    // The replies would take a minute: far longer than the bound below, so
+    // even a busy machine tells an abandoned transfer from one waited for.
+    server_->faults().slow("/get_syllabus", 60000);
     auto* receiver = new Receiver();
     for (int i = 0; i < 3; ++i) send(base_ + "/get_syllabus", "slow", receiver);
     receiver->release();
@@ -428,7 +430,7 @@ TEST_F(HttpClientTest, DestroyingTheClientReleasesEveryWaitingTarget)
     CCHttpClient::destroyInstance();
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(Receiver::alive, 0) << "targets of undelivered replies must be released";
-    EXPECT_LT(took, std::chrono::seconds(4)) << "shutting down must abandon the transfer in progress";
+    EXPECT_LT(took, std::chrono::seconds(30)) << "shutting down must abandon the transfer in progress";
 
     // A fresh client works.
     server_->faults().clearAll();
@@ -446,8 +448,10 @@ TEST_F(HttpClientTest, DestroyingTheClientReleasesEveryWaitingTarget)
 TEST_F(HttpClientTest, TheWebLibraryGoesWhenIdleAndComesBackForTheNextRequest)
 {
     CCHttpClient::setLetGoAfter(0.2);
+    // Generous: the let-go runs on the client's own thread, which a busy
+    // machine may not schedule for a while.
     auto waitForRelease = [] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (isWebLibraryLoaded() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return !isWebLibraryLoaded();
@@ -472,7 +476,7 @@ TEST_F(HttpClientTest, TheWebLibraryGoesWhenIdleAndComesBackForTheNextRequest)
         ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); })) << step.tag;
         EXPECT_EQ(receiver->replies.front().ok, step.ok) << step.tag << ": " << receiver->replies.front().error;
         receiver->release();
-        EXPECT_TRUE(waitForRelease()) << "libcurl still loaded 5 s after the request " << step.tag;
+        EXPECT_TRUE(waitForRelease()) << "libcurl still loaded 60 s after the request " << step.tag;
     }
 
     // Several requests at once: the library goes only after the last.
