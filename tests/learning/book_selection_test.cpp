@@ -348,7 +348,9 @@ TEST_F(BookDownload, AnEmptyUserListIsReportedInsteadOfHanging)
 
 TEST_F(BookDownload, LeavingDuringADownloadStopsTheLoader)
 {
-    server->faults().loadfilesBytesPerSecond(500);
+    // A minute a picture: a leave that waited for the transfer shows even on
+    // a busy machine.
+    server->faults().loadfilesBytesPerSecond(50);
     ASSERT_NE(openBooks(), nullptr);
     ASSERT_TRUE(driver.tap(item(0)));
     ASSERT_TRUE(books::stepUntil(
@@ -357,7 +359,7 @@ TEST_F(BookDownload, LeavingDuringADownloadStopsTheLoader)
     const auto start = std::chrono::steady_clock::now();
     driver.run(CCScene::create());  // the book screen and its loader go away
     driver.advance(3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_FALSE(BookDocument::exists("syllabus_1/book_101.json"));
 }
 

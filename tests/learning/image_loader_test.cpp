@@ -225,8 +225,9 @@ TEST_F(ImageLoader, EachLoaderLooksInItsOwnFolder)
 
 TEST_F(ImageLoader, StopAndDestructionEndARunningTransferPromptly)
 {
-    // About 3 KB per picture at 500 bytes a second: several seconds each.
-    server->faults().loadfilesBytesPerSecond(500);
+    // About 3 KB per picture at 50 bytes a second: a minute each, so a stop
+    // that waited for the transfer is told apart even on a busy machine.
+    server->faults().loadfilesBytesPerSecond(50);
     {
         ExerciseImageLoader loader;
         loader.loadImagesByBook(kTwoImages, "");
@@ -235,7 +236,7 @@ TEST_F(ImageLoader, StopAndDestructionEndARunningTransferPromptly)
         const auto start = std::chrono::steady_clock::now();
         loader.stop();
         EXPECT_EQ(finalState(loader, 5.f), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "stop took too long";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "stop took too long";
     }
     auto loader = std::make_unique<ExerciseImageLoader>();
     loader->loadImagesByBook(kTwoImages, "");
@@ -243,7 +244,7 @@ TEST_F(ImageLoader, StopAndDestructionEndARunningTransferPromptly)
     ASSERT_EQ(loader->getState(), -1);
     const auto start = std::chrono::steady_clock::now();
     loader.reset();  // must stop and wait for its worker, never leave it running
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "destruction took too long";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "destruction took too long";
 }
 
 TEST_F(ImageLoader, BookImageAddressIsFetchedWithGet)

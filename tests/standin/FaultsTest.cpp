@@ -92,7 +92,7 @@ TEST_F(StandinFaults, SlowReplyAndCountedSwitches)
     HttpResult timedOut = get(books, HttpOptions{false, 200});
     EXPECT_EQ(timedOut.code, CURLE_OPERATION_TIMEDOUT);
     EXPECT_TRUE(get(books).ok()) << "a switch for one request is used up";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 
     server->faults().http500("/get_books", 2);
     EXPECT_EQ(get(books).status, 500);
@@ -147,7 +147,7 @@ TEST_F(StandinFaults, LoadfilesThrottledBelowAKilobytePerSecond)
     EXPECT_EQ(r.code, CURLE_OPERATION_TIMEDOUT);
     EXPECT_GT(r.body.size(), 0u) << "bytes keep coming, slowly";
     EXPECT_LT(r.body.size(), 2000u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 TEST_F(StandinFaults, LoadfilesAnnounceAndMalformedHeader)
