@@ -11,6 +11,7 @@
 #include <string>
 #include "testing/EngineDriver.h"
 #include "bench_window.h"
+#include "busy_scene.h"
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
@@ -18,52 +19,7 @@ using numiko::testing::EngineDriver;
 extern char** environ;
 
 namespace {
-const char* kPicture = "tests/engine/fixtures/core/core_ball.png";
-const char* kBackground = "tests/engine/fixtures/core/core_scene.png";
-
-EngineDriver::Options frameOptions(bool software)
-{
-    EngineDriver::Options o;
-    o.frameWidth = 1366;
-    o.frameHeight = 768;
-    o.renderer = software ? "software" : "opengl";
-    o.resourceDir = NUMIKO_SOURCE_DIR;
-    return o;
-}
-
-// Waits until the GPU-side work of the frame is done (llvmpipe renders in
-// threads): without it an OpenGL frame only measures the queuing.
-void syncRenderer()
-{
-    SDL_Renderer* r = CCRenderer::sharedRenderer()->getSDLRenderer();
-    Uint32 px;
-    SDL_Rect one = {0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-}
-
-// One full-screen background and 200 rotated, tinted sprites.
-std::vector<CCSprite*> buildBusyScene()
-{
-    CCScene* scene = CCScene::create();
-    CCSize win = CCDirector::sharedDirector()->getWinSize();
-    CCSprite* bg = CCSprite::create(kBackground);
-    bg->setAnchorPoint(CCPointZero);
-    bg->setScaleX(win.width / bg->getContentSize().width);
-    bg->setScaleY(win.height / bg->getContentSize().height);
-    scene->addChild(bg);
-    std::vector<CCSprite*> sprites;
-    for (int i = 0; i < 200; ++i) {
-        CCSprite* s = CCSprite::create(kPicture);
-        s->setPosition(ccp(40 + (i % 20) * 64, 60 + (i / 20) * 70));
-        s->setRotation((float)(i * 17 % 360));
-        s->setScale(1.2f);
-        s->setColor(ccc3(255, (GLubyte)(100 + i % 155), (GLubyte)(255 - i % 200)));
-        scene->addChild(s);
-        sprites.push_back(s);
-    }
-    CCDirector::sharedDirector()->runWithScene(scene);
-    return sprites;
-}
+using namespace busyscene;
 
 // Args: size and window (bench_window.h). `wholeFrames`: the software
 // renderer draws every frame whole instead of only where it changed, the
@@ -77,13 +33,9 @@ void frameWithSprites(benchmark::State& state, bool software, bool wholeFrames =
     renderer->setRedrawsOnlyChanges(!wholeFrames);
     std::vector<CCSprite*> sprites = buildBusyScene();
     drv.advance(2);
-    float angle = 0;
     double drawnWhole = 0;
     for (auto _ : state) {
-        angle += 1.f;
-        for (CCSprite* s : sprites) s->setRotation(s->getRotation() + 1.f);
-        CCDirector::sharedDirector()->stepFrame(0.02f);
-        syncRenderer();
+        turnAndDraw(sprites);
         drawnWhole += renderer->lastFrameWasWhole() ? 1 : 0;
     }
     renderer->setRedrawsOnlyChanges(true);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include "base/CCDirector.h"
 #include "render/CCRenderer.h"
 #include "sprites/CCTexture2D.h"
 
@@ -19,6 +20,12 @@ constexpr double kMostOfFrame = 0.6;
 // the list starts afresh (and the next frame is drawn whole).
 constexpr size_t kMaxSerials = 4096;
 constexpr size_t kNone = (size_t)-1;
+// Compared frames in a row that changed mostly before the next ones are drawn
+// straight; the frames the first such rest lasts, and the longest one (the
+// rest doubles each time the frame noted after it changed mostly again).
+constexpr unsigned int kBusyBeforeRest = 3;
+constexpr unsigned int kFirstRest = 8;
+constexpr unsigned int kLongestRest = 64;
 
 bool sameColor(const ccColor4B& a, const ccColor4B& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -535,6 +542,7 @@ void CCRenderer::finishNotedFrame()
                 for (const SDL_Rect& r : areas) total += areaOf(r);
                 whole = (double)total > most;
             }
+            countBusyFrame(whole);
         }
         SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
         if (!whole) {
@@ -567,10 +575,51 @@ void CCRenderer::finishNotedFrame()
         m_notes.complete = false;
     }
     m_targetChanges.clear();
+    m_uNotedDraws = m_notes.draws.size();
     releaseNotes(m_notes);
     std::swap(m_notes, m_lastNotes);
     m_notes.draws.clear();
     m_notes.complete = false;
+}
+
+bool CCRenderer::restsFromNoting()
+{
+    const unsigned int marks = CCDirector::getDirtyMarks();
+    m_uFrameMarks = marks - m_uMarksSeen;
+    m_uMarksSeen = marks;
+    if (m_uRestFrames == 0) return false;
+    // Far fewer changes than in the busy frames: what still moves may cover
+    // little of the window, and the frame after this one is compared again.
+    if (m_uFrameMarks * 2 < m_uBusyMarks) {
+        m_uRestFrames = 0;
+        return false;
+    }
+    --m_uRestFrames;
+    return true;
+}
+
+void CCRenderer::countBusyFrame(bool mostlyChanged)
+{
+    if (!mostlyChanged) {
+        m_uBusyFrames = 0;
+        m_uNextRest = kFirstRest;
+        return;
+    }
+    // The count stays at its top through a rest: the frame noted after it is
+    // drawn whole without a comparison, and when the one compared with it
+    // changed mostly again, the next, longer rest begins at once.
+    if (m_uBusyFrames < kBusyBeforeRest) ++m_uBusyFrames;
+    if (m_uBusyFrames < kBusyBeforeRest) return;
+    m_uRestFrames = std::max(m_uNextRest, kFirstRest);
+    m_uNextRest = std::min(m_uRestFrames * 2, kLongestRest);
+    m_uBusyMarks = m_uFrameMarks;
+}
+
+void CCRenderer::forgetBusyFrames()
+{
+    m_uBusyFrames = 0;
+    m_uRestFrames = 0;
+    m_uNextRest = kFirstRest;
 }
 
 NS_CC_END

@@ -295,6 +295,7 @@ void CCRenderer::setUpCreated()
     m_lastNotes = FrameNotes{};
     m_pixelsSerials.clear();
     m_bNoting = false;
+    forgetBusyFrames();
 }
 
 void CCRenderer::shutdown()
@@ -374,7 +375,8 @@ void CCRenderer::beginFrame(int frameWidth, int frameHeight, const ccColor4B& cl
     // drawings are noted and done at endFrame (the clear with them).
     releaseNotes(m_notes);
     m_notes.draws.clear();
-    m_bNoting = m_bDirect && m_bRedrawChangesOnly && m_pWindow;
+    const bool resting = restsFromNoting();
+    m_bNoting = m_bDirect && m_bRedrawChangesOnly && m_pWindow && !resting;
     if (m_bNoting)
         m_notes.surface = SDL_GetWindowSurface(m_pWindow);
     else

@@ -261,7 +261,20 @@ public:
     // whole frame as before. Drawings wholly covered by a later opaque
     // picture over the whole window (a scene under the summary's rays) are
     // left out either way: they could not show.
-    void setRedrawsOnlyChanges(bool on) { m_bRedrawChangesOnly = on; }
+    //
+    // A frame where most of the window changes (everything moves) is drawn
+    // whole, and noting and comparing its drawings spared nothing. After a
+    // few such frames in a row the next ones are drawn straight, as whole
+    // frames are, without notes, for a while: until the scene changes less
+    // than half as much as it did (CCDirector's marks of changes), or for a
+    // number of frames that doubles while the frames stay busy (up to about
+    // a second). Then one frame is noted again (and drawn whole), so that
+    // the next one can redraw only what changed.
+    void setRedrawsOnlyChanges(bool on)
+    {
+        m_bRedrawChangesOnly = on;
+        forgetBusyFrames();
+    }
     bool redrawsOnlyChanges() const { return m_bRedrawChangesOnly; }
     // True while the frame is the current target and is drawn straight into
     // the window's own pixels (the software renderer): there the frame is
@@ -271,6 +284,8 @@ public:
     // Pixels drawn again by the last frame, and whether it was drawn whole.
     size_t getRedrawnPixels() const { return m_uRedrawnPixels; }
     bool lastFrameWasWhole() const { return m_bLastFrameWhole; }
+    // Drawings the last frame noted (none when it was drawn straight).
+    size_t getNotedDraws() const { return m_uNotedDraws; }
 
     // Sets SDL's target and clip back to this layer's current state (after
     // code that switched SDL targets directly).
@@ -473,6 +488,15 @@ private:
     bool m_bOwnClipped = false;
     CCRect m_ownClip;
     size_t m_uRedrawnPixels = 0;
+    size_t m_uNotedDraws = 0;
+    // Frames where most of the window changes, drawn straight for a while
+    // (see setRedrawsOnlyChanges).
+    unsigned int m_uBusyFrames = 0;  // compared frames in a row that changed mostly
+    unsigned int m_uRestFrames = 0;  // frames still to be drawn without notes
+    unsigned int m_uNextRest = 0;    // frames the next rest lasts (0: the first rest's)
+    unsigned int m_uMarksSeen = 0;   // CCDirector's marks when this frame began
+    unsigned int m_uFrameMarks = 0;  // marks since the frame before
+    unsigned int m_uBusyMarks = 0;   // marks of the busy frame that began the rest
     unsigned long long m_uPixelsSerial = 0;
     std::unordered_map<SDL_Texture*, unsigned long long> m_pixelsSerials;
     FrameNotes m_notes, m_lastNotes;
@@ -514,6 +538,12 @@ private:
     // The last drawing of an opaque picture over the whole frame (none: -1).
     size_t coveringDraw(const std::vector<FrameDraw>& draws) const;
     void finishNotedFrame();
+    // Whether this frame, beginning, is drawn straight as part of a rest
+    // from noting (counts it and the scene's marks of changes).
+    bool restsFromNoting();
+    // A frame compared with the one before it, and whether most of it changed.
+    void countBusyFrame(bool mostlyChanged);
+    void forgetBusyFrames();
     void releaseNotes(FrameNotes& notes);
     // Frees the copies the frame just ended did not draw.
     void dropUnusedScaledCopies();

@@ -21,6 +21,25 @@ using rendering_test::patternTexture;
 
 namespace {
 
+// The software renderer drawing into a window of the given size.
+EngineDriver::Options damageTestWindow(int width, int height)
+{
+    EngineDriver::Options o;
+    o.frameWidth = (float)width;
+    o.frameHeight = (float)height;
+    o.renderer = "software";
+    return o;
+}
+
+// An opaque picture over the whole design-size window.
+CCSprite* addWindowPicture(CCNode* parent)
+{
+    CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, false, 4));
+    background->setPosition(ccp(683, 384));
+    parent->addChild(background);
+    return background;
+}
+
 struct Screen {
     CCScene* scene = nullptr;
     CCSprite* rays = nullptr;
@@ -114,9 +133,7 @@ Screen roomLike()
 {
     Screen s;
     s.scene = CCScene::create();
-    CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, false, 4));
-    background->setPosition(ccp(683, 384));
-    s.scene->addChild(background);
+    addWindowPicture(s.scene);
     CCSprite* tilted = CCSprite::createWithTexture(patternTexture(90, 90, true, 7));
     tilted->setPosition(ccp(480, 420));
     tilted->setRotation(8.f);
@@ -166,11 +183,7 @@ void keepFrame(CCRenderer* r, Played& out)
 // `warmUp` frames are played first, unrecorded.
 Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp = 0, int width = 1284, int height = 722)
 {
-    EngineDriver::Options o;
-    o.frameWidth = (float)width;
-    o.frameHeight = (float)height;
-    o.renderer = "software";
-    EngineDriver driver(o);
+    EngineDriver driver(damageTestWindow(width, height));
     CCRenderer* r = CCRenderer::sharedRenderer();
     r->setRedrawsOnlyChanges(onlyChanges);
     Screen s = build();
@@ -265,17 +278,11 @@ public:
 // ends of the stroke's reach fix that part first.
 Played playStroke(bool onlyChanges, int width, int height, bool growing = false)
 {
-    EngineDriver::Options o;
-    o.frameWidth = width;
-    o.frameHeight = height;
-    o.renderer = "software";
-    EngineDriver driver(o);
+    EngineDriver driver(damageTestWindow(width, height));
     CCRenderer* r = CCRenderer::sharedRenderer();
     r->setRedrawsOnlyChanges(onlyChanges);
     CCScene* scene = rendering_test::colourScene(ccc3(120, 200, 250));
-    CCSprite* background = CCSprite::createWithTexture(patternTexture(1366, 768, false, 4));
-    background->setPosition(ccp(683, 384));
-    scene->addChild(background);
+    addWindowPicture(scene);
     CCSprite* sheet = CCSprite::createWithTexture(patternTexture(1024, 768, false, 11));
     sheet->setPosition(ccp(171 + 512, 384));
     scene->addChild(sheet);
@@ -440,4 +447,127 @@ TEST(FrameDamage, PicturesAtTheirOwnSizeBetweenPixelsStayAsAWholeFrameShowsThem)
         if (size.first == 1366)
             EXPECT_EQ(rowsShown(whole.frames.back(), size.first, 85), 80) << "a button through x = 85 at its own size";
     }
+}
+
+namespace {
+
+// A screen where everything moves for a while and then little does: a picture
+// over the window, 200 turned pictures over most of it, and a coin that
+// starts moving once the rest stops.
+enum class Busy {
+    Turning,  // the 200 pictures turn (hundreds of the scene's changes a frame)
+    Sliding,  // the picture over the window slides (one change a frame)
+};
+
+struct BusyThenCalm {
+    std::vector<unsigned long long> frames;  // a digest of each frame's pixels
+    std::vector<size_t> noted;               // drawings each frame noted
+    std::vector<bool> part;                  // drawn in part
+    std::vector<size_t> redrawn;             // pixels drawn again
+};
+
+unsigned long long frameDigest(CCRenderer* r)
+{
+    unsigned long long h = 1469598103934665603ull;
+    if (CCImage* img = r->readFrame()) {
+        const unsigned char* p = img->getData();
+        for (size_t i = 0, n = (size_t)img->getDataLen(); i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        img->release();
+    }
+    return h;
+}
+
+BusyThenCalm playBusyThenCalm(bool onlyChanges, Busy busy, int width, int height, int busyFrames, int calmFrames)
+{
+    EngineDriver driver(damageTestWindow(width, height));
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    r->setRedrawsOnlyChanges(onlyChanges);
+    CCScene* scene = rendering_test::colourScene(ccc3(60, 40, 90));
+    CCSprite* background = addWindowPicture(scene);
+    std::vector<CCSprite*> turning;
+    CCTexture2D* picture = patternTexture(56, 56, true, 6);
+    for (int i = 0; i < 200; ++i) {
+        CCSprite* s = CCSprite::createWithTexture(picture);
+        s->setPosition(ccp(40.f + (float)(i % 20) * 68.f, 50.f + (float)(i / 20) * 74.f));
+        s->setRotation((float)(i * 17 % 360));
+        s->setColor(ccc3(255, (GLubyte)(100 + i % 155), (GLubyte)(255 - i % 200)));
+        if (busy == Busy::Turning) s->runAction(CCRepeatForever::create(CCRotateBy::create(1.f, 50.f)));
+        scene->addChild(s);
+        turning.push_back(s);
+    }
+    if (busy == Busy::Sliding) background->runAction(CCMoveBy::create(10.f, ccp(500, 0)));
+    CCSprite* coin = CCSprite::createWithTexture(patternTexture(48, 48, true, 3));
+    coin->setPosition(ccp(300, 200));
+    scene->addChild(coin, 1);
+    driver.run(scene);
+    driver.advance(1);  // the actions' first step moves nothing yet
+    BusyThenCalm out;
+    for (int i = 0; i < busyFrames + calmFrames; ++i) {
+        if (i == busyFrames) {
+            for (CCSprite* s : turning) s->stopAllActions();
+            background->stopAllActions();
+            coin->runAction(CCMoveBy::create(5.f, ccp(600, 300)));
+        }
+        driver.advance(1);
+        out.frames.push_back(frameDigest(r));
+        out.noted.push_back(r->getNotedDraws());
+        out.part.push_back(!r->lastFrameWasWhole());
+        out.redrawn.push_back(r->getRedrawnPixels());
+    }
+    r->setRedrawsOnlyChanges(true);
+    return out;
+}
+
+}  // namespace
+
+// Frames where most of the window changes are drawn whole anyway: after a few
+// of them the renderer stops noting and comparing their drawings (they cost
+// what whole frames cost), and once little moves (the scene changes far less,
+// or a rest of some frames runs out) the frames redraw only what changed
+// again, with the pixels of whole frames. Before, every busy frame noted its
+// 200 and more drawings and compared them with the last frame's.
+TEST(FrameDamage, FramesWhereEverythingMovesStopNotingUntilLittleMoves)
+{
+    const int busyFrames = 25, calmFrames = 20;
+    struct Case {
+        Busy busy;
+        const char* name;
+        // The calm frame (from 0) by which frames redraw only changes again.
+        int partialBy;
+    };
+    // The coin's first frame ends the rest when the scene's changes drop
+    // (the frame is noted and drawn whole, the next one in part); the sliding
+    // picture's changes are as few as the coin's, so the rest runs out first.
+    const Case cases[] = {{Busy::Turning, "200 pictures turning", 1},
+                          {Busy::Sliding, "the window's picture sliding", 16}};
+    const int sizes[][2] = {{1284, 722}, {1366, 768}, {1440, 810}};
+    for (const Case& c : cases)
+        for (const auto& size : sizes) {
+            const std::string where = std::string(c.name) + ", window " + std::to_string(size[0]) + "x" +
+                                      std::to_string(size[1]);
+            const BusyThenCalm whole = playBusyThenCalm(false, c.busy, size[0], size[1], busyFrames, calmFrames);
+            const BusyThenCalm changes = playBusyThenCalm(true, c.busy, size[0], size[1], busyFrames, calmFrames);
+            ASSERT_EQ(whole.frames.size(), changes.frames.size()) << where;
+            int notedBusy = 0;
+            for (int i = 0; i < busyFrames; ++i) {
+                EXPECT_FALSE(changes.part[(size_t)i]) << "busy frame " << i << ", " << where;
+                notedBusy += changes.noted[(size_t)i] > 0;
+            }
+            EXPECT_LE(notedBusy, busyFrames / 4) << "busy frames that noted their drawings, " << where;
+            int firstPart = -1;
+            for (int k = 0; k < calmFrames; ++k) {
+                const size_t i = (size_t)(busyFrames + k);
+                if (firstPart < 0 && changes.part[i]) firstPart = k;
+                if (firstPart >= 0) {
+                    EXPECT_TRUE(changes.part[i]) << "calm frame " << k << " after the first drawn in part, " << where;
+                    EXPECT_LT(changes.redrawn[i], (size_t)(size[0] * size[1] / 8))
+                        << "calm frame " << k << ", " << where;
+                }
+            }
+            EXPECT_GE(firstPart, 0) << "no calm frame was drawn in part, " << where;
+            EXPECT_LE(firstPart, c.partialBy) << where;
+            for (size_t i = 0; i < whole.frames.size(); ++i)
+                EXPECT_EQ(whole.frames[i], changes.frames[i])
+                    << "frame " << i << " differs from the frame drawn whole, " << where;
+        }
 }
