@@ -16,6 +16,7 @@ struct ReplyReader::Shared {
     bool done = false;
     bool json = false;
     bool object = false;
+    bool braceFirst = false;
     int status = 0;
     Json::Value reply;
     std::string text;
@@ -40,6 +41,7 @@ struct ReplyReaderWork {
             std::string text;
             Json::Value value;
             bool json = false;
+            const bool braceFirst = body.size() > 0 && body.data()[0] == '{';
             if constexpr (std::is_same_v<Body, std::string>) {
                 text.swap(body);
                 json = parseJsonText(text, value);
@@ -57,6 +59,7 @@ struct ReplyReaderWork {
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->json = json;
             shared->object = object;
+            shared->braceFirst = braceFirst;
             shared->status = status;
             if (object) shared->reply.swap(value);
             shared->text.swap(text);
@@ -107,6 +110,16 @@ void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::functio
         keepText);
 }
 
+void ReplyReader::readThenKeeping(CCHttpResponse* response, CCObject* keeper,
+                                  std::function<void(ReplyReader&)> whenRead)
+{
+    keeper->retain();
+    readThen(response, [keeper, whenRead = std::move(whenRead)](ReplyReader& reader) {
+        whenRead(reader);
+        keeper->release();
+    });
+}
+
 void ReplyReader::followSelf(float)
 {
     if (!done()) return;
@@ -130,6 +143,7 @@ bool ReplyReader::done()
         if (!shared->done) return false;
         json = shared->json;
         object = shared->object;
+        braceFirst = shared->braceFirst;
         replyStatus = shared->status;
         parsed.swap(shared->reply);
         text.swap(shared->text);

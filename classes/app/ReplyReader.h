@@ -36,6 +36,11 @@ public:
     // on screen, and the owner is kept until then.
     static void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCNode* owner,
                          std::function<void(ReplyReader&)> whenRead, bool keepText = false);
+    // The same for a reply that must be seen whether or not its screen is
+    // still shown (what it stores, what it settles): `keeper` is kept until
+    // `whenRead` has run, which checks itself what it may still show.
+    static void readThenKeeping(cocos2d::extension::CCHttpResponse* response, cocos2d::CCObject* keeper,
+                                std::function<void(ReplyReader&)> whenRead);
     // Lets the parsed reply go on a worker thread.
     ~ReplyReader() override;
 
@@ -45,6 +50,9 @@ public:
     bool isJson() const { return json; }
     // A JSON object (once done).
     bool isObject() const { return object; }
+    // Whether the reply's first byte is "{" (once done): some requests take
+    // nothing else for an answer, not even blanks before it.
+    bool beginsWithBrace() const { return braceFirst; }
     // The reply's "status" as Utils::replyStatus reads it: 0 for text that is
     // no JSON object.
     int status() const { return replyStatus; }
@@ -68,6 +76,7 @@ private:
     bool finished = false;
     bool json = false;
     bool object = false;
+    bool braceFirst = false;
     int replyStatus = 0;
     Json::Value parsed;
     std::string text;

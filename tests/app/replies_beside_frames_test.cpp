@@ -1,0 +1,253 @@
+// Replies that are normally a status and a message are read beside the
+// frames like the long ones: a reply of megabytes handed to its screen is
+// taken from the response (not copied) and not read in the frame it arrives,
+// and the screen answers it a few frames later as it always did.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "../learning/screens_support.h"
+#include "../support/DeliveredReply.h"
+#include "accounts/CheckUpdate.h"
+#include "accounts/Login.h"
+#include "accounts/Setting.h"
+#include "app/LanguagePack.h"
+#include "app/Tools_SelectScroll.h"
+#include "classroom/TeacherLogin.h"
+#include "learning/SyllabusSelection.h"
+#include "painting/PH_StepDraw_MyPainting.h"
+#include "painting/PH_StepDraw_NewPainting.h"
+#include "painting/PaintingEditor.h"
+#include "tools/CreateDemo.h"
+#include "tools/Demo.h"
+
+using namespace cocos2d;
+using cocos2d::extension::CCHttpResponse;
+using numiko::testing::EngineDriver;
+
+namespace {
+
+// A reply with `members` and three megabytes the screens do not read.
+std::string besideFramesReply(const std::string& members)
+{
+    return "{" + members + R"(,"padding":")" + std::string(3 << 20, 'p') + "\"}";
+}
+
+// A shown label holds this text.
+bool besideFramesShows(EngineDriver& driver, const std::string& text)
+{
+    return EngineDriver::findIf(driver.scene(), [&](CCNode* n) {
+               return EngineDriver::labelText(n).find(text) != std::string::npos && EngineDriver::isShown(n);
+           }) != nullptr;
+}
+
+bool besideFramesShowsKey(EngineDriver& driver, const char* key)
+{
+    return besideFramesShows(driver, LanguagePack::getStringForKey(key));
+}
+
+// Frames until the screen just asked for is shown and whatever it asked
+// for itself has come.
+void besideFramesSettle(EngineDriver& driver)
+{
+    driver.advance(2);
+    driver.settle();
+}
+
+// A scene holding `layer` (added at z 6, as the start screens add their
+// panels), shown and settled.
+void besideFramesRun(EngineDriver& driver, CCNode* layer)
+{
+    CCScene* scene = CCScene::create();
+    CCLayer* host = CCLayer::create();
+    scene->addChild(host);
+    host->addChild(layer, 6);
+    driver.run(scene);
+    besideFramesSettle(driver);
+}
+
+class RepliesBesideFrames : public screens::ScreenFixture {
+protected:
+    ~RepliesBesideFrames() override { isTeacherEdition = false; }
+};
+
+struct ReplyKind {
+    const char* request;
+    std::string body;
+    // Opens the screen that asked, once any reply of its own is in.
+    std::function<CCNode*(EngineDriver&)> open;
+    // Hands the reply to the screen's handler as the web client does.
+    std::function<void(CCNode*, CCHttpResponse*)> deliver;
+    // Whether the screen has answered the reply.
+    std::function<bool(EngineDriver&, CCNode*)> answered;
+};
+
+std::function<bool(EngineDriver&, CCNode*)> besideFramesShowsMessage(const char* key)
+{
+    return [key](EngineDriver& driver, CCNode*) { return besideFramesShowsKey(driver, key); };
+}
+
+}  // namespace
+
+TEST_F(RepliesBesideFrames, AReplyOfMegabytesIsNotReadInTheFrameItArrives)
+{
+    Tools_SelectScroll::currentYear = [] { return 2026; };
+    const std::string refusal = R"("status":"0","message":"")";
+    const ReplyKind kinds[] = {
+        {"the pupil's password reminder", besideFramesReply(R"("status":"0","message":"email is not format")"),
+         [](EngineDriver& driver) -> CCNode* {
+             Login* login = Login::create();
+             login->setupPanel();
+             besideFramesRun(driver, login);
+             login->onForgotPasswordButton(nullptr);
+             return login;
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<Login*>(screen)->onPasswordReply(nullptr, r); },
+         besideFramesShowsMessage("email_error_format")},
+        {"the teacher's password reminder", besideFramesReply(R"("status":"0","message":"try again tomorrow")"),
+         [](EngineDriver& driver) -> CCNode* {
+             isTeacherEdition = true;
+             driver.run(TeacherLogin::scene());
+             besideFramesSettle(driver);
+             TeacherLogin* login = driver.findRunning<TeacherLogin>();
+             login->showRecoveryPanel(nullptr);
+             return login;
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<TeacherLogin*>(screen)->onPasswordReply(nullptr, r); },
+         [](EngineDriver& driver, CCNode*) { return besideFramesShows(driver, "try again tomorrow"); }},
+        {"the profile's save", besideFramesReply(R"("status":"0","message":"username has been used")"),
+         [](EngineDriver& driver) -> CCNode* {
+             Setting* setting = Setting::create();
+             besideFramesRun(driver, setting);
+             return setting;
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<Setting*>(screen)->onSaveReply(nullptr, r); },
+         besideFramesShowsMessage("username_used")},
+        {"the class's change", besideFramesReply(R"("status":"0","message":"uid not exist")"),
+         [](EngineDriver& driver) -> CCNode* {
+             Setting* setting = Setting::create();
+             besideFramesRun(driver, setting);
+             return setting;
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<Setting*>(screen)->onClassReply(nullptr, r); },
+         besideFramesShowsMessage("classuid_erro")},
+        {"the kept book at the start-up check", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(CCScene::create());
+             // Without a signed-in name the check stays idle: only the
+             // reply handed to it moves it.
+             loginName.clear();
+             checkUpdatePending = true;
+             CheckUpdate* checker = CheckUpdate::create();
+             CCDirector::sharedDirector()->setNotificationNode(checker);
+             besideFramesSettle(driver);
+             return checker;
+         },
+         [](CCNode* screen, CCHttpResponse* r) {
+             static_cast<CheckUpdate*>(screen)->changeDefaultBookOnFinished(nullptr, r);
+         },
+         [](EngineDriver& driver, CCNode*) {
+             return driver.logContains("CheckUpdate::changeDefaultBookOnFinished(), line:");
+         }},
+        {"the syllabus list", besideFramesReply(R"("status":"0","message":"The syllabuses are being renewed")"),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(SyllabusSelection::scene());
+             besideFramesSettle(driver);
+             return driver.findRunning<SyllabusSelection>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) {
+             static_cast<SyllabusSelection*>(screen)->onHttpRequestCompleted(nullptr, r);
+         },
+         [](EngineDriver& driver, CCNode*) { return besideFramesShows(driver, "The syllabuses are being renewed"); }},
+        {"the practice summary's upload", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             CCScene* question = CCScene::create();
+             CCLayer* layer = CCLayer::create();
+             question->addChild(layer);
+             driver.run(question);
+             Summary* summary = Summary::show(layer, 1, 10101, {0, 0, 0});
+             besideFramesSettle(driver);
+             return summary;
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<Summary*>(screen)->onHistoryUploaded(nullptr, r); },
+         besideFramesShowsMessage("upload_failed")},
+        {"the demonstrations' list",
+         besideFramesReply(R"("status":"1","demos":[{"id":"71","created":"today","demo":)"
+                           R"("{\"width\":1366,\"height\":768,\"drawlines\":[]}"}])"),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(CCScene::create());
+             CCDirector::sharedDirector()->pushScene(Demo::scene("", "", "", "1030101", "", "1", "k-mia-0001"));
+             besideFramesSettle(driver);
+             return driver.findRunning<Demo>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<Demo*>(screen)->onDemosReply(nullptr, r); },
+         [](EngineDriver&, CCNode* screen) {
+             const std::vector<std::string>& ids = static_cast<Demo*>(screen)->getDemoIds();
+             return std::find(ids.begin(), ids.end(), "71") != ids.end();
+         }},
+        {"a demonstration's delete", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(CCScene::create());
+             CCDirector::sharedDirector()->pushScene(Demo::scene("", "", "", "1030101", "", "1", "k-mia-0001"));
+             besideFramesSettle(driver);
+             return driver.findRunning<Demo>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<Demo*>(screen)->onDeleteReply(nullptr, r); },
+         besideFramesShowsMessage("delete_failed")},
+        {"a demonstration's upload", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(CCScene::create());
+             CCDirector::sharedDirector()->pushScene(CreateDemo::scene("", "1030101", "1"));
+             besideFramesSettle(driver);
+             return driver.findRunning<CreateDemo>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<CreateDemo*>(screen)->onSaveReply(nullptr, r); },
+         besideFramesShowsMessage("save_failed")},
+        {"a new painting's save", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(PH_StepDraw_NewPainting::scene());
+             besideFramesSettle(driver);
+             return driver.findRunning<PaintingEditor>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<PaintingEditor*>(screen)->onSaveCompleted(nullptr, r); },
+         besideFramesShowsMessage("save_failed")},
+        {"a painting's update", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(PH_StepDraw_NewPainting::scene());
+             besideFramesSettle(driver);
+             return driver.findRunning<PaintingEditor>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) { static_cast<PaintingEditor*>(screen)->onUpdateCompleted(nullptr, r); },
+         besideFramesShowsMessage("save_failed")},
+        {"a painting's delete", besideFramesReply(refusal),
+         [](EngineDriver& driver) -> CCNode* {
+             driver.run(PH_StepDraw_MyPainting::scene(
+                 R"({"drawlines":[{"B":0,"G":0,"R":255,"points":[10,20,30,40],"size":2,"type":1}],)"
+                 R"("height":768,"width":1024})",
+                 "58"));
+             besideFramesSettle(driver);
+             return driver.findRunning<PH_StepDraw_MyPainting>();
+         },
+         [](CCNode* screen, CCHttpResponse* r) {
+             static_cast<PH_StepDraw_MyPainting*>(screen)->onDeleteCompleted(nullptr, r);
+         },
+         besideFramesShowsMessage("save_failed")},
+    };
+    for (const ReplyKind& kind : kinds) {
+        SCOPED_TRACE(kind.request);
+        CCNode* screen = kind.open(driver);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_FALSE(kind.answered(driver, screen)) << "answered before any reply";
+        numiko_test::DeliveredReply reply(kind.body);
+        kind.deliver(screen, reply.response);
+        EXPECT_TRUE(reply.bytesTaken()) << "the reply was copied in the frame it came";
+        EXPECT_FALSE(kind.answered(driver, screen)) << "the reply was read in the frame it came";
+        EXPECT_TRUE(driver.stepUntil([&] { return kind.answered(driver, screen); }))
+            << "the screen never answered the reply once read";
+        if (CCNode* checker = CCDirector::sharedDirector()->getNotificationNode()) {
+            checker->onExit();
+            CCDirector::sharedDirector()->setNotificationNode(nullptr);
+        }
+        isTeacherEdition = false;
+    }
+}
