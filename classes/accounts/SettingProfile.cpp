@@ -92,13 +92,9 @@ void Setting::onSaveReply(CCHttpClient*, CCHttpResponse* response)
 {
     CCLog("save data");
     if (!getParent()) return;  // the screen was left meanwhile
-    if (!response || !response->isSucceed()) {
-        onSaveRead(nullptr);
-        return;
-    }
     // Read on a worker: a reply of megabytes does not stop the screen, which
     // waits behind its blocker until it is read.
-    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onSaveRead(&read); });
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onSaveRead(read); });
 }
 
 void Setting::onSaveRead(ReplyReader* read)
@@ -194,12 +190,8 @@ void Setting::onClassButton(CCObject*)
 void Setting::onClassReply(CCHttpClient*, CCHttpResponse* response)
 {
     if (!getParent()) return;
-    if (!response || !response->isSucceed()) {
-        onClassRead(nullptr);
-        return;
-    }
     // Read on a worker, as the profile's save.
-    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onClassRead(&read); });
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onClassRead(read); });
 }
 
 void Setting::onClassRead(ReplyReader* read)

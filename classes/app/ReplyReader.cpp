@@ -111,11 +111,15 @@ void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::functio
 }
 
 void ReplyReader::readThenKeeping(CCHttpResponse* response, CCObject* keeper,
-                                  std::function<void(ReplyReader&)> whenRead)
+                                  std::function<void(ReplyReader*)> whenRead)
 {
+    if (!response || !response->isSucceed()) {
+        whenRead(nullptr);
+        return;
+    }
     keeper->retain();
     readThen(response, [keeper, whenRead = std::move(whenRead)](ReplyReader& reader) {
-        whenRead(reader);
+        whenRead(&reader);
         keeper->release();
     });
 }

@@ -36,11 +36,13 @@ public:
     // on screen, and the owner is kept until then.
     static void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCNode* owner,
                          std::function<void(ReplyReader&)> whenRead, bool keepText = false);
-    // The same for a reply that must be seen whether or not its screen is
-    // still shown (what it stores, what it settles): `keeper` is kept until
-    // `whenRead` has run, which checks itself what it may still show.
+    // The same for a reply that must be answered whether or not its screen
+    // is still shown (what it stores, what it settles), a failed transfer
+    // too: `whenRead` gets null at once when the transfer failed, else the
+    // reader in a later frame, `keeper` kept until then. `whenRead` checks
+    // itself what it may still show.
     static void readThenKeeping(cocos2d::extension::CCHttpResponse* response, cocos2d::CCObject* keeper,
-                                std::function<void(ReplyReader&)> whenRead);
+                                std::function<void(ReplyReader*)> whenRead);
     // Lets the parsed reply go on a worker thread.
     ~ReplyReader() override;
 

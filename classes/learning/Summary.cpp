@@ -305,14 +305,11 @@ void Summary::uploadHistory()
 
 void Summary::onHistoryUploaded(CCHttpClient*, CCHttpResponse* response)
 {
-    if (!response || !response->isSucceed()) {
-        onHistoryAnswer(0);
-        return;
-    }
     // Read on a worker, "status" with it: a reply of megabytes does not stop
     // the frames. The coins are settled whether or not the pupil is still
-    // here.
-    ReplyReader::readThenKeeping(response, this, [this](ReplyReader& read) { onHistoryAnswer(read.status()); });
+    // here; a failed transfer grants nothing either.
+    ReplyReader::readThenKeeping(response, this,
+                                 [this](ReplyReader* read) { onHistoryAnswer(read ? read->status() : 0); });
 }
 
 void Summary::onHistoryAnswer(int status)

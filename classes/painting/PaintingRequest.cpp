@@ -41,21 +41,21 @@ Reply read(CCHttpResponse* response)
 
 void readThen(CCHttpResponse* response, CCObject* keeper, std::function<void(const Reply&)> whenRead)
 {
-    if (!response || !response->isSucceed()) {
-        whenRead(Reply());
-        return;
-    }
-    ReplyReader::readThenKeeping(response, keeper, [whenRead = std::move(whenRead)](ReplyReader& read) {
+    ReplyReader::readThenKeeping(response, keeper, [whenRead = std::move(whenRead)](ReplyReader* read) {
         Reply reply;
+        if (!read) {
+            whenRead(reply);
+            return;
+        }
         reply.kind = ReplyKind::ServerMaintenance;
-        if (read.beginsWithBrace() && read.isObject()) {
+        if (read->beginsWithBrace() && read->isObject()) {
             reply.kind = ReplyKind::Answered;
-            reply.json.swap(read.reply());
+            reply.json.swap(read->reply());
             reply.status = replyText(reply.json, "status");
         }
         whenRead(reply);
         // The reader lets a large reply go on a worker.
-        reply.json.swap(read.reply());
+        reply.json.swap(read->reply());
     });
 }
 

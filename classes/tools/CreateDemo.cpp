@@ -427,13 +427,9 @@ bool CreateDemo::gone() { return leaving || !isRunning(); }
 void CreateDemo::onSaveReply(CCHttpClient*, CCHttpResponse* response)
 {
     CCLog("The Response Code : %d .", response ? response->getResponseCode() : 0);
-    if (!response || !response->isSucceed()) {
-        onSaveRead(nullptr);
-        return;
-    }
     // Read on a worker: a reply of megabytes does not stop the frames. The
     // recorder stays saving until it is read.
-    ReplyReader::readThenKeeping(response, this, [this](ReplyReader& read) { onSaveRead(&read); });
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onSaveRead(read); });
 }
 
 void CreateDemo::onSaveRead(ReplyReader* read)

@@ -33,19 +33,6 @@ bool usableReply(ReplyReader* read, const Json::Value*& reply)
     return true;
 }
 
-// Reads the reply on a worker: a reply of megabytes does not stop the
-// frames. The page is kept until `whenRead` has run, which finds out itself
-// whether the page was left meanwhile; a transfer that failed is told at once.
-void readThen(CCHttpResponse* response, CCObject* page, std::function<void(ReplyReader*)> whenRead)
-{
-    if (!response || !response->isSucceed()) {
-        whenRead(nullptr);
-        return;
-    }
-    ReplyReader::readThenKeeping(response, page,
-                                 [whenRead = std::move(whenRead)](ReplyReader& read) { whenRead(&read); });
-}
-
 std::string textMember(const Json::Value& object, const char* name) { return jsonText(jsonMember(object, name)); }
 
 bool statusIsOne(const Json::Value& reply) { return textMember(reply, "status") == "1"; }
@@ -485,7 +472,9 @@ void Demo::requestDelete(const std::string& body)
 
 void Demo::onDemosReply(CCHttpClient*, CCHttpResponse* response)
 {
-    readThen(response, this, [this](ReplyReader* read) { onDemosRead(read); });
+    // Read on a worker: a reply of megabytes does not stop the frames. The
+    // page finds out itself whether it was left meanwhile.
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onDemosRead(read); });
 }
 
 void Demo::onDemosRead(ReplyReader* read)
@@ -524,7 +513,7 @@ void Demo::onDemosRead(ReplyReader* read)
 
 void Demo::onDeleteReply(CCHttpClient*, CCHttpResponse* response)
 {
-    readThen(response, this, [this](ReplyReader* read) { onDeleteRead(read); });
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onDeleteRead(read); });
 }
 
 void Demo::onDeleteRead(ReplyReader* read)

@@ -54,16 +54,44 @@ void besideFramesSettle(EngineDriver& driver)
     driver.settle();
 }
 
-// A scene holding `layer` (added at z 6, as the start screens add their
-// panels), shown and settled.
-void besideFramesRun(EngineDriver& driver, CCNode* layer)
+using BesideFramesOpen = std::function<CCNode*(EngineDriver&)>;
+
+// Shows the scene `make` gives and finds its layer of class T.
+template <class T>
+BesideFramesOpen besideFramesScene(std::function<CCScene*()> make)
+{
+    return [make](EngineDriver& driver) -> CCNode* {
+        driver.run(make());
+        besideFramesSettle(driver);
+        return driver.findRunning<T>();
+    };
+}
+
+// The same for a scene pushed over a page, as the toolboxes open the
+// demonstrations.
+template <class T>
+BesideFramesOpen besideFramesPushed(std::function<CCScene*()> make)
+{
+    return [make](EngineDriver& driver) -> CCNode* {
+        driver.run(CCScene::create());
+        CCDirector::sharedDirector()->pushScene(make());
+        besideFramesSettle(driver);
+        return driver.findRunning<T>();
+    };
+}
+
+// A panel of class T on a layer of its own (at z 6, as the start screens
+// add their panels).
+template <class T>
+T* besideFramesPanel(EngineDriver& driver, T* panel)
 {
     CCScene* scene = CCScene::create();
     CCLayer* host = CCLayer::create();
     scene->addChild(host);
-    host->addChild(layer, 6);
+    host->addChild(panel, 6);
     driver.run(scene);
     besideFramesSettle(driver);
+    return panel;
 }
 
 class RepliesBesideFrames : public screens::ScreenFixture {
@@ -75,7 +103,7 @@ struct ReplyKind {
     const char* request;
     std::string body;
     // Opens the screen that asked, once any reply of its own is in.
-    std::function<CCNode*(EngineDriver&)> open;
+    BesideFramesOpen open;
     // Hands the reply to the screen's handler as the web client does.
     std::function<void(CCNode*, CCHttpResponse*)> deliver;
     // Whether the screen has answered the reply.
@@ -93,13 +121,14 @@ TEST_F(RepliesBesideFrames, AReplyOfMegabytesIsNotReadInTheFrameItArrives)
 {
     Tools_SelectScroll::currentYear = [] { return 2026; };
     const std::string refusal = R"("status":"0","message":"")";
+    // The demonstrations of a question, as a page's toolbox opens them.
+    const auto demoListScene = [] { return Demo::scene("", "", "", "1030101", "", "1", "k-mia-0001"); };
     const ReplyKind kinds[] = {
         {"the pupil's password reminder", besideFramesReply(R"("status":"0","message":"email is not format")"),
          [](EngineDriver& driver) -> CCNode* {
              Login* login = Login::create();
              login->setupPanel();
-             besideFramesRun(driver, login);
-             login->onForgotPasswordButton(nullptr);
+             besideFramesPanel(driver, login)->onForgotPasswordButton(nullptr);
              return login;
          },
          [](CCNode* screen, CCHttpResponse* r) { static_cast<Login*>(screen)->onPasswordReply(nullptr, r); },
@@ -107,28 +136,18 @@ TEST_F(RepliesBesideFrames, AReplyOfMegabytesIsNotReadInTheFrameItArrives)
         {"the teacher's password reminder", besideFramesReply(R"("status":"0","message":"try again tomorrow")"),
          [](EngineDriver& driver) -> CCNode* {
              isTeacherEdition = true;
-             driver.run(TeacherLogin::scene());
-             besideFramesSettle(driver);
-             TeacherLogin* login = driver.findRunning<TeacherLogin>();
-             login->showRecoveryPanel(nullptr);
+             CCNode* login = besideFramesScene<TeacherLogin>(TeacherLogin::scene)(driver);
+             if (login) static_cast<TeacherLogin*>(login)->showRecoveryPanel(nullptr);
              return login;
          },
          [](CCNode* screen, CCHttpResponse* r) { static_cast<TeacherLogin*>(screen)->onPasswordReply(nullptr, r); },
          [](EngineDriver& driver, CCNode*) { return besideFramesShows(driver, "try again tomorrow"); }},
         {"the profile's save", besideFramesReply(R"("status":"0","message":"username has been used")"),
-         [](EngineDriver& driver) -> CCNode* {
-             Setting* setting = Setting::create();
-             besideFramesRun(driver, setting);
-             return setting;
-         },
+         [](EngineDriver& driver) -> CCNode* { return besideFramesPanel(driver, Setting::create()); },
          [](CCNode* screen, CCHttpResponse* r) { static_cast<Setting*>(screen)->onSaveReply(nullptr, r); },
          besideFramesShowsMessage("username_used")},
         {"the class's change", besideFramesReply(R"("status":"0","message":"uid not exist")"),
-         [](EngineDriver& driver) -> CCNode* {
-             Setting* setting = Setting::create();
-             besideFramesRun(driver, setting);
-             return setting;
-         },
+         [](EngineDriver& driver) -> CCNode* { return besideFramesPanel(driver, Setting::create()); },
          [](CCNode* screen, CCHttpResponse* r) { static_cast<Setting*>(screen)->onClassReply(nullptr, r); },
          besideFramesShowsMessage("classuid_erro")},
         {"the kept book at the start-up check", besideFramesReply(refusal),
@@ -150,11 +169,7 @@ TEST_F(RepliesBesideFrames, AReplyOfMegabytesIsNotReadInTheFrameItArrives)
              return driver.logContains("CheckUpdate::changeDefaultBookOnFinished(), line:");
          }},
         {"the syllabus list", besideFramesReply(R"("status":"0","message":"The syllabuses are being renewed")"),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(SyllabusSelection::scene());
-             besideFramesSettle(driver);
-             return driver.findRunning<SyllabusSelection>();
-         },
+         besideFramesScene<SyllabusSelection>(SyllabusSelection::scene),
          [](CCNode* screen, CCHttpResponse* r) {
              static_cast<SyllabusSelection*>(screen)->onHttpRequestCompleted(nullptr, r);
          },
@@ -174,60 +189,33 @@ TEST_F(RepliesBesideFrames, AReplyOfMegabytesIsNotReadInTheFrameItArrives)
         {"the demonstrations' list",
          besideFramesReply(R"("status":"1","demos":[{"id":"71","created":"today","demo":)"
                            R"("{\"width\":1366,\"height\":768,\"drawlines\":[]}"}])"),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(CCScene::create());
-             CCDirector::sharedDirector()->pushScene(Demo::scene("", "", "", "1030101", "", "1", "k-mia-0001"));
-             besideFramesSettle(driver);
-             return driver.findRunning<Demo>();
-         },
+         besideFramesPushed<Demo>(demoListScene),
          [](CCNode* screen, CCHttpResponse* r) { static_cast<Demo*>(screen)->onDemosReply(nullptr, r); },
          [](EngineDriver&, CCNode* screen) {
              const std::vector<std::string>& ids = static_cast<Demo*>(screen)->getDemoIds();
              return std::find(ids.begin(), ids.end(), "71") != ids.end();
          }},
-        {"a demonstration's delete", besideFramesReply(refusal),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(CCScene::create());
-             CCDirector::sharedDirector()->pushScene(Demo::scene("", "", "", "1030101", "", "1", "k-mia-0001"));
-             besideFramesSettle(driver);
-             return driver.findRunning<Demo>();
-         },
+        {"a demonstration's delete", besideFramesReply(refusal), besideFramesPushed<Demo>(demoListScene),
          [](CCNode* screen, CCHttpResponse* r) { static_cast<Demo*>(screen)->onDeleteReply(nullptr, r); },
          besideFramesShowsMessage("delete_failed")},
         {"a demonstration's upload", besideFramesReply(refusal),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(CCScene::create());
-             CCDirector::sharedDirector()->pushScene(CreateDemo::scene("", "1030101", "1"));
-             besideFramesSettle(driver);
-             return driver.findRunning<CreateDemo>();
-         },
+         besideFramesPushed<CreateDemo>([] { return CreateDemo::scene("", "1030101", "1"); }),
          [](CCNode* screen, CCHttpResponse* r) { static_cast<CreateDemo*>(screen)->onSaveReply(nullptr, r); },
          besideFramesShowsMessage("save_failed")},
         {"a new painting's save", besideFramesReply(refusal),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(PH_StepDraw_NewPainting::scene());
-             besideFramesSettle(driver);
-             return driver.findRunning<PaintingEditor>();
-         },
+         besideFramesScene<PaintingEditor>([] { return PH_StepDraw_NewPainting::scene(); }),
          [](CCNode* screen, CCHttpResponse* r) { static_cast<PaintingEditor*>(screen)->onSaveCompleted(nullptr, r); },
          besideFramesShowsMessage("save_failed")},
         {"a painting's update", besideFramesReply(refusal),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(PH_StepDraw_NewPainting::scene());
-             besideFramesSettle(driver);
-             return driver.findRunning<PaintingEditor>();
-         },
+         besideFramesScene<PaintingEditor>([] { return PH_StepDraw_NewPainting::scene(); }),
          [](CCNode* screen, CCHttpResponse* r) { static_cast<PaintingEditor*>(screen)->onUpdateCompleted(nullptr, r); },
          besideFramesShowsMessage("save_failed")},
-        {"a painting's delete", besideFramesReply(refusal),
-         [](EngineDriver& driver) -> CCNode* {
-             driver.run(PH_StepDraw_MyPainting::scene(
+        {"a painting's delete", besideFramesReply(refusal), besideFramesScene<PH_StepDraw_MyPainting>([] {
+             return PH_StepDraw_MyPainting::scene(
                  R"({"drawlines":[{"B":0,"G":0,"R":255,"points":[10,20,30,40],"size":2,"type":1}],)"
                  R"("height":768,"width":1024})",
-                 "58"));
-             besideFramesSettle(driver);
-             return driver.findRunning<PH_StepDraw_MyPainting>();
-         },
+                 "58");
+         }),
          [](CCNode* screen, CCHttpResponse* r) {
              static_cast<PH_StepDraw_MyPainting*>(screen)->onDeleteCompleted(nullptr, r);
          },
