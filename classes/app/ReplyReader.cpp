@@ -97,15 +97,26 @@ void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyRea
                                                                    0, false);
 }
 
+namespace {
+// An object kept for a reader's callback: let go with the callback, after it
+// ran or unrun (a reader dropped before its reply was read, as when the
+// program ends, keeps nothing alive).
+class KeptFor {
+public:
+    explicit KeptFor(CCObject* object) : kept(object, [](CCObject* o) { o->release(); }) { object->retain(); }
+
+private:
+    std::shared_ptr<CCObject> kept;
+};
+}  // namespace
+
 void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead,
                            bool keepText)
 {
-    owner->retain();
     readThen(
         response,
-        [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
+        [owner, kept = KeptFor(owner), whenRead = std::move(whenRead)](ReplyReader& reader) {
             if (owner->isRunning()) whenRead(reader);
-            owner->release();
         },
         keepText);
 }
@@ -117,11 +128,8 @@ void ReplyReader::readThenKeeping(CCHttpResponse* response, CCObject* keeper,
         whenRead(nullptr);
         return;
     }
-    keeper->retain();
-    readThen(response, [keeper, whenRead = std::move(whenRead)](ReplyReader& reader) {
-        whenRead(&reader);
-        keeper->release();
-    });
+    readThen(response,
+             [kept = KeptFor(keeper), whenRead = std::move(whenRead)](ReplyReader& reader) { whenRead(&reader); });
 }
 
 void ReplyReader::followSelf(float)

@@ -33,14 +33,15 @@ public:
     static void readThen(cocos2d::extension::CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead,
                          bool keepText = false);
     // The same for a screen: `whenRead` is called only while `owner` is still
-    // on screen, and the owner is kept until then.
+    // on screen, and the owner is kept until then (or until the reader is
+    // let go unread, as when the program ends).
     static void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCNode* owner,
                          std::function<void(ReplyReader&)> whenRead, bool keepText = false);
     // The same for a reply that must be answered whether or not its screen
     // is still shown (what it stores, what it settles), a failed transfer
     // too: `whenRead` gets null at once when the transfer failed, else the
-    // reader in a later frame, `keeper` kept until then. `whenRead` checks
-    // itself what it may still show.
+    // reader in a later frame, `keeper` kept until then (as the owner
+    // above). `whenRead` checks itself what it may still show.
     static void readThenKeeping(cocos2d::extension::CCHttpResponse* response, cocos2d::CCObject* keeper,
                                 std::function<void(ReplyReader*)> whenRead);
     // Lets the parsed reply go on a worker thread.

@@ -12,6 +12,7 @@
 #include "accounts/Login.h"
 #include "accounts/Setting.h"
 #include "app/LanguagePack.h"
+#include "app/ReplyReader.h"
 #include "app/Tools_SelectScroll.h"
 #include "classroom/TeacherLogin.h"
 #include "learning/SyllabusSelection.h"
@@ -237,5 +238,34 @@ TEST_F(RepliesBesideFrames, AReplyOfMegabytesIsNotReadInTheFrameItArrives)
             CCDirector::sharedDirector()->setNotificationNode(nullptr);
         }
         isTeacherEdition = false;
+    }
+}
+
+// A reply still being read when the program ends (the director let go) keeps
+// nothing alive: the screen that asked, or the object kept for it, goes as
+// if the reply had been answered.
+TEST(RepliesBesideFramesAtTheEnd, AReaderLetGoUnreadLetsWhatItKeptGo)
+{
+    struct Way {
+        const char* name;
+        void (*read)(CCHttpResponse*, CCNode*);
+    } ways[] = {
+        {"for a screen",
+         [](CCHttpResponse* r, CCNode* owner) { ReplyReader::readThen(r, owner, [](ReplyReader&) {}); }},
+        {"keeping an object",
+         [](CCHttpResponse* r, CCNode* keeper) { ReplyReader::readThenKeeping(r, keeper, [](ReplyReader*) {}); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CCNode* screen = new CCNode();
+        {
+            EngineDriver driver;
+            numiko_test::DeliveredReply reply(besideFramesReply(R"("status":"1")"));
+            way.read(reply.response, screen);
+            EXPECT_EQ(screen->retainCount(), 2u) << "the screen is not kept while its reply is read";
+            // No frame runs: the reply is never answered.
+        }
+        EXPECT_EQ(screen->retainCount(), 1u) << "the screen stays kept by a reader that is gone";
+        screen->release();
     }
 }
