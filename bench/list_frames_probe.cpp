@@ -19,6 +19,9 @@
 //                        the sign-in (the chapter screen shown): the check's
 //                        reply, its store, the reminder and the screen
 //                        settling after it, without the sign-in's own frames
+//   BM_ListFrames/11     a pupil's profile saved in the settings, answered
+//                        with 10 MB (a reply normally of a status and a
+//                        message)
 //
 // Each run takes a minute or two (the store itself is spread over frames);
 // NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
@@ -87,9 +90,9 @@ std::string largeRegistrationReply(const std::string& key, const std::string& na
     return Json::FastWriter().write(reply);
 }
 
-// A sign-in that succeeds: `members` (JSON members, each followed by a comma)
-// and 10 MB of members the program does not read.
-std::string largeSignInReply(const std::string& members)
+// A reply of `members` (JSON members, each followed by a comma; a sign-in or
+// a save that succeeds) and 10 MB of members the program does not read.
+std::string largeReply(const std::string& members)
 {
     std::string body = "{" + members + R"("classes":[)";
     for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
@@ -168,11 +171,10 @@ void BM_ListFrames(benchmark::State& state)
         };
         program = e2e::makeTeacherEdition(root, program) + "/numiko";
         if (which == 4)
-            server.faults().replaceReply(
-                "/user_login",
-                largeSignInReply(R"("status":"1","id":"10","key":"k-lin-0010","book_id":"301",)"
-                                 R"("syllabus_name":"Maths ","book_name":"Grade 2",)"),
-                200, 1);
+            server.faults().replaceReply("/user_login",
+                                         largeReply(R"("status":"1","id":"10","key":"k-lin-0010","book_id":"301",)"
+                                                    R"("syllabus_name":"Maths ","book_name":"Grade 2",)"),
+                                         200, 1);
         road.wait(20).tap(1229, 75).wait(30).tap(W / 2, 0.6f * H).type("mslin").tap(W / 2, 0.47f * H).type("teach1");
         road.wait(5).shot("before");
         askedAt = road.current();
@@ -210,13 +212,20 @@ void BM_ListFrames(benchmark::State& state)
         } else if (which == 7) {
             const standin::Account mia = server.account("mia");
             server.faults().replaceReply("/user_login",
-                                         largeSignInReply(R"("status":"1","id":")" + mia.userId + R"(","key":")" +
-                                                          mia.key + R"(","book_id":"101","syllabus_id":"1",)" +
-                                                          R"("syllabus_name":"Numbers","firstname":"Mia",)"),
+                                         largeReply(R"("status":"1","id":")" + mia.userId + R"(","key":")" + mia.key +
+                                                    R"(","book_id":"101","syllabus_id":"1",)" +
+                                                    R"("syllabus_name":"Numbers","firstname":"Mia",)"),
                                          200, 1);
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(300);
+        } else if (which == 11) {
+            server.faults().replaceReply("/user_update", largeReply(R"("status":"1","message":"",)"), 200, 1);
+            // The chapter list's settings button, the nickname field and save.
+            road.tap(539, 256).wait(260);
+            road.tap(1290, 720).wait(50).tap(545, 668).type("Lulu").wait(5).shot("before");
+            askedAt = road.current();
+            road.tap(1067, 730).wait(300);
         } else {
             road.tap(539, 256).wait(260);
             road.tap(1121.7f, H - 48).wait(20).shot("before");
@@ -272,6 +281,6 @@ void BM_ListFrames(benchmark::State& state)
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 11)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -175,13 +175,6 @@ void sendGet(const std::string& url, const char* tag, CCObject* target, SEL_Http
 
 std::string urlForLog(const std::string& url) { return Utils::maskSecrets(url); }
 
-std::string responseText(CCHttpResponse* response)
-{
-    const MappedBytes* data = response ? response->getResponseData() : nullptr;
-    if (!data || data->empty()) return "";
-    return std::string(data->begin(), data->end());
-}
-
 namespace {
 // What a reply's log line shows of it: texts (member names too) cut to this
 // many characters, this many members or elements of any one array or object,

@@ -88,8 +88,6 @@ void sendGet(const std::string& url, const char* tag, cocos2d::CCObject* target,
              cocos2d::extension::SEL_HttpResponse selector);
 // The URL for log lines: session keys and passwords masked (Utils::maskSecrets).
 std::string urlForLog(const std::string& url);
-// The response's bytes as text.
-std::string responseText(cocos2d::extension::CCHttpResponse* response);
 // A reply for a log line: its styled JSON with long texts cut, only its first
 // members and elements, and secrets masked (Utils::maskSecrets): a few
 // kilobytes at most, and as quick to make, however long the reply.

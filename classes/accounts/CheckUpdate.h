@@ -6,6 +6,7 @@
 // brings the assignments up to date and reminds the pupil of open work.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <json/json.h>
@@ -73,6 +74,8 @@ public:
     // Deliberate: a refused reply logs "CheckUpdate::%s(), line:%d, deallocing 0x%X", the program's own log line.
     void changeDefaultBookOnFinished(cocos2d::extension::CCHttpClient* client,
                                      cocos2d::extension::CCHttpResponse* response);
+    // That reply, once a worker has read it.
+    void onDefaultBookRead(ReplyReader& read);
     void checkBookVersion();
     void onUpdateBook(cocos2d::CCObject* sender);
     void downloadBook(cocos2d::CCObject* sender);
@@ -137,7 +140,7 @@ private:
     std::string serverBookId;
     std::string serverSyllabusId;
     std::string serverBookTitle;
-    std::string downloadedBook;
+    std::shared_ptr<const std::string> downloadedBook;  // shared with the picture loader
     std::string dataVersion;
     bool updatingBook = false;
     int serverAppVersion = 0;

@@ -93,13 +93,20 @@ void CheckUpdate::changeDefaultBookOnFinished(CCHttpClient*, CCHttpResponse* res
         requestAssignments();
         return;
     }
-    const std::string body = accounts::responseText(response);
-    if (Utils::getReplyStatus(body) != 1) {
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the frames.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onDefaultBookRead(read); });
+}
+
+void CheckUpdate::onDefaultBookRead(ReplyReader& read)
+{
+    if (!isCurrentRun()) return;
+    if (read.status() != 1) {
         CCLog("CheckUpdate::%s(), line:%d, deallocing 0x%X", "changeDefaultBookOnFinished", __LINE__,
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
         return;
     }
-    dataVersion = accounts::cappedReplyText(accounts::parseObject(body), "book_version");
+    dataVersion = accounts::cappedReplyText(read.reply(), "book_version");
     checkBookVersion();
 }
 
@@ -201,7 +208,7 @@ void CheckUpdate::onBookRead(ReplyReader& read)
         accounts::showMessageKey("TBDFC", this);
         return;
     }
-    downloadedBook = read.takeText();
+    downloadedBook = std::make_shared<const std::string>(read.takeText());
     loader()->loadImagesByBook(downloadedBook, "");
     schedule(schedule_selector(CheckUpdate::updateBookDownload));
 }
@@ -234,7 +241,7 @@ void CheckUpdate::saveFile()
     const std::string file = CCString::createWithFormat("book_%d.json", book)->getCString();
     Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + folder);
     CCLog("BookSelection: saveFile()\n%s", file.c_str());
-    if (!Utils::saveToWritablePath(downloadedBook, folder + file))
+    if (!Utils::saveToWritablePath(*downloadedBook, folder + file))
         CCLog("CheckUpdate: the book file %s%s could not be written", folder.c_str(), file.c_str());
 
     if (updatingBook) {

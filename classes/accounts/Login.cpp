@@ -399,14 +399,21 @@ void Login::onPasswordReply(CCHttpClient*, CCHttpResponse* response)
         accounts::showMessageKey("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the waiting indicator turns until it is read.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onPasswordRead(read); });
+}
+
+void Login::onPasswordRead(ReplyReader& read)
+{
+    if (!getParent()) return;
     restoreAfterRequest(kTagWaiting);
-    if (Utils::getReplyStatus(body) == 1) {
+    if (read.status() == 1) {
         closeForgotPasswordForm(nullptr);
         accounts::showMessageKey("get_pwd_done", this);
         return;
     }
-    const std::string message = accounts::replyText(accounts::parseObject(body), "message");
+    const std::string message = accounts::replyText(read.reply(), "message");
     if (message == "the parent_email is not right")
         accounts::showMessageKey("parentmail_null", this);
     else if (message == "email is not format")
@@ -454,7 +461,7 @@ void Login::onBookReply(ReplyReader& read)
         CCDirector::sharedDirector()->replaceScene(Main::scene());
         return;
     }
-    bookText = read.takeText();
+    bookText = std::make_shared<const std::string>(read.takeText());
     bookPath = BookDocument::pupilRelativePath(syllabusId, bookId);
     const Json::Value& reply = read.reply();
     Utils::base_string_encode(
@@ -499,7 +506,7 @@ void Login::pollBookDownload(float)
         CCDirector::sharedDirector()->replaceScene(Main::scene());
         return;
     }
-    Utils::saveToWritablePath(bookText, bookPath);
+    Utils::saveToWritablePath(*bookText, bookPath);
     Utils::base_bool_encode("first_login", false);
     removeAllChildrenWithCleanup(true);
     finishBookDownload();

@@ -3,6 +3,7 @@
 // pupil's book with a progress bar, ending in the chapter list.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "cocos2d.h"
@@ -67,6 +68,7 @@ public:
 private:
     // Signs in with the reply once a worker has read it.
     void onLoginReply(ReplyReader& reply);
+    void onPasswordRead(ReplyReader& read);
     void applyLoginReply(const Json::Value& reply);
     void onBookReply(ReplyReader& read);
 
@@ -79,7 +81,7 @@ private:
     int forgotMenuTag = 0;
     int emailLabelTag = 0;
     float panelWidth = 0;
-    std::string bookText;
+    std::shared_ptr<const std::string> bookText;  // shared with the picture loader
     std::string bookPath;
     ExerciseImageLoader* imageLoader = nullptr;
     bool touchRegistered = false;

@@ -527,7 +527,7 @@ void Main::onBookRedownloadRead(ReplyReader& read)
         closeRedownloadDialog();
         return;
     }
-    bookText = read.takeText();
+    bookText = std::make_shared<const std::string>(read.takeText());
     if (!imageLoader) imageLoader = new ExerciseImageLoader();
     schedule(schedule_selector(Main::pollBookRedownload));
     imageLoader->loadImagesByBook(bookText, "");
@@ -559,7 +559,7 @@ void Main::finishBookRedownload()
         delete imageLoader;
         imageLoader = nullptr;
     }
-    Utils::saveToWritablePath(bookText, Utils::base_string_decode(("download_error_path_" + uid).c_str()));
+    Utils::saveToWritablePath(*bookText, Utils::base_string_decode(("download_error_path_" + uid).c_str()));
 
     Json::Value list = Utils::readUserList();
     if (list.size() == 0 || currentUserIndex < 1 || currentUserIndex > static_cast<int>(list.size())) {

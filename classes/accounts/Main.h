@@ -3,6 +3,7 @@
 // every visit; the user list and the current user are re-read each time.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,8 @@ private:
     cocos2d::CCSprite* cover = nullptr;
     Cover coveredAtStart = Cover::None;
     bool usersLoaded = false;  // the user list was read (no version block, no first login)
-    std::string bookText;
+    // Shared with the picture loader.
+    std::shared_ptr<const std::string> bookText;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCPoint touchStartPoint;
     bool touchOnAvatar = false;

@@ -60,9 +60,13 @@ public:
     void onSave(cocos2d::CCObject* sender);
     void onAvatarArrow(cocos2d::CCObject* sender);
     void onSaveReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The save's reply once a worker has read it; null when the transfer failed.
+    void onSaveRead(ReplyReader* read);
 
     void onClassButton(cocos2d::CCObject* sender);
     void onClassReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // Likewise for the class's reply.
+    void onClassRead(ReplyReader* read);
     void onMyUid(cocos2d::CCObject* sender);
     void onWebPageButton(cocos2d::CCObject* sender);
     cocos2d::CCSprite* createWebPagePopup(int kind);
@@ -110,7 +114,7 @@ private:
     Json::Value pendingProfile{Json::objectValue};
     float panelWidth = 0;
     std::unique_ptr<ExerciseImageLoader> imageLoader;
-    std::string bookText;
+    std::shared_ptr<const std::string> bookText;  // shared with the picture loader
     bool touchRegistered = false;
     bool polling = false;
 };

@@ -64,7 +64,7 @@ void Setting::onBookContentRead(ReplyReader& read)
 {
     if (!getParent()) return;
     if (read.status() == 1) {
-        bookText = read.takeText();
+        bookText = std::make_shared<const std::string>(read.takeText());
         imageLoader->loadImagesByBook(bookText, "");
         if (!polling) {
             schedule(schedule_selector(Setting::pollImageDownload));
@@ -83,7 +83,7 @@ void Setting::pollImageDownload(float)
     unschedule(schedule_selector(Setting::pollImageDownload));
     polling = false;
     if (state == 1) {
-        if (!saveBookFile(bookText)) {
+        if (!saveBookFile(*bookText)) {
             endBookWait();
             accounts::showMessageKey("book_update_failed", this);
         }

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MyTextField.h"
+#include "app/ReplyReader.h"
 #include "app/Tools_SelectScroll.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
@@ -16,24 +17,16 @@ using namespace cocos2d;
 using namespace cocos2d::extension;
 
 namespace {
-Json::Value replyObject(CCHttpResponse* response)
+// Whether the service took a save: the request went through (`read` is its
+// reply, read on a worker; null when the transfer failed) and its reply says
+// so.
+bool saveAccepted(ReplyReader* read, const char* transportFailureLog)
 {
-    Json::Value root;
-    if (!response || !cocos2d::parseJsonText(accounts::responseText(response), root) || !root.isObject())
-        return Json::Value(Json::objectValue);
-    return root;
-}
-
-// Whether the service took a save: the request went through and its reply
-// says so. The reply object is kept either way, for its message.
-bool saveAccepted(CCHttpResponse* response, Json::Value& reply, const char* transportFailureLog)
-{
-    if (!response || !response->isSucceed()) {
+    if (!read) {
         CCLog("%s", transportFailureLog);
         return false;
     }
-    reply = replyObject(response);
-    if (!settings::replyStatusTrue(reply)) {
+    if (!settings::replyStatusTrue(read->reply())) {
         CCLog("save failed");
         return false;
     }
@@ -99,9 +92,16 @@ void Setting::onSaveReply(CCHttpClient*, CCHttpResponse* response)
 {
     CCLog("save data");
     if (!getParent()) return;  // the screen was left meanwhile
-    Json::Value reply(Json::objectValue);
-    const bool success = saveAccepted(response, reply, "save failed");
-    const std::string message = accounts::replyText(reply, "message");
+    // Read on a worker: a reply of megabytes does not stop the screen, which
+    // waits behind its blocker until it is read.
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onSaveRead(read); });
+}
+
+void Setting::onSaveRead(ReplyReader* read)
+{
+    if (!getParent()) return;
+    const bool success = saveAccepted(read, "save failed");
+    const std::string message = read ? accounts::replyText(read->reply(), "message") : std::string();
     if (message == "username has been used") accounts::showMessageKey("username_used", this);
     if (message == "email is not format") accounts::showMessageKey("email_error_format", this);
 
@@ -190,9 +190,17 @@ void Setting::onClassButton(CCObject*)
 void Setting::onClassReply(CCHttpClient*, CCHttpResponse* response)
 {
     if (!getParent()) return;
+    // Read on a worker, as the profile's save.
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onClassRead(read); });
+}
+
+void Setting::onClassRead(ReplyReader* read)
+{
+    if (!getParent()) return;
     MyTextField* classField = field(kTagClassField);
-    Json::Value reply(Json::objectValue);
-    const bool success = saveAccepted(response, reply, "connect failed");
+    const bool success = saveAccepted(read, "connect failed");
+    const Json::Value none;
+    const Json::Value& reply = read ? read->reply() : none;
     if (accounts::replyText(reply, "message") == "uid not exist") accounts::showMessageKey("classuid_erro", this);
     if (success && classField) {
         CCLog("save success");

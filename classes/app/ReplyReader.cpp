@@ -16,6 +16,7 @@ struct ReplyReader::Shared {
     bool done = false;
     bool json = false;
     bool object = false;
+    bool braceFirst = false;
     int status = 0;
     Json::Value reply;
     std::string text;
@@ -40,6 +41,7 @@ struct ReplyReaderWork {
             std::string text;
             Json::Value value;
             bool json = false;
+            const bool braceFirst = body.size() > 0 && body.data()[0] == '{';
             if constexpr (std::is_same_v<Body, std::string>) {
                 text.swap(body);
                 json = parseJsonText(text, value);
@@ -57,6 +59,7 @@ struct ReplyReaderWork {
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->json = json;
             shared->object = object;
+            shared->braceFirst = braceFirst;
             shared->status = status;
             if (object) shared->reply.swap(value);
             shared->text.swap(text);
@@ -94,17 +97,39 @@ void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyRea
                                                                    0, false);
 }
 
+namespace {
+// An object kept for a reader's callback: let go with the callback, after it
+// ran or unrun (a reader dropped before its reply was read, as when the
+// program ends, keeps nothing alive).
+class KeptFor {
+public:
+    explicit KeptFor(CCObject* object) : kept(object, [](CCObject* o) { o->release(); }) { object->retain(); }
+
+private:
+    std::shared_ptr<CCObject> kept;
+};
+}  // namespace
+
 void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead,
                            bool keepText)
 {
-    owner->retain();
     readThen(
         response,
-        [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
+        [owner, kept = KeptFor(owner), whenRead = std::move(whenRead)](ReplyReader& reader) {
             if (owner->isRunning()) whenRead(reader);
-            owner->release();
         },
         keepText);
+}
+
+void ReplyReader::readThenKeeping(CCHttpResponse* response, CCObject* keeper,
+                                  std::function<void(ReplyReader*)> whenRead)
+{
+    if (!response || !response->isSucceed()) {
+        whenRead(nullptr);
+        return;
+    }
+    readThen(response,
+             [kept = KeptFor(keeper), whenRead = std::move(whenRead)](ReplyReader& reader) { whenRead(&reader); });
 }
 
 void ReplyReader::followSelf(float)
@@ -130,6 +155,7 @@ bool ReplyReader::done()
         if (!shared->done) return false;
         json = shared->json;
         object = shared->object;
+        braceFirst = shared->braceFirst;
         replyStatus = shared->status;
         parsed.swap(shared->reply);
         text.swap(shared->text);

@@ -33,9 +33,17 @@ public:
     static void readThen(cocos2d::extension::CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead,
                          bool keepText = false);
     // The same for a screen: `whenRead` is called only while `owner` is still
-    // on screen, and the owner is kept until then.
+    // on screen, and the owner is kept until then (or until the reader is
+    // let go unread, as when the program ends).
     static void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCNode* owner,
                          std::function<void(ReplyReader&)> whenRead, bool keepText = false);
+    // The same for a reply that must be answered whether or not its screen
+    // is still shown (what it stores, what it settles), a failed transfer
+    // too: `whenRead` gets null at once when the transfer failed, else the
+    // reader in a later frame, `keeper` kept until then (as the owner
+    // above). `whenRead` checks itself what it may still show.
+    static void readThenKeeping(cocos2d::extension::CCHttpResponse* response, cocos2d::CCObject* keeper,
+                                std::function<void(ReplyReader*)> whenRead);
     // Lets the parsed reply go on a worker thread.
     ~ReplyReader() override;
 
@@ -45,6 +53,9 @@ public:
     bool isJson() const { return json; }
     // A JSON object (once done).
     bool isObject() const { return object; }
+    // Whether the reply's first byte is "{" (once done): some requests take
+    // nothing else for an answer, not even blanks before it.
+    bool beginsWithBrace() const { return braceFirst; }
     // The reply's "status" as Utils::replyStatus reads it: 0 for text that is
     // no JSON object.
     int status() const { return replyStatus; }
@@ -68,6 +79,7 @@ private:
     bool finished = false;
     bool json = false;
     bool object = false;
+    bool braceFirst = false;
     int replyStatus = 0;
     Json::Value parsed;
     std::string text;

@@ -255,7 +255,7 @@ bool Utils::isSafeRelativePath(const std::string& relativePath)
     return true;
 }
 
-bool Utils::saveToWritablePath(std::string content, std::string relativePath)
+bool Utils::saveToWritablePath(const std::string& content, std::string relativePath)
 {
     if (!isSafeRelativePath(relativePath)) {
         CCLog("Utils::saveToWritablePath: refused the path \"%s\"", relativePath.c_str());
@@ -269,7 +269,11 @@ bool Utils::saveToWritablePath(std::string content, std::string relativePath)
     // folder made first), so a failed write never leaves half a file where
     // the old one was. Not flushed to the disk: these documents are saved
     // often, and the rename already protects them from an ended program.
-    return CCFileUtils::sharedFileUtils()->writeFileAtomically(full, std::string(content.c_str()), false);
+    // A book of megabytes is written as it is, without a copy.
+    const size_t zero = content.find('\0');
+    if (zero != std::string::npos)
+        return CCFileUtils::sharedFileUtils()->writeFileAtomically(full, content.substr(0, zero), false);
+    return CCFileUtils::sharedFileUtils()->writeFileAtomically(full, content, false);
 }
 
 std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)

@@ -78,7 +78,7 @@ public:
     // relativePath, creating the folder levels relativePath names first.
     // Refuses (false, nothing written or created) a path that could leave
     // the writable folder: see isSafeRelativePath.
-    static bool saveToWritablePath(std::string content, std::string relativePath);
+    static bool saveToWritablePath(const std::string& content, std::string relativePath);
     // False for an empty or absolute path, one ending in "/", one holding a
     // zero byte, or one with a "." or ".." level.
     static bool isSafeRelativePath(const std::string& relativePath);

@@ -355,24 +355,30 @@ void TeacherLogin::requestPassword()
 
 void TeacherLogin::onPasswordReply(CCHttpClient*, CCHttpResponse* response)
 {
-    setRecoveryPanelEnabled(true);
-    // The sign-in form stays disabled while the panel is open: only a
-    // successful reply or the close button closes the panel and frees it.
-    const bool panelOpen = getChildByTag(kTagRecoveryPanel) != nullptr;
     if (!response || !response->isSucceed()) {
-        hideLoading(kTagWaiting, !panelOpen);
+        setRecoveryPanelEnabled(true);
+        // The sign-in form stays disabled while the panel is open: only a
+        // successful reply or the close button closes the panel and frees it.
+        hideLoading(kTagWaiting, getChildByTag(kTagRecoveryPanel) == nullptr);
         showMessage("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
-    if (Utils::getReplyStatus(body) == 1) {
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the panel waits until it is read.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onPasswordRead(read); });
+}
+
+void TeacherLogin::onPasswordRead(ReplyReader& read)
+{
+    setRecoveryPanelEnabled(true);
+    if (read.status() == 1) {
         hideLoading(kTagWaiting, true);
         closeRecoveryPanel();
         showMessage("get_pwd_done", this);
         return;
     }
     hideLoading(kTagWaiting, false);
-    const std::string message = accounts::replyText(accounts::parseObject(body), "message");
+    const std::string message = accounts::replyText(read.reply(), "message");
     MEMessageBox* box = MEMessageBox::create(recoveryRefusalText(message), this, 257, 0);
     if (box) box->setBackgroundOpacity(0);
 }

@@ -46,6 +46,7 @@ public:
     // Signs in with the reply once a worker has read it.
     void onSignInRead(ReplyReader& read);
     void onPasswordReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    void onPasswordRead(ReplyReader& read);
 
     void setFormEnabled(bool enabled);
     void setRecoveryPanelEnabled(bool enabled);

@@ -75,7 +75,7 @@ bool BookSelection::init()
 
     tapInProgress = downloadFailed = serverRefused = false;
     selectedSlot = 0;
-    bookText.clear();
+    bookText.reset();
     return true;
 }
 
@@ -137,7 +137,7 @@ void BookSelection::onReplyRead(const std::string& tag, ReplyReader& read)
     const Json::Value& reply = read.reply();
     if (tag == kTagBookContent) {
         if (read.status() == 1) {
-            bookText = read.takeText();
+            bookText = std::make_shared<const std::string>(read.takeText());
             Utils::base_string_encode("syllabus_name", syllabusName + jsonText(jsonMember(reply, "book_name")));
             CCUserDefault::sharedUserDefault()->flush();
             if (!isTeacherEdition) {
@@ -414,7 +414,7 @@ void BookSelection::pollDownload(float)
         restoreControls();
         return;
     }
-    saveFile(bookText);
+    saveFile(*bookText);
 }
 
 void BookSelection::saveFile(const std::string& text)

@@ -3,6 +3,7 @@
 // other (its content, then its exercise images) before opening it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ private:
     bool tapInProgress = false;
     bool downloadFailed = false;
     bool serverRefused = false;
-    std::string bookText;
+    std::shared_ptr<const std::string> bookText;  // shared with the picture loader
     ExerciseImageLoader* imageLoader = nullptr;
     bool handOverPending = false;  // the book is saved; menus stay off until the scene changes
     bool leaving = false;          // the screen has chosen where to go; no second hand-over

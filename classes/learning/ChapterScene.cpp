@@ -102,7 +102,7 @@ bool ChapterScene::init()
     // loader stores its list of fetched names when it goes, and a chapter
     // list that never refreshed must not write that list over a newer one.
     imageLoader = nullptr;
-    bookText = "";
+    bookText.reset();
     const float W = screenWidth;
     const float H = screenHeight;
 
@@ -470,7 +470,7 @@ void ChapterScene::onBookContentRead(ReplyReader& read)
         MEMessageBox::create(refusalText(read.reply(), "book_update_failed"), this, 257, 0);
         return;
     }
-    bookText = read.takeText();
+    bookText = std::make_shared<const std::string>(read.takeText());
     if (!imageLoader) imageLoader = new ExerciseImageLoader();
     imageLoader->loadImagesByBook(bookText, "");
     schedule(schedule_selector(ChapterScene::pollImageDownload));
@@ -494,7 +494,7 @@ void ChapterScene::saveTeacherBook()
     Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + "teacherbooks/");
     int bookId = 0;
     if (!parseDecimalId(currentBookId, bookId) ||
-        !BookDocument::save(bookText, BookDocument::teacherRelativePath(bookId)))
+        !BookDocument::save(*bookText, BookDocument::teacherRelativePath(bookId)))
         CCLog("ChapterScene: the book %s could not be written", currentBookId.c_str());
     removeWaiting();
     showMessage("book_update_success");

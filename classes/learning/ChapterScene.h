@@ -3,6 +3,7 @@
 // buttons of the running edition. Tapping a chapter opens its section list.
 #pragma once
 
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +89,6 @@ protected:
     int currentPage = 1;
     int pageCount = 0;
     ExerciseImageLoader* imageLoader = nullptr;
-    std::string bookText;
+    std::shared_ptr<const std::string> bookText;  // shared with the picture loader
     bool touchFlag = false;
 };

@@ -110,6 +110,11 @@ const unsigned char* ExerciseImageLoader::mask() { return exerciseImageMask; }
 
 void ExerciseImageLoader::loadImagesByBook(std::string text, std::string url)
 {
+    loadImagesByBook(std::make_shared<const std::string>(std::move(text)), std::move(url));
+}
+
+void ExerciseImageLoader::loadImagesByBook(std::shared_ptr<const std::string> text, std::string url)
+{
     CCLog("loadImagesByBook ...");
     // A download still running is ended first: each run starts afresh.
     stop();
@@ -124,8 +129,8 @@ void ExerciseImageLoader::loadImagesByBook(std::string text, std::string url)
         std::lock_guard<std::mutex> lock(bufferMutex);
         parser.reset();
     }
-    overrideUrl = url;
-    sourceText = std::move(text);
+    overrideUrl = std::move(url);
+    sourceText = text ? std::move(text) : std::make_shared<const std::string>();
     userId = currentUserId;
     key = sessionKey;
     loadfilesUrl = URL_LOADFILES;
@@ -207,7 +212,7 @@ std::vector<std::string> ExerciseImageLoader::scanImageNames(const std::string& 
     return names;
 }
 
-std::string ExerciseImageLoader::buildRequest(std::string text, std::string userIdText, std::string keyText)
+std::string ExerciseImageLoader::buildRequest(const std::string& text, std::string userIdText, std::string keyText)
 {
     const std::string document = requestDocument(text, userIdText, keyText);
     return document.empty() ? std::string() : formBody("data", document);
@@ -274,7 +279,7 @@ void ExerciseImageLoader::downloadThread()
 {
     CCLog("start loadImages ...");
     // Nothing wanted means no transfer, whichever address would serve it.
-    const std::string wire = buildRequest(sourceText, userId, key);
+    const std::string wire = buildRequest(*sourceText, userId, key);
     if (wire.empty()) {
         totalCount = 0;  // nothing to fetch: the progress is full
         incomplete = false;
@@ -306,7 +311,7 @@ void ExerciseImageLoader::downloadThread()
     // for (it may even announce none). Such a download is not complete: the
     // screen must not record the book as fetched, so that a later download
     // asks for the missing pictures again.
-    if (!incomplete && overrideUrl.empty() && !buildRequest(sourceText, userId, key).empty()) {
+    if (!incomplete && overrideUrl.empty() && !buildRequest(*sourceText, userId, key).empty()) {
         CCLog("loadImages: pictures asked for were not delivered");
         incomplete = true;
     }

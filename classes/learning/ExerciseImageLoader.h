@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,7 +36,10 @@ public:
     // Scans text for image names and downloads, on a worker thread, those not
     // stored yet: from url with a GET when url is not empty, else by POST to
     // URL_LOADFILES; when every named image is stored there is no transfer.
-    // Returns at once; a download still running is stopped first.
+    // Returns at once; a download still running is stopped first. The text
+    // is shared, not copied: a book of megabytes stays with the screen that
+    // stores it once its pictures are in.
+    void loadImagesByBook(std::shared_ptr<const std::string> text, std::string url);
     void loadImagesByBook(std::string text, std::string url);
     // Makes a running transfer abort promptly.
     void stop();
@@ -53,7 +57,7 @@ public:
     // The "/loadfiles" request body for the images text names that are not in
     // this loader's picture folder yet, or "" when nothing is wanted: the
     // bytes the transfer sends, the document form-encoded like every body.
-    std::string buildRequest(std::string text, std::string userId, std::string key);
+    std::string buildRequest(const std::string& text, std::string userId, std::string key);
     // The same without "data=": the JSON document the body carries.
     std::string requestDocument(const std::string& text, const std::string& userId, const std::string& key);
 
@@ -79,7 +83,7 @@ private:
     void joinWorker();
     void storeFile(const std::string& name, std::string bytes);
 
-    std::string sourceText;
+    std::shared_ptr<const std::string> sourceText;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> finished{false};
     std::atomic<bool> incomplete{true};

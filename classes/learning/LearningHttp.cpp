@@ -20,24 +20,6 @@ void sendLearningGet(const std::string& url, const char* tag, CCObject* target, 
     request->release();
 }
 
-std::string responseBody(CCHttpResponse* response)
-{
-    const MappedBytes* data = response ? response->getResponseData() : nullptr;
-    if (!data || data->empty()) return "";
-    return std::string(data->begin(), data->end());
-}
-
-bool parseReply(const std::string& body, Json::Value& reply)
-{
-    Json::Value parsed;
-    if (!cocos2d::parseJsonText(body, parsed) || !parsed.isObject()) {
-        reply = Json::Value(Json::objectValue);
-        return false;
-    }
-    reply = parsed;
-    return true;
-}
-
 std::string refusalText(const Json::Value& reply, const char* fallbackKey)
 {
     const std::string message = jsonText(jsonMember(reply, "message"));

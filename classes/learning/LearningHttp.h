@@ -13,12 +13,6 @@
 void sendLearningGet(const std::string& url, const char* tag, cocos2d::CCObject* target,
                      cocos2d::extension::SEL_HttpResponse selector);
 
-// The response's bytes as text.
-std::string responseBody(cocos2d::extension::CCHttpResponse* response);
-
-// Parses a reply body; false (and an empty object) when it is not a JSON object.
-bool parseReply(const std::string& body, Json::Value& reply);
-
 // The server's refusal text, or the language pack's text for fallbackKey when
 // it sent none (or no JSON at all).
 std::string refusalText(const Json::Value& reply, const char* fallbackKey);

@@ -15,6 +15,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyReader.h"
 #include "app/SoundHelpers.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
@@ -304,20 +305,24 @@ void Summary::uploadHistory()
 
 void Summary::onHistoryUploaded(CCHttpClient*, CCHttpResponse* response)
 {
-    std::string body;
-    if (response && response->isSucceed()) {
-        const MappedBytes* data = response->getResponseData();
-        if (data) body.assign(data->begin(), data->end());
-    }
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the frames. The coins are settled whether or not the pupil is still
+    // here; a failed transfer grants nothing either.
+    ReplyReader::readThenKeeping(response, this,
+                                 [this](ReplyReader* read) { onHistoryAnswer(read ? read->status() : 0); });
+}
+
+void Summary::onHistoryAnswer(int status)
+{
     // The server takes the report only with status 1; anything else leaves
     // the coins ungranted.
-    if (!response || !response->isSucceed() || Utils::getReplyStatus(body) != 1) {
+    if (status != 1) {
         std::cout << "upload failed" << std::endl;
         // Should the service have counted the coins before the failure, the
         // report of the program's balance sets it back.
         CoinGrants::refused(coinGrant);
         coinGrant.clear();
-        MEMessageBox::create(LanguagePack::getStringForKey("upload_failed"), this, 257, 0);
+        if (isRunning()) MEMessageBox::create(LanguagePack::getStringForKey("upload_failed"), this, 257, 0);
         return;
     }
     CoinGrants::apply(coinGrant, coins);

@@ -68,6 +68,9 @@ public:
 
     // Callbacks.
     void onHistoryUploaded(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The upload's end: the reply's "status" once read (0 when the transfer
+    // failed).
+    void onHistoryAnswer(int status);
     void onCoinArrived(cocos2d::CCNode* coin);
     void showNextStar();
     void onBack(cocos2d::CCObject* sender);

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "LearningRoutes.h"
 
@@ -77,17 +78,24 @@ void SyllabusSelection::requestSyllabuses()
 
 void SyllabusSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* response)
 {
-    if (getChildByTag(kLoadingTag)) removeChildByTag(kLoadingTag, true);
-    if (!response) return;
-    CCLog("\nResponseCode = %d", response->getResponseCode());
-    if (!response->isSucceed()) {
+    if (!response || !response->isSucceed()) {
+        if (getChildByTag(kLoadingTag)) removeChildByTag(kLoadingTag, true);
+        if (!response) return;
+        CCLog("\nResponseCode = %d", response->getResponseCode());
         MEMessageBox::create(LanguagePack::getStringForKey("NCFCATA"), this, 257, 0);
         return;
     }
-    const std::string body = responseBody(response);
-    Json::Value reply;
-    parseReply(body, reply);
-    if (Utils::getReplyStatus(body) != 1) {
+    CCLog("\nResponseCode = %d", response->getResponseCode());
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the spinner turns until it is read.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onSyllabusesRead(read); });
+}
+
+void SyllabusSelection::onSyllabusesRead(ReplyReader& read)
+{
+    if (getChildByTag(kLoadingTag)) removeChildByTag(kLoadingTag, true);
+    const Json::Value& reply = read.reply();
+    if (read.status() != 1) {
         // A refusal without text (or a reply that is no JSON) still says something.
         MEMessageBox::create(refusalText(reply, "NCFCATA"), this, 257, 0);
         return;

@@ -10,6 +10,8 @@
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
+class ReplyReader;
+
 class SyllabusSelection : public cocos2d::CCLayer {
 public:
     // Tags of the screen's children (the icons are inside the grid).
@@ -27,6 +29,8 @@ public:
 
     void requestSyllabuses();
     void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The list, once a worker has read it.
+    void onSyllabusesRead(ReplyReader& read);
     void onBack(cocos2d::CCObject* sender);
 };
 

@@ -210,8 +210,14 @@ void PH_StepDraw_MyPainting::deletePainting()
 
 void PH_StepDraw_MyPainting::onDeleteCompleted(CCHttpClient*, CCHttpResponse* response)
 {
+    // Read on a worker: a reply of megabytes does not stop the frames.
+    painting_request::readThen(response, this, [this](const painting_request::Reply& reply) { onDeleteRead(reply); });
+}
+
+void PH_StepDraw_MyPainting::onDeleteRead(const painting_request::Reply& answer)
+{
     deletePending = false;
-    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
+    const painting_saving::Reply reply = painting_saving::readReply(answer);
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         // The service no longer has it: neither do the thumbnail nor the row
         // (nor a thumbnail still being drawn, which would come back).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cocos-ext.h"
+#include "painting/PaintingRequest.h"
 #include "painting/PaintingViewer.h"
 
 class PH_StepDraw_MyPainting : public PaintingViewer {
@@ -25,6 +26,8 @@ public:
     void toggleBottomBar();
     void deletePainting();
     void onDeleteCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The reply once read (on a worker): what the service said.
+    void onDeleteRead(const painting_request::Reply& reply);
     // Writes the album picture once a visit; the full path written, or empty
     // when it could not be written.
     std::string saveToAlbum();

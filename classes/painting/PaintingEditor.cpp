@@ -388,8 +388,15 @@ void PaintingEditor::sendRequest(const std::string& url, const std::string& body
 
 void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
 {
+    // Read on a worker: a reply of megabytes does not stop the frames. The
+    // save stays pending until it is read.
+    painting_request::readThen(response, this, [this](const painting_request::Reply& reply) { onSaveRead(reply); });
+}
+
+void PaintingEditor::onSaveRead(const painting_request::Reply& answer)
+{
     requestPending = false;
-    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
+    const painting_saving::Reply reply = painting_saving::readReply(answer);
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         paintingId = reply.id;
         if (!paintingId.empty()) {
@@ -407,8 +414,13 @@ void PaintingEditor::onSaveCompleted(CCHttpClient*, CCHttpResponse* response)
 
 void PaintingEditor::onUpdateCompleted(CCHttpClient*, CCHttpResponse* response)
 {
+    painting_request::readThen(response, this, [this](const painting_request::Reply& reply) { onUpdateRead(reply); });
+}
+
+void PaintingEditor::onUpdateRead(const painting_request::Reply& answer)
+{
     requestPending = false;
-    const painting_saving::Reply reply = painting_saving::readReply(painting_request::read(response));
+    const painting_saving::Reply reply = painting_saving::readReply(answer);
     if (reply.outcome == painting_saving::Outcome::Accepted) {
         DBService::Row row = {{"id", paintingId}, {"type", painting_saving::kOwnPaintingType}, {"data", sentText}};
         if (!sentShare.empty()) row["shared"] = sentShare;

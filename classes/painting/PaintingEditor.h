@@ -16,6 +16,7 @@
 #include "painting/PaintingBoards.h"
 #include "painting/PaintingData.h"
 #include "painting/PaintingReader.h"
+#include "painting/PaintingRequest.h"
 #include "painting/PaintingToolScreen.h"
 
 class PH_StepDraw_Sketchpad;
@@ -41,6 +42,9 @@ public:
     void updatePainting(const std::string& share = std::string());
     void onSaveCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void onUpdateCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The replies once read (on a worker): what the service said.
+    void onSaveRead(const painting_request::Reply& reply);
+    void onUpdateRead(const painting_request::Reply& reply);
 
     // True while the painting holds strokes the service has not accepted.
     bool hasUnsavedStrokes() const;

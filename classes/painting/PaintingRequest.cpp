@@ -4,8 +4,8 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyReader.h"
 #include "base/CCJsonText.h"
-#include "learning/LearningHttp.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -34,9 +34,29 @@ void send(const std::string& url, const std::string& text, CCObject* target, SEL
 
 Reply read(CCHttpResponse* response)
 {
-    Reply reply;
-    if (!response || !response->isSucceed()) return reply;
-    return readBody(responseBody(response));
+    if (!response || !response->isSucceed()) return Reply();
+    const MappedBytes* bytes = response->getResponseData();
+    return readBody(bytes->data(), bytes->data() + bytes->size());
+}
+
+void readThen(CCHttpResponse* response, CCObject* keeper, std::function<void(const Reply&)> whenRead)
+{
+    ReplyReader::readThenKeeping(response, keeper, [whenRead = std::move(whenRead)](ReplyReader* read) {
+        Reply reply;
+        if (!read) {
+            whenRead(reply);
+            return;
+        }
+        reply.kind = ReplyKind::ServerMaintenance;
+        if (read->beginsWithBrace() && read->isObject()) {
+            reply.kind = ReplyKind::Answered;
+            reply.json.swap(read->reply());
+            reply.status = replyText(reply.json, "status");
+        }
+        whenRead(reply);
+        // The reader lets a large reply go on a worker.
+        reply.json.swap(read->reply());
+    });
 }
 
 Reply readBody(const std::string& text) { return readBody(text.data(), text.data() + text.size()); }

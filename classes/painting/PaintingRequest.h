@@ -4,6 +4,7 @@
 // is no JSON object (the service is down for maintenance), then its status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,15 @@ struct Reply {
     bool succeeded() const { return kind == ReplyKind::Answered && status == "1"; }
 };
 
+// The response read here and now (its bytes where they lie).
 Reply read(cocos2d::extension::CCHttpResponse* response);
+// The same read on a worker thread, since a reply may run to megabytes:
+// `whenRead` is called on the main thread in a later frame, or at once when
+// the transfer failed. `keeper` is kept until then, and `whenRead` is called
+// whether or not its screen is still shown: what a reply stores does not
+// depend on the pupil staying.
+void readThen(cocos2d::extension::CCHttpResponse* response, cocos2d::CCObject* keeper,
+              std::function<void(const Reply&)> whenRead);
 // The same for the body of a response that arrived; touches nothing of the
 // engine, so a worker may read a long reply.
 Reply readBody(const std::string& text);

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "network/UrlEncode.h"
@@ -425,29 +426,33 @@ bool CreateDemo::gone() { return leaving || !isRunning(); }
 
 void CreateDemo::onSaveReply(CCHttpClient*, CCHttpResponse* response)
 {
+    CCLog("The Response Code : %d .", response ? response->getResponseCode() : 0);
+    // Read on a worker: a reply of megabytes does not stop the frames. The
+    // recorder stays saving until it is read.
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onSaveRead(read); });
+}
+
+void CreateDemo::onSaveRead(ReplyReader* read)
+{
     removeChildByTag(TAG_SAVING, true);
     saving = false;
-    CCLog("The Response Code : %d .", response ? response->getResponseCode() : 0);
     if (gone()) {
         // The pupil went back meanwhile: the page below must stay.
         CCLog("CreateDemo: the upload reply came after the recorder was left; dropped");
         return;
     }
-    if (!response || !response->isSucceed()) {
+    if (!read) {
         MEMessageBox::create(LanguagePack::getStringForKey("network_problems"), this, 257, 0);
         return;
     }
-    std::string body;
-    if (const MappedBytes* data = response->getResponseData()) body.assign(data->begin(), data->end());
-    if (body.empty() || body[0] != '{') {
+    if (!read->beginsWithBrace()) {
         MEMessageBox::create(LanguagePack::getStringForKey("server_maintenance"), this, 257, 0);
         return;
     }
     CCLog("Server ritght");
-    Json::Value reply;
     std::string status;
-    if (parseJsonText(body, reply) && reply.isObject()) {
-        const Json::Value& s = reply["status"];
+    if (read->isObject()) {
+        const Json::Value& s = jsonMember(read->reply(), "status");
         if (s.isString())
             status = s.asString();
         else if (s.isNumeric())

@@ -10,6 +10,7 @@
 #include "cocos2d.h"
 
 class Recording;
+class ReplyReader;
 
 class CreateDemo : public cocos2d::CCLayer {
 public:
@@ -27,6 +28,8 @@ public:
     void onPen(cocos2d::CCObject* sender);
     // Deliberate: a stored demonstration logs "Server ritght", the program's own log line.
     void onSaveReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The reply once a worker has read it; null when the transfer failed.
+    void onSaveRead(ReplyReader* read);
 
     // The upload's form body: the document goes last, form-encoded.
     std::string buildSaveBody(const std::string& text) const;

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "network/UrlEncode.h"
@@ -19,23 +20,16 @@ const size_t kLongestName = 40;
 const size_t kLongestId = 20;
 const size_t kLongestDemo = 4 * 1024 * 1024;
 
-std::string bodyOf(CCHttpResponse* response)
+// A reply the page can read: the request went through (`read` is its reply,
+// read on a worker; null when the transfer failed) and the body begins as a
+// JSON object. Anything else reads as a failure. `reply` is the object, empty
+// when the body is no JSON object after all.
+bool usableReply(ReplyReader* read, const Json::Value*& reply)
 {
-    std::string body;
-    if (response && response->isSucceed()) {
-        if (const MappedBytes* data = response->getResponseData()) body.assign(data->begin(), data->end());
-    }
-    return body;
-}
-
-// A reply the page can read: the request went through and the body is a
-// JSON object. Anything else reads as a failure.
-bool usableReply(CCHttpResponse* response, Json::Value& reply)
-{
-    if (!response || !response->isSucceed()) return false;
-    const std::string body = bodyOf(response);
-    if (body.empty() || body[0] != '{') return false;
-    if (!parseJsonText(body, reply) || !reply.isObject()) reply = Json::Value(Json::objectValue);
+    static const Json::Value none(Json::objectValue);
+    reply = &none;
+    if (!read || !read->beginsWithBrace()) return false;
+    if (read->isObject()) reply = &read->reply();
     return true;
 }
 
@@ -478,14 +472,21 @@ void Demo::requestDelete(const std::string& body)
 
 void Demo::onDemosReply(CCHttpClient*, CCHttpResponse* response)
 {
+    // Read on a worker: a reply of megabytes does not stop the frames. The
+    // page finds out itself whether it was left meanwhile.
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onDemosRead(read); });
+}
+
+void Demo::onDemosRead(ReplyReader* read)
+{
     removeChildByTag(TAG_LIST_LOADING, true);
     if (gone()) {
         CCLog("Demo: the list reply came after the page was left; dropped");
         return;
     }
-    Json::Value reply;
-    if (usableReply(response, reply) && statusIsOne(reply)) {
-        const Json::Value& demos = reply["demos"];
+    const Json::Value* reply = nullptr;
+    if (usableReply(read, reply) && statusIsOne(*reply)) {
+        const Json::Value& demos = jsonMember(*reply, "demos");
         if (demos.isArray()) {
             int added = 0;
             for (int i = static_cast<int>(demos.size()) - 1; i >= 0 && added < kMostStoredDemos; --i) {
@@ -512,15 +513,20 @@ void Demo::onDemosReply(CCHttpClient*, CCHttpResponse* response)
 
 void Demo::onDeleteReply(CCHttpClient*, CCHttpResponse* response)
 {
+    ReplyReader::readThenKeeping(response, this, [this](ReplyReader* read) { onDeleteRead(read); });
+}
+
+void Demo::onDeleteRead(ReplyReader* read)
+{
     removeChildByTag(TAG_DELETE_LOADING, true);
     deleting = false;
     if (gone()) {
         CCLog("Demo: the delete reply came after the page was left; dropped");
         return;
     }
-    Json::Value reply;
-    if (!usableReply(response, reply)) return;
-    if (statusIsOne(reply)) {
+    const Json::Value* reply = nullptr;
+    if (!usableReply(read, reply)) return;
+    if (statusIsOne(*reply)) {
         leaving = true;
         // A fresh list in this one's place fetches the list again.
         CCDirector::sharedDirector()->replaceScene(

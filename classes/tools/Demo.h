@@ -17,6 +17,7 @@
 #include "cocos2d.h"
 
 class Player;
+class ReplyReader;
 
 class Demo : public MEPromptBox {
 public:
@@ -46,6 +47,9 @@ public:
     void onListItem(cocos2d::CCObject* sender);
     void onDemosReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
     void onDeleteReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The replies once a worker has read them; null when the transfer failed.
+    void onDemosRead(ReplyReader* read);
+    void onDeleteRead(ReplyReader* read);
 
     enum Tag {
         TAG_BACK = 400,

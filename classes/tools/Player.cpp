@@ -4,6 +4,7 @@
 #include "app/ClipRect.h"
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/Utils.h"
 #include "tools/Demo.h"
 
 USING_NS_CC;
@@ -36,7 +37,9 @@ Player* Player::layer(Demo* parent, int clipRight, int clipTop, int clipLeft, in
     player->clipTop_ = clipTop;
     player->clipLeft_ = clipLeft;
     player->clipBottom_ = clipBottom;
-    CCLog("DBG->Player::layer->demoData : %s", demoText.c_str());
+    // A stored demonstration comes from the service and may run to
+    // megabytes: the log gets its beginning.
+    CCLog("DBG->Player::layer->demoData : %s", Utils::capReplyText(demoText, 60).c_str());
     player->document_.reset(new DemoData(demoText, true));
     player->initCanvas();
     return player;

@@ -410,7 +410,12 @@ JSObject* newColor(JSContext* cx, const ccColor3B& c)
 
 bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& text)
 {
-    JSString* str = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(text.data(), text.size()));
+    return setString(cx, out, text.data(), text.size());
+}
+
+bool setString(JSContext* cx, JS::MutableHandleValue out, const char* text, size_t length)
+{
+    JSString* str = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(length ? text : "", length));
     if (!str) return false;
     out.setString(str);
     return true;

@@ -75,6 +75,8 @@ JSObject* newSize(JSContext* cx, float w, float h);
 JSObject* newRect(JSContext* cx, const cocos2d::CCRect& r);
 JSObject* newColor(JSContext* cx, const cocos2d::ccColor3B& c);
 bool setString(JSContext* cx, JS::MutableHandleValue out, const std::string& text);
+// The same for UTF-8 bytes where they lie (null when length is 0).
+bool setString(JSContext* cx, JS::MutableHandleValue out, const char* text, size_t length);
 
 // Makes a constructor-like object name on parent with the prototype proto
 // (whose own prototype is parentProto), methods on the prototype and static

@@ -63,7 +63,8 @@ public:
     // A request to an origin scripts may not reach: the same ending as a
     // request that got no reply, one frame later.
     void onRefused(float);
-    void finish(int status, const std::string& statusText, const std::string& text);
+    // The text is the reply's bytes as they came (UTF-8).
+    void finish(int status, const std::string& statusText, const char* text, size_t length);
     bool isCurrent(const std::string& sendTag) const;
     void stopKeepingAlive()
     {
@@ -181,8 +182,9 @@ void MinXmlHttpRequest::onResponse(CCHttpClient*, CCHttpResponse* response)
         if (colon == std::string::npos) continue;
         m_responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }
+    // The script's text is made straight from the reply's bytes.
     const MappedBytes* body = response->getResponseData();
-    finish(response->getResponseCode(), statusText, std::string(body->begin(), body->end()));
+    finish(response->getResponseCode(), statusText, body->data(), body->size());
 }
 
 void MinXmlHttpRequest::onRefused(float)
@@ -191,10 +193,10 @@ void MinXmlHttpRequest::onRefused(float)
                                                                      this);
     if (!isCurrent(std::to_string(m_refusedSendId))) return;
     m_responseHeaders.clear();
-    finish(0, "", "");
+    finish(0, "", nullptr, 0);
 }
 
-void MinXmlHttpRequest::finish(int status, const std::string& statusText, const std::string& text)
+void MinXmlHttpRequest::finish(int status, const std::string& statusText, const char* text, size_t length)
 {
     ScriptingCore* core = ScriptingCore::getInstance();
     JSContext* cx = core->getGlobalContext();
@@ -207,8 +209,13 @@ void MinXmlHttpRequest::finish(int status, const std::string& statusText, const 
     if (run.allowed()) {
         setIntProp(cx, obj, "status", status);
         setStringProp(cx, obj, "statusText", statusText);
-        setStringProp(cx, obj, "responseText", text);
-        setStringProp(cx, obj, "response", text);
+        // One script string for both: a reply of megabytes is turned into
+        // script text once.
+        JS::RootedValue body(cx);
+        if (jsb::setString(cx, &body, text, length)) {
+            setProp(cx, obj, "responseText", body);
+            setProp(cx, obj, "response", body);
+        }
         setReadyState(cx, obj, DONE, true);
         fireEvent(cx, obj, status == 0 ? "onerror" : "onload");
     }

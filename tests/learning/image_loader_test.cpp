@@ -115,6 +115,21 @@ TEST_F(ImageLoader, TheServiceReadsTheDataValueIntactWhateverItHolds)
     sessionKey = "k-mia-0001";
 }
 
+// A book of megabytes is scanned where its screen keeps it until the
+// pictures are in: the loader holds that very text, not a copy, and lets it
+// go with itself.
+TEST_F(ImageLoader, ABooksTextIsSharedWithItsScreenNotCopied)
+{
+    const auto book = std::make_shared<const std::string>(kTwoImages);
+    {
+        ExerciseImageLoader loader;
+        loader.loadImagesByBook(book, "");
+        EXPECT_EQ(book.use_count(), 2) << "the loader took a text of its own";
+        EXPECT_EQ(finalState(loader), 1);
+    }
+    EXPECT_EQ(book.use_count(), 1) << "the loader kept the text after it went";
+}
+
 TEST_F(ImageLoader, CutStreamKeepsTheFirstFileAndEndsIncomplete)
 {
     server->faults().loadfilesCutAfter(1);

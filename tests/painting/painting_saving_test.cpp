@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "cocos-ext.h"
+#include "testing/EngineDriver.h"
 #include "painting/PaintingData.h"
 #include "painting/PaintingSaving.h"
 
@@ -26,13 +27,25 @@ struct SignedIn {
     std::string oldUser, oldKey;
 };
 
-Reply replyTo(bool transfer, const std::string& body)
+// The reply to a save with `body`, read here (no driver) or on a worker as
+// the screens read it, waiting for it on `driver`.
+Reply replyTo(bool transfer, const std::string& body, numiko::testing::EngineDriver* driver = nullptr)
 {
     CCHttpRequest* request = new CCHttpRequest();
     CCHttpResponse* response = new CCHttpResponse(request);
     response->setSucceed(transfer);
     response->setResponseData(std::vector<char>(body.begin(), body.end()));
-    const Reply reply = readReply(painting_request::read(response));
+    Reply reply;
+    if (!driver) {
+        reply = readReply(painting_request::read(response));
+    } else {
+        bool read = false;
+        painting_request::readThen(response, request, [&](const painting_request::Reply& answer) {
+            reply = readReply(answer);
+            read = true;
+        });
+        EXPECT_TRUE(driver->stepUntil([&] { return read; })) << "never read: " << body;
+    }
     response->release();
     request->release();
     return reply;
@@ -93,11 +106,16 @@ TEST(PaintingSaving, RepliesAndTheirMessages)
         {true, "{\"status\":\"1\",\"id\":{\"a\":1}}", Outcome::Refused, "", "save_failed", "save_failed"},
         {true, "{\"status\":\"1\",\"id\":\"-4\"}", Outcome::Refused, "", "save_failed", "save_failed"},
     };
+    // Each reply read here and, as the screens read it, on a worker.
+    numiko::testing::EngineDriver driver;
     for (const Case& c : cases) {
-        const Reply r = replyTo(c.transfer, c.body);
-        EXPECT_EQ(r.outcome, c.outcome) << c.body;
-        EXPECT_EQ(r.id, c.id) << c.body;
-        EXPECT_STREQ(messageKey(r.outcome, true), c.saveMessage) << c.body;
-        EXPECT_STREQ(messageKey(r.outcome, false), c.updateMessage) << c.body;
+        for (numiko::testing::EngineDriver* beside : {static_cast<numiko::testing::EngineDriver*>(nullptr), &driver}) {
+            SCOPED_TRACE(beside ? "read on a worker" : "read at once");
+            const Reply r = replyTo(c.transfer, c.body, beside);
+            EXPECT_EQ(r.outcome, c.outcome) << c.body;
+            EXPECT_EQ(r.id, c.id) << c.body;
+            EXPECT_STREQ(messageKey(r.outcome, true), c.saveMessage) << c.body;
+            EXPECT_STREQ(messageKey(r.outcome, false), c.updateMessage) << c.body;
+        }
     }
 }

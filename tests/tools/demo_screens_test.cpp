@@ -1,6 +1,7 @@
 // Worked demonstrations on screen: the player's timing and pans on the
 // stepped clock, the list against the stand-in service (order, reply
 // branches, delete), and the recorder from scripted touches to the upload.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -132,6 +133,21 @@ TEST_F(DemoPlayer, StepTitlesBeforeTheFirstLineStillLetTheCanvasSlideIn)
     ASSERT_TRUE(player->isFinished());
     EXPECT_NEAR(player->getCanvas()->getPosition().x, 1024, 0.5f) << "slid into place, not left at the corner";
     EXPECT_NEAR(player->getCanvas()->getPosition().y, 0, 0.5f);
+}
+
+// A stored demonstration comes from the service and may run to megabytes:
+// the log gets its beginning only.
+TEST_F(DemoPlayer, ALongDemonstrationReachesTheLogAsItsBeginningOnly)
+{
+    std::string points = "100,200";
+    for (int i = 1; points.size() < 200000; ++i) points += "," + std::to_string(100 + i % 900) + ",200";
+    const std::string text = document(1366, penLine(5, 0, 0, points));
+    ASSERT_NE(Player::layer(nullptr, 1366, 768, 0, 0, text), nullptr);
+    EXPECT_TRUE(driver.logContains("DBG->Player::layer->demoData : " + text.substr(0, 40)));
+    size_t longest = 0;
+    for (const std::string& line : driver.log()) longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 1000u) << "a log line holds " << longest << " characters of a " << text.size()
+                              << "-byte demonstration";
 }
 
 TEST_F(DemoPlayer, AnEmptyOrBrokenDemonstrationIsFinishedAtOnce)
