@@ -13,6 +13,8 @@
 //   BM_ListFrames/5      a pupil's start-up check storing 20,000 assignments
 //   BM_ListFrames/6      the pupil's assignment list storing 20,000
 //   BM_ListFrames/7      a pupil's login answered with 10 MB
+//   BM_ListFrames/8      the pupil's assignment list closed while it stores
+//                        20,000, then opened again (timed from the close)
 //
 // Each run takes a minute or two (the store itself is spread over frames);
 // NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
@@ -179,11 +181,22 @@ void BM_ListFrames(benchmark::State& state)
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(300);
-        } else {
+        } else if (which == 6) {
             road.tap(539, 256).wait(260);
             road.tap(1121.7f, H - 48).wait(20).shot("before");
             askedAt = road.current();
             road.tap(1068, H - 238).wait(60).shot("loading").wait(3000);
+        } else {
+            // The list's reply is read and its store has begun (about two
+            // seconds later, on a quiet machine or a busy one) when the
+            // pupil closes it; the chapter list's homework button opens it
+            // again, and it asks for the list once more.
+            road.tap(539, 256).wait(260);
+            road.tap(1121.7f, H - 48).wait(20);
+            road.tap(1068, H - 238).wait(150).shot("before");
+            askedAt = road.current();
+            road.tap(W / 2 + 450, H - 38).wait(60).tap(1121.7f, H - 48).wait(20).tap(1068, H - 238);
+            road.wait(60).shot("loading").wait(4000);
         }
     }
     road.shot("after");
@@ -196,7 +209,7 @@ void BM_ListFrames(benchmark::State& state)
     bool exited = false;
     for (auto _ : state) {
         Run run;
-        if (which == 6) {
+        if (which == 6 || which == 8) {
             // The start-up check finds nothing (no reminder in the way); the
             // list, asked for later, gets the long reply.
             std::thread swap([&] {
@@ -234,6 +247,6 @@ void BM_ListFrames(benchmark::State& state)
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -111,6 +111,7 @@ private:
     bool returnToMainMenu = false;
     SlicedStore* store = nullptr;  // retained while it is followed
     bool picturesAsked = false;
+    bool wholeList = false;  // the request asked from the start
     DBService::Rows rows;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCMenu* tabs = nullptr;

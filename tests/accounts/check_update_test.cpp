@@ -727,3 +727,30 @@ TEST_F(CheckUpdateTest, TheRemindersButtonDropsTheCheckerAndAsksForTheList)
     EXPECT_TRUE(server->requests("/get_assignments").empty()) << "just synchronised: the list does not ask again";
     EXPECT_EQ(list->getRows().size(), 3u) << "it lists what the check stored";
 }
+
+TEST_F(CheckUpdateTest, ACheckThatAsksFromTheStartKeepsOnlyTheAssignmentsTheServiceSends)
+{
+    signInAs("mia");
+    // A store cut short by the program's end left 607 and 608 and the stamp
+    // it began from: nothing. The service has removed 607 since, and now
+    // holds 608 and 609.
+    DBService::syn_storeBegins(DBService::syn_listName(currentUserId, "syn_assignment", "", ""), "0");
+    for (const char* id : {"607", "608"}) {
+        DBService::Row row;
+        row["assignment_id"] = id;
+        row["assignment_end_time"] = "2030-12-31 18:00:00";
+        row["assignment_submitted"] = "0";
+        row["assignment_updated"] = "2026-12-01 08:00:00";
+        row["user_id"] = currentUserId;
+        row["overdue"] = "0";
+        DBService::syn_assignment_insert(row);
+    }
+    Json::Value list(Json::arrayValue);
+    for (const char* id : {"608", "609"}) list.append(assignment(id, "2026-12-01 08:00:00", "2030-01-01"));
+    server->faults().replaceReply("/get_assignments", assignmentsReply("2026-12-10", list));
+    CheckUpdate* checker = start();
+    ASSERT_TRUE(until([&] { return checker->reachedReminderCheck(); }));
+    ASSERT_EQ(server->requests("/get_assignments").size(), 1u);
+    EXPECT_EQ(server->requests("/get_assignments")[0].params["max_updated"], "0");
+    EXPECT_EQ(describe(DBService::syn_assignment_getAssignments(currentUserId, "", ""), "assignment_id"), "609;608;");
+}

@@ -473,3 +473,36 @@ TEST_F(TaskSelectTest, LongServiceTextsEndWithAnEllipsisInsideTheirCells)
     EXPECT_EQ(cut, 3) << "the name, the topic and the remark are cut";
     driver.saveShot("assignment_long_texts.png");
 }
+
+TEST_F(TaskSelectTest, AListThatAsksFromTheStartKeepsOnlyTheAssignmentsTheServiceSends)
+{
+    // 450 was stored by an earlier store; the service does not hold it any
+    // more (its whole list is 500 to 505).
+    const struct {
+        const char* label;
+        bool heldFromStart;  // that store was cut short and began from nothing
+    } cases[] = {
+        {"a store cut short that began from nothing: the whole list is asked for", true},
+        {"a finished store: only changes are asked for, and 450 stays", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DBService::syn_deleteRows(currentUserId, "syn_assignment", "user_id", currentUserId, "");
+        const std::string listName = DBService::syn_listName(currentUserId, "syn_assignment", "", "");
+        DBService::syn_storeEnds(listName);
+        storeRow(currentUserId, "450", "0");
+        if (c.heldFromStart) DBService::syn_storeBegins(listName, "0");
+        server->clearRequests();
+        TaskSelect* list = open(false);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(synced(list));
+        ASSERT_TRUE(driver.stepUntil([&] { return list->isListingRead(); }, 5.f));
+        EXPECT_EQ(server->requests("/get_assignments").at(0).params["max_updated"],
+                  c.heldFromStart ? "0" : "2026-12-01 08:00:00");
+        const std::string listed = ids(list->getRows());
+        if (c.heldFromStart)
+            EXPECT_EQ(listed, "505;504;502;501;");
+        else
+            EXPECT_NE(listed.find("450;"), std::string::npos) << listed;
+    }
+}
