@@ -48,6 +48,7 @@ public:
         std::string listMember;
         // One element.
         std::function<void(const Json::Value& reply, const Json::Value& element)> storeElement;
+        // As prepare, after the last element.
         std::function<bool(const Json::Value& reply)> finish;
     };
 
