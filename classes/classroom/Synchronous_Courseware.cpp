@@ -394,8 +394,10 @@ void Synchronous_Courseware::buildClassroomCards()
 void Synchronous_Courseware::placeCardsInView()
 {
     CCNode* container = listContainer();
+    // An empty strip does not even need the card's picture.
+    if (!container || rows.empty()) return;
     const CCSize size = cardSize();
-    if (!container || size.width <= 0) return;
+    if (size.width <= 0) return;
     const float W = screenWidth, spacing = size.width * 1.1f, x = container->getPositionX();
     // Cards go once they are two screens away, so that a drag to and fro
     // does not make the same card again and again.
