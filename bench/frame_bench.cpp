@@ -65,35 +65,49 @@ std::vector<CCSprite*> buildBusyScene()
     return sprites;
 }
 
-// Args: size and window (bench_window.h).
-void frameWithSprites(benchmark::State& state, bool software)
+// Args: size and window (bench_window.h). `wholeFrames`: the software
+// renderer draws every frame whole instead of only where it changed, the
+// measure a frame where everything moves must not exceed.
+void frameWithSprites(benchmark::State& state, bool software, bool wholeFrames = false)
 {
     EngineDriver::Options options = frameOptions(software);
     if (!benchwindow::apply(state, state.range(0), state.range(1) != 0, options)) return;
     EngineDriver drv(options);
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->setRedrawsOnlyChanges(!wholeFrames);
     std::vector<CCSprite*> sprites = buildBusyScene();
     drv.advance(2);
     float angle = 0;
+    double drawnWhole = 0;
     for (auto _ : state) {
         angle += 1.f;
         for (CCSprite* s : sprites) s->setRotation(s->getRotation() + 1.f);
         CCDirector::sharedDirector()->stepFrame(0.02f);
         syncRenderer();
+        drawnWhole += renderer->lastFrameWasWhole() ? 1 : 0;
     }
+    renderer->setRedrawsOnlyChanges(true);
     const CCSize frame = CCEGLView::sharedOpenGLView()->getFrameSize();
-    state.SetLabel(CCRenderer::sharedRenderer()->getName() + " " + std::to_string((int)frame.width) + "x" +
+    state.SetLabel(renderer->getName() + " " + std::to_string((int)frame.width) + "x" +
                    std::to_string((int)frame.height));
-    state.counters["draw_calls"] = CCRenderer::sharedRenderer()->getDrawCalls();
+    state.counters["draw_calls"] = renderer->getDrawCalls();
+    state.counters["whole_frames"] = benchmark::Counter(drawnWhole, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FrameSprites200(benchmark::State& state) { frameWithSprites(state, false); }
 void BM_FrameSprites200Software(benchmark::State& state) { frameWithSprites(state, true); }
+void BM_FrameSprites200SoftwareWhole(benchmark::State& state) { frameWithSprites(state, true, true); }
 BENCHMARK(BM_FrameSprites200)
     ->ArgsProduct({benchwindow::sizes(), {0, 1}})
     ->ArgNames({"size", "window"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_FrameSprites200Software)
+    ->ArgsProduct({benchwindow::sizes(), {0, 1}})
+    ->ArgNames({"size", "window"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_FrameSprites200SoftwareWhole)
     ->ArgsProduct({benchwindow::sizes(), {0, 1}})
     ->ArgNames({"size", "window"})
     ->Unit(benchmark::kMillisecond)

@@ -13,7 +13,13 @@
 //   BM_ListFrames/5      a pupil's start-up check storing 20,000 assignments
 //   BM_ListFrames/6      the pupil's assignment list storing 20,000
 //   BM_ListFrames/7      a pupil's login answered with 10 MB
-//   BM_ListFrames/8      the pupil's assignment list closed while it stores
+//   BM_ListFrames/8      a registration answered with a key of 10 MB
+//   BM_ListFrames/9      a registration answered with 5 MB of names
+//   BM_ListFrames/10     the start-up check of /5 timed from 150 frames after
+//                        the sign-in (the chapter screen shown): the check's
+//                        reply, its store, the reminder and the screen
+//                        settling after it, without the sign-in's own frames
+//   BM_ListFrames/11     the pupil's assignment list closed while it stores
 //                        20,000, then opened again (timed from the close)
 //
 // Each run takes a minute or two (the store itself is spread over frames);
@@ -63,6 +69,23 @@ std::string assignmentReply()
 {
     Json::Value reply = bench_replies::assignmentList(20000, 1, 900000);
     for (Json::ArrayIndex i = 0; i < reply["assignments"].size(); i += 3) reply["assignments"][i]["submitted"] = "1";
+    return Json::FastWriter().write(reply);
+}
+
+// A registration that succeeds as far as the service is concerned, with
+// `key` as its key and `names` as the parent's and the login's names.
+std::string largeRegistrationReply(const std::string& key, const std::string& names)
+{
+    Json::Value reply;
+    reply["status"] = "1";
+    reply["user_id"] = "4031";
+    reply["username"] = names.empty() ? "tam4031" : names;
+    reply["password"] = "pw4031";
+    reply["key"] = key;
+    reply["parent_firstname"] = names;
+    reply["parent_lastname"] = names;
+    reply["parent_password"] = "pp";
+    reply["parent_id"] = "77";
     return Json::FastWriter().write(reply);
 }
 
@@ -122,7 +145,10 @@ void BM_ListFrames(benchmark::State& state)
         R"({"status":"1","message":"","timenow":"2026-12-12 00:00:00","assignments":[]})";
     server.faults().replaceReply("/get_assignments", emptyAssignments);
 
+    // The probe times the frames themselves, shots of work under way among
+    // them (and runs older builds too): every frame counts.
     e2e::Script road(shots);
+    road.countEveryFrame();
     const char* other = std::getenv("NUMIKO_LIST_FRAMES_PROGRAM");
     std::string program = other && *other ? other : NUMIKO_PROGRAM;
     int askedAt = 0, frames = 0;
@@ -162,15 +188,27 @@ void BM_ListFrames(benchmark::State& state)
         } else {
             road.wait(200);
         }
+    } else if (which == 8 || which == 9) {
+        // A new pupil registers on the panel of the first start.
+        server.faults().replaceReply("/user_register",
+                                     which == 8 ? largeRegistrationReply(std::string(10 << 20, 'k'), "")
+                                                : largeRegistrationReply("k-tam-4031", std::string(5 << 20, 'n')),
+                                     200, 1);
+        for (int i = 0; i < 5; ++i) road.wait(i ? 28 : 5).tap(1229, 75);
+        road.wait(50).tap(519, 499).type("Ng").wait(5).tap(519, 415).type("Tam").wait(5).tap(519, 330).type("a@b.org");
+        road.wait(10).shot("before");
+        askedAt = road.current();
+        road.tap(437, 154).wait(400);
     } else {
         // A pupil signs in on the registration panel's "log in" side.
         for (int i = 0; i < 5; ++i) road.wait(i ? 28 : 5).tap(1229, 75);
         road.wait(50).tap(683, 154).wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1");
-        if (which == 5) {
+        if (which == 5 || which == 10) {
             server.faults().replaceReply("/get_assignments", assignmentReply());
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(3000);
+            if (which == 10) askedAt += 150;
         } else if (which == 7) {
             const standin::Account mia = server.account("mia");
             server.faults().replaceReply("/user_login",
@@ -209,7 +247,7 @@ void BM_ListFrames(benchmark::State& state)
     bool exited = false;
     for (auto _ : state) {
         Run run;
-        if (which == 6 || which == 8) {
+        if (which == 6 || which == 11) {
             // The start-up check finds nothing (no reminder in the way); the
             // list, asked for later, gets the long reply.
             std::thread swap([&] {
@@ -247,6 +285,6 @@ void BM_ListFrames(benchmark::State& state)
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 11)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

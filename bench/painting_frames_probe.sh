@@ -28,13 +28,17 @@
 #     (save tapped once it is open, the share question answered), timed
 #     from the tap on save through the reply and its thumbnail;
 #   - list page: a shared painting of 7.7 MB in a page of the shared list,
-#     while the gallery downloads it (the gallery's first opening).
+#     while the gallery downloads it (the gallery's first opening);
+#   - list page long: the same with a painting of PROBE_LIST_PAGE_MB
+#     megabytes (default 35): a page of a school's list as long as the
+#     service sends, timed from the gallery's opening to frame 1616.
 #
 #   bench/painting_frames_probe.sh [build-dir]          # default: build
 #   PROBE_CPU=3 bench/painting_frames_probe.sh          # pin to core 3 (default: 7)
 #   NUMIKO_PROBE_SHOTS=dir bench/painting_frames_probe.sh   # keeps screenshots and logs
 #   PROBE_CASES="own-view list-page" bench/painting_frames_probe.sh   # some of the cases
 #   PROBE_COUNTED=1 bench/painting_frames_probe.sh      # counted frames of 0.02 s
+#   PROBE_CASES=list-page-long PROBE_LIST_PAGE_MB=120 bench/painting_frames_probe.sh
 set -eu
 . "$(dirname "$0")/probe_common.sh"
 
@@ -76,7 +80,7 @@ makeContent() {
       *) ln -s "$entry" "$WORK/content/$(basename "$entry")" ;;
     esac
   done
-  python3 - "$SOURCE/tools/standin/content/drawings.json" "$WORK/content/drawings.json" "$1" <<'EOF'
+  python3 - "$SOURCE/tools/standin/content/drawings.json" "$WORK/content/drawings.json" "$1" "${PROBE_LIST_PAGE_MB:-35}" <<'EOF'
 import json, math, sys
 seeded = json.load(open(sys.argv[1]))
 case = sys.argv[3]
@@ -102,10 +106,9 @@ elif case in ("own-full-view", "own-full-edit", "own-full-gallery", "own-full-ga
             points += [900 - 3 * k if row % 2 else 100 + 3 * k, 120 + 2 * (row % 270)]
         row += 1
     extra.append({"id": 100, "user_id": 1, "type": "user_drawing", "shared": "0", "data": painting(points[:130000], 0)})
-elif case == "list-page":
-    points = []
-    while len(points) * 15 // 4 < 7_700_000:
-        points += [1000, 700, 10, 10]
+elif case in ("list-page", "list-page-long"):
+    size = 7_700_000 if case == "list-page" else int(float(sys.argv[4]) * 1_000_000)
+    points = [1000, 700, 10, 10] * (size * 4 // 15 // 4 + 1)
     extra.append({"id": 100, "user_id": 2, "type": "user_drawing", "shared": "2", "data": painting(points, 0)})
 json.dump(seeded + extra, open(sys.argv[2], "w"))
 EOF
@@ -145,8 +148,8 @@ signInRoad() {
 EOF
 }
 
-# run <case> <first frame timed> <frames>: one run of that many frames;
-# prints the meter's line and the peak memory.
+# run <case> <first frame timed> <frames> [<frames timed>, 200]: one run of
+# that many frames; prints the meter's line and the peak memory.
 run() {
   makeContent "$1"
   startStandin --content "$WORK/content"
@@ -159,7 +162,7 @@ run() {
     mkdir -p "$WORK/data/StepDraw"
     cp "$SOURCE/resource/PH_StepDraw_Gallery_Frame.png" "$WORK/data/StepDraw/100.png"
   fi
-  last=$(($2 + 200))
+  last=$(($2 + ${4:-200}))
   if [ -n "${PROBE_COUNTED:-}" ]; then
     NUMIKO_RUN_FRAMES=$3
     export NUMIKO_RUN_FRAMES
@@ -201,6 +204,9 @@ sed -i "s/own-view.png/own-full-view.png/" "$WORK/own-full-view.txt"
 { signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "600 down 245.88 522.24"; echo "601 up 245.88 522.24"; echo "700 down 577 40"; echo "701 up 577 40"; echo "702 shot $WORK/own-edit-opening.png"; echo "760 shot $WORK/own-edit.png"; } >"$WORK/own-edit.txt"
 sed "s/own-edit/own-full-edit/g" "$WORK/own-edit.txt" >"$WORK/own-full-edit.txt"
 { signInRoad; echo "620 shot $WORK/list-page.png"; } >"$WORK/list-page.txt"
+# A page of a hundred megabytes takes the service seconds to send: its frames
+# are timed to frame 1616.
+{ signInRoad; echo "1620 shot $WORK/list-page-long.png"; } >"$WORK/list-page-long.txt"
 # The own tab tapped at 500, its first page drawn.
 { signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "502 shot $WORK/own-full-gallery-opening.png"; echo "700 shot $WORK/own-full-gallery.png"; } >"$WORK/own-full-gallery.txt"
 sed "s/own-full-gallery/own-full-gallery-thumb/g" "$WORK/own-full-gallery.txt" >"$WORK/own-full-gallery-thumb.txt"
@@ -217,6 +223,7 @@ for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view own
     own-edit) run own-edit 700 920 ;;
     own-full-edit) run own-full-edit 700 920 ;;
     list-page) run list-page 416 640 ;;
+    list-page-long) run list-page-long 416 1640 1200 ;;
     own-full-gallery) run own-full-gallery 500 720 ;;
     own-full-gallery-thumb) run own-full-gallery-thumb 500 720 ;;
     own-full-save) run own-full-save 800 1020 ;;

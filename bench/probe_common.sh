@@ -10,7 +10,9 @@ startStandin() {
   "$STANDIN" --port 0 --data "$WORK/standin" "$@" >"$WORK/standin.out" 2>"$WORK/standin.log" &
   SERVICE_PID=$!
   waited=0
-  while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  # A minute at most: content of tens of megabytes (a long list page) takes
+  # the service a while to read on a busy machine.
+  while ! grep -q '^port ' "$WORK/standin.out" 2>/dev/null && [ $waited -lt 600 ]; do sleep 0.1; waited=$((waited + 1)); done
   PORT=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/standin.out" | head -1)
   [ -n "$PORT" ] || { echo "$(basename "$0" .sh): the stand-in service did not start" >&2; exit 2; }
 }

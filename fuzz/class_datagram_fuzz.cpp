@@ -1,6 +1,8 @@
 // Datagrams of a live class come from any machine on the network: reading
 // one never fails badly, a read message means what its fields say, and
 // neither side of the link breaks its own rules whatever arrives.
+#include <map>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
@@ -54,6 +56,8 @@ struct Sides {
     boost::asio::io_context io;
     ClassModeTeacher* teacher;
     ClassModeStudent* pupil;
+    // Where each pupil's first answered join came from.
+    std::map<int, boost::asio::ip::udp::endpoint> joinedFrom;
 };
 
 }  // namespace
@@ -82,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto reply = ClassModeMessage::parse(teacherReply);
         FUZZ_CHECK(reply && (reply->code == kClassModeJoined || reply->code == kClassModeAnswerAck),
                    "teacher reply [%s]", teacherReply.c_str());
+        // The practice runs: a pupil's joins are answered only from where
+        // it first joined.
+        if (message && message->code == kClassModeJoin) {
+            const auto first = sides->joinedFrom.emplace(message->userId, sender).first;
+            FUZZ_CHECK(first->second == sender, "pupil %d was moved by a join from another machine", message->userId);
+        }
     }
     {
         std::lock_guard<std::mutex> lock(sides->teacher->mutex);

@@ -1,11 +1,29 @@
 // A painting's text as the web service or the drawing table hands it over:
 // reading it, every reader at and beyond its counts, the edits of the
 // editors and the round trip of its stored text never crash or throw, the
-// readers never grow the document, and the dense copy stays bounded.
+// readers never grow the document, the dense copy stays bounded, and every
+// number is held (and so written) as an int, whatever way the text spelt it.
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "painting/PaintingData.h"
+
+namespace {
+// The first number of the document that is not held as an int, or null.
+const Json::Value* numberNotInt(const Json::Value& doc)
+{
+    std::vector<const Json::Value*> pending{&doc};
+    while (!pending.empty()) {
+        const Json::Value& value = *pending.back();
+        pending.pop_back();
+        if (value.isNumeric() && value.type() != Json::intValue) return &value;
+        if (value.isArray() || value.isObject())
+            for (const Json::Value& member : value) pending.push_back(&member);
+    }
+    return nullptr;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(densePoints <= PaintingData::kMostDensePoints, "%ld dense points", densePoints);
     FUZZ_CHECK(viewed.toString() == stored, "a reader changed the document");
     FUZZ_CHECK(viewed.denseToString() == dense, "a reader changed the dense copy");
+    if (const Json::Value* number = numberNotInt(viewed.document()))
+        FUZZ_CHECK(false, "a number is kept as %s", number->toStyledString().c_str());
     const cocos2d::CCSize canvas = paintingCanvasSize(viewed);
     FUZZ_CHECK(canvas.width > 0 && canvas.height > 0, "canvas %gx%g", canvas.width, canvas.height);
 

@@ -1,7 +1,8 @@
 // A play-house room document, as the install and furnishing treat it: the
 // horizontal shift, where a released thing comes to rest, carried furniture,
-// storage and the save's clean-up never crash or throw, whatever the
-// document holds, and the result of a drop is always a real place.
+// storage, the save's clean-up and the start's settling of moves cut short
+// never crash or throw, whatever the document holds, and the result of a drop
+// is always a real place.
 #include <cmath>
 #include <string>
 
@@ -41,5 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)settleStableEntry(doc, 0, 4, {10.5f, -3.25f}, {0, 0});
     for (int kind : {1, 6, 7}) (void)makeStorageEntry(doc, kind, 0, 4, {1300, 60}, kind == 1 ? "stand.png" : "");
     (void)dropDeletedEntries(doc, 2, 2, 2);
+    // The document as a move's source (its stored things leaving too) and as
+    // another document of the house.
+    Json::Value leaving = markLeaving(doc, "m1");
+    if (leaving.isObject() && leaving["temporaryThings"].isArray())
+        for (Json::Value& thing : leaving["temporaryThings"])
+            if (thing.isObject()) thing[kMovingOutKey] = "m2";
+    for (bool clear : {false, true}) {
+        std::vector<Json::Value> house = {room, leaving, Json::Value()};
+        (void)settleMoves(house, clear);
+    }
     return 0;
 }

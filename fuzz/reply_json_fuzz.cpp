@@ -32,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Json::Value value;
     bool parsed = cocos2d::parseJsonText(body, value);
     FUZZ_CHECK(parsed || value.isNull(), "a failed parse must leave null");
+    // A reply's bytes are read where they lie, without a copy as text: the
+    // same answer either way.
+    Json::Value fromBytes;
+    const char* bytes = reinterpret_cast<const char*>(data);
+    FUZZ_CHECK(cocos2d::parseJsonText(bytes, bytes + size, fromBytes) == parsed && fromBytes == value,
+               "the bytes and their text parse differently");
     bool valid = Utils::isJsonValid(body);
     int status = Utils::getReplyStatus(body);
     if (!parsed) FUZZ_CHECK(status == 0, "status %d of a body that does not parse", status);

@@ -68,15 +68,16 @@ bash scripts/check-format.sh || status=1
 # Only the tests that measure the process's memory or wait on the wall clock
 # may lose to a loaded machine: they, and only they, run once more when they
 # fail. Every other test runs once, so a flaky test shows. They run first,
-# while nothing else runs. The live class roads are among them: their
-# programs each keep their own frame count and meet each other, or the
-# test's teacher peer, on the wall clock, so a starved program falls behind.
+# while nothing else runs. The road of starts during the pupil's fade is
+# among them: its teacher peer starts the practice at set wall-clock times
+# after the join, so a starved pupil meets them elsewhere in its fade. (The
+# other live class roads wait for each other's log lines and run with the
+# rest.)
 TIMED_TESTS='^(ScriptTest\.RepeatedScriptStartsDoNotAccumulateMemory'
 TIMED_TESTS+='|HttpClientTest\.DestroyingTheClientReleasesEveryWaitingTarget'
 TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
 TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
 TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
-TIMED_TESTS+='|LiveClassRoad\.(APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMarks|AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuestions)'
 TIMED_TESTS+='|LiveClassStarts\.AStartDuringTheFadeToTheWaitingScreenStillOpensThePractice'
 TIMED_TESTS+=')$'
 (cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \

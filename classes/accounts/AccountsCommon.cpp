@@ -1,5 +1,6 @@
 #include "accounts/AccountsCommon.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,9 +177,67 @@ std::string urlForLog(const std::string& url) { return Utils::maskSecrets(url); 
 
 std::string responseText(CCHttpResponse* response)
 {
-    std::vector<char>* data = response ? response->getResponseData() : nullptr;
+    const MappedBytes* data = response ? response->getResponseData() : nullptr;
     if (!data || data->empty()) return "";
     return std::string(data->begin(), data->end());
+}
+
+namespace {
+// What a reply's log line shows of it: texts (member names too) cut to this
+// many characters, this many members or elements of any one array or object,
+// and this many values in all.
+const size_t kLoggedCharacters = 60;
+const Json::ArrayIndex kLoggedEntries = 12;
+const int kLoggedValues = 48;
+
+std::string cutForLog(const char* begin, const char* end)
+{
+    if (!begin || end <= begin) return "";
+    // A character takes four bytes at most: this many hold more characters
+    // than are shown, so a longer text is always marked as cut.
+    const size_t bytes = std::min(static_cast<size_t>(end - begin), 4 * kLoggedCharacters + 4);
+    return Utils::capReplyText(std::string(begin, bytes), kLoggedCharacters);
+}
+
+Json::Value previewForLog(const Json::Value& value, int& valuesLeft)
+{
+    --valuesLeft;
+    switch (value.type()) {
+    case Json::stringValue: {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        value.getString(&begin, &end);
+        return cutForLog(begin, end);
+    }
+    case Json::arrayValue: {
+        Json::Value out(Json::arrayValue);
+        Json::ArrayIndex shown = 0;
+        for (; shown < value.size() && shown < kLoggedEntries && valuesLeft > 0; ++shown)
+            out.append(previewForLog(value[shown], valuesLeft));
+        if (shown < value.size()) out.append("\u2026 " + std::to_string(value.size() - shown) + " more");
+        return out;
+    }
+    case Json::objectValue: {
+        Json::Value out(Json::objectValue);
+        Json::ArrayIndex shown = 0;
+        for (auto it = value.begin(); it != value.end() && shown < kLoggedEntries && valuesLeft > 0; ++it, ++shown) {
+            const char* end = nullptr;
+            const char* name = it.memberName(&end);
+            out[cutForLog(name, end)] = previewForLog(*it, valuesLeft);
+        }
+        if (shown < value.size()) out["\u2026"] = std::to_string(value.size() - shown) + " more";
+        return out;
+    }
+    default:
+        return value;
+    }
+}
+}  // namespace
+
+std::string replyForLog(const Json::Value& reply)
+{
+    int valuesLeft = kLoggedValues;
+    return Utils::maskSecrets(Json::StyledWriter().write(previewForLog(reply, valuesLeft)));
 }
 
 Json::Value parseObject(const std::string& body)

@@ -90,6 +90,10 @@ void sendGet(const std::string& url, const char* tag, cocos2d::CCObject* target,
 std::string urlForLog(const std::string& url);
 // The response's bytes as text.
 std::string responseText(cocos2d::extension::CCHttpResponse* response);
+// A reply for a log line: its styled JSON with long texts cut, only its first
+// members and elements, and secrets masked (Utils::maskSecrets): a few
+// kilobytes at most, and as quick to make, however long the reply.
+std::string replyForLog(const Json::Value& reply);
 // A JSON object parsed from body; an empty object when it is not one.
 Json::Value parseObject(const std::string& body);
 

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/PlatformHooks.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "learning/ExerciseImageLoader.h"
@@ -163,12 +164,20 @@ void CheckUpdate::autoLoginOnFinished(CCHttpClient*, CCHttpResponse* response)
         accounts::showMessageKey("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
-    if (!Utils::isJsonValid(body) || Utils::getReplyStatus(body) != 1) {
+    // Read on a worker: an answer of megabytes does not stop the screen.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onAutoLoginRead(read); });
+}
+
+void CheckUpdate::onAutoLoginRead(ReplyReader& read)
+{
+    if (!isCurrentRun()) return;
+    // Anything but a JSON object whose status is 1 (no JSON, an array) is
+    // refused alike.
+    if (read.status() != 1) {
         accounts::showMessageKey("URPE", this);
         return;
     }
-    const Json::Value reply = accounts::parseObject(body);
+    const Json::Value& reply = read.reply();
     dataVersion = accounts::cappedReplyText(reply, "data_version");
     serverAppVersion = accounts::textToInt(accounts::replyText(reply, "app_version"));
     minAppVersion = accounts::textToInt(accounts::replyText(reply, "min_app_version"));

@@ -14,6 +14,7 @@
 #include "cocos-ext.h"
 
 class ExerciseImageLoader;
+class ReplyReader;
 class SlicedStore;
 
 // The decision of the version check: the oldest build the server still
@@ -57,6 +58,8 @@ public:
     // The run, one step after another.
     void requestAutoLogin();
     void autoLoginOnFinished(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The sign-in's reply, once a worker has read it.
+    void onAutoLoginRead(ReplyReader& read);
     void checkAppVersion();
     void showNewVersionDialog();
     void showVersionOverdueDialog();
@@ -74,6 +77,8 @@ public:
     void onUpdateBook(cocos2d::CCObject* sender);
     void downloadBook(cocos2d::CCObject* sender);
     void downloadBookOnFinished(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The book, once a worker has read it.
+    void onBookRead(ReplyReader& read);
     void updateBookDownload(float dt);
     void saveFile();
 

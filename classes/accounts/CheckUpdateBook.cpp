@@ -11,6 +11,7 @@
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "learning/ChapterScene.h"
@@ -183,13 +184,24 @@ void CheckUpdate::downloadBookOnFinished(CCHttpClient*, CCHttpResponse* response
         requestAssignments();
         return;
     }
-    const std::string body = accounts::responseText(response);
-    if (Utils::getReplyStatus(body) != 1) {
+    // A book runs to megabytes: read on a worker, its text kept to be stored
+    // once its pictures are in.
+    ReplyReader::readThen(
+        response, this, [this](ReplyReader& read) { onBookRead(read); }, true);
+}
+
+void CheckUpdate::onBookRead(ReplyReader& read)
+{
+    if (!isCurrentRun()) {
+        if (CCDirector::sharedDirector()->getNotificationNode() == this) closeDialog();
+        return;
+    }
+    if (read.status() != 1) {
         closeDialog();
         accounts::showMessageKey("TBDFC", this);
         return;
     }
-    downloadedBook = body;
+    downloadedBook = read.takeText();
     loader()->loadImagesByBook(downloadedBook, "");
     schedule(schedule_selector(CheckUpdate::updateBookDownload));
 }

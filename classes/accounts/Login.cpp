@@ -180,7 +180,10 @@ void Login::onServerReply(CCHttpClient*, CCHttpResponse* response)
     }
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
     if (tag == "GET Book data") {
-        onBookReply(accounts::responseText(response));
+        // A book runs to megabytes: read on a worker, its text kept to be
+        // stored once its pictures are in.
+        ReplyReader::readThen(
+            response, this, [this](ReplyReader& read) { onBookReply(read); }, true);
         return;
     }
     if (tag != "Login") return;
@@ -436,9 +439,9 @@ void Login::requestBook()
                       httpresponse_selector(Login::onServerReply));
 }
 
-void Login::onBookReply(const std::string& body)
+void Login::onBookReply(ReplyReader& read)
 {
-    if (Utils::getReplyStatus(body) != 1) {
+    if (read.status() != 1) {
         CCDirector::sharedDirector()->replaceScene(Main::scene());
         return;
     }
@@ -451,9 +454,9 @@ void Login::onBookReply(const std::string& body)
         CCDirector::sharedDirector()->replaceScene(Main::scene());
         return;
     }
-    bookText = body;
+    bookText = read.takeText();
     bookPath = BookDocument::pupilRelativePath(syllabusId, bookId);
-    const Json::Value reply = accounts::parseObject(body);
+    const Json::Value& reply = read.reply();
     Utils::base_string_encode(
         "syllabus_name", Utils::base_string_decode("syllabus_name") + accounts::cappedReplyText(reply, "book_name"));
     CCUserDefault::sharedUserDefault()->flush();

@@ -68,7 +68,7 @@ private:
     // Signs in with the reply once a worker has read it.
     void onLoginReply(ReplyReader& reply);
     void applyLoginReply(const Json::Value& reply);
-    void onBookReply(const std::string& body);
+    void onBookReply(ReplyReader& read);
 
     MyTextField* usernameField = nullptr;
     MyTextField* passwordField = nullptr;

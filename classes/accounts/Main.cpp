@@ -8,6 +8,7 @@
 #include "app/ForbidTouchLayer.h"
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
@@ -512,13 +513,21 @@ void Main::onBookRedownloadReply(CCHttpClient*, CCHttpResponse* response)
         closeRedownloadDialog();
         return;
     }
-    const std::string body = accounts::responseText(response);
-    if (Utils::getReplyStatus(body) != 1) {
+    // A book runs to megabytes: read on a worker, its text kept to be
+    // stored once its pictures are in.
+    ReplyReader::readThen(
+        response, this, [this](ReplyReader& read) { onBookRedownloadRead(read); }, true);
+}
+
+void Main::onBookRedownloadRead(ReplyReader& read)
+{
+    if (!getParent()) return;  // the menu left the screen meanwhile
+    if (read.status() != 1) {
         accounts::showMessageKey("TBDFC", this);
         closeRedownloadDialog();
         return;
     }
-    bookText = body;
+    bookText = read.takeText();
     if (!imageLoader) imageLoader = new ExerciseImageLoader();
     schedule(schedule_selector(Main::pollBookRedownload));
     imageLoader->loadImagesByBook(bookText, "");

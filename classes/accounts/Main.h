@@ -11,6 +11,7 @@
 
 class ExerciseImageLoader;
 class Register;
+class ReplyReader;
 
 // Entries of the "setting" user list as last loaded by the menu.
 extern int localUserCount;
@@ -72,6 +73,8 @@ public:
     // then its images under a progress bar, and opens the chapter list.
     void startBookRedownload();
     void onBookRedownloadReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The book, once a worker has read it.
+    void onBookRedownloadRead(ReplyReader& read);
     void pollBookRedownload(float dt);
     void finishBookRedownload();
     void closeRedownloadDialog();

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MyTextField.h"
+#include "app/ReplyReader.h"
 #include "app/Tools_SelectScroll.h"
 #include "app/Utils.h"
 #include "learning/SyllabusSelection.h"
@@ -283,17 +284,30 @@ void Register::onRegisterReply(CCHttpClient*, CCHttpResponse* response)
         accounts::showMessageKey("NCFCATA", this);
         return;
     }
-    const std::string body = accounts::responseText(response);
-    const Json::Value reply = accounts::parseObject(body);
-    // The reply carries the new account's session key and passwords; they
-    // stay out of the log.
-    CCLog("**\n%s", Utils::maskSecrets(Json::StyledWriter().write(reply)).c_str());
-    if (!Utils::isJsonValid(body)) {
+    // Read on a worker, "status" with it: a reply of megabytes does not stop
+    // the screen, and the waiting indicator turns until it is read.
+    ReplyReader::readThen(response, this, [this](ReplyReader& read) { onRegisterRead(read); });
+}
+
+void Register::onRegisterRead(ReplyReader& read)
+{
+    if (!getParent()) return;  // the panel was closed meanwhile
+    const Json::Value& reply = read.reply();
+    // Only an excerpt: the reply carries the new account's session key and
+    // passwords, which stay out of the log, and may run to megabytes.
+    CCLog("**\n%s", accounts::replyForLog(reply).c_str());
+    if (!read.isJson()) {
         endWaiting(kTagWaiting);
         accounts::showMessageKey("regFaiAga", this);
         return;
     }
-    if (Utils::getReplyStatus(body) != 1) {
+    if (!read.isObject()) {
+        // JSON, but nothing that could say how the registration went.
+        endWaiting(kTagWaiting);
+        accounts::showMessageKey("service_error", this);
+        return;
+    }
+    if (read.status() != 1) {
         endWaiting(kTagWaiting);
         const std::string message = accounts::replyText(reply, "message");
         if (message == "email is not format")

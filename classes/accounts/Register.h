@@ -13,6 +13,8 @@
 
 class MyTextField;
 
+class ReplyReader;
+
 class Register : public cocos2d::CCLayer {
 public:
     static constexpr int kTagMenu = 15;
@@ -41,6 +43,8 @@ public:
 
     void sendRegisterRequest();
     void onRegisterReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The reply, once a worker has read it.
+    void onRegisterRead(ReplyReader& read);
     void endWaiting(int tag);
 
     static cocos2d::CCTexture2D* avatarTexture(int n);

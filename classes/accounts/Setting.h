@@ -19,6 +19,7 @@
 
 class ExerciseImageLoader;
 class MyTextField;
+class ReplyReader;
 class Tools_SelectScroll;
 
 class Setting : public cocos2d::CCLayer {
@@ -71,6 +72,8 @@ public:
     // teacher opens.
     void onClassMode(cocos2d::CCObject* sender);
     void onBookContentReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The book, once a worker has read it.
+    void onBookContentRead(ReplyReader& read);
     void pollImageDownload(float dt);
     // Writes the book file; false when it could not be written.
     bool saveBookFile(const std::string& text);

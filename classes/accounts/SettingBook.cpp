@@ -5,6 +5,7 @@
 #include "accounts/AccountsCommon.h"
 #include "app/ForbidTouchLayer.h"
 #include "app/Globals.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "learning/ExerciseImageLoader.h"
@@ -53,10 +54,18 @@ void Setting::onBookContentReply(CCHttpClient*, CCHttpResponse* response)
         endBookWait();
         return;
     }
-    const std::string body = accounts::responseText(response);
-    if (Utils::getReplyStatus(body) == 1) {
-        bookText = body;
-        imageLoader->loadImagesByBook(body, "");
+    // A book runs to megabytes: read on a worker, its text kept to be
+    // stored once its pictures are in.
+    ReplyReader::readThen(
+        response, this, [this](ReplyReader& read) { onBookContentRead(read); }, true);
+}
+
+void Setting::onBookContentRead(ReplyReader& read)
+{
+    if (!getParent()) return;
+    if (read.status() == 1) {
+        bookText = read.takeText();
+        imageLoader->loadImagesByBook(bookText, "");
         if (!polling) {
             schedule(schedule_selector(Setting::pollImageDownload));
             polling = true;

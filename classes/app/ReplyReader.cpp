@@ -14,6 +14,7 @@ using namespace cocos2d::extension;
 struct ReplyReader::Shared {
     std::mutex mutex;
     bool done = false;
+    bool json = false;
     bool object = false;
     int status = 0;
     Json::Value reply;
@@ -22,7 +23,7 @@ struct ReplyReader::Shared {
 
 ReplyReader* ReplyReader::read(CCHttpResponse* response, bool keepText)
 {
-    std::vector<char> bytes;
+    MappedBytes bytes;
     if (response && response->getResponseData()) bytes.swap(*response->getResponseData());
     return read(std::move(bytes), keepText);
 }
@@ -34,19 +35,27 @@ struct ReplyReaderWork {
         ReplyReader* reader = new ReplyReader();
         reader->autorelease();
         reader->shared = std::make_shared<ReplyReader::Shared>();
+        reader->job = numiko::PendingWork::Job("reply reader");
         auto work = [shared = reader->shared, body = std::move(body), keepText]() mutable {
             std::string text;
+            Json::Value value;
+            bool json = false;
             if constexpr (std::is_same_v<Body, std::string>) {
                 text.swap(body);
-            } else {
+                json = parseJsonText(text, value);
+            } else if (keepText) {
                 text.assign(body.begin(), body.end());
                 Body().swap(body);
+                json = parseJsonText(text, value);
+            } else {
+                json = parseJsonText(body.data(), body.data() + body.size(), value);
+                Body().swap(body);
             }
-            Json::Value value;
-            const bool object = parseJsonText(text, value) && value.isObject();
+            const bool object = json && value.isObject();
             const int status = object ? Utils::replyStatus(value) : 0;
             if (!keepText) std::string().swap(text);
             std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->json = json;
             shared->object = object;
             shared->status = status;
             if (object) shared->reply.swap(value);
@@ -65,7 +74,7 @@ struct ReplyReaderWork {
     }
 };
 
-ReplyReader* ReplyReader::read(std::vector<char> bytes, bool keepText)
+ReplyReader* ReplyReader::read(MappedBytes bytes, bool keepText)
 {
     return ReplyReaderWork::start(std::move(bytes), keepText);
 }
@@ -75,9 +84,9 @@ ReplyReader* ReplyReader::read(std::string text, bool keepText)
     return ReplyReaderWork::start(std::move(text), keepText);
 }
 
-void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead)
+void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyReader&)> whenRead, bool keepText)
 {
-    ReplyReader* reader = read(response);
+    ReplyReader* reader = read(response, keepText);
     reader->whenRead = std::move(whenRead);
     // Kept by the scheduler until it is done; the scheduler of the director
     // runs whatever scene is shown.
@@ -85,13 +94,17 @@ void ReplyReader::readThen(CCHttpResponse* response, std::function<void(ReplyRea
                                                                    0, false);
 }
 
-void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead)
+void ReplyReader::readThen(CCHttpResponse* response, CCNode* owner, std::function<void(ReplyReader&)> whenRead,
+                           bool keepText)
 {
     owner->retain();
-    readThen(response, [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
-        if (owner->isRunning()) whenRead(reader);
-        owner->release();
-    });
+    readThen(
+        response,
+        [owner, whenRead = std::move(whenRead)](ReplyReader& reader) {
+            if (owner->isRunning()) whenRead(reader);
+            owner->release();
+        },
+        keepText);
 }
 
 void ReplyReader::followSelf(float)
@@ -115,6 +128,7 @@ bool ReplyReader::done()
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         if (!shared->done) return false;
+        json = shared->json;
         object = shared->object;
         replyStatus = shared->status;
         parsed.swap(shared->reply);
@@ -122,6 +136,9 @@ bool ReplyReader::done()
     }
     shared.reset();
     finished = true;
+    // The owner reads the reply in the call that saw it done (readThen's
+    // callback runs right after); the screen has what the work brought.
+    job.end();
     return true;
 }
 

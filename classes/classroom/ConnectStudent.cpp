@@ -98,7 +98,10 @@ void ConnectStudent::poll(float)
             copied = true;
         }
     }
-    if (copied) refreshCards();
+    if (!copied) return;
+    // The teacher's log tells who is in, as the cards do.
+    if (pupils.size() != cardOf.size()) CCLog("ConnectStudent: the class holds %zu pupil(s)", pupils.size());
+    refreshCards();
 }
 
 void ConnectStudent::refreshCards()

@@ -367,6 +367,9 @@ void ResolvingQuestion::refresh(float)
         }
     }
     if (!copied) return;
+    size_t count = 0;
+    for (const auto& [pupil, questions] : answers) count += questions.size();
+    CCLog("ResolvingQuestion: %zu answer(s) in", count);
     computeRates();
     if (table) table->setData(questionCount, answers, pupils);
     frameRows();

@@ -116,6 +116,7 @@ void StudentWaiting::poll(float)
         return;
     }
     practiceDocument = *found;
+    CCLog("StudentWaiting: practice %d/%d/%d starts", chapter, section, practice);
     launchPractice();
 }
 

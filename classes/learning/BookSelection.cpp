@@ -11,6 +11,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 
@@ -124,13 +125,19 @@ void BookSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* respon
     }
 
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
-    const std::string body = responseBody(response);
-    Json::Value reply;
-    const bool parsed = parseReply(body, reply);
+    // Read on a worker (a book runs to megabytes); the book's text is kept
+    // to be stored once its pictures are in.
+    ReplyReader::readThen(
+        response, this, [this, tag](ReplyReader& read) { onReplyRead(tag, read); }, tag == kTagBookContent);
+}
 
+void BookSelection::onReplyRead(const std::string& tag, ReplyReader& read)
+{
+    if (leaving) return;
+    const Json::Value& reply = read.reply();
     if (tag == kTagBookContent) {
-        if (Utils::getReplyStatus(body) == 1) {
-            bookText = body;
+        if (read.status() == 1) {
+            bookText = read.takeText();
             Utils::base_string_encode("syllabus_name", syllabusName + jsonText(jsonMember(reply, "book_name")));
             CCUserDefault::sharedUserDefault()->flush();
             if (!isTeacherEdition) {
@@ -157,11 +164,11 @@ void BookSelection::onHttpRequestCompleted(CCHttpClient*, CCHttpResponse* respon
         }
     } else if (tag == kTagBooksInfo) {
         removeLoading();
-        if (!parsed) {
+        if (!read.isObject()) {
             // The list itself is unreadable; no picture was asked for yet.
             downloadFailed = true;
             showMessage(LanguagePack::getStringForKey("service_error"));
-        } else if (Utils::getReplyStatus(body) == 1) {
+        } else if (read.status() == 1) {
             buildBookList(reply);
             showBooks(reply);
         } else {

@@ -12,6 +12,7 @@
 #include "cocos-ext.h"
 
 class ExerciseImageLoader;
+class ReplyReader;
 
 class BookSelection : public cocos2d::CCLayer {
 public:
@@ -33,6 +34,8 @@ public:
 
     void requestBooks();
     void onHttpRequestCompleted(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // A reply of the request tagged `tag`, once a worker has read it.
+    void onReplyRead(const std::string& tag, ReplyReader& read);
     // Deliberate: "book_undownload.png" and "book_unprogress.png" are the art's own names.
     void buildBookList(const Json::Value& reply);
     void markDownloadedBooks(const Json::Value& reply);

@@ -17,6 +17,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 
 using namespace cocos2d;
@@ -451,21 +452,27 @@ void ChapterScene::onBookContentReply(CCHttpClient*, CCHttpResponse* response)
         removeWaiting();
         return;
     }
-    const std::string body = responseBody(response);
-    Json::Value reply;
-    if (!parseReply(body, reply)) {
+    // A book runs to megabytes: read on a worker, its text kept to be
+    // stored once its pictures are in.
+    ReplyReader::readThen(
+        response, this, [this](ReplyReader& read) { onBookContentRead(read); }, true);
+}
+
+void ChapterScene::onBookContentRead(ReplyReader& read)
+{
+    if (!read.isObject()) {
         removeWaiting();
         showMessage("service_error");
         return;
     }
-    if (Utils::getReplyStatus(body) != 1) {
+    if (read.status() != 1) {
         removeWaiting();
-        MEMessageBox::create(refusalText(reply, "book_update_failed"), this, 257, 0);
+        MEMessageBox::create(refusalText(read.reply(), "book_update_failed"), this, 257, 0);
         return;
     }
-    bookText = body;
+    bookText = read.takeText();
     if (!imageLoader) imageLoader = new ExerciseImageLoader();
-    imageLoader->loadImagesByBook(body, "");
+    imageLoader->loadImagesByBook(bookText, "");
     schedule(schedule_selector(ChapterScene::pollImageDownload));
 }
 

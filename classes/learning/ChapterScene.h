@@ -13,6 +13,7 @@
 #include <json/json.h>
 
 class ExerciseImageLoader;
+class ReplyReader;
 
 // The chapter page last turned to; 1 at program start. The settings screen
 // returns to it, the main menu resets it when the user changes.
@@ -69,6 +70,8 @@ public:
     void buildChapterPage(int page);
     void onPageTurned();
     void onBookContentReply(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
+    // The book, once a worker has read it.
+    void onBookContentRead(ReplyReader& read);
     void pollImageDownload(float dt);
     void saveTeacherBook();
 

@@ -130,6 +130,7 @@ void ExerciseImageLoader::loadImagesByBook(std::string text, std::string url)
     key = sessionKey;
     loadfilesUrl = URL_LOADFILES;
     maskFiles = usesMaskedStorage();
+    job = numiko::PendingWork::Job("exercise pictures");
     worker = std::thread(&ExerciseImageLoader::downloadThread, this);
 }
 
@@ -143,6 +144,7 @@ void ExerciseImageLoader::joinWorker()
 int ExerciseImageLoader::getState() const
 {
     if (!finished) return -1;
+    job.end();
     return incomplete ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include <json/json.h>
 
 #include "ImageStreamParser.h"
+#include "base/PendingWork.h"
 
 // The writable path + "resource/server/exerciseImgs/"; every loader's
 // constructor sets it. The request step looks for stored files here.
@@ -93,5 +94,7 @@ private:
     bool maskFiles = false;  // masked ".bin" storage (the Windows layout)
     std::mutex bufferMutex;  // guards the parser and fetchedNames
     ImageStreamParser parser;
+    // From the start of a download until the owner has seen it end.
+    mutable numiko::PendingWork::Job job;
     std::thread worker;
 };

@@ -22,7 +22,7 @@ void sendLearningGet(const std::string& url, const char* tag, CCObject* target, 
 
 std::string responseBody(CCHttpResponse* response)
 {
-    std::vector<char>* data = response ? response->getResponseData() : nullptr;
+    const MappedBytes* data = response ? response->getResponseData() : nullptr;
     if (!data || data->empty()) return "";
     return std::string(data->begin(), data->end());
 }

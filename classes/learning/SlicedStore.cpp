@@ -79,6 +79,7 @@ void SlicedStore::store(Steps newSteps)
     if (state() != State::Parsed) return;
     steps = std::move(newSteps);
     current = State::Storing;
+    storing = numiko::PendingWork::Job("list store");
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(SlicedStore::writeSlice), this, 0,
                                                                    false);
 }
@@ -131,6 +132,7 @@ void SlicedStore::writeSlice(float)
     if (more) return;
     gWriting = nullptr;
     current = State::Stored;
+    storing.end();
     // Last: the scheduler may hold the last reference.
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(SlicedStore::writeSlice), this);
 }
@@ -144,6 +146,7 @@ void SlicedStore::finishNow()
     if (!steps.list.empty()) DBService::syn_storeEnds(steps.list);
     if (gWriting == this) gWriting = nullptr;
     current = State::Stored;
+    storing.end();
 }
 
 void SlicedStore::storeNow(const Json::Value& reply, const Steps& steps)

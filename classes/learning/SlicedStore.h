@@ -22,6 +22,7 @@
 
 #include <json/json.h>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 #include "database/DBService.h"
@@ -121,4 +122,5 @@ private:
     bool prepared = false;
     size_t next = 0;
     bool finished = false;
+    numiko::PendingWork::Job storing;  // from store() until the last slice is committed
 };

@@ -306,7 +306,7 @@ void Summary::onHistoryUploaded(CCHttpClient*, CCHttpResponse* response)
 {
     std::string body;
     if (response && response->isSucceed()) {
-        std::vector<char>* data = response->getResponseData();
+        const MappedBytes* data = response->getResponseData();
         if (data) body.assign(data->begin(), data->end());
     }
     // The server takes the report only with status 1; anything else leaves

@@ -54,6 +54,36 @@ void appendPair(Json::Value& entry, int x, int y)
     points.append(y);
 }
 
+// Every number of `doc` becomes the int its readers take it for, wherever
+// it stands: a real written back as it was parsed (100.1 as
+// 100.09999999999999) would make the text three times longer than the one
+// read, and past the longest text that is read again.
+void numbersToInts(Json::Value& doc)
+{
+    std::vector<Json::Value*> pending{&doc};
+    while (!pending.empty()) {
+        Json::Value& value = *pending.back();
+        pending.pop_back();
+        switch (value.type()) {
+        case Json::intValue:
+        case Json::uintValue:
+        case Json::realValue: {
+            const int v = intOf(value);
+            // A whole real (100.0) counts as an int to jsoncpp, yet is
+            // written with its ".0".
+            if (value.type() != Json::intValue || value.asLargestInt() != v) value = v;
+            break;
+        }
+        case Json::arrayValue:
+        case Json::objectValue:
+            for (Json::Value& member : value) pending.push_back(&member);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 std::string compactText(const Json::Value& value)
 {
     Json::FastWriter writer;
@@ -105,7 +135,10 @@ bool PaintingData::parseText(const std::string& json)
               kLongestText);
         return false;
     }
-    if (parseJsonText(json, document_) && document_.isObject()) return true;
+    if (parseJsonText(json, document_) && document_.isObject()) {
+        numbersToInts(document_);
+        return true;
+    }
     document_ = Json::Value();
     damaged_ = true;
     return false;
@@ -113,6 +146,7 @@ bool PaintingData::parseText(const std::string& json)
 
 PaintingData::PaintingData(const Json::Value& doc, bool readOnly) : document_(doc), readOnly(readOnly)
 {
+    numbersToInts(document_);
     rebuildDense(true);
 }
 
@@ -447,6 +481,7 @@ bool PaintingData::loadFromValue(const Json::Value& doc)
     textLength_ = kUnknownLength;
     dense_.clear();
     document_ = doc;
+    numbersToInts(document_);
     rebuildDense(true);
     return true;
 }

@@ -301,6 +301,7 @@ void PaintingEditor::pressSave()
         showMessage("no_draw_andthing");
         return;
     }
+    if (!opensAgainOnceSent()) return;
     if (kind == EditorKind::ColourPainting && !paintingId.empty()) {
         updatePainting();
         return;
@@ -348,9 +349,20 @@ void PaintingEditor::answerShare(const std::string& share)
         savePainting(share);
 }
 
+bool PaintingEditor::opensAgainOnceSent()
+{
+    // The followed length is never below the real one, so the text is
+    // written out only when that says the sheet may be over.
+    if (painting->textLengthAtMost() <= PaintingData::kLongestText ||
+        painting->toString().size() <= PaintingData::kLongestText)
+        return true;
+    showMessage("painting_sheet_full");
+    return false;
+}
+
 void PaintingEditor::savePainting(const std::string& share)
 {
-    if (requestPending) return;
+    if (requestPending || !opensAgainOnceSent()) return;
     sentText = painting->toString();
     sentShare = share;
     sendRequest(URL_SAVE_DRAWING, painting_saving::saveBody(sentText, share), true);
@@ -358,7 +370,7 @@ void PaintingEditor::savePainting(const std::string& share)
 
 void PaintingEditor::updatePainting(const std::string& share)
 {
-    if (requestPending) return;
+    if (requestPending || !opensAgainOnceSent()) return;
     sentText = painting->toString();
     sentShare = share;
     const std::string body = share.empty() ? painting_saving::updateBody(paintingId, sentText)

@@ -93,6 +93,12 @@ private:
     void pressBack();
     void leave();
     void answerShare(const std::string& share);
+    // Whether the painting's text is short enough to be read again. A
+    // painting drawn here always is; one opened from another program's text
+    // may not be (1e5 is written 100000), and sending it would replace the
+    // service's copy with one that never opens: the pupil is told the sheet
+    // is full instead.
+    bool opensAgainOnceSent();
     void sendRequest(const std::string& url, const std::string& body, bool isSave);
     void showMessage(const std::string& key);
 

@@ -40,6 +40,9 @@ std::unique_ptr<PaintingData> PaintingReader::take()
         std::lock_guard<std::mutex> lock(shared->mutex);
         painting = std::move(shared->painting);
     }
-    if (painting) shared.reset();
+    if (painting) {
+        shared.reset();
+        job.end();
+    }
     return painting;
 }

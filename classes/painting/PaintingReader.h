@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/PendingWork.h"
 #include "painting/PaintingData.h"
 
 class PaintingReader {
@@ -35,4 +36,5 @@ public:
 
 private:
     std::shared_ptr<Shared> shared;
+    numiko::PendingWork::Job job{"painting reader"};  // until the painting is taken
 };

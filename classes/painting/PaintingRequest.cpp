@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "base/CCJsonText.h"
 #include "learning/LearningHttp.h"
 
 using namespace cocos2d;
@@ -38,11 +39,16 @@ Reply read(CCHttpResponse* response)
     return readBody(responseBody(response));
 }
 
-Reply readBody(const std::string& text)
+Reply readBody(const std::string& text) { return readBody(text.data(), text.data() + text.size()); }
+
+Reply readBody(const char* begin, const char* end)
 {
     Reply reply;
     reply.kind = ReplyKind::ServerMaintenance;
-    if (text.empty() || text[0] != '{' || !parseReply(text, reply.json)) return reply;
+    if (!begin || end <= begin || *begin != '{') return reply;
+    Json::Value parsed;
+    if (!parseJsonText(begin, end, parsed) || !parsed.isObject()) return reply;
+    reply.json.swap(parsed);
     reply.kind = ReplyKind::Answered;
     reply.status = replyText(reply.json, "status");
     return reply;

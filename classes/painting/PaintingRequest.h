@@ -44,6 +44,8 @@ Reply read(cocos2d::extension::CCHttpResponse* response);
 // The same for the body of a response that arrived; touches nothing of the
 // engine, so a worker may read a long reply.
 Reply readBody(const std::string& text);
+// The same for bytes as they came (a page of the list, read where it lies).
+Reply readBody(const char* begin, const char* end);
 
 // The language-pack key of a reply that did not answer: "network_problems"
 // or "server_maintenance"; null for an answered reply.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "painting/PaintingData.h"
 #include "painting/PaintingReader.h"
@@ -48,4 +49,5 @@ private:
     std::unique_ptr<PaintingReader> reader;
     std::shared_ptr<PaintingData> painting;
     PH_StepDraw_Sketchpad* pad = nullptr;
+    numiko::PendingWork::Job job{"painting thumbnail"};  // until written or given up
 };

@@ -10,6 +10,7 @@
 
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
+#include "app/ReplyReader.h"
 #include "base/CCJsonText.h"
 #include "database/DBService.h"
 #include "learning/LearningHttp.h"
@@ -51,6 +52,7 @@ void StepDraw_GetPainting::requestList(std::string listType)
 {
     type = listType;
     chainRunning = true;
+    if (!chain.active()) chain = numiko::PendingWork::Job("painting list");
     requestInFlight = true;
     // The greatest id, not the last stored: a page out of order must not
     // send the next request back to paintings already stored.
@@ -70,7 +72,8 @@ void StepDraw_GetPainting::requestList(std::string listType)
 // painting too long to be one, then the main thread stores it a slice per
 // frame, so frames keep coming meanwhile.
 struct StepDraw_ListPage {
-    std::string body;
+    // The response's own bytes, taken from it: parsed and freed on the worker.
+    MappedBytes bytes;
     painting_request::Reply reply;
     // Index in "drawings" -> bytes of the data the worker dropped.
     std::map<Json::ArrayIndex, size_t> droppedData;
@@ -145,10 +148,13 @@ void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse
         return;
     }
     auto page = std::make_shared<StepDraw_ListPage>();
-    page->body = responseBody(response);
+    // A page may run to a hundred megabytes: its bytes move to the worker,
+    // which reads them where they lie and gives them back, so the main thread
+    // neither copies nor frees them.
+    if (MappedBytes* data = response->getResponseData()) page->bytes.swap(*data);
     auto parse = [page] {
-        page->reply = painting_request::readBody(page->body);
-        page->body = std::string();
+        page->reply = painting_request::readBody(page->bytes.data(), page->bytes.data() + page->bytes.size());
+        MappedBytes().swap(page->bytes);
         dropOverlongData(*page);
         page->parsed = true;
     };
@@ -173,6 +179,8 @@ void StepDraw_GetPainting::storePages(float)
         if (!storeSlice(*page, start)) return;
         pages.pop_front();
         finishPage(*page);
+        // Thousands of paintings' texts: let go beside the frames.
+        releaseInBackground(page->reply.json);
     }
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         schedule_selector(StepDraw_GetPainting::storePages), this);
@@ -213,6 +221,7 @@ bool StepDraw_GetPainting::isChainAlive()
 void StepDraw_GetPainting::endChain()
 {
     chainRunning = false;
+    chain.end();
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         schedule_selector(StepDraw_GetPainting::requestNextPage), this);
 }

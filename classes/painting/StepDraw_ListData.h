@@ -16,6 +16,7 @@
 
 #include <json/json.h>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
@@ -65,6 +66,9 @@ public:
     bool chainRunning = false;
     // A request of the chain waits for its reply.
     bool requestInFlight = false;
+    // The running chain, as work beside the frames: its pauses between
+    // pages included, the list is not complete before it ends.
+    numiko::PendingWork::Job chain;
     // Rows stored by the running (or last) chain.
     int rowsThisChain = 0;
     // Rows stored by this downloader since the program started: the gallery

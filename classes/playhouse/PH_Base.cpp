@@ -697,13 +697,25 @@ void PH_Base::moveToStorage(CCPoint t)
             const int base = s->kind == 1 ? kTagFree : s->kind == 6 ? kTagStable : kTagReplaceable;
             const std::string standing = s->kind == 1 && contains(s->type, "h") && !s->imgNames.empty() ? s->imgNames[0]
                                                                                                         : std::string();
-            Json::Value entry = playhouse::makeStorageEntry(roomDocument, s->kind, s->getTag() - base, limitingCount,
-                                                            toPH(t), standing);
+            Json::Value room = roomDocument;
+            Json::Value entry =
+                playhouse::makeStorageEntry(room, s->kind, s->getTag() - base, limitingCount, toPH(t), standing);
             if (!entry.isNull()) {
-                homeDocument["temporaryThings"].append(entry);
                 // The hub is written at once: the thing must not depend on
-                // how the pupil leaves the overview.
-                playhouse::HomeViewDocument::write(homeDocument);
+                // how the pupil leaves the overview. The room says first that
+                // the thing is leaving, so that a run ended before the room
+                // is saved without it has the next start keep one of the two.
+                const std::string move = playhouse::newMoveId();
+                playhouse::markArrived(entry, move);
+                Json::Value hub = homeDocument;
+                hub["temporaryThings"].append(entry);
+                if (playhouse::writeMove(roomFilePath, playhouse::markLeaving(room, move),
+                                         playhouse::documentPath(playhouse::HomeViewDocument::kFileName), hub)) {
+                    roomDocument = room;
+                    homeDocument = hub;
+                } else {
+                    CCLog("play-house: the storage or the room cannot be written; the thing stays in the room");
+                }
             }
         }
     }

@@ -40,7 +40,7 @@ Json::Value without(const Json::Value& list, int index)
 
 namespace playhouse {
 
-void appendStoredThing(Json::Value& room, const Json::Value& thing)
+void appendStoredThing(Json::Value& room, const Json::Value& thing, const std::string& move)
 {
     if (!room.isObject() || !thing.isObject()) return;
     int highest = 0;  // the highest link group the room uses
@@ -73,6 +73,7 @@ void appendStoredThing(Json::Value& room, const Json::Value& thing)
         if (!room[list].isArray()) room[list] = Json::Value(Json::arrayValue);
         for (Json::Value entry : entries) {
             renumber(entry);
+            markArrived(entry, move);
             if (std::string(list) == "freeImgs") CCLog("%s0000", styledText(entry).c_str());
             room[list].append(entry);
         }
@@ -313,19 +314,26 @@ bool PH_OverView::openHouse(int house)
 
 Json::Value PH_OverView::moveCarriedThingInto(Json::Value room, const std::string& fileName)
 {
-    if (carriedThing && carriedIndex < storedCount()) {
-        Json::Value withThing = room;
-        playhouse::appendStoredThing(withThing, homeView["temporaryThings"][carriedIndex]);
+    if (carriedThing && carriedIndex < storedCount() && hubWritable) {
         // The room file gets the thing before the storage lets it go: the
         // room may be left without being saved (a trip button, the program
-        // ending), and a stop between the two writes leaves it twice at
-        // worst, never nowhere. A room that cannot be written keeps the thing
-        // in the storage.
-        if (playhouse::RoomDocument::write(playhouse::documentPath(fileName), withThing)) {
+        // ending). The storage first says that the thing is leaving, so that
+        // a run ended between the room's write and the storage's has the next
+        // start drop the stored copy. When a write fails the thing stays in
+        // the storage.
+        const std::string move = playhouse::newMoveId();
+        Json::Value leaving = homeView;
+        Json::Value& leavingThing = leaving["temporaryThings"][carriedIndex];
+        if (leavingThing.isObject()) leavingThing[playhouse::kMovingOutKey] = move;
+        Json::Value withThing = room;
+        playhouse::appendStoredThing(withThing, homeView["temporaryThings"][carriedIndex], move);
+        if (playhouse::writeMove(playhouse::documentPath(playhouse::HomeViewDocument::kFileName), leaving,
+                                 playhouse::documentPath(fileName), withThing)) {
             room = std::move(withThing);
             homeView["temporaryThings"] = without(homeView["temporaryThings"], carriedIndex);
         } else {
-            CCLog("play-house: room file \"%s\" cannot be written; the thing stays in the storage", fileName.c_str());
+            CCLog("play-house: room file \"%s\" or the storage cannot be written; the thing stays in the storage",
+                  fileName.c_str());
         }
     }
     writeHomeView();

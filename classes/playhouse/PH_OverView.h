@@ -34,7 +34,9 @@ public:
     // Opens room `house` from its installed file; false when it cannot be read.
     bool openHouse(int house);
     // The room document with the carried thing appended, written to the room
-    // file `fileName` first; the hub, without the thing, is written after.
+    // file `fileName` first (after the hub that marks the thing as leaving);
+    // the hub, without the thing, is written after. When a write fails the
+    // thing stays in the storage and the room is returned as it was.
     Json::Value moveCarriedThingInto(Json::Value roomDocument, const std::string& fileName);
     // Writes homeView, unless it came from an unreadable file.
     void writeHomeView();
@@ -64,6 +66,7 @@ namespace playhouse {
 // Its link ids (furniture 100, 200, ..., their doors 101, 201, ..., their
 // shelves the furniture's id) move to link groups the room does not use yet,
 // so its doors and shelves never join the room's own furniture; a shelf's
-// "limitedby" follows its door's new id.
-void appendStoredThing(Json::Value& room, const Json::Value& thing);
+// "limitedby" follows its door's new id. With a `move` id every appended entry
+// is marked as arrived by that move.
+void appendStoredThing(Json::Value& room, const Json::Value& thing, const std::string& move = "");
 }  // namespace playhouse

@@ -1,8 +1,13 @@
 #include "playhouse/PlayHouseDocuments.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -234,13 +239,12 @@ int boughtPets(const Json::Value& v, const Json::Value& pet)
     return count;
 }
 
-// The catalogue marks adopted as many entries of `pet` as the house holds
-// adopted (`inHouse`); it never takes a mark back.
-void catalogueFollowsHouse(const Json::Value& pet, int inHouse)
+// Marks adopted in the adoption document `adopt` as many entries of `pet` as
+// the house holds adopted (`inHouse`); never takes a mark back. True when it
+// marked one.
+bool markAdopted(Json::Value& adopt, const Json::Value& pet, int inHouse)
 {
-    const std::string path = documentPath(kAdoptFileName);
-    Json::Value adopt;
-    if (!readDocument(path, adopt) || !adopt.isObject() || !adopt["childrens"].isArray()) return;
+    if (!adopt.isObject() || !adopt["childrens"].isArray()) return false;
     Json::Value& entries = adopt["childrens"];
     int marked = 0;
     for (const Json::Value& entry : entries)
@@ -248,16 +252,31 @@ void catalogueFollowsHouse(const Json::Value& pet, int inHouse)
     bool changed = false;
     for (Json::Value& entry : entries) {
         if (marked >= inHouse) break;
-        if (!entry.isObject() || !samePet(pet, entry["freeImgs"]) || docInt(entry["adopt"]) != 0) continue;
+        const Json::Value& read = entry;  // reading adds no members
+        if (!read.isObject() || !samePet(pet, read["freeImgs"]) || docInt(read["adopt"]) != 0) continue;
         entry["adopt"] = 1;
         ++marked;
         changed = true;
     }
-    if (!changed) return;
+    return changed;
+}
+
+void writeFollowedCatalogue(const std::string& path, const Json::Value& adopt)
+{
     if (writeDocument(path, adopt))
-        CCLog("play-house: an adoption the last run left unfinished is marked in %s", kAdoptFileName);
+        CCLog("play-house: %s marks adopted the pets the house holds as bought", kAdoptFileName);
     else
         CCLog("play-house: %s cannot be written; the adopted pet is still offered", kAdoptFileName);
+}
+
+// The catalogue marks adopted as many entries of `pet` as the house holds
+// adopted (`inHouse`); it never takes a mark back.
+void catalogueFollowsHouse(const Json::Value& pet, int inHouse)
+{
+    const std::string path = documentPath(kAdoptFileName);
+    Json::Value adopt;
+    if (!readDocument(path, adopt) || !adopt.isObject() || !adopt["childrens"].isArray()) return;
+    if (markAdopted(adopt, pet, inHouse)) writeFollowedCatalogue(path, adopt);
 }
 
 bool allDigits(const std::string& text, size_t from)
@@ -314,6 +333,164 @@ bool completeDelivery(const std::string& id)
         break;
     }
     return true;
+}
+
+const char* const kMovingOutKey = "movingOut";
+const char* const kMovedInKey = "movedIn";
+
+std::string newMoveId()
+{
+    // The clock orders the moves of one run, the random part tells runs (and
+    // machines whose documents were copied) apart.
+    static const unsigned long long runPart = [] {
+        std::random_device source;
+        return (static_cast<unsigned long long>(source()) << 32) ^ source();
+    }();
+    static std::atomic<unsigned> counter{0};
+    const long long micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    char id[64];
+    std::snprintf(id, sizeof id, "%llx-%llx-%x", static_cast<unsigned long long>(micros), runPart, ++counter);
+    return id;
+}
+
+void markArrived(Json::Value& entry, const std::string& id)
+{
+    if (!entry.isObject() || id.empty()) return;
+    entry.removeMember(kMovingOutKey);
+    entry[kMovedInKey] = id;
+}
+
+Json::Value markLeaving(Json::Value room, const std::string& id)
+{
+    if (!room.isObject() || id.empty()) return room;
+    for (const char* list : kMarkedLists) {
+        if (!room.isMember(list) || !room[list].isArray()) continue;
+        for (Json::Value& e : room[list]) {
+            if (!e.isObject() || !e.isMember("del") || docInt(e["del"]) != 1) continue;
+            e.removeMember("del");
+            e[kMovingOutKey] = id;
+        }
+    }
+    return room;
+}
+
+bool writeMove(const std::string& sourcePath, const Json::Value& leaving, const std::string& destinationPath,
+               const Json::Value& arrived)
+{
+    if (!writeDocument(sourcePath, leaving)) return false;
+    killPoint("thing leaving");
+    if (!writeDocument(destinationPath, arrived)) return false;
+    killPoint("thing arrived");
+    return true;
+}
+
+namespace {
+
+const char* const kStorageList = "temporaryThings";
+
+void collectArrivals(const Json::Value& v, std::set<std::string>& arrived)
+{
+    if (v.isObject()) {
+        const Json::Value& id = v.get(kMovedInKey, Json::Value::nullSingleton());
+        if (id.isString()) arrived.insert(id.asString());
+        for (const std::string& name : v.getMemberNames()) collectArrivals(v[name], arrived);
+    } else if (v.isArray()) {
+        for (const Json::Value& e : v) collectArrivals(e, arrived);
+    }
+}
+
+// Settles the leaving entries of one list; true when it changed.
+bool settleList(Json::Value& list, const std::set<std::string>& arrived, bool clearUnanswered)
+{
+    if (!list.isArray()) return false;
+    Json::Value kept(Json::arrayValue);
+    bool changed = false;
+    for (const Json::Value& e : list) {
+        const Json::Value& id = e.isObject() ? e.get(kMovingOutKey, Json::Value::nullSingleton())
+                                             : Json::Value::nullSingleton();
+        if (!id.isString()) {
+            kept.append(e);
+        } else if (arrived.count(id.asString())) {
+            changed = true;  // the destination holds it
+        } else if (clearUnanswered) {
+            Json::Value stays = e;
+            stays.removeMember(kMovingOutKey);
+            kept.append(stays);
+            changed = true;
+        } else {
+            kept.append(e);
+        }
+    }
+    if (changed) list = kept;
+    return changed;
+}
+
+}  // namespace
+
+std::vector<bool> settleMoves(std::vector<Json::Value>& docs, bool clearUnanswered)
+{
+    std::set<std::string> arrived;
+    for (const Json::Value& doc : docs) collectArrivals(doc, arrived);
+    std::vector<bool> changed(docs.size(), false);
+    for (size_t i = 0; i < docs.size(); ++i) {
+        Json::Value& doc = docs[i];
+        if (!doc.isObject()) continue;
+        for (const char* list : kMarkedLists)
+            if (doc.isMember(list) && settleList(doc[list], arrived, clearUnanswered)) changed[i] = true;
+        if (doc.isMember(kStorageList) && settleList(doc[kStorageList], arrived, clearUnanswered)) changed[i] = true;
+    }
+    return changed;
+}
+
+const std::vector<std::string>& houseFileNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> house;
+        for (const std::string& name : installedFileNames())
+            if (name != kAdoptFileName && name != "ph_supermarket.json") house.push_back(name);
+        return house;
+    }();
+    return names;
+}
+
+void settleHouseAtStart()
+{
+    const std::vector<std::string>& names = houseFileNames();
+    std::vector<Json::Value> docs(names.size());
+    bool readAll = true;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (readDocument(documentPath(names[i]), docs[i]) && docs[i].isObject()) continue;
+        docs[i] = Json::Value();  // never written back
+        readAll = false;
+    }
+    const std::vector<bool> changed = settleMoves(docs, readAll);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!changed[i]) continue;
+        if (writeDocument(documentPath(names[i]), docs[i]))
+            CCLog("play-house: %s keeps once what a move the last run left unfinished had in two places",
+                  names[i].c_str());
+        else
+            CCLog("play-house: %s cannot be written; an unfinished move stays for the next start", names[i].c_str());
+    }
+
+    // The catalogue follows the house whether the adoption's purchase was
+    // paid, settled or never recorded: a catalogue written back as it was
+    // before an adoption must not sell the pet in the house again.
+    const std::string adoptPath = documentPath(kAdoptFileName);
+    Json::Value adopt;
+    if (!readDocument(adoptPath, adopt) || !adopt.isObject() || !adopt["childrens"].isArray()) return;
+    bool marked = false;
+    const Json::Value entries = adopt["childrens"];
+    for (const Json::Value& entry : entries) {
+        const Json::Value& pet = entry.isObject() ? entry["freeImgs"] : Json::Value::nullSingleton();
+        if (!pet.isObject()) continue;
+        int inHouse = 0;
+        for (const Json::Value& doc : docs) inHouse += boughtPets(doc, pet);
+        if (markAdopted(adopt, pet, inHouse)) marked = true;
+    }
+    if (marked) writeFollowedCatalogue(adoptPath, adopt);
 }
 
 bool isInterruptedWrite(const std::string& fileName)

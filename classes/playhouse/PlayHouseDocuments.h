@@ -106,6 +106,50 @@ bool purchaseDelivered(const std::string& id);
 // adopted ones.
 bool completeDelivery(const std::string& id);
 
+// Moves of a thing between two documents (a room and the storage). A move is
+// three writes: the source with the thing's entries marked as leaving
+// ("movingOut": the move's id), the destination with them marked as arrived
+// ("movedIn": the same id), then the source without them. A run that ends
+// after the first write leaves a mark that nothing answers, and the thing
+// stays where it was; one that ends after the second leaves the thing in
+// both, and the next start drops the copy whose move the destination holds.
+// Documents without these marks (written before moves carried them) load
+// and behave as they always did.
+extern const char* const kMovingOutKey;  // "movingOut"
+extern const char* const kMovedInKey;    // "movedIn"
+// An id no other move of this or any other run has.
+std::string newMoveId();
+// `entry` as it arrives by move `id`: marked with it, and without the mark of
+// a move that took it out of another document.
+void markArrived(Json::Value& entry, const std::string& id);
+// The room as it is written while a thing leaves it by move `id`: the entries
+// marked for removal ("del": 1) stay, marked as leaving instead.
+Json::Value markLeaving(Json::Value room, const std::string& id);
+// The first two writes of a move: `leaving` (the source with the thing marked
+// as leaving) to `sourcePath`, then `arrived` (the destination with the thing)
+// to `destinationPath`. True when both were written: the caller then writes
+// the source without the thing. False when either failed: the thing stays in
+// the source, and the caller writes the source as it was, which takes the
+// mark away again.
+bool writeMove(const std::string& sourcePath, const Json::Value& leaving, const std::string& destinationPath,
+               const Json::Value& arrived);
+// Settles the moves an ended run left in `docs` (the house's documents; a
+// null one could not be read): an entry of a room list or of the storage
+// that is leaving by a move some document holds as arrived is dropped. The
+// marks of moves that never arrived are taken away when `clearUnanswered`
+// (the thing stays where it is); the start does that only when it could read
+// every document, since the arrival may be in the one it could not. Returns,
+// per document, whether it changed.
+std::vector<bool> settleMoves(std::vector<Json::Value>& docs, bool clearUnanswered);
+// The house's installed documents: the seven rooms and the hub.
+const std::vector<std::string>& houseFileNames();
+// What the start does before anything writes a document: settles the moves
+// an ended run left in the house's documents and writes those that changed;
+// then the adoption catalogue follows the house, whatever became of the
+// purchases: every pet marks as many of its catalogue entries adopted as the
+// house holds bought ones.
+void settleHouseAtStart();
+
 // Whether a file name in the document folder is what an interrupted write
 // left: a document's name ending in ".json", then ".tmp" and the writer's
 // process id.
@@ -114,8 +158,9 @@ bool isInterruptedWrite(const std::string& fileName);
 // many were removed. Called at start, before anything writes a document.
 int removeInterruptedWrites(const std::string& folder);
 
-// Tests: called at the named points between the writes of a purchase; a test
-// makes it throw to stand for the program ending there.
+// Tests: called at the named points between the writes of a purchase ("parlour
+// written", "goods written") and of a move ("thing leaving", "thing arrived");
+// a test makes it throw to stand for the program ending there.
 extern void (*killPoint)(const char* where);
 
 }  // namespace playhouse

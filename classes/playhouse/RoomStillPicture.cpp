@@ -104,7 +104,11 @@ void RoomStillPicture::draw(CCNode* room, const std::function<void()>& visitRoom
     moving.clear();
     bool hasDecorative = false;
     CCRenderer* renderer = CCRenderer::sharedRenderer();
-    if (renderer->isNotingFrame()) {
+    // Straight into the window's pixels the renderer itself draws again only
+    // where the fish swam, and a frame it draws whole is composed whole: a
+    // picture (drawn by SDL into a texture of its own) would show turned and
+    // scaled things a little otherwise.
+    if (renderer->drawsIntoWindowPixels()) {
         release();
         ++changedOnly;
         visitRoom();

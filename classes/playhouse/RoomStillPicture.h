@@ -3,8 +3,9 @@
 //
 // Drawn into the window's own pixels, the renderer already draws again only
 // where a frame differs from the one before (the fish's places), so the room
-// is left to it: a picture would be copied over the whole window at every
-// step. Otherwise (another renderer, a room drawn into a texture):
+// is left to it, also when it is told to draw whole frames: a picture would
+// be copied over the whole window at every step. Otherwise (another
+// renderer, a room drawn into a texture):
 //
 // The room without its decorative nodes is drawn once into a picture at the
 // frame's size. While nothing else in the room changes, a frame is that

@@ -137,6 +137,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     removeInterruptedDownloads(files->getWritablePath());
     painting_files::removeInterruptedPictureWrites(files->getWritablePath());
     playhouse::removeInterruptedWrites(playhouse::documentFolder());
+    // A thing whose move an ended run cut short between two documents is
+    // kept once, and the adoption shop no longer offers a pet the house has.
+    playhouse::settleHouseAtStart();
 
     switch (getCurrentLanguage()) {
     case kLanguageEnglish:

@@ -194,7 +194,7 @@ void CreateDemo::buildColourButtons()
         menu->addChild(eraser, 0, TAG_ERASER);
     }
     for (int i = 1; i <= 6; ++i) {
-        char rest[32], pressed[32];
+        char rest[48], pressed[48];
         std::snprintf(rest, sizeof rest, "Draft_color%d.png", i);
         std::snprintf(pressed, sizeof pressed, "Draft_color%d_focus.png", i);
         CCMenuItemToggle* pen = toggleOf(this, onPen, rest, pressed, pressed, rest);
@@ -438,7 +438,7 @@ void CreateDemo::onSaveReply(CCHttpClient*, CCHttpResponse* response)
         return;
     }
     std::string body;
-    if (std::vector<char>* data = response->getResponseData()) body.assign(data->begin(), data->end());
+    if (const MappedBytes* data = response->getResponseData()) body.assign(data->begin(), data->end());
     if (body.empty() || body[0] != '{') {
         MEMessageBox::create(LanguagePack::getStringForKey("server_maintenance"), this, 257, 0);
         return;

@@ -23,7 +23,7 @@ std::string bodyOf(CCHttpResponse* response)
 {
     std::string body;
     if (response && response->isSucceed()) {
-        if (std::vector<char>* data = response->getResponseData()) body.assign(data->begin(), data->end());
+        if (const MappedBytes* data = response->getResponseData()) body.assign(data->begin(), data->end());
     }
     return body;
 }

@@ -1,11 +1,9 @@
 #include "base/CCDirector.h"
 #include <SDL.h>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include "actions/CCActionManager.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCHeapTrim.h"
 #include "base/CCScheduler.h"
 #include "labels/CCLabelTTF.h"
 #include "nodes/CCScene.h"
@@ -235,12 +233,11 @@ void trimHeap()
     // scaled, 12 MiB for the scratch pad's canvas); the next scaled picture
     // maps a fresh one.
     picturepages::releaseSpare();
-#ifdef __GLIBC__
-    // The pictures, labels and documents of the left scene were freed in the
-    // middle of the heap, where the allocator keeps them; give those pages
-    // back (a millisecond or two, once per scene change).
-    malloc_trim(0);
-#endif
+    // The pictures, labels and documents of the left scene, and the replies
+    // parsed meanwhile, were freed in the middle of the heap, where the
+    // allocator keeps them; their pages go back beside the frames (a trim
+    // after a long reply takes far longer than a frame).
+    heaptrim::request();
 }
 
 // Set at a scene change; cleared once the new screen settled and the large

@@ -181,10 +181,11 @@ public:
     typedef void (*ReleaseHook)();
     static void addReleaseHook(ReleaseHook hook);
     static void removeReleaseHook(ReleaseHook hook);
-    // Freed heap pages go back to the system at the end of the next frame
-    // after which the screen is idle (getIdleWait() is not 0); screenshots and
-    // other large passing work ask for it. Scene changes that leave a scene
-    // for good ask for it too. The scratch block kept for scaled pictures
+    // Freed heap pages go back to the system from the end of the next frame
+    // after which the screen is idle (getIdleWait() is not 0), on a thread of
+    // their own (base/CCHeapTrim.h), never on the main thread's time;
+    // screenshots and other large passing work ask for it. Scene changes that
+    // leave a scene for good ask for it too. The scratch block kept for scaled pictures
     // (sprites/CCPicturePages.h) goes at each scene change, and at the end of
     // any frame after which nothing is due for half a second.
     static void requestHeapTrim();

@@ -10,12 +10,18 @@ namespace cocos2d {
 
 bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors)
 {
+    return parseJsonText(text.data(), text.data() + text.size(), out, errors);
+}
+
+bool parseJsonText(const char* begin, const char* end, Json::Value& out, std::string* errors)
+{
+    if (!begin || !end || end < begin) begin = end = "";
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string messages;
     try {
-        if (reader->parse(text.data(), text.data() + text.size(), &out, &messages)) return true;
+        if (reader->parse(begin, end, &out, &messages)) return true;
     } catch (const std::exception& e) {
         // jsoncpp throws past its nesting limit instead of reporting an error.
         messages = e.what();

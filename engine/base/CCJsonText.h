@@ -15,6 +15,9 @@ namespace cocos2d {
 // or the parser gives up on it, for example on nesting deeper than it allows.
 // `errors` (when given) gets the parser's message.
 bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors = nullptr);
+// The same for the bytes from `begin` to `end` (a reply's body as it came,
+// without a copy of it as text).
+bool parseJsonText(const char* begin, const char* end, Json::Value& out, std::string* errors = nullptr);
 
 // A JSON number as int: integers inside int's range as they are, finite reals
 // inside it cut towards zero; anything else (out of range, not a number)

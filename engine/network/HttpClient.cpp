@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "network/CurlLibrary.h"
 
@@ -16,12 +19,45 @@ namespace extension {
 namespace {
 
 CCHttpClient* s_instance = nullptr;
+// A request counts as pending work from its send until its reply has been
+// handed to its target.
+const char* const kPendingRequest = "web request";
 std::atomic<double> s_letGoAfter{CCHttpClient::kDefaultLetGoAfter};
 
 size_t appendBytes(char* data, size_t size, size_t count, void* userp)
 {
     auto* out = static_cast<std::vector<char>*>(userp);
     out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+// A body is made room for once, as long as its header says it is (up to a
+// bound a lying header cannot pass), instead of being copied from block to
+// block as it grows.
+constexpr curl_off_t kMostBytesMadeRoomFor = curl_off_t(256) << 20;
+
+struct BodySink {
+    CURL* curl = nullptr;
+    MappedBytes bytes;
+    bool sized = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* userp)
+{
+    auto* sink = static_cast<BodySink*>(userp);
+    try {
+        if (!sink->sized) {
+            sink->sized = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+                sink->bytes.reserve(static_cast<size_t>(std::min(length, kMostBytesMadeRoomFor)));
+        }
+        sink->bytes.insert(sink->bytes.end(), data, data + size * count);
+    } catch (const std::bad_alloc&) {
+        // No memory for more: the transfer fails (no exception may cross
+        // the web library).
+        return 0;
+    }
     return size * count;
 }
 
@@ -88,7 +124,7 @@ void CCHttpClient::destroyInstance()
         client->_responseQueue.clear();
     }
     for (CCHttpResponse* r : dropped) r->release();
-    client->_outstanding = 0;
+    for (; client->_outstanding > 0; --client->_outstanding) numiko::PendingWork::end(kPendingRequest);
     client->release();
 }
 
@@ -136,6 +172,7 @@ void CCHttpClient::send(CCHttpRequest* request)
     // counts are only ever touched here and in the dispatcher.
     auto* response = new CCHttpResponse(request);
     ++_outstanding;
+    numiko::PendingWork::begin(kPendingRequest);
     scheduleDispatch(true);
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -181,7 +218,10 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
 
     // A send from inside the callback has already counted itself, so the
     // dispatcher stops only when nothing at all is outstanding.
-    if (_outstanding > 0) --_outstanding;
+    if (_outstanding > 0) {
+        --_outstanding;
+        numiko::PendingWork::end(kPendingRequest);
+    }
     if (_outstanding == 0 && s_instance == this) scheduleDispatch(false);
     response->release();
     release();
@@ -248,7 +288,8 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     curl_easy_reset(curl);
 
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    std::vector<char> body;
+    BodySink body;
+    body.curl = curl;
     std::vector<char> header;
 
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
@@ -260,7 +301,7 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     // Real hosts must prove who they are.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
@@ -305,7 +346,7 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response->setResponseCode(static_cast<int>(status));
-        response->_responseData.swap(body);
+        response->_responseData.swap(body.bytes);
         response->_responseHeader.swap(header);
         if (code != CURLE_OK) {
             response->setSucceed(false);

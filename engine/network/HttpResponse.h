@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCMappedBytes.h"
 #include "network/HttpRequest.h"
 
 namespace cocos2d {
@@ -23,8 +24,12 @@ public:
     // time-out or a cut transfer counts as a failure.
     bool isSucceed() const { return _succeed; }
 
-    // The body bytes, exactly as received (not terminated).
-    std::vector<char>* getResponseData() { return &_responseData; }
+    // The body bytes, exactly as received (not terminated). Not in the 2.x
+    // API's type: a body of a quarter of a megabyte or more is a mapping of
+    // its own (base/CCMappedBytes.h), given back to the system when freed.
+    // Readers of long replies take the bytes (swap them out) instead of
+    // copying them, so the response frees nothing large on the main thread.
+    MappedBytes* getResponseData() { return &_responseData; }
     // The raw header lines of the reply.
     std::vector<char>* getResponseHeader() { return &_responseHeader; }
 
@@ -36,7 +41,7 @@ public:
 
     // Filled in by the client's worker.
     void setSucceed(bool value) { _succeed = value; }
-    void setResponseData(const std::vector<char>& data) { _responseData = data; }
+    void setResponseData(const std::vector<char>& data) { _responseData.assign(data.begin(), data.end()); }
     void setResponseHeader(const std::vector<char>& data) { _responseHeader = data; }
     void setResponseCode(int value) { _responseCode = value; }
     void setErrorBuffer(const char* value) { _errorBuffer = value ? value : ""; }
@@ -44,7 +49,7 @@ public:
 protected:
     CCHttpRequest* _pHttpRequest;
     bool _succeed = false;
-    std::vector<char> _responseData;
+    MappedBytes _responseData;
     std::vector<char> _responseHeader;
     int _responseCode = 0;
     std::string _errorBuffer;

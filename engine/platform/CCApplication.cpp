@@ -180,11 +180,18 @@ int CCApplication::run()
     const bool metering = numiko::FrameCpuMeter::enabled();
     numiko::FrameCpuMeter meter;
     long frame = 0;
+    int status = 0;
     while (!director->isEnded()) {
         Uint64 start = SDL_GetPerformanceCounter();
         if (metering) meter.begin();
         view->pollEvents();
-        if (replaying) replay.apply(frame);
+        if (replaying) {
+            replay.apply(frame);
+            if (!replay.failure().empty()) {
+                status = 3;
+                break;
+            }
+        }
         director->mainLoop();
         if (metering) meter.end(frame);
         if (replaying) {
@@ -202,7 +209,8 @@ int CCApplication::run()
             }
         }
         ++frame;
-        if (runFrames > 0 && frame >= runFrames) break;
+        // Frames the replay held for work beside the frames do not count.
+        if (runFrames > 0 && frame - replay.heldFrames() >= runFrames) break;
         if (director->isEnded()) break;
         if (runFrames > 0 || replaying) {
             // Counted and replayed runs keep one frame per interval, so that they
@@ -226,7 +234,7 @@ int CCApplication::run()
     CCRenderer::sharedRenderer()->sync();
     CCDirector::purgeSharedDirector();
     CCPoolManager::sharedPoolManager()->finalize();
-    return 0;
+    return status;
 }
 
 NS_CC_END

@@ -1,10 +1,13 @@
 #include "platform/InputReplay.h"
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 #include "base/CCDirector.h"
+#include "base/PendingWork.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
 #include "platform/CCEGLView.h"
@@ -87,6 +90,24 @@ bool InputReplay::parse(const std::string& text, std::vector<InputEvent>& events
             if (name.empty() || !extra.empty()) return fail("expected \"shot <file.png>\"");
             ev.kind = InputEvent::kShot;
             ev.text = name;
+        } else if (kind == "hold") {
+            std::string mode, seconds, extra;
+            words >> mode >> seconds >> extra;
+            ev.kind = InputEvent::kHold;
+            if (mode == "off" && seconds.empty()) {
+                ev.x = 0;
+            } else if (mode == "idle" && extra.empty() &&
+                       (seconds.empty() || (parseFloat(seconds, ev.x) && ev.x > 0))) {
+                if (seconds.empty()) ev.x = static_cast<float>(kDefaultHoldSeconds);
+            } else {
+                return fail("expected \"hold idle [<seconds>]\" or \"hold off\"");
+            }
+        } else if (kind == "until") {
+            size_t pos = line.find("until", line.find(frameText) + frameText.size());
+            std::string rest = pos + 5 < line.size() ? line.substr(pos + 6) : std::string();
+            if (rest.find_first_not_of(" \t") == std::string::npos) return fail("expected \"until <log text>\"");
+            ev.kind = InputEvent::kUntil;
+            ev.text = rest;
         } else if (kind == "minimise" || kind == "restore") {
             std::string extra;
             words >> extra;
@@ -95,6 +116,7 @@ bool InputReplay::parse(const std::string& text, std::vector<InputEvent>& events
         } else {
             return fail(kind.empty() ? "the event is missing" : "unknown event \"" + kind + "\"");
         }
+        ev.line = lineNo;
         events.push_back(ev);
     }
     std::stable_sort(events.begin(), events.end(),
@@ -115,14 +137,132 @@ bool InputReplay::load(const std::string& path, std::string& error)
     return true;
 }
 
+namespace {
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+// Holds at least this long are logged, so that a road's log tells where it
+// waited for the machine.
+const long kLoggedHoldFrames = 50;
+}  // namespace
+
+// Counts the log lines holding each text the file's "until" lines wait for,
+// from the start of the replay on. Lines may be logged on any thread.
+struct InputReplay::LogWatch {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, int>> seen;  // text, lines holding it
+    int sink = 0;
+
+    int count(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& [awaited, lines] : seen)
+            if (awaited == text) return lines;
+        return 0;
+    }
+    void look(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& [awaited, lines] : seen)
+            if (line.find(awaited) != std::string::npos) ++lines;
+    }
+};
+
+InputReplay::InputReplay() = default;
+
+InputReplay::~InputReplay()
+{
+    if (m_watch) cocos2d::CCLogRemoveSink(m_watch->sink);
+}
+
+void InputReplay::setEvents(std::vector<InputEvent> events)
+{
+    m_events = std::move(events);
+    m_next = 0;
+    m_holdIdle = false;
+    m_holdSeconds = kDefaultHoldSeconds;
+    m_held = m_heldNow = 0;
+    m_lastCounted = -1;
+    m_failure.clear();
+    // Only a file that waits for log lines reads the log. The n-th "until"
+    // of a text waits for the n-th line holding it, so that a line logged
+    // before its "until" was reached still counts, and a text that comes
+    // back can be waited for again.
+    std::vector<std::pair<std::string, int>> awaited;
+    for (InputEvent& ev : m_events) {
+        if (ev.kind != InputEvent::kUntil) continue;
+        auto it = std::find_if(awaited.begin(), awaited.end(), [&](const auto& a) { return a.first == ev.text; });
+        if (it == awaited.end()) it = awaited.insert(awaited.end(), {ev.text, 0});
+        ev.x = static_cast<float>(++it->second);
+    }
+    if (m_watch) {
+        cocos2d::CCLogRemoveSink(m_watch->sink);
+        m_watch.reset();
+    }
+    if (!awaited.empty()) {
+        m_watch = std::make_shared<LogWatch>();
+        for (const auto& a : awaited) m_watch->seen.emplace_back(a.first, 0);
+        std::weak_ptr<LogWatch> watch = m_watch;
+        m_watch->sink = cocos2d::CCLogAddSink([watch](const std::string& line) {
+            if (auto w = watch.lock()) w->look(line);
+        });
+    }
+}
+
+bool InputReplay::untilReached(const InputEvent& ev) const
+{
+    return m_watch && m_watch->count(ev.text) >= static_cast<int>(ev.x);
+}
+
+std::string InputReplay::holdReason(long frame)
+{
+    if (m_holdIdle && PendingWork::count() > 0) return "work beside the frames (" + PendingWork::describe() + ")";
+    if (m_next < m_events.size() && m_events[m_next].kind == InputEvent::kUntil &&
+        m_events[m_next].frame <= frame - m_held && !untilReached(m_events[m_next]))
+        return "a log line with \"" + m_events[m_next].text + "\"";
+    return std::string();
+}
+
 void InputReplay::apply(long frame)
 {
     using namespace cocos2d;
+    if (!m_failure.empty()) return;
+    // A held frame keeps the replay's clock where it is.
+    const std::string reason = holdReason(frame);
+    if (!reason.empty()) {
+        const double now = steadySeconds();
+        if (m_heldNow == 0) m_holdStart = now;
+        ++m_held;
+        ++m_heldNow;
+        if (now - m_holdStart > m_holdSeconds) {
+            const std::string where = m_next < m_events.size() ? "line " + std::to_string(m_events[m_next].line)
+                                                               : std::string("after the last line");
+            std::ostringstream limit;
+            limit << m_holdSeconds;
+            m_failure = where + ": still waiting after " + limit.str() + " s for " + reason;
+            CCLog("NUMIKO_INPUT: %s", m_failure.c_str());
+        }
+        return;
+    }
+    if (m_heldNow >= kLoggedHoldFrames)
+        CCLog("NUMIKO_INPUT: the replay waited %ld frames (%.1f s) before frame %ld", m_heldNow,
+              steadySeconds() - m_holdStart, frame);
+    m_heldNow = 0;
+    m_lastCounted = frame;
+    const long due = frame - m_held;
     CCEGLView* view = CCEGLView::sharedOpenGLView();
-    while (m_next < m_events.size() && m_events[m_next].frame <= frame) {
+    while (m_next < m_events.size() && m_events[m_next].frame <= due) {
         const InputEvent& ev = m_events[m_next];
-        if (ev.kind == InputEvent::kShot) break;  // taken after the frame is drawn
+        if (ev.kind == InputEvent::kShot) break;                        // taken after the frame is drawn
+        if (ev.kind == InputEvent::kUntil && !untilReached(ev)) break;  // held from the next frame on
         ++m_next;
+        if (ev.kind == InputEvent::kUntil) continue;
+        if (ev.kind == InputEvent::kHold) {
+            m_holdIdle = ev.x > 0;
+            if (m_holdIdle) m_holdSeconds = ev.x;
+            continue;
+        }
         CCDirector::markDirty();
         switch (ev.kind) {
         case InputEvent::kDown:
@@ -167,7 +307,9 @@ void InputReplay::apply(long frame)
 std::vector<std::string> InputReplay::takeShots(long frame)
 {
     std::vector<std::string> shots;
-    while (m_next < m_events.size() && m_events[m_next].frame <= frame && m_events[m_next].kind == InputEvent::kShot) {
+    if (frame != m_lastCounted) return shots;  // a held frame
+    const long due = frame - m_held;
+    while (m_next < m_events.size() && m_events[m_next].frame <= due && m_events[m_next].kind == InputEvent::kShot) {
         shots.push_back(m_events[m_next].text);
         ++m_next;
     }

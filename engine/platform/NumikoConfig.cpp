@@ -1,4 +1,6 @@
 #include "platform/NumikoConfig.h"
+#include <limits.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
 
@@ -22,13 +24,26 @@ std::string env(const char* name, bool* set = nullptr)
     return v ? std::string(v) : std::string();
 }
 
+// A relative folder taken from the folder the program was started in, once:
+// file look-ups try the resource folder first for any path not starting with
+// "/", so a relative data folder would not find what the program wrote there.
+std::string absolutePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return path;
+    std::string absolute = here;
+    if (absolute.back() != '/') absolute += '/';
+    return absolute + path;
+}
+
 const Values& values()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_values.loaded) {
         Values v;
         v.loaded = true;
-        v.dataDir = env("NUMIKO_DATA_DIR");
+        v.dataDir = absolutePath(env("NUMIKO_DATA_DIR"));
         v.apiBase = env("NUMIKO_API_BASE", &v.apiBaseSet);
         while (!v.apiBase.empty() && v.apiBase.back() == '/') v.apiBase.pop_back();
         std::string h = env("NUMIKO_HEADLESS");

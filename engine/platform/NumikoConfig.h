@@ -7,7 +7,8 @@ namespace numiko {
 class Config {
 public:
     // NUMIKO_DATA_DIR, or "" when unset (the engine then uses the user's data
-    // folder).
+    // folder). A relative folder is made absolute from the working folder
+    // when the environment is read (at the start).
     static std::string dataDir();
     // NUMIKO_API_BASE (scheme and host, no trailing "/"), or fallback when unset.
     static std::string apiBase(const std::string& fallback = "");

@@ -76,6 +76,44 @@ void addArea(std::vector<SDL_Rect>& areas, SDL_Rect r)
     }
 }
 
+// Tiles of this many pixels a side: the pixels surely covered by a set of
+// rectangles are counted by the tiles wholly inside one of them.
+constexpr int kCoverTile = 16;
+
+// The rectangles where a frame changed, before they are joined, and the
+// tiles of surelyCoverMore; kept between frames (one renderer, one thread).
+std::vector<SDL_Rect> g_changed;
+std::vector<unsigned char> g_coverTiles;
+
+// Whether the rectangles together surely cover more than `most` pixels of
+// the frame (counted by the tiles wholly inside one of them, a lower bound).
+bool surelyCoverMore(const std::vector<SDL_Rect>& rects, int width, int height, double most)
+{
+    const int cols = (width + kCoverTile - 1) / kCoverTile, rows = (height + kCoverTile - 1) / kCoverTile;
+    if (cols <= 0 || rows <= 0) return false;
+    std::vector<unsigned char>& tiles = g_coverTiles;
+    tiles.assign((size_t)cols * (size_t)rows, 0);
+    long long covered = 0;
+    for (const SDL_Rect& r : rects) {
+        // The tiles whose pixels within the frame all lie inside r.
+        const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
+        const int c0 = (std::max(0, r.x) + kCoverTile - 1) / kCoverTile;
+        const int r0 = (std::max(0, r.y) + kCoverTile - 1) / kCoverTile;
+        const int c1 = x1 >= width ? cols : x1 / kCoverTile, r1 = y1 >= height ? rows : y1 / kCoverTile;
+        for (int row = r0; row < r1; ++row) {
+            const long long tall = std::min(height, (row + 1) * kCoverTile) - row * kCoverTile;
+            unsigned char* tile = &tiles[(size_t)row * (size_t)cols];
+            for (int col = c0; col < c1; ++col)
+                if (!tile[col]) {
+                    tile[col] = 1;
+                    covered += tall * (std::min(width, (col + 1) * kCoverTile) - col * kCoverTile);
+                }
+        }
+        if ((double)covered > most) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 unsigned long long CCRenderer::pixelsSerialOf(SDL_Texture* tex) const
@@ -298,11 +336,17 @@ void CCRenderer::drawNoted(const FrameDraw& d, const CCRect* within)
         }
         m_frame.clips.push_back(r);
     }
-    applyClip();
+    // Drawings without a clip in a row leave SDL's clip off: it is set again
+    // only when it changes (whatever switches SDL's target in between sets
+    // the clip back from the frame's, which stays empty).
+    const bool unclipped = m_frame.clips.empty();
+    if (!unclipped || !m_bNotedUnclipped) applyClip();
+    m_bNotedUnclipped = unclipped;
     using Kind = FrameDraw::Kind;
     switch (d.kind) {
     case Kind::Quad:
-        drawQuad(d.texture, d.quad, d.blend);
+        // A canvas's quad was noted as the part it showed then.
+        drawShownQuad(d.texture, d.quad, d.blend);
         break;
     case Kind::Triangles:
         drawTriangles(d.texture, d.vertices.data(), (int)d.vertices.size(), d.width > 0.f ? d.indices.data() : nullptr,
@@ -393,10 +437,11 @@ size_t CCRenderer::coveringDraw(const std::vector<FrameDraw>& draws) const
 
 bool CCRenderer::drawNotes(const SDL_Rect* area, bool skipCovered)
 {
+    m_bNotedUnclipped = false;
     const std::vector<FrameDraw>& draws = m_notes.draws;
     const Target& t = m_frame;
     // The last opaque picture over the whole frame hides everything before it.
-    const size_t cover = skipCovered ? coveringDraw(draws) : kNone;
+    const size_t cover = skipCovered ? m_notes.cover : kNone;
     const bool covering = cover != kNone;
     const size_t first = covering ? cover : 0;
     CCRect within;
@@ -463,6 +508,8 @@ void CCRenderer::finishNotedFrame()
                 lastFrom = last.cover;
             }
             const size_t count = std::max(n.draws.size() - from, last.draws.size() - lastFrom);
+            std::vector<SDL_Rect>& changed = g_changed;
+            changed.clear();
             for (size_t k = 0; k < count; ++k) {
                 const size_t i = from + k, j = lastFrom + k;
                 const bool here = i < n.draws.size(), before = j < last.draws.size();
@@ -470,16 +517,24 @@ void CCRenderer::finishNotedFrame()
                 // A canvas drawn into since: only where it changed.
                 SDL_Rect part;
                 if (here && before && changedPart(n.draws[i], last.draws[j], part)) {
-                    addArea(areas, part);
+                    changed.push_back(part);
                     continue;
                 }
                 const FrameDraw* both[2] = {here ? &n.draws[i] : nullptr, before ? &last.draws[j] : nullptr};
                 for (const FrameDraw* d : both)
-                    if (d) addArea(areas, SDL_Rect{d->x0, d->y0, d->x1 - d->x0, d->y1 - d->y0});
+                    if (d) changed.push_back(SDL_Rect{d->x0, d->y0, d->x1 - d->x0, d->y1 - d->y0});
             }
-            long long total = 0;
-            for (const SDL_Rect& r : areas) total += areaOf(r);
-            whole = (double)total > kMostOfFrame * (double)n.width * (double)n.height;
+            const double most = kMostOfFrame * (double)n.width * (double)n.height;
+            // Joined areas cover at least what the rectangles cover together:
+            // where that is already most of the frame (everything moves), the
+            // frame is drawn whole without joining hundreds of them first.
+            whole = changed.size() > kMaxAreas && surelyCoverMore(changed, n.width, n.height, most);
+            if (!whole) {
+                for (const SDL_Rect& r : changed) addArea(areas, r);
+                long long total = 0;
+                for (const SDL_Rect& r : areas) total += areaOf(r);
+                whole = (double)total > most;
+            }
         }
         SDL_SetRenderTarget(m_pRenderer, m_pFrameTexture);
         if (!whole) {

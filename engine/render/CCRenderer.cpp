@@ -928,11 +928,15 @@ bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, co
 void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend)
 {
     if (noting()) {
+        // A canvas is noted as the part it shows of itself: when that part
+        // grows, its scaled picture is another one over all of it.
+        ccV3F_C4B_T2F_Quad shown = quad;
+        if (texture && texture->isRenderTarget() && !trimToDrawnArea(texture, shown, blend)) return;
         if (FrameDraw* d = note(FrameDraw::Kind::Quad, texture)) {
             d->blend = blend;
-            d->quad = quad;
-            const float xs[4] = {quad.tl.vertices.x, quad.tr.vertices.x, quad.bl.vertices.x, quad.br.vertices.x};
-            const float ys[4] = {quad.tl.vertices.y, quad.tr.vertices.y, quad.bl.vertices.y, quad.br.vertices.y};
+            d->quad = shown;
+            const float xs[4] = {shown.tl.vertices.x, shown.tr.vertices.x, shown.bl.vertices.x, shown.br.vertices.x};
+            const float ys[4] = {shown.tl.vertices.y, shown.tr.vertices.y, shown.bl.vertices.y, shown.br.vertices.y};
             noteBounds(*d, xs, ys, 4, 2.f);
             return;
         }
@@ -941,6 +945,11 @@ void CCRenderer::drawQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, 
     // transparent, and reading it would cost as much as drawing it.
     ccV3F_C4B_T2F_Quad q = quad;
     if (texture && texture->isRenderTarget() && !trimToDrawnArea(texture, q, blend)) return;
+    drawShownQuad(texture, q, blend);
+}
+
+void CCRenderer::drawShownQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend)
+{
     ccV2F_C4B_T2F v[4] = {
         {{q.tl.vertices.x, q.tl.vertices.y}, q.tl.colors, q.tl.texCoords},
         {{q.bl.vertices.x, q.bl.vertices.y}, q.bl.colors, q.bl.texCoords},

@@ -263,10 +263,11 @@ public:
     // left out either way: they could not show.
     void setRedrawsOnlyChanges(bool on) { m_bRedrawChangesOnly = on; }
     bool redrawsOnlyChanges() const { return m_bRedrawChangesOnly; }
-    // True while this frame's drawings are noted, to be drawn again only
-    // where they differ from the frame before (drawing into the window, with
-    // redrawsOnlyChanges, and nothing yet that the notes cannot follow).
-    bool isNotingFrame() const { return noting(); }
+    // True while the frame is the current target and is drawn straight into
+    // the window's own pixels (the software renderer): there the frame is
+    // redrawn only where it changed, exactly, unless whole frames are asked
+    // for, and a frame drawn whole is every drawing composed as it is.
+    bool drawsIntoWindowPixels() const { return m_bInFrame && m_bDirect && m_targets.empty(); }
     // Pixels drawn again by the last frame, and whether it was drawn whole.
     size_t getRedrawnPixels() const { return m_uRedrawnPixels; }
     bool lastFrameWasWhole() const { return m_bLastFrameWhole; }
@@ -306,6 +307,8 @@ private:
     // A sprite quad of a render target limited to the part drawn into (the
     // rest is transparent); false when nothing of it need be drawn.
     bool trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) const;
+    // drawQuad once a render target's quad is limited to its drawn part.
+    void drawShownQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
     // True (counted, logged once) when a drawing spanning width x height
     // pixels is far larger than the current target on the software renderer.
     bool refusesFarLarger(float width, float height);
@@ -464,6 +467,8 @@ private:
     bool m_bCoveredClip = false;  // the last opaque picture wrote every pixel of its clip
     bool m_bKeepCopies = false;   // a partly drawn frame: the copies of the rest stay
     bool m_bLastFrameWhole = true;
+    // SDL's clip left off by the last noted drawing drawn.
+    bool m_bNotedUnclipped = false;
     // The clip of the noted drawing being drawn again within a changed area.
     bool m_bOwnClipped = false;
     CCRect m_ownClip;
@@ -503,7 +508,8 @@ private:
     void stopNoting();
     void drawNoted(const FrameDraw& d, const CCRect* within);
     // Draws the notes within the rectangle (top-left origin) or the whole
-    // frame; false when a drawing could not be drawn exactly so.
+    // frame, with `skipCovered` from the noted cover on; false when a drawing
+    // could not be drawn exactly so.
     bool drawNotes(const SDL_Rect* area, bool skipCovered);
     // The last drawing of an opaque picture over the whole frame (none: -1).
     size_t coveringDraw(const std::vector<FrameDraw>& draws) const;

@@ -314,7 +314,12 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
         angle = std::atan2(xy, xx) * 180.0 / M_PI;
     }
     const float cx = (tlx + brx) * 0.5f, cy = (tly + bry) * 0.5f;
-    SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    // A picture at its own size lands at exactly that size: its corners in
+    // floats can make it 79.99997 pixels high, which SDL cuts to 79 and
+    // scales to, a row short (and a kept copy would filter it otherwise).
+    const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
+    const float dw = ownSize ? (float)src.w : w, dh = ownSize ? (float)src.h : h;
+    SDL_FRect dst{cx - dw * 0.5f, cy - dh * 0.5f, dw, dh};
     // Within a hundredth of a degree of square: a plain blit, without the
     // rotation's resampling.
     const double quarter = std::round(angle / 90.0) * 90.0;
@@ -330,8 +335,7 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     // A mirrored or turned copy at another size is scaled into a scratch
     // picture of the whole destination first, however little of it lands on
     // the target: past the target's size, the triangles do it instead.
-    const bool scaled = std::fabs(w - (float)src.w) >= 0.01f || std::fabs(h - (float)src.h) >= 0.01f;
-    if ((angle != 0.0 || flip != SDL_FLIP_NONE) && scaled && w * h > (float)t.width * (float)t.height) return false;
+    if ((angle != 0.0 || flip != SDL_FLIP_NONE) && !ownSize && w * h > (float)t.width * (float)t.height) return false;
     const int sdlBlend = blendForTexture(tex, mode, q.tl.colors.a);
     if (angle == 0.0 && flip == SDL_FLIP_NONE && drawScaledCopy(tex, src, dst, sdlBlend, q.tl.colors)) return true;
     SDL_SetTextureBlendMode(tex, (SDL_BlendMode)sdlBlend);
@@ -339,7 +343,6 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     // sampled at the nearest texel, as the triangle rasteriser always did:
     // filtered turning costs three times as much (19 ms instead of 9 for 200
     // turned sprites). A copy at its own size is exact either way.
-    const bool ownSize = std::fabs(w - (float)src.w) < 0.01f && std::fabs(h - (float)src.h) < 0.01f;
     SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
     SDL_SetTextureAlphaMod(tex, q.tl.colors.a);

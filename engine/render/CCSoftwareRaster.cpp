@@ -242,6 +242,8 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
     const SpanFn fn = source.order == Order::ARGB ? pick<Order::ARGB>(tinted, blend) : pick<Order::ABGR>(tinted, blend);
     const Tint tint{r, g, b, a};
     const double fixed = 65536.0;
+    // The texel steps along a row are the same on every row.
+    const int64_t stepX = (int64_t)std::llround(sx * du * fixed), stepY = (int64_t)std::llround(tx * dv * fixed);
     for (int y = rowFirst; y < rowEnd; ++y) {
         const double py = y + 0.5 - p.originY;
         // At px = 0 (relative to the origin's x).
@@ -270,8 +272,8 @@ bool drawPicture(const Pixels& target, bool targetHasAlpha, const Clip& clip, co
                                                (size_t)y * (size_t)target.pitch) +
                    first;
         span.count = end - first;
-        span.dfx = (int64_t)std::llround(sx * du * fixed);
-        span.dfy = (int64_t)std::llround(tx * dv * fixed);
+        span.dfx = stepX;
+        span.dfy = stepY;
         span.fx = (int64_t)std::floor((p.u0 + s * du) * fixed) + (int64_t)(first - spanFirst) * span.dfx;
         span.fy = (int64_t)std::floor((p.v0 + t * dv) * fixed) + (int64_t)(first - spanFirst) * span.dfy;
         fn(span, source, ulo, uhi, vlo, vhi, tint, targetHasAlpha);

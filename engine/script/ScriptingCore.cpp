@@ -520,6 +520,8 @@ void ScriptingCore::stop(StopReason reason)
               static_cast<long long>(m_runTimeLimit.count() * kRunWallFactor));
     else if (reason == StopReason::TimeLimit)
         CCLog("JS: a script ran longer than %lld ms and was stopped", static_cast<long long>(m_runTimeLimit.count()));
+    else if (reason == StopReason::TimeShare && m_shareVerdict == ScriptTimeShare::Verdict::RecurringFreezes)
+        CCLog("JS: scripts held the program more than half a second again and again and were stopped");
     else if (reason == StopReason::TimeShare)
         CCLog("JS: scripts took more than 100 ms a frame for two seconds and were stopped");
     else
@@ -542,11 +544,13 @@ void ScriptingCore::endRun()
     const std::chrono::nanoseconds ownTime = (m_cpuClock ? m_cpuClock() : m_runCpuStart) - m_runCpuStart;
     const std::chrono::nanoseconds wallTime = wallNow() - m_runWallStart;
     CCDirector* director = CCDirector::sharedDirector();
-    if (m_cx && m_stop == StopReason::None &&
-        m_timeShare.runEnded(inSeconds(ownTime), inSeconds(wallTime), CCDirector::getFrameTimeRun(),
-                             director->getTotalFrames(), director->getAnimationInterval())) {
-        stop(StopReason::TimeShare);
-        return;
+    if (m_cx && m_stop == StopReason::None) {
+        m_shareVerdict = m_timeShare.runEnded(inSeconds(ownTime), inSeconds(wallTime), CCDirector::getFrameTimeRun(),
+                                              director->getTotalFrames(), director->getAnimationInterval());
+        if (m_shareVerdict != ScriptTimeShare::Verdict::Fine) {
+            stop(StopReason::TimeShare);
+            return;
+        }
     }
     // Scripts that grow a little on every frame never run long: look at the
     // heap after runs too, though not more often than the watchdog would.

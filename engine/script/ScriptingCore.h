@@ -71,8 +71,9 @@ public:
     // handler or timer that runs long on every call, or on every few, leaves a
     // frame or two a second. So scripts are also stopped (TimeShare) when their
     // runs took more than 100 ms of their own time per frame for about two
-    // seconds (ScriptTimeShare); a single long run, such as a page's slow
-    // start, is never enough.
+    // seconds, or more than half a second in one frame in each of two windows
+    // of about a second running (ScriptTimeShare); a single long run, such as
+    // a page's slow start, is never enough.
     enum class StopReason { None, TimeLimit, MemoryLimit, TimeShare };
     static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{2000};
     static constexpr int kRunWallFactor = 5;
@@ -202,6 +203,7 @@ private:
     CpuClock m_wallClock;
     std::chrono::nanoseconds m_runWallStart{0};
     ScriptTimeShare m_timeShare;
+    ScriptTimeShare::Verdict m_shareVerdict = ScriptTimeShare::Verdict::Fine;
     size_t m_heapLimit = kDefaultHeapLimitBytes;
     StopReason m_stop = StopReason::None;
     int m_runDepth = 0;

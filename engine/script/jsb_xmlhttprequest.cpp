@@ -181,7 +181,7 @@ void MinXmlHttpRequest::onResponse(CCHttpClient*, CCHttpResponse* response)
         if (colon == std::string::npos) continue;
         m_responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }
-    const std::vector<char>* body = response->getResponseData();
+    const MappedBytes* body = response->getResponseData();
     finish(response->getResponseCode(), statusText, std::string(body->begin(), body->end()));
 }
 

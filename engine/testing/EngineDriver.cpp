@@ -1,4 +1,5 @@
 #include "testing/EngineDriver.h"
+#include "base/PendingWork.h"
 #include <unistd.h>
 #include <chrono>
 #include <cmath>
@@ -149,6 +150,11 @@ bool EngineDriver::stepUntil(const std::function<bool()>& done, float wallSecond
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool EngineDriver::settle(float wallSeconds)
+{
+    return stepUntil([] { return numiko::PendingWork::count() == 0; }, wallSeconds);
 }
 
 void EngineDriver::touchDown(const CCPoint& p, int id)

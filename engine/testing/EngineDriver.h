@@ -58,6 +58,10 @@ public:
     // Steps frames until done() or, on the wall clock, the time is up; for work
     // finished by other threads (HTTP replies, downloads) that arrives on frames.
     bool stepUntil(const std::function<bool()>& done, float wallSeconds = 10.f);
+    // Steps frames until no work runs beside them (numiko::PendingWork: web
+    // requests, replies and paintings read on workers, lists stored a slice a
+    // frame) or the time is up; false then.
+    bool settle(float wallSeconds = 60.f);
 
     // Touches in design points, origin bottom-left.
     void touchDown(const cocos2d::CCPoint& p, int id = 0);

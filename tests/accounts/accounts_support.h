@@ -24,6 +24,7 @@
 #include "cocos-ext.h"
 #include "learning/ChapterScene.h"
 #include "testing/EngineDriver.h"
+#include "../support/DeliveredReply.h"
 
 namespace startscreens {
 
@@ -78,31 +79,8 @@ inline std::string readFile(const std::string& path)
     return s.str();
 }
 
-// A reply as the web client hands it to a screen: succeeded, with `body` as
-// its bytes, answering a request tagged `tag`. For handlers called directly,
-// to see what they do in the frame the reply arrives.
-struct DeliveredReply {
-    explicit DeliveredReply(const std::string& body, const char* tag = "")
-    {
-        request->setTag(tag);
-        response = new cocos2d::extension::CCHttpResponse(request);
-        response->setSucceed(true);
-        response->setResponseCode(200);
-        response->setResponseData(std::vector<char>(body.begin(), body.end()));
-    }
-    ~DeliveredReply()
-    {
-        response->release();
-        request->release();
-    }
-    DeliveredReply(const DeliveredReply&) = delete;
-    DeliveredReply& operator=(const DeliveredReply&) = delete;
-    // The handler took the bytes rather than copying them.
-    bool bytesTaken() { return response->getResponseData()->empty(); }
-
-    cocos2d::extension::CCHttpRequest* request = new cocos2d::extension::CCHttpRequest();
-    cocos2d::extension::CCHttpResponse* response = nullptr;
-};
+// A reply as the web client hands it to a screen (tests/support).
+using numiko_test::DeliveredReply;
 
 inline void resetGlobals()
 {

@@ -289,6 +289,22 @@ TEST_F(CheckUpdateTest, VersionDialogsFollowTheServersVersions)
     }
 }
 
+// The sign-in's answer of the check is read beside the frames: its bytes are
+// taken from the response, and what it says shows once it has been read.
+TEST_F(CheckUpdateTest, TheSignInAnswerIsReadBesideTheFrames)
+{
+    CheckUpdate* checker = start();  // nobody signed in: nothing is asked for
+    ASSERT_NE(checker, nullptr);
+    std::string answer = autologinReply("125", "100");
+    answer.insert(answer.size() - 1, R"(,"news":")" + std::string(2 << 20, 'n') + "\"");
+    DeliveredReply reply(answer, "Login");
+    checker->autoLoginOnFinished(nullptr, reply.response);
+    EXPECT_TRUE(reply.bytesTaken()) << "the answer was copied";
+    EXPECT_EQ(checker->getDialog(), nullptr) << "read in the answer's frame";
+    ASSERT_TRUE(until([&] { return checker->getDialog() != nullptr; })) << "the answer was never read";
+    EXPECT_TRUE(shows(checker, "new_version"));
+}
+
 TEST_F(CheckUpdateTest, VersionDialogButtonsEndTheRunAndFreeTheScreen)
 {
     signInAs("mia");

@@ -175,6 +175,27 @@ TEST_F(HostileLogin, ALoginWithAnImplausibleAccountFailsAndKeepsNothing)
     EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
 }
 
+// The book that follows a sign-in runs to megabytes: it is read beside the
+// frames, taken from its response, and its pictures are fetched once read.
+TEST_F(HostileLogin, TheBookAfterTheSignInIsReadBesideTheFrames)
+{
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    currentSyllabusId = "1";
+    currentBookId = "101";
+    Json::Value book;
+    book["status"] = "1";
+    book["book_name"] = "Counting";
+    book["chapters"] = Json::Value(Json::arrayValue);
+    book["notes"] = std::string(2 << 20, 'b');
+    DeliveredReply reply(Json::FastWriter().write(book), "GET Book data");
+    login->onServerReply(nullptr, reply.response);
+    EXPECT_TRUE(reply.bytesTaken()) << "the book was copied";
+    EXPECT_EQ(login->getImageLoader(), nullptr) << "read in the reply's frame";
+    EXPECT_TRUE(stepUntil(driver, [&] { return login->getImageLoader() != nullptr; }))
+        << "the book's pictures were never asked for";
+}
+
 TEST_F(HostileLogin, ALoginReplyIsReadBesideTheFrames)
 {
     Login* login = openLogin();

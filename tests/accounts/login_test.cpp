@@ -329,6 +329,19 @@ TEST_F(Redownload, CompletedRepairStoresTheBookAndOpensTheChapters)
     EXPECT_FALSE(showsText(driver, "Numbers and countingCounting to 20"));
 }
 
+// The repaired book runs to megabytes: its reply is taken from the response
+// and read beside the frames; what it says shows once it has been read.
+TEST_F(Redownload, TheBookIsReadBesideTheFrames)
+{
+    Main* menu = menuWithFailureMark();
+    ASSERT_NE(menu, nullptr);
+    DeliveredReply refusal(R"({"status":"0","message":"book not found","notes":")" + std::string(2 << 20, 'b') + "\"}");
+    menu->onBookRedownloadReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the book was copied";
+    EXPECT_FALSE(showsMessage(driver, "TBDFC")) << "read in the reply's frame";
+    EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "TBDFC"); }));
+}
+
 TEST_F(Redownload, FailuresCloseTheDialogAndKeepTheMark)
 {
     struct Case {

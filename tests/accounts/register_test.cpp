@@ -149,6 +149,12 @@ TEST_F(Registration, ValidationAndRefusalsKeepEverythingStored)
         {"Ng", "Tam", "a@b.org", [&] { server->faults().statusZero("/user_register", "server is busy", 1); },
          "=server is busy", true},
         {"Ng", "Tam", "a@b.org", [&] { server->faults().nonJson("/user_register", 1); }, "regFaiAga", true},
+        // JSON that is no object says nothing about the registration.
+        {"Ng", "Tam", "a@b.org",
+         [&] { server->faults().replaceReply("/user_register", R"([{"status":"1"}])", 200, 1); }, "service_error",
+         true},
+        {"Ng", "Tam", "a@b.org", [&] { server->faults().replaceReply("/user_register", R"("registered")", 200, 1); },
+         "service_error", true},
         {"Ng", "Tam", "a@b.org", [&] { server->faults().http500("/user_register", 1); }, "NCFCATA", true},
         // An account no service would name: a key of megabytes.
         {"Ng", "Tam", "a@b.org",
@@ -185,6 +191,61 @@ TEST_F(Registration, ValidationAndRefusalsKeepEverythingStored)
         EXPECT_LT(readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath()).size(), 100000u);
         // Close the message box.
         while (CCNode* box = childOfType<MEMessageBox>(panel)) box->removeFromParentAndCleanup(true);
+    }
+}
+
+// A reply of megabytes (a key no service would give, names of megabytes) is
+// read beside the frames, and only a short excerpt of it reaches the log,
+// without its secrets.
+TEST_F(Registration, AReplyIsReadBesideTheFramesAndLoggedShort)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Json::Value&)> change;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"a key of 10 MB", [](Json::Value& r) { r["key"] = std::string(10 << 20, 'k'); }, false},
+        {"5 MB of names",
+         [](Json::Value& r) {
+             for (const char* name : {"parent_firstname", "parent_lastname", "username"})
+                 r[name] = std::string(5 << 20, 'n');
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Register* panel = firstRunPanel();
+        ASSERT_NE(panel, nullptr);
+        Json::Value r;
+        r["status"] = "1";
+        r["user_id"] = "31";
+        r["username"] = "tam31";
+        r["password"] = "secret-pw";
+        r["key"] = "k-tam-31";
+        c.change(r);
+        DeliveredReply reply(Json::FastWriter().write(r), "Register");
+        driver.clearLog();
+        panel->onRegisterReply(nullptr, reply.response);
+        EXPECT_TRUE(reply.bytesTaken()) << "the reply was copied";
+        EXPECT_TRUE(currentUserId.empty() && !showsMessage(driver, "regFaiAga")) << "read in the reply's frame";
+        if (c.registered) {
+            EXPECT_NE(waitFor<SyllabusSelection>(), nullptr) << "the syllabus choice did not open";
+            EXPECT_EQ(currentUserId, "31");
+        } else {
+            EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "regFaiAga"); }));
+            EXPECT_TRUE(sessionKey.empty());
+        }
+        size_t longest = 0;
+        bool logged = false;
+        for (const std::string& line : driver.log()) {
+            longest = std::max(longest, line.size());
+            if (line.rfind("**", 0) == 0) logged = true;
+            EXPECT_EQ(line.find("secret-pw"), std::string::npos) << "the password reached the log";
+            EXPECT_EQ(line.find("k-tam-31"), std::string::npos) << "the key reached the log";
+        }
+        EXPECT_TRUE(logged) << "the reply was not logged";
+        EXPECT_LT(longest, 8000u) << "a log line of " << longest << " bytes";
     }
 }
 

@@ -622,6 +622,21 @@ TEST_F(SettingBook, FailedOrRefusedBookRequestsKeepTheOldBook)
     }
 }
 
+// The book runs to megabytes: its reply is taken from the response and read
+// beside the frames; what it says shows once it has been read.
+TEST_F(SettingBook, TheBookIsReadBesideTheFrames)
+{
+    signInMia();
+    oldBook();
+    open();
+    DeliveredReply refusal(R"({"status":"0","message":"no","notes":")" + std::string(2 << 20, 'b') + "\"}");
+    setting->onBookContentReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the book was copied";
+    EXPECT_FALSE(showsMessage(driver, "URPE")) << "read in the reply's frame";
+    EXPECT_TRUE(stepUntil(driver, [&] { return showsMessage(driver, "URPE"); }));
+    EXPECT_EQ(readFile(bookPath()), "{\"old\":1}");
+}
+
 TEST_F(SettingBook, LeavingDuringADownloadStopsTheLoader)
 {
     signInMia();

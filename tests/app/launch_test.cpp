@@ -12,6 +12,7 @@
 #include "app/Utils.h"
 #include "classroom/ClassModeService.h"
 #include "learning/PracticeState.h"
+#include "../support/PortLease.h"
 
 USING_NS_CC;
 
@@ -316,13 +317,8 @@ TEST_F(Restore, RestoringDuringAClassKeepsTheClassService)
     isTeacherEdition = true;
     const char* oldPort = std::getenv("NUMIKO_CLASS_PORT");
     const std::string savedPort = oldPort ? oldPort : "";
-    // A port the system picks as free, never the class's own.
-    unsigned short port = 0;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::udp::socket probe(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
-        port = probe.local_endpoint().port();
-    }
+    // A leased port, never the class's own.
+    const unsigned short port = test_support::leasePort();
     setenv("NUMIKO_CLASS_PORT", std::to_string(port).c_str(), 1);
     ClassModeService* service = ClassModeService::create();
     if (oldPort) {

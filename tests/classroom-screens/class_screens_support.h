@@ -22,17 +22,14 @@
 #include "cocos2d.h"
 #include "learning/PracticeState.h"
 #include "testing/EngineDriver.h"
+#include "../support/PortLease.h"
 
 namespace classtest {
 
 using numiko::testing::EngineDriver;
 
-inline unsigned short freePort()
-{
-    boost::asio::io_context io;
-    boost::asio::ip::udp::socket socket(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
-    return socket.local_endpoint().port();
-}
+// A port no other test holds while this one runs.
+inline unsigned short freePort() { return test_support::leasePort(); }
 
 inline EngineDriver::Options softwareOptions()
 {

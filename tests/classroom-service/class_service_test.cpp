@@ -18,6 +18,7 @@
 #include "cocos2d.h"
 #include "learning/PracticeState.h"
 #include "testing/EngineDriver.h"
+#include "../support/PortLease.h"
 #include "../support/ScopedEnv.h"
 
 USING_NS_CC;
@@ -25,12 +26,8 @@ using boost::asio::ip::udp;
 
 namespace {
 
-unsigned short freePort()
-{
-    boost::asio::io_context io;
-    udp::socket socket(io, udp::endpoint(udp::v4(), 0));
-    return socket.local_endpoint().port();
-}
+// A port no other test holds while this one runs.
+unsigned short freePort() { return test_support::leasePort(); }
 
 class ClassService : public ::testing::Test {
 protected:

@@ -13,19 +13,15 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
+#include "../support/PortLease.h"
 #include "classroom/link/ClassModeLinkOptions.h"
 
 namespace classroomtest {
 
 using boost::asio::ip::udp;
 
-// A port nobody holds right now on 127.0.0.1 (the system picks it).
-inline unsigned short freePort()
-{
-    boost::asio::io_context io;
-    udp::socket socket(io, udp::endpoint(udp::v4(), 0));
-    return socket.local_endpoint().port();
-}
+// A port no other test holds while this one runs.
+inline unsigned short freePort() { return test_support::leasePort(); }
 
 // Collects the link's own log lines; the network thread writes them.
 struct LogLines {

@@ -291,7 +291,9 @@ TEST_F(TeacherHandling, AnswersAreTakenOnlyFromWhereThePupilLastJoined)
     EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,42,1,1"), "1b2a3e,5,1");
     EXPECT_EQ(answers().at(42).at(1).at(0), 1) << "the pupil's own answer counts";
 
-    // A pupil that joins again from elsewhere answers from there.
+    // A pupil that joins again from elsewhere once the results were left
+    // answers from there.
+    teacher.resetResults();
     const udp::endpoint moved = machine("10.0.0.7", 5630);
     EXPECT_EQ(receiveFrom(moved, "1b2a3e,1,42,ann"), "1b2a3e,2");
     EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,42,2,1"), "");
@@ -310,6 +312,78 @@ TEST_F(TeacherHandling, AnswersAreTakenOnlyFromWhereThePupilLastJoined)
     EXPECT_NE(lines[0].find("pupil 42 from 10.0.0.9:5630"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("joined from 10.0.0.5:5630"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("pupil 77 from 10.0.0.5:5630"), std::string::npos) << lines[1];
+}
+
+TEST(TeacherJoins, AJoinMovesAJoinedPupilOnlyWhileNoPracticeRuns)
+{
+    const udp::endpoint ann = machine("10.0.0.5", 5630);
+    const udp::endpoint other = machine("10.0.0.9", 40000);
+    using Steps = void (*)(ClassModeTeacher&);
+    // What the teacher did after pupil 42 joined from `ann`, before a join
+    // of pupil 42 comes from `other`.
+    const struct {
+        const char* before;
+        Steps steps;
+        bool moves;
+    } cases[] = {
+        {"nothing (gathering)", [](ClassModeTeacher&) {}, true},
+        {"a start", [](ClassModeTeacher& t) { t.startPractice(9, 1, 1, 1); }, false},
+        {"a start's three copies",
+         [](ClassModeTeacher& t) {
+             for (int copy = 0; copy < 3; ++copy) t.startPractice(9, 1, 1, 1);
+         },
+         false},
+        {"a start, leaving its results, another start",
+         [](ClassModeTeacher& t) {
+             t.startPractice(9, 1, 1, 1);
+             t.resetResults();
+             t.startPractice(9, 1, 1, 2);
+         },
+         false},
+        {"a start, leaving its results",
+         [](ClassModeTeacher& t) {
+             t.startPractice(9, 1, 1, 1);
+             t.resetResults();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("after ") + c.before);
+        classroomtest::LogLines log;
+        boost::asio::io_context io;
+        ClassModeTeacher teacher(&io, classmode::kClassCode, loopbackOptions(0, 9, &log));
+        auto receive = [&](const udp::endpoint& from, const std::string& text) {
+            return teacher.handleDatagram(text.data(), text.size(), from, 1000);
+        };
+        ASSERT_EQ(receive(ann, "1b2a3e,1,42,ann"), "1b2a3e,2");
+        c.steps(teacher);
+        EXPECT_EQ(receive(ann, "1b2a3e,1,42,ann"), "1b2a3e,2") << "a join from where the pupil joined is answered";
+        const std::string forged = "1b2a3e,1,42,x";
+        EXPECT_EQ(receive(other, forged), c.moves ? "1b2a3e,2" : "") << "[" << forged << "] from " << other;
+        EXPECT_EQ(receive(other, forged), c.moves ? "1b2a3e,2" : "") << "[" << forged << "] again from " << other;
+
+        // Whose answers count in the practice that runs now.
+        teacher.startPractice(9, 1, 1, 5);
+        const udp::endpoint owner = c.moves ? other : ann, stranger = c.moves ? ann : other;
+        EXPECT_EQ(receive(stranger, "1b2a3e,4,42,1,0"), "") << "answer from " << stranger;
+        EXPECT_EQ(receive(owner, "1b2a3e,4,42,1,1"), "1b2a3e,5,1") << "answer from " << owner;
+        {
+            std::lock_guard<std::mutex> lock(teacher.mutex);
+            ASSERT_EQ(teacher.answers.at(42).count(1), 1u) << "the answer from " << owner << " was not kept";
+            EXPECT_EQ(teacher.answers.at(42).at(1).at(0), 1) << "question 1 shows the result sent from " << stranger;
+            EXPECT_EQ(teacher.pupils.at(42).begin()->first, "ann") << "a join renamed the pupil";
+        }
+
+        // One line for the ignored joins, naming both places.
+        std::vector<std::string> ignored;
+        for (const std::string& line : log.copy())
+            if (line.find("join of pupil 42") != std::string::npos) ignored.push_back(line);
+        ASSERT_EQ(ignored.size(), c.moves ? 0u : 1u);
+        if (!ignored.empty()) {
+            EXPECT_NE(ignored[0].find("from 10.0.0.9:40000"), std::string::npos) << ignored[0];
+            EXPECT_NE(ignored[0].find("joined from 10.0.0.5:5630"), std::string::npos) << ignored[0];
+        }
+    }
 }
 
 TEST_F(TeacherHandling, OwnBroadcastsAndForeignTextAreSkipped)

@@ -2,6 +2,8 @@
 // thread: the whole exchange, stray datagrams, teardown and binding again.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -313,34 +315,61 @@ TEST(ClassModeLoopback, AnAnswerBetweenTheCopiesOfAStartIsKept)
     EXPECT_EQ(answers.at(42).at(2).at(0), 0);
 }
 
-TEST(ClassModeLoopback, AnswersForAPupilFromAnotherSocketAreDropped)
+namespace {
+
+// A started practice (1.1.1) with pupil 42 "ann" joined through `pupil`.
+// Another host, `forger`, sends `forgedFirst` (when not empty), then answers
+// questions 1 to 3 in the pupil's name, all wrong; then the pupil answers
+// them, all right. Only the pupil may be answered and only its results kept;
+// returns the teacher's log lines.
+std::vector<std::string> forgeAnswersOfAStartedPupil(Peer& forger, const std::string& forgedFirst)
 {
     classroomtest::LogLines log;
     Peer pupil;
     auto session = teacherOf(pupil, &log);
-    ASSERT_TRUE(session);
+    if (!session) return {};
     ClassModeTeacher* teacher = session->teacher();
     teacher->startPractice(kBook, 1, 1, 1);
-    ASSERT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 1));
+    EXPECT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 1));
 
-    // Another host on the network answers for pupil 42 before it does; the
-    // first result of a question is the one that counts.
-    Peer forger;
+    if (!forgedFirst.empty()) forger.send(forgedFirst, teacher->localPort());
     for (int question = 1; question <= 3; ++question)
         forger.send(ClassModeMessage::answer(42, question, 0), teacher->localPort());
     for (int question = 1; question <= 3; ++question) {
         pupil.send(ClassModeMessage::answer(42, question, 1), teacher->localPort());
-        EXPECT_EQ(pupil.receive(), "1b2a3e,5," + std::to_string(question));
+        EXPECT_EQ(pupil.receive(), "1b2a3e,5," + std::to_string(question))
+            << "the pupil's answer to question " << question << " was not acknowledged";
     }
     bool timedOut = false;
-    EXPECT_EQ(forger.receive(0.2, &timedOut), "") << "the forged answers were acknowledged";
-    EXPECT_TRUE(timedOut);
+    const std::string toForger = forger.receive(0.2, &timedOut);
+    EXPECT_TRUE(timedOut) << "the forger was answered: [" << toForger << "]";
 
-    const auto answers = underLock(teacher, [](ClassModeTeacher& t) { return t.answers; });
-    ASSERT_EQ(answers.at(42).size(), 3u);
-    for (int question = 1; question <= 3; ++question)
-        EXPECT_EQ(answers.at(42).at(question).at(0), 1) << "question " << question << " shows the forged result";
-    const auto lines = log.copy();
+    const auto kept = underLock(teacher, [](ClassModeTeacher& t) { return std::make_pair(t.answers, t.pupils); });
+    EXPECT_EQ(kept.first.at(42).size(), 3u);
+    for (const auto& [question, entries] : kept.first.at(42))
+        EXPECT_EQ(entries.at(0), 1) << "question " << question << " shows the forged result";
+    EXPECT_EQ(kept.second.at(42).begin()->first, "ann");
+    return log.copy();
+}
+
+}  // namespace
+
+TEST(ClassModeLoopback, AnswersForAPupilFromAnotherSocketAreDropped)
+{
+    // The first result of a question is the one that counts: the forger's
+    // come before the pupil's.
+    Peer forger;
+    const auto lines = forgeAnswersOfAStartedPupil(forger, "");
     ASSERT_EQ(lines.size(), 1u) << "one line for the pupil's answers from elsewhere";
     EXPECT_NE(lines[0].find("127.0.0.1:" + std::to_string(forger.port())), std::string::npos) << lines[0];
+}
+
+TEST(ClassModeLoopback, AForgedJoinAfterTheStartTakesNothingFromThePupil)
+{
+    // The forger joins as pupil 42 once the practice runs, then answers.
+    Peer forger;
+    const auto lines = forgeAnswersOfAStartedPupil(forger, "1b2a3e,1,42,x");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("join of pupil 42 from 127.0.0.1:" + std::to_string(forger.port())), std::string::npos)
+        << lines[0];
 }

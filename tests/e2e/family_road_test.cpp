@@ -39,6 +39,7 @@ TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
     // x 519 (last name 499, first name 415, e-mail 330), OK at (437, 154);
     // the first syllabus at (710, 576) and the first book at (396, 614).
     std::ostringstream in;
+    in << "0 hold idle\n";
     in << "5 shot " << shots << "/01-help-page-1.png\n";
     for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
     in << "140 shot " << shots << "/02-help-page-5.png\n"
@@ -80,6 +81,7 @@ TEST_F(FamilyRoad, HelpRegistrationSyllabusBookChapters)
 
     // The next day: the main menu with the new pupil, then start opens the book.
     std::ostringstream again;
+    again << "0 hold idle\n";
     again << "20 shot " << shots << "/08-main-menu-hint.png\n"
           << "25 down " << 0.9 * 1366 << " 75\n26 up " << 0.9 * 1366 << " 75\n"
           << "40 shot " << shots << "/09-main-menu.png\n"

@@ -18,29 +18,6 @@ class FractionPages : public ProgramTest {
 protected:
     FractionPages() : ProgramTest("fractions") {}
 
-    // A new pupil registers, chooses "Time, shapes and fractions", the book
-    // "First fractions" and its chapter 2.
-    Script& toChapter(Script& s)
-    {
-        for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
-        s.wait(50)
-            .tap(519, 499)
-            .type("Okoro")
-            .tap(519, 415)
-            .type("Ada")
-            .tap(519, 330)
-            .type("okoro.family@example.org")
-            .tap(437, 154)
-            .wait(90)
-            .tap(327, 578)  // the syllabus
-            .wait(90)
-            .tap(1011, 614)  // the second book
-            .wait(200)
-            .tap(621, 544)  // chapter 2
-            .wait(80);
-        return s;
-    }
-
     // What the classroom sync would have stored: the practices the lesson's
     // links open.
     void storeLinkedPractices()
@@ -75,7 +52,7 @@ TEST_F(FractionPages, LessonStepsLinksToolsAndTheWayBack)
 {
     storeLinkedPractices();
     Script s(shots);
-    toChapter(s).tap(918, 496).wait(80).shot("fp-01-lesson-step0");
+    s.registerToFractionsChapter().tap(918, 496).wait(80).shot("fp-01-lesson-step0");
     // Swipe down on no element: the next step fades in.
     s.drag(1000, 650, 1000, 540).wait(12).shot("fp-02-step1-mid-fade").wait(30);
     s.tap(pageX(512), pageY(240)).wait(15).shot("fp-03-disc-spinning").wait(40);  // the script spins the disc
@@ -108,7 +85,7 @@ TEST_F(FractionPages, LessonStepsLinksToolsAndTheWayBack)
 TEST_F(FractionPages, ScriptDragsTheBallAndThePageIsJudged)
 {
     Script s(shots);
-    toChapter(s).tap(918, 362).wait(80).shot("fp-21-puzzle-page1");
+    s.registerToFractionsChapter().tap(918, 362).wait(80).shot("fp-21-puzzle-page1");
     s.drag(pageX(175), pageY(355), pageX(330), pageY(560), 8).wait(10).shot("fp-22-ball-dragged");
     s.tap(pageX(480), pageY(360)).wait(5).tap(submitX, submitY).wait(70).shot("fp-23-right-board");
     s.tap(submitX, submitY).wait(60).shot("fp-24-every-role");
@@ -142,7 +119,7 @@ TEST_F(FractionPages, LinkOpensAGameUnderAFade)
 {
     storeLinkedPractices();
     Script s(shots);
-    toChapter(s).tap(918, 496).wait(80);
+    s.registerToFractionsChapter().tap(918, 496).wait(80);
     s.drag(1150, 650, 1000, 650).wait(60).shot("fp-31-page2");  // finger left: the next page
     s.tap(pageX(748), pageY(201)).wait(30).shot("fp-32-fading-to-the-game").wait(90).shot("fp-33-greedy-cat");
     const std::string log = run(s);

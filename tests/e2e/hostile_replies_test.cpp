@@ -36,6 +36,7 @@ std::string readFixture(const std::string& relative)
 std::string registrationInput()
 {
     std::ostringstream in;
+    in << "0 hold idle\n";
     for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
     in << "150 down 1229 75\n151 up 1229 75\n"
        << "205 down 519 499\n206 up 519 499\n210 text Van Dijk\n"
@@ -97,9 +98,10 @@ TEST_F(HostileReplies, ALoginWithAKeyOfMegabytesFailsAndKeepsNothing)
     reply["firstname"] = "Mia";
     server->faults().replaceReply("/user_login", Json::FastWriter().write(reply), 200, 1);
     Script s(shots);
-    // Ten megabytes are read on a worker: a slow machine (or a sanitized
-    // build on a shared one) takes seconds for them.
-    s.signIn("mia", "apple1").wait(600).shot("13-login-with-a-huge-key");
+    // Ten megabytes are read on a worker, which a slow machine (or a
+    // sanitized build on a shared one) takes seconds for: the replay holds
+    // its clock meanwhile.
+    s.signIn("mia", "apple1").wait(60).shot("13-login-with-a-huge-key");
     std::ofstream(root + "/huge-key.txt") << s.text();
     const ProgramRun run = runProgram(data, server->baseUrl(), root + "/huge-key.txt", s.frames());
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output.substr(0, 2000);

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "StandinServer.h"
+#include "../support/PortLease.h"
 #include "e2e_support.h"
 
 namespace fs = std::filesystem;
@@ -33,12 +34,9 @@ using boost::asio::ip::udp;
 
 namespace {
 
-unsigned short freeUdpPort()
-{
-    boost::asio::io_context io;
-    boost::asio::ip::udp::socket socket(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
-    return socket.local_endpoint().port();
-}
+// The programs' class ports: leased, so that no road running beside this
+// one takes the same.
+unsigned short freeUdpPort() { return test_support::leasePort(); }
 
 class LiveClassRoad : public ProgramTest {
 protected:
@@ -69,6 +67,35 @@ protected:
         });
     }
     static bool exitedCleanly(const ProgramRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+    // Runs the teacher program to the end of its script against a class the
+    // test plays, whose listener takes the teacher's broadcasts.
+    template <class Class>
+    ProgramRun runTeacherAgainst(Class& pupils, const Script& teacher)
+    {
+        const unsigned short teacherPort = freeUdpPort();
+        pupils.setTeacherPort(teacherPort);
+        const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
+                                       " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
+        ProgramRun run;
+        start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run).join();
+        keepShots(shots);
+        return run;
+    }
+    // The teacher gathers a class of `count` pupils the test plays, starts the
+    // practice and waits for every answer but pupil 1's lost one: a shot of
+    // the gathering screen with every card (when named) and of the results.
+    template <class Class>
+    ProgramRun teachAClass(Class& pupils, int count, const std::string& gatheringShot, const std::string& resultsShot)
+    {
+        Script teacher(shots);
+        toGathering(teacher);
+        teacher.until("ConnectStudent: the class holds " + std::to_string(count) + " pupil(s)").wait(20);
+        if (!gatheringShot.empty()) teacher.shot(gatheringShot);
+        startInClass(teacher);
+        teacher.until("ResolvingQuestion: " + std::to_string(6 * count - 1) + " answer(s) in").wait(20);
+        teacher.shot(resultsShot).wait(10);
+        return runTeacherAgainst(pupils, teacher);
+    }
     // The teacher signs in, takes the book "Class 2 revision", goes back home,
     // opens the class picker and taps a class: the gathering screen.
     void toGathering(Script& teacher)
@@ -126,10 +153,11 @@ protected:
 // `listener`: they join once the discovery comes and answer the six
 // questions as soon as the first copy of the start arrives. Pupil 1's
 // answer to question 2 is lost on the way, and another socket answers every
-// question for pupil 1 first, all wrong.
+// question for pupil 1 first, all wrong, having joined as pupil 1 once the
+// start came when `forgerJoins` is set.
 class FakeClass {
 public:
-    explicit FakeClass(int count) : pupils(count)
+    explicit FakeClass(int count, bool forgerJoins = false) : forgerJoins(forgerJoins), pupils(count)
     {
         for (auto& p : pupils) p = std::make_unique<udp::socket>(io, udp::endpoint(loopback(), 0));
         worker = std::thread([this] { run(); });
@@ -144,6 +172,8 @@ public:
     int joinedCount() const { return joined; }
     bool answered() const { return answersSent; }
     unsigned short forgerPort() const { return forger.local_endpoint().port(); }
+    // What the teacher sent back to the forging socket.
+    int forgerReplies() const { return repliesToForger; }
 
     // Right (1) or wrong (0) answers of every pupil.
     static int result(int question) { return question % 3 == 0 ? 0 : 1; }
@@ -171,6 +201,7 @@ private:
     {
         listener.non_blocking(true);
         for (auto& p : pupils) p->non_blocking(true);
+        forger.non_blocking(true);
         std::vector<bool> in(pupils.size(), false);
         auto lastJoins = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         bool discovered = false, started = false;
@@ -186,6 +217,7 @@ private:
                         in[i] = true;
                         ++joined;
                     }
+            while (readOne(forger, text)) ++repliesToForger;
             const auto now = std::chrono::steady_clock::now();
             if (discovered && joined < static_cast<int>(pupils.size()) &&
                 now - lastJoins > std::chrono::milliseconds(300)) {
@@ -195,6 +227,7 @@ private:
                 lastJoins = now;
             }
             if (started && !answersSent) {
+                if (forgerJoins) send(forger, "1b2a3e,1,1,x");
                 for (int q = 1; q <= 6; ++q) send(forger, "1b2a3e,4,1," + std::to_string(q) + ",0");
                 for (size_t i = 0; i < pupils.size(); ++i)
                     for (int q = 1; q <= 6; ++q)
@@ -207,15 +240,33 @@ private:
         }
     }
 
+    const bool forgerJoins;
     boost::asio::io_context io;
     udp::socket listener{io, udp::endpoint(loopback(), 0)};
     udp::socket forger{io, udp::endpoint(loopback(), 0)};
     std::vector<std::unique_ptr<udp::socket>> pupils;
     udp::endpoint teacher;
     std::atomic<bool> stopping{false}, answersSent{false};
-    std::atomic<int> joined{0};
+    std::atomic<int> joined{0}, repliesToForger{0};
     std::thread worker;
 };
+
+// The first row of the live results (pupil 1 of a FakeClass): question 2
+// lost, so empty; every other question the pupil's own result.
+void expectPupilOnesOwnMarks(const std::string& results)
+{
+    const float TW = W - 20, rowH = 0.89f * H / 15, cellW = 0.65f * TW / 6;
+    const float rowY = 0.9f * H - rowH - rowH / 2;
+    for (int q = 1; q <= 6; ++q) {
+        // A point of the cell's background, clear of the mark on it.
+        const float x = 0.15f * TW + 10 + (q - 0.5f) * cellW + 0.38f * cellW;
+        const unsigned p = pixelAt(results, x, rowY + 0.3f * rowH);
+        const int r = red(p), g = green(p), b = blue(p);
+        const char* seen = g > r + 10 ? "right" : r > g + 10 ? "wrong" : std::abs(r - b) < 12 ? "empty" : "unclear";
+        const char* expected = q == 2 ? "empty" : FakeClass::result(q) ? "right" : "wrong";
+        EXPECT_STREQ(seen, expected) << "pupil 1, question " << q << ": pixel " << std::hex << p << " in " << results;
+    }
+}
 
 }  // namespace
 
@@ -240,25 +291,24 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
     pupil.at(786).shot("p3-searching");
     pupil.at(1000).shot("p4-waiting");
     // The practice "What time is it?" (six questions, three options each):
-    // right, right, wrong, right, wrong, right.
+    // right, right, wrong, right, wrong, right. It opens when the teacher
+    // starts it, on the teacher's program's own time.
     const int choices[] = {2, 1, 1, 1, 1, 2};
-    pupil.at(1400).shot("p5-question-1");
+    pupil.until("StudentWaiting: practice 1/1/2 starts").wait(90).shot("p5-question-1");
     for (int q = 0; q < 6; ++q) {
         const float optionY = 0.6f * H - 150 + 100 * (3 - choices[q]);
         pupil.tap(0.8f * W, optionY).wait(5).tap(W - 140, 67).wait(15).tap(W - 140, 67).wait(40);
     }
-    pupil.at(1800).shot("p6-waiting-again");
-    pupil.at(1900);
+    pupil.wait(5).shot("p6-waiting-again").wait(100);
 
     // The teacher: sign-in, the book, back home, the class picker, the
     // gathering screen until the pupil's card shows, then the section list's
     // start in class and the live results.
     Script teacher(shots);
     toGathering(teacher);
-    teacher.at(1100).shot("t4-gathering-the-pupil");
+    teacher.until("ConnectStudent: the class holds 1 pupil(s)").wait(20).shot("t4-gathering-the-pupil");
     startInClass(teacher);
-    teacher.at(1850).shot("t9-results");
-    teacher.at(1900);
+    teacher.until("ResolvingQuestion: 6 answer(s) in").wait(20).shot("t9-results").wait(50);
 
     ProgramRun pupilRun, teacherRun;
     std::thread p =
@@ -293,23 +343,8 @@ TEST_F(LiveClassRoad, APupilJoinsAnswersAStartedPracticeAndTheTeacherSeesTheMark
 TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuestions)
 {
     const int kPupils = 200;
-    const unsigned short teacherPort = freeUdpPort();
     FakeClass pupils(kPupils);
-    pupils.setTeacherPort(teacherPort);
-    const std::string teacherEnv = "NUMIKO_CLASS_PORT=" + std::to_string(teacherPort) +
-                                   " NUMIKO_CLASS_BROADCAST=127.0.0.1:" + std::to_string(pupils.listenerPort());
-
-    Script teacher(shots);
-    toGathering(teacher);
-    teacher.wait(150).shot("f1-gathering-full-class");
-    startInClass(teacher);
-    teacher.wait(250).shot("f2-results-full-class");
-    teacher.wait(10);
-
-    ProgramRun run;
-    std::thread t = start(edition + "/numiko", root + "/teacher", teacherEnv, teacher, "teacher", &run);
-    t.join();
-    keepShots(shots);
+    const ProgramRun run = teachAClass(pupils, kPupils, "f1-gathering-full-class", "f2-results-full-class");
     ASSERT_TRUE(exitedCleanly(run)) << run.output;
     ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
     ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
@@ -328,22 +363,32 @@ TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuesti
     // The results: pupil 1's row is the first. Its cell of question 2 is
     // empty, the marks after it stand under their own numbers, and its
     // first question shows its own right answer, not the other socket's.
-    const std::string results = shots + "/f2-results-full-class.png";
-    const float TW = W - 20, rowH = 0.89f * H / 15, cellW = 0.65f * TW / 6;
-    const float rowY = 0.9f * H - rowH - rowH / 2;
-    for (int q = 1; q <= 6; ++q) {
-        // A point of the cell's background, clear of the mark on it.
-        const float x = 0.15f * TW + 10 + (q - 0.5f) * cellW + 0.38f * cellW;
-        const unsigned p = pixelAt(results, x, rowY + 0.3f * rowH);
-        const int r = red(p), g = green(p), b = blue(p);
-        const char* seen = g > r + 10 ? "right" : r > g + 10 ? "wrong" : std::abs(r - b) < 12 ? "empty" : "unclear";
-        const char* expected = q == 2 ? "empty" : FakeClass::result(q) ? "right" : "wrong";
-        EXPECT_STREQ(seen, expected) << "pupil 1, question " << q << ": pixel " << std::hex << p;
-    }
+    expectPupilOnesOwnMarks(shots + "/f2-results-full-class.png");
     EXPECT_NE(
         run.output.find("answers for pupil 1 from 127.0.0.1:" + std::to_string(pupils.forgerPort()) + " are dropped"),
         std::string::npos)
         << run.output.substr(0, 4000);
     expectShotsMoveOn(shots, {"t2-class-picker", "f1-gathering-full-class", "t5-chapters", "t6-sections",
                               "t7-class-popup", "f2-results-full-class"});
+}
+
+TEST_F(LiveClassRoad, AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks)
+{
+    // A few pupils; a stranger's socket joins as pupil 1 once the practice
+    // has started, then answers in its name before the pupil does.
+    const int kPupils = 3;
+    FakeClass pupils(kPupils, true);
+    // The forger's answers are not among those the teacher waits for.
+    const ProgramRun run = teachAClass(pupils, kPupils, "", "g1-results-forged-join");
+    ASSERT_TRUE(exitedCleanly(run)) << run.output;
+    ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
+    ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
+
+    expectPupilOnesOwnMarks(shots + "/g1-results-forged-join.png");
+    EXPECT_EQ(pupils.forgerReplies(), 0) << "the forging socket was answered";
+    const std::string forger = "127.0.0.1:" + std::to_string(pupils.forgerPort());
+    EXPECT_NE(run.output.find("join of pupil 1 from " + forger + " during a practice is ignored"), std::string::npos)
+        << run.output.substr(0, 4000);
+    expectShotsMoveOn(shots,
+                      {"t2-class-picker", "t5-chapters", "t6-sections", "t7-class-popup", "g1-results-forged-join"});
 }

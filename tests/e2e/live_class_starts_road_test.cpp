@@ -3,7 +3,8 @@
 // waiting screen. Four pupils' programs join a class, each on its own ports
 // on the loopback interface, against a teacher peer of the test's own that
 // starts the practice 0.3, 0.8, 1.2 or 2.5 s (wall clock) after the pupil's
-// join and starts it again 4 s later. Each pupil must end in the practice:
+// join and again every 4 s until the pupil answers (a starved program may
+// still be searching 4 s later). Each pupil must end in the practice:
 // it answers the first question, and the answer reaches the teacher peer.
 // A start that came while the pupil was still searching is forgotten, so
 // that pupil takes the next one.
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/PortLease.h"
 #include "e2e_support.h"
 
 using namespace e2e;
@@ -64,8 +66,8 @@ struct Socket {
 
 // The teacher's side of one class: discovers until the pupil's first join,
 // answers joins and answers, starts the practice `delay` seconds after the
-// join and again four seconds later (three datagrams each, as the section
-// list sends them).
+// join and again every four seconds until the pupil answers (three
+// datagrams each, as the section list sends them).
 class TeacherPeer {
 public:
     TeacherPeer(unsigned short pupilPort, double delay) : delay(delay)
@@ -107,7 +109,7 @@ private:
                 lastDiscover = now;
             }
             const double sinceJoin = joinedOnce ? std::chrono::duration<double>(now - joinTime).count() : -1;
-            if (joinedOnce && starts < 2 && sinceJoin >= delay + 4.0 * starts) {
+            if (joinedOnce && !answeredOnce && starts < kMostStarts && sinceJoin >= delay + 4.0 * starts) {
                 for (int copy = 0; copy < 3; ++copy) socket.sendTo(kStart, pupil);
                 note(starts == 0 ? "start" : "next start");
                 ++starts;
@@ -138,6 +140,7 @@ private:
         }
     }
 
+    static constexpr int kMostStarts = 10;
     const double delay;
     sockaddr_in pupil{};
     Socket socket;
@@ -148,7 +151,9 @@ private:
     std::thread worker;
 };
 
-unsigned short freeUdpPort() { return Socket().port(); }
+// The pupils' class ports: leased, so that no road running beside this one
+// takes the same.
+unsigned short freeUdpPort() { return test_support::leasePort(); }
 
 class LiveClassStarts : public ProgramTest {
 protected:
@@ -179,9 +184,9 @@ TEST_F(LiveClassStarts, AStartDuringTheFadeToTheWaitingScreenStillOpensThePracti
 
         // A first start (help pages, registration), the teacher's syllabus and
         // book, the settings' class-mode button at frame 760 (the class link
-        // starts and meets the teacher at once). The teacher's last start
-        // comes at most 6.5 s after the join: at 50 frames a second, or
-        // slower on a busy machine, frame 1250 is past the practice's opening.
+        // starts and meets the teacher at once). The teacher starts on the
+        // wall clock: the shot waits for the practice the pupil took, and
+        // then for it to open.
         Script s(shots);
         for (int k = 0; k < 5; ++k) s.at(10 + 30 * k).tap(1229, 75);
         s.at(205).tap(519, 499).type("Kim").at(215).tap(519, 415).type("Lee");
@@ -190,7 +195,7 @@ TEST_F(LiveClassStarts, AStartDuringTheFadeToTheWaitingScreenStillOpensThePracti
         s.at(440).tap(393, 618);   // its book "Class 2 revision"
         s.at(700).tap(1318, 740);  // settings
         s.at(760).tap(985, 326);   // "join the class"
-        s.at(1250).shot(p.name + "-1-practice");
+        s.until("StudentWaiting: practice 1/1/2 starts").wait(150).shot(p.name + "-1-practice");
         // The first question's first option, then submit.
         s.tap(0.8f * W, 0.6f * H - 150 + 100 * 2).wait(5).tap(W - 140, 67).wait(40);
         s.shot(p.name + "-2-answered");

@@ -58,6 +58,7 @@ TEST_F(MessageBoxRoad, OkOnAFailureShownRightAfterAScreenChange)
 {
     server->faults().http500("/get_syllabus");
     std::ostringstream in;
+    in << "0 hold idle\n";
     // The help pages, then the registration form filled and sent (design
     // points, origin bottom left).
     for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";

@@ -1,7 +1,8 @@
-// A page script that never returns, in the real program: the lesson's
-// counter page of "First fractions" gets a widget that loops for ever when
-// touched. The page says it cannot run, OK closes the message, the next
-// page's script works, and the way back still leads out. Screenshots go to
+// Page scripts that take the program over, in the real program: the
+// lesson's counter page of "First fractions" gets a widget that loops for
+// ever when touched, or one that keeps the program busy on every frame. The
+// page says it cannot run, OK closes the message, the next page's script
+// works, and the way back still leads out. Screenshots go to
 // $NUMIKO_SHOTS_DIR when set.
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,25 @@ protected:
         book.replace(at, marker.size(), code);
         server->setBookContent(202, book);
     }
+
+    // The program's log of a run through the road; a run that does not end
+    // well is a failure (its log is kept in the message).
+    std::string runRoad(const Script& s)
+    {
+        std::ofstream(root + "/input.txt") << s.text();
+        const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
+        keepShots(shots);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+        return run.output;
+    }
+
+    // A new pupil, the syllabus "Time, shapes and fractions", the book
+    // "First fractions", its chapter 2, the lesson and its counter page.
+    static void reachCounterPage(Script& s)
+    {
+        s.registerToFractionsChapter().tap(918, 496).wait(80);  // the lesson
+        s.drag(1150, 650, 1000, 650).wait(60);                  // finger left: page 2
+    }
 };
 
 }  // namespace
@@ -57,39 +77,15 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
 {
     replaceCounterScript("Numiko.on('touchesBegan', function () { sendToProgram('looping'); while (true) {} });");
     Script s(shots);
-    // A new pupil, the syllabus "Time, shapes and fractions", the book
-    // "First fractions", its chapter 2 and the lesson.
-    for (int i = 0; i < 5; ++i) s.wait(i ? 28 : 5).tap(1229, 75);
-    s.wait(50)
-        .tap(519, 499)
-        .type("Okoro")
-        .tap(519, 415)
-        .type("Ada")
-        .tap(519, 330)
-        .type("okoro.family@example.org")
-        .tap(437, 154)
-        .wait(90)
-        .tap(327, 578)
-        .wait(90)
-        .tap(1011, 614)
-        .wait(200)
-        .tap(621, 544)
-        .wait(80)
-        .tap(918, 496)
-        .wait(80);
-    s.drag(1150, 650, 1000, 650).wait(60).shot("ps-01-counter-page");      // finger left: page 2
+    reachCounterPage(s);
+    s.shot("ps-01-counter-page");
     s.tap(pageX(410), pageY(410)).wait(20).shot("ps-02-page-cannot-run");  // the looping touch handler
     s.tap(678, 309).wait(10).shot("ps-03-message-closed");                 // the message's OK
     s.tap(pageX(410), pageY(410)).wait(10);                                // nothing of the script runs again
     s.drag(1150, 650, 1000, 650).wait(60).shot("ps-04-page3");             // the next page
     s.tap(pageX(402), pageY(250)).wait(40).shot("ps-05-pie-moved");        // its script runs
     s.tap(48, 720).wait(60).shot("ps-06-sections");                        // the way back
-    std::ofstream(root + "/input.txt") << s.text();
-    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/input.txt", s.frames());
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    keepShots(shots);
-
-    const std::string& log = run.output;
+    const std::string log = runRoad(s);
     const std::string stop = "JS: a script ran longer than 2000 ms and was stopped";
     ASSERT_NE(log.find(stop), std::string::npos) << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
@@ -101,4 +97,37 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
     EXPECT_EQ(boxFramePixels(shots + "/ps-01-counter-page.png"), 0) << "no message before the touch";
     EXPECT_GT(boxFramePixels(shots + "/ps-02-page-cannot-run.png"), 2000) << "the message shows over the page";
     EXPECT_EQ(boxFramePixels(shots + "/ps-03-message-closed.png"), 0) << "OK closed it";
+}
+
+TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFreeOne)
+{
+    // Every frame the widget holds the program a second by the clock. A
+    // counted run gives each frame 0.02 s whatever it took; the scripts are
+    // stopped after about two seconds of their own time all the same, as
+    // when the program runs freely, not after two seconds of counted frames.
+    replaceCounterScript(
+        "Numiko.on('update', function () { sendToProgram('busy frame'); var t = Date.now();"
+        " while (Date.now() - t < 1000) {} });");
+    Script s(shots);
+    reachCounterPage(s);
+    s.shot("ps-busy-01-stopped");
+    s.tap(678, 309).wait(10).shot("ps-busy-02-message-closed");  // the message's OK
+    s.tap(48, 720).wait(60).shot("ps-busy-03-sections");         // the way back
+    const std::string log = runRoad(s);
+    const std::string stop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
+    ASSERT_NE(log.find(stop), std::string::npos) << log;
+    EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
+    // Two windows of a second of the scripts' own time: three frames on a
+    // core of its own, more when other programs share the core (the loop
+    // then gets less of the processor in its second).
+    size_t busyFrames = 0;
+    for (size_t at = log.find("Data from js: busy frame"); at != std::string::npos;
+         at = log.find("Data from js: busy frame", at + 1))
+        ++busyFrames;
+    EXPECT_GE(busyFrames, 3u) << log;
+    EXPECT_LE(busyFrames, 20u) << "the busy page ran " << busyFrames << " frames before the stop\n" << log;
+    EXPECT_NE(log.find("its script was stopped; the page cannot run"), std::string::npos) << log;
+    EXPECT_GT(boxFramePixels(shots + "/ps-busy-01-stopped.png"), 2000) << "the message shows over the page";
+    EXPECT_EQ(boxFramePixels(shots + "/ps-busy-02-message-closed.png"), 0) << "OK closed it";
+    expectShotsMoveOn(shots, {"ps-busy-02-message-closed", "ps-busy-03-sections"});
 }

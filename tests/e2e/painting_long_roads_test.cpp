@@ -91,11 +91,13 @@ std::string lineText(int r, int g, int b, int y = 384)
     return painting.toString();
 }
 
-// Mia signs in and opens the gallery, on its shared tab, from the play-house.
-void signInAndOpenTheGallery(Script& s)
+// Mia signs in and opens the gallery, on its shared tab, from the play-house;
+// `meetTheList`: the events after it come while the list still downloads.
+void signInAndOpenTheGallery(Script& s, bool meetTheList = false)
 {
     s.signIn("mia", "apple1").wait(150);
     s.tap(kPlayHouseX, kPlayHouseY).wait(40);
+    if (meetTheList) s.holdOff();
     s.tap(kPaintingX, kPaintingY);
 }
 
@@ -111,12 +113,12 @@ TEST_F(PaintingLongRoad, TheNewestComeFirstHoweverTheServicePagesThem)
     for (int i = 4; i < 60; ++i) server->addDrawing("2", "user_drawing", "2", lineText(0, 0, 200, 100 + 10 * i));
     server->addDrawing("2", "user_drawing", "2", lineText(230, 20, 20));
     Script s(shots);
-    signInAndOpenTheGallery(s);
-    s.wait(45).shot("41-shared-first-pages").wait(305).shot("42-shared-newest-first");
+    signInAndOpenTheGallery(s, true);
+    s.wait(45).shot("41-shared-first-pages").holdIdle().wait(60).shot("42-shared-newest-first");
     s.tap(kNewX, kNewY).wait(20);
     s.stroke(kSheetX + 300, 300, kSheetX + 700, 500, 12).wait(5);
     s.tap(kSaveX, kSaveY).wait(10).tap(kShareX, kShareY).wait(60).shot("43-saved");
-    s.tap(kMessageOkX, kMessageOkY).wait(5).tap(kEditorBackX, kEditorBackY).wait(200).shot("44-own-newest-first");
+    s.tap(kMessageOkX, kMessageOkY).wait(5).tap(kEditorBackX, kEditorBackY).wait(60).shot("44-own-newest-first");
     s.tap(kFirstFrameX, kFirstFrameY).wait(40).shot("45-the-new-painting").tap(kEditX, kBarY).wait(20);
     const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
@@ -159,7 +161,7 @@ TEST_F(PaintingLongRoad, ASheetDrawnFullIsSavedAndOpensAgain)
         .wait(90)
         .shot("52-saved");
     s.tap(kMessageOkX, kMessageOkY).wait(5).tap(kEditorBackX, kEditorBackY).wait(120).shot("53-own-paintings");
-    s.tap(kFirstFrameX, kFirstFrameY).wait(1).shot("54-opening").wait(58).shot("54-opened");
+    s.holdOff().tap(kFirstFrameX, kFirstFrameY).wait(1).shot("54-opening").holdIdle().wait(58).shot("54-opened");
     s.tap(kReplayX, kBarY).wait(60).shot("55-replaying");
     s.tap(kEditX, kBarY).wait(60).shot("56-editing");
     const ProgramRun run = runRoad(s);
@@ -202,10 +204,10 @@ TEST_F(PaintingLongRoad, LongPaintingsAreDrawnOverSeveralFrames)
     server->addDrawing("1", "user_drawing", "0", scribble.toString());
     Script s(shots);
     signInAndOpenTheGallery(s);
-    s.wait(80).shot("61-shared-gallery").tap(kFirstFrameX, kFirstFrameY).shot("62-diagonal-first-frame");
-    s.wait(40).shot("63-diagonal");
+    s.wait(80).shot("61-shared-gallery").holdOff().tap(kFirstFrameX, kFirstFrameY).shot("62-diagonal-first-frame");
+    s.holdIdle().wait(40).shot("63-diagonal");
     s.tap(kViewBackX, kViewBackY).wait(60).tap(kOwnTabX, kTabY).wait(80).shot("64-own-gallery");
-    s.tap(kFirstFrameX, kFirstFrameY).shot("65-scribble-first-frame").wait(60).shot("66-scribble");
+    s.holdOff().tap(kFirstFrameX, kFirstFrameY).shot("65-scribble-first-frame").holdIdle().wait(60).shot("66-scribble");
     const ProgramRun run = runRoad(s);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     expectShotsMoveOn(shots, {"61-shared-gallery", "62-diagonal-first-frame", "63-diagonal", "64-own-gallery",
@@ -236,9 +238,9 @@ TEST_F(PaintingLongRoad, ANearlyFullSheetOpensInTheEditorWhileTheEditorIsUp)
     Script s(shots);
     signInAndOpenTheGallery(s);
     s.wait(60).tap(kOwnTabX, kTabY).wait(80).tap(kFirstFrameX, kFirstFrameY).wait(60).shot("81-own-view");
-    s.tap(kEditX, kBarY).shot("82-editor-opening");
+    s.holdOff().tap(kEditX, kBarY).shot("82-editor-opening");
     s.stroke(kSheetX + 300, 720, kSheetX + 700, 720, 3).wait(1).shot("83-stroke-while-opening");
-    s.wait(120).shot("84-editor-open");
+    s.holdIdle().wait(120).shot("84-editor-open");
     s.stroke(kSheetX + 300, 700, kSheetX + 700, 700, 8).wait(5).shot("85-drawn-on");
     s.tap(kSaveX, kSaveY).wait(10).tap(kShareX, kShareY).wait(90).shot("86-updated");
     const ProgramRun run = runRoad(s);
@@ -257,6 +259,45 @@ TEST_F(PaintingLongRoad, ANearlyFullSheetOpensInTheEditorWhileTheEditorIsUp)
     EXPECT_EQ(saved.getPointY(1, 0), 700) << "the stroke drawn once it was open, not the one before";
     EXPECT_GT(pixelsLike(shot("84-editor-open"), kSheetX + 300, 300, kSheetX + 700, 600, dark), 2000)
         << "the painting shows in the editor";
+}
+
+// Another program keeps Mia's painting with reals (100.1, 240 KB of text).
+// It opens in its view and in the editor, takes her stroke, and the update
+// sends it in integers, shorter than it came; back among her paintings it
+// opens again.
+TEST_F(PaintingLongRoad, AnOwnPaintingWithRealsIsEditedSavedAndOpensAgain)
+{
+    const std::string text = long_paintings::otherProgramsText(
+        240 * 1024, [](int v) { return std::to_string(v) + "." + std::to_string(v % 7 + 1); });
+    const PaintingData read(text, true);
+    server->addDrawing("1", "user_drawing", "0", text);
+    Script s(shots);
+    signInAndOpenTheGallery(s);
+    s.wait(60).tap(kOwnTabX, kTabY).wait(80).tap(kFirstFrameX, kFirstFrameY).wait(60).shot("91-own-view");
+    s.tap(kEditX, kBarY).wait(120).shot("92-editor-open");
+    s.stroke(kSheetX + 300, 730, kSheetX + 700, 730, 8).wait(5).shot("93-drawn-on");
+    s.tap(kSaveX, kSaveY).wait(10).tap(kShareX, kShareY).wait(90).shot("94-updated");
+    s.tap(kMessageOkX, kMessageOkY).wait(5).tap(kEditorBackX, kEditorBackY).wait(120).shot("95-own-paintings");
+    s.tap(kFirstFrameX, kFirstFrameY).wait(60).shot("96-opened-again");
+    const ProgramRun run = runRoad(s);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    expectShotsMoveOn(
+        shots, {"91-own-view", "92-editor-open", "93-drawn-on", "94-updated", "95-own-paintings", "96-opened-again"});
+    EXPECT_EQ(run.output.find("the sheet is full"), std::string::npos) << "room for a stroke";
+    EXPECT_EQ(run.output.find("is longer than"), std::string::npos) << "nothing was refused as too long";
+    const auto updates = server->requests("/update_drawing");
+    ASSERT_EQ(updates.size(), 1u) << run.output;
+    const std::string sent = updates[0].params.at("data");
+    EXPECT_LT(sent.size(), text.size()) << "100.1 is sent as 100";
+    const PaintingData saved(sent, true);
+    ASSERT_FALSE(saved.isDamaged());
+    ASSERT_EQ(saved.getLineCount(), read.getLineCount() + 1) << "the painting and her stroke";
+    EXPECT_EQ(saved.toString().substr(0, 200), sent.substr(0, 200)) << "written as it is read";
+    EXPECT_EQ(saved.getPointX(0, 1), read.getPointX(0, 1)) << "the points as they were read";
+    EXPECT_EQ(saved.getPointY(read.getLineCount(), 0), 730) << "her stroke";
+    for (const char* name : {"91-own-view", "92-editor-open", "96-opened-again"})
+        EXPECT_GT(pixelsLike(shot(name), kSheetX + 200, 200, kSheetX + 900, 600, dark), 2000)
+            << "the painting shows in " << name;
 }
 
 // A model whose data is empty cannot be opened (waiting would not bring it),

@@ -2,7 +2,8 @@
 // overview (the documents installed on this first visit), into the parlour,
 // a ball carried onto the sofa and the teddy carried onto the home icon into
 // storage; back in the parlour, and after a restart, both are where they were
-// left. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when
+// left; a thing that an ended run left in two places is there once after the
+// next start. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR when
 // set, for looking at them).
 #include <filesystem>
 #include <fstream>
@@ -126,4 +127,57 @@ TEST_F(PlayHouseRoad, EveryRoomOpensFromTheOverviewAndAnswers)
     for (const Json::Value& thing : document("ph_parlour.json")["freeImgs"])
         apple = apple || thing["name"].asString() == "ph_thing_apple.png";
     EXPECT_FALSE(apple) << "the eaten apple left the saved parlour";
+}
+
+// A run that ended between the writes of a move left the teddy in both
+// documents: in the storage, arrived by the move, and still in the parlour,
+// marked as leaving by it. The next start keeps the stored one only; the
+// overview shows it and the parlour no longer does.
+TEST_F(PlayHouseRoad, AThingAnEndLeftInTwoPlacesIsThereOnceAfterTheNextStart)
+{
+    Script s(shots);
+    registerAndReachChapters(s);
+    s.at(650).tap(kPlayHouseX, kPlayHouseY).wait(40);
+    s.tap(kParlourX, kParlourY).wait(10);
+    s.drag(480, 90, kHomeX, kHomeY, 10).wait(10).shot("m01-teddy-in-storage");
+    std::ofstream(root + "/first.txt") << s.text();
+    const ProgramRun first = runProgram(data, server->baseUrl(), root + "/first.txt", s.frames());
+    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.output;
+    const Json::Value hub = document("ph_homeview.json");
+    ASSERT_EQ(hub["temporaryThings"].size(), 1u) << first.output;
+    const Json::Value& stored = hub["temporaryThings"][0];
+    ASSERT_TRUE(stored["movedIn"].isString()) << "the storage holds the move: " << stored;
+
+    const auto teddies = [](const Json::Value& things) {
+        int n = 0;
+        for (const Json::Value& thing : things) n += thing["name"].asString() == "ph_thing_teddy.png";
+        return n;
+    };
+    Json::Value parlour = document("ph_parlour.json");
+    ASSERT_EQ(teddies(parlour["freeImgs"]), 0);
+    Json::Value leaving = stored["freeImgs"][0];
+    leaving.removeMember("movedIn");
+    leaving["movingOut"] = stored["movedIn"];
+    parlour["freeImgs"].append(leaving);
+    std::ofstream(data + "/playhouseJSON/ph_parlour.json") << Json::StyledWriter().write(parlour);
+
+    Script again(shots);
+    again.at(25).tap(0.9f * 1366, 75).wait(20).tap(929, 100).wait(60);
+    again.tap(kPlayHouseX, kPlayHouseY).wait(40).shot("m02-overview-after-restart");
+    again.tap(kParlourX, kParlourY).wait(10).shot("m03-parlour-after-restart");
+    std::ofstream(root + "/again.txt") << again.text();
+    const ProgramRun second = runProgram(data, server->baseUrl(), root + "/again.txt", again.frames());
+    ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.output;
+    // The overview shows the storage as the move left it, the parlour then
+    // opens.
+    EXPECT_EQ(shotProblem(shots + "/m01-teddy-in-storage.png"), "");
+    const std::string sameOverview =
+        shotProblem(shots + "/m02-overview-after-restart.png", shots + "/m01-teddy-in-storage.png");
+    EXPECT_EQ(sameOverview.rfind("the same screen as", 0), 0u) << sameOverview;
+    expectShotsMoveOn(shots, {"m02-overview-after-restart", "m03-parlour-after-restart"});
+    const Json::Value parlourAfter = document("ph_parlour.json");
+    EXPECT_EQ(teddies(parlourAfter["freeImgs"]), 0) << "the parlour's copy went: " << parlourAfter["freeImgs"];
+    const Json::Value hubAfter = document("ph_homeview.json");
+    ASSERT_EQ(hubAfter["temporaryThings"].size(), 1u) << second.output;
+    EXPECT_EQ(teddies(hubAfter["temporaryThings"][0]["freeImgs"]), 1) << "the stored teddy stays";
 }

@@ -33,9 +33,43 @@ inline std::string makeTeacherEdition(const std::string& folder, const std::stri
 }
 
 // Timed input, one tap or shot at a time, the frame counter moving on.
+//
+// A road's frames are those of a machine on which work beside the frames
+// (replies, paintings read on workers, lists stored within a time budget)
+// takes no frames at all: the file starts with "hold idle", so the replay's
+// clock stands still while such work runs, however slow the machine. Input
+// meant to meet work under way goes after holdOff(), which must come before
+// the event that starts the work (a held clock reaches no further line), and
+// holdIdle() after it; a probe that times the frames themselves calls
+// countEveryFrame().
 class Script {
 public:
     explicit Script(std::string shots) : shots(std::move(shots)) {}
+    // From here on frames count as they come, work or not.
+    Script& holdOff()
+    {
+        out << frame << " hold off\n";
+        return *this;
+    }
+    // From here on the clock stands still while work runs beside the frames.
+    Script& holdIdle()
+    {
+        out << frame << " hold idle\n";
+        return *this;
+    }
+    // The events after it wait until the program has logged a line holding
+    // `logText` (the second until() of a text waits for a second line).
+    Script& until(const std::string& logText)
+    {
+        out << frame << " until " << logText << "\n";
+        return *this;
+    }
+    // The whole file counts every frame (no "hold idle" at its start).
+    Script& countEveryFrame()
+    {
+        holding = false;
+        return *this;
+    }
     Script& wait(int frames)
     {
         frame += frames;
@@ -145,7 +179,29 @@ public:
             .type(password)
             .tap(539, 256);
     }
-    std::string text() const { return out.str(); }
+    // A first start: a new pupil, Ada Okoro, registers and takes the
+    // syllabus "Time, shapes and fractions", the book "First fractions" and
+    // its chapter 2, which is on screen once the last wait is over.
+    Script& registerToFractionsChapter()
+    {
+        for (int i = 0; i < 5; ++i) wait(i ? 28 : 5).tap(1229, 75);  // the help pages
+        return wait(50)
+            .tap(519, 499)
+            .type("Okoro")
+            .tap(519, 415)
+            .type("Ada")
+            .tap(519, 330)
+            .type("okoro.family@example.org")
+            .tap(437, 154)
+            .wait(90)
+            .tap(327, 578)  // the syllabus
+            .wait(90)
+            .tap(1011, 614)  // the second book
+            .wait(200)
+            .tap(621, 544)  // chapter 2
+            .wait(80);
+    }
+    std::string text() const { return (holding ? "0 hold idle\n" : "") + out.str(); }
     // The frame the next event goes to.
     int current() const { return frame; }
     // A run long enough for every event and a few frames more.
@@ -155,6 +211,7 @@ private:
     std::string shots;
     std::ostringstream out;
     int frame = 5;
+    bool holding = true;
 };
 
 }  // namespace e2e

@@ -56,6 +56,7 @@ TEST_F(SettingsRoad, NicknameAndAvatarAreSavedAndKept)
     // nickname field (545, 668), the right avatar arrow (1077, 553) and
     // save (1067, 730).
     std::ostringstream in;
+    in << "0 hold idle\n";
     for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
     in << "150 down 1229 75\n151 up 1229 75\n"
        << "205 down 519 499\n206 up 519 499\n210 text Wong\n"
@@ -94,6 +95,7 @@ TEST_F(SettingsRoad, NicknameAndAvatarAreSavedAndKept)
 
     // The next start: main menu, start, the chapter list, the settings again.
     std::ostringstream again;
+    again << "0 hold idle\n";
     again << "25 down " << 0.9 * 1366 << " 75\n26 up " << 0.9 * 1366 << " 75\n"
           << "45 down 929 100\n46 up 929 100\n"
           << "120 down 1290 720\n121 up 1290 720\n"

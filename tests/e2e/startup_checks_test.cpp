@@ -111,10 +111,12 @@ TEST_F(StartupChecks, TheTeachersBookIsDownloadedOnRequest)
     s.signIn("ben", "ben23")
         .wait(250)
         .shot("51-assigned-book")
+        .holdOff()
         .tap(kAssignedBookX, kBookButtonsY)  // take the teacher's book
         .wait(30)
         .shot("52-assigned-book-downloading")
-        .wait(300)
+        .holdIdle()
+        .wait(100)
         .shot("53-assigned-book-chapters");
     const ProgramRun r = run(s);
     ASSERT_TRUE(exitedCleanly(r)) << r.output;

@@ -38,6 +38,7 @@ TEST_F(StoredState, AFailedDownloadDoesNotComeBackOverTheNextBook)
     // (710, 576); books in slots at (396, 614) and (1011, 614); the message
     // box's OK at (678, 309).
     std::ostringstream in;
+    in << "0 hold idle\n";
     for (int i = 0; i < 4; ++i) in << 10 + 30 * i << " down 1229 75\n" << 11 + 30 * i << " up 1229 75\n";
     in << "150 down 1229 75\n151 up 1229 75\n"
        << "205 down 519 499\n206 up 519 499\n210 text Okoro\n"
@@ -69,6 +70,7 @@ TEST_F(StoredState, AFailedDownloadDoesNotComeBackOverTheNextBook)
     // The next start: the main menu's start opens the second book, then its
     // second chapter, whose practices show downloaded pictures as icons.
     std::ostringstream again;
+    again << "0 hold idle\n";
     again << "25 down " << 0.9 * 1366 << " 75\n26 up " << 0.9 * 1366 << " 75\n"
           << "45 down 929 100\n46 up 929 100\n"
           << "110 shot " << shots << "/23-start-opens-the-second-book.png\n"

@@ -243,6 +243,7 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
     server->faults().replaceReply("/updateteachertask", ownCoursewares(5000));
     Script s(shots);
     signInToHome(s)
+        .holdOff()
         .tap(kOwnX, kCardsY)
         .wait(5)
         .shot("41-list-asked")
@@ -252,7 +253,8 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
         .shot("43-list-loading-b")
         .wait(15)
         .shot("44-list-loading-c")
-        .wait(600)
+        .holdIdle()
+        .wait(30)
         .shot("45-list-stored");
     const ProgramRun r = run(s, "long-list");
     ASSERT_TRUE(exitedCleanly(r)) << r.output.substr(0, 3000);

@@ -2,12 +2,16 @@
 // card, unless asked for), pictures of scenes that were left let go, and the
 // empty pages under render targets given back.
 #include "testing/EngineDriver.h"
+#include "base/CCHeapTrim.h"
 #include "labels/CCFontMap.h"
 #include "render/CCTargetPages.h"
 #include "sprites/CCPicturePages.h"
 #include <SDL.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -472,6 +476,63 @@ TEST(HeapTrim, TheKeptScratchBlockGoesWhenTheScreenIdles)
     drv.run(CCScene::create());
     drv.advance(1);
     EXPECT_EQ(picturepages::spareBytes(), 0u) << "a scene change";
+}
+
+namespace {
+// A trim standing in for the C library's: notes the thread it runs on and,
+// while held, waits for the test to let it go (at most a few seconds, so a
+// trim on the main thread shows as a failure, not as a test that hangs).
+struct HeldTrim {
+    static std::thread::id mainThread;
+    static std::atomic<int> onMain, beside;
+    static std::atomic<bool> held, started;
+    static void work()
+    {
+        (std::this_thread::get_id() == mainThread ? onMain : beside)++;
+        started = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (held && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+std::thread::id HeldTrim::mainThread;
+std::atomic<int> HeldTrim::onMain{0}, HeldTrim::beside{0};
+std::atomic<bool> HeldTrim::held{false}, HeldTrim::started{false};
+}  // namespace
+
+// The trim itself runs beside the frames: however long it takes (a heap full
+// of a long reply's blocks), the frames go on meanwhile, and what is asked for
+// during it is one more trim after it.
+TEST(HeapTrim, RunsBesideTheFramesAndFoldsRequestsMadeMeanwhile)
+{
+    EngineDriver drv;
+    drv.run(CCScene::create());
+    drv.advance(2);
+    ASSERT_TRUE(drv.stepUntil([] { return !heaptrim::busy(); })) << "the start's own trims did not end";
+    HeldTrim::mainThread = std::this_thread::get_id();
+    HeldTrim::onMain = 0;
+    HeldTrim::beside = 0;
+    HeldTrim::held = true;
+    HeldTrim::started = false;
+    const heaptrim::Work before = heaptrim::setWork(&HeldTrim::work);
+    const unsigned long finishedBefore = heaptrim::finished();
+
+    CCDirector::requestHeapTrim();
+    drv.advance(1);
+    EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "the idle screen handed the trim on";
+    EXPECT_TRUE(drv.stepUntil([] { return HeldTrim::started.load(); })) << "no trim started";
+    EXPECT_EQ(HeldTrim::onMain, 0) << "the trim ran on the main thread";
+    drv.advance(5);
+    EXPECT_TRUE(heaptrim::busy()) << "frames went on while the trim runs";
+    CCDirector::requestHeapTrim();
+    drv.advance(1);
+
+    HeldTrim::held = false;
+    EXPECT_TRUE(drv.stepUntil([] { return !heaptrim::busy(); }));
+    heaptrim::setWork(before);
+    EXPECT_EQ(heaptrim::finished() - finishedBefore, 2u) << "the request made during the trim was not one more trim";
+    EXPECT_EQ(HeldTrim::onMain, 0) << "a trim ran on the main thread";
+    EXPECT_EQ(HeldTrim::beside, 2);
 }
 
 // Pages of a block that hold only zeros go back; what the block holds reads

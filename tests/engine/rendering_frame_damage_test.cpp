@@ -164,11 +164,11 @@ void keepFrame(CCRenderer* r, Played& out)
 }
 
 // `warmUp` frames are played first, unrecorded.
-Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp = 0)
+Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp = 0, int width = 1284, int height = 722)
 {
     EngineDriver::Options o;
-    o.frameWidth = 1284;
-    o.frameHeight = 722;
+    o.frameWidth = (float)width;
+    o.frameHeight = (float)height;
     o.renderer = "software";
     EngineDriver driver(o);
     CCRenderer* r = CCRenderer::sharedRenderer();
@@ -260,7 +260,10 @@ public:
     int step = -1;
 };
 
-Played playStroke(bool onlyChanges, int width, int height)
+// `growing`: the canvas starts empty, so the part it shows of itself (its
+// drawn part, in blocks) grows as the stroke runs; otherwise two dots at the
+// ends of the stroke's reach fix that part first.
+Played playStroke(bool onlyChanges, int width, int height, bool growing = false)
 {
     EngineDriver::Options o;
     o.frameWidth = width;
@@ -282,6 +285,7 @@ Played playStroke(bool onlyChanges, int width, int height)
     // Two dots at the ends of the stroke's reach: what the canvas shows of
     // itself (its drawn part, in blocks) stays the same while the stroke runs.
     for (const CCPoint& p : {ccp(110, 190), ccp(830, 470)}) {
+        if (growing) break;
         pad->brush->setPosition(p);
         pad->canvas->begin();
         pad->brush->visit();
@@ -353,5 +357,87 @@ TEST(FrameDamage, ARoomUnderItsShadeRedrawsOnlyWhereTheFishSwim)
     for (size_t i = 0; i < whole.frames.size(); ++i) {
         ASSERT_FALSE(whole.frames[i].empty());
         EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u) << "frame " << i;
+    }
+}
+
+// A canvas shown scaled (the scratch pad in the window a 1366x768 screen
+// leaves, or in a larger one) whose drawn part grows as the stroke goes on:
+// each time it grows by a block the canvas is another scaled picture over all
+// of it, not only where the stroke drew. Before, frames redrew only the new
+// stamp's place and kept the rest of the old picture, darker along every
+// stroke's edge.
+TEST(FrameDamage, ACanvasWhoseDrawnPartGrowsIsShownAsAWholeFrameShowsIt)
+{
+    const int sizes[][2] = {{1284, 722}, {1440, 810}, {1366, 768}};
+    for (const auto& size : sizes) {
+        const Played whole = playStroke(false, size[0], size[1], true);
+        const Played changes = playStroke(true, size[0], size[1], true);
+        ASSERT_EQ(whole.frames.size(), changes.frames.size());
+        EXPECT_GE(changes.partFrames, 40)
+            << "most stamps still redraw only their places, window " << size[0] << "x" << size[1];
+        for (size_t i = 0; i < whole.frames.size(); ++i) {
+            ASSERT_FALSE(whole.frames[i].empty());
+            EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u)
+                << "frame " << i << ", window " << size[0] << "x" << size[1];
+        }
+    }
+}
+
+namespace {
+
+// Buttons at their own size whose places are not whole pixels (like the
+// painting editor's tools: 80 x 80 at x 85.5), in two rows, with a coin moving
+// beside them and across the second. Corners in floats make them 79.99997
+// pixels high.
+const ccColor3B kButtonsBackground = {195, 232, 255};
+
+Screen buttonsLike()
+{
+    Screen s;
+    s.scene = rendering_test::colourScene(kButtonsBackground);
+    CCTexture2D* button = patternTexture(80, 80, true, 12);
+    for (int i = 0; i < 6; ++i) {
+        CCSprite* b = CCSprite::createWithTexture(button);
+        b->setPosition(i < 3 ? ccp(85.5f + 100.f * (float)i, 216.4f) : ccp(135.5f + 100.f * (float)i, 293.f));
+        s.scene->addChild(b);
+    }
+    CCSprite* coin = CCSprite::createWithTexture(patternTexture(48, 48, true, 3));
+    coin->setPosition(ccp(400, 100));
+    coin->runAction(CCMoveBy::create(2.f, ccp(500, 400)));
+    s.scene->addChild(coin);
+    return s;
+}
+
+// Rows of the frame (RGBA, `width` pixels a row) where column x is not the
+// background.
+int rowsShown(const std::vector<unsigned char>& frame, int width, int x)
+{
+    int rows = 0;
+    for (size_t p = (size_t)x * 4; p + 3 < frame.size(); p += (size_t)width * 4)
+        rows += frame[p] != kButtonsBackground.r || frame[p + 1] != kButtonsBackground.g ||
+                frame[p + 2] != kButtonsBackground.b;
+    return rows;
+}
+
+}  // namespace
+
+// Before: such a button was cut to 79 rows and scaled, by SDL on the first
+// frame and from a kept copy, filtered, on the next ones, so the frames that
+// redrew only the coin's places kept the first frame's buttons while a whole
+// frame showed others.
+TEST(FrameDamage, PicturesAtTheirOwnSizeBetweenPixelsStayAsAWholeFrameShowsThem)
+{
+    for (const auto& size : {std::make_pair(1366, 768), std::make_pair(1440, 810)}) {
+        const Played whole = play(false, buttonsLike, 0, size.first, size.second);
+        const Played changes = play(true, buttonsLike, 0, size.first, size.second);
+        ASSERT_EQ(whole.frames.size(), changes.frames.size());
+        EXPECT_GT(changes.partFrames, 80) << "the coin's steps redraw only its places, window " << size.first;
+        for (size_t i = 0; i < whole.frames.size(); ++i) {
+            ASSERT_FALSE(whole.frames[i].empty());
+            EXPECT_EQ(differingPixels(whole.frames[i], changes.frames[i]), 0u)
+                << "frame " << i << ", window " << size.first << "x" << size.second;
+        }
+        if (size.first == 1366)
+            EXPECT_EQ(rowsShown(whole.frames.back(), size.first, 85), 80) << "a button through x = 85 at its own size";
     }
 }

@@ -11,6 +11,7 @@
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
 #include "books_support.h"
+#include "../support/DeliveredReply.h"
 
 using namespace cocos2d;
 using books::BookFixture;
@@ -241,6 +242,21 @@ TEST_F(BookDownload, EveryFailedDownloadIsShownAndRecorded)
     EXPECT_NE(dynamic_cast<CCTransitionMoveInR*>(driver.scene()), nullptr);
     driver.advanceSeconds(0.6f);
     EXPECT_NE(books::runningLayer<SyllabusSelection>(driver), nullptr);
+}
+
+// A book runs to megabytes: its reply is taken from the response and read
+// beside the frames; what it says shows once it has been read.
+TEST_F(BookDownload, ABookReplyIsReadBesideTheFrames)
+{
+    ASSERT_NE(openBooks(), nullptr);
+    numiko_test::DeliveredReply refusal(
+        R"({"status":"0","message":"This book is resting","notes":")" + std::string(2 << 20, 'b') + "\"}",
+        "GET book content");
+    layer->onHttpRequestCompleted(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the book was copied";
+    EXPECT_FALSE(books::showsText(driver, "This book is resting")) << "read in the reply's frame";
+    EXPECT_TRUE(books::stepUntil(
+        driver, [&] { return books::showsText(driver, "This book is resting"); }, 15.f));
 }
 
 TEST_F(BookDownload, TeacherFailureRecordNamesTheTeacherBookFile)

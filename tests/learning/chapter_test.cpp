@@ -4,6 +4,7 @@
 
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "../support/DeliveredReply.h"
 
 using namespace cocos2d;
 using screens::EngineDriver;
@@ -248,6 +249,24 @@ TEST_F(ChapterTest, TeacherRefreshSavesTheBookOrSaysWhatWentWrong)
         EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagBlocker), nullptr) << c.message;
         EXPECT_EQ(std::filesystem::exists(saved), c.saves) << c.message;
     }
+}
+
+// The refreshed book runs to megabytes: its reply is taken from the response
+// and read beside the frames; what it says shows once it has been read.
+TEST_F(ChapterTest, ARefreshedBookIsReadBesideTheFrames)
+{
+    isTeacherEdition = true;
+    writeBook(screens::book(2));
+    ChapterScene* chapters = open();
+    ASSERT_NE(chapters, nullptr);
+    numiko_test::DeliveredReply refusal(
+        R"({"status":"0","message":"This book is being edited","notes":")" + std::string(2 << 20, 'b') + "\"}",
+        "GET book content");
+    chapters->onBookContentReply(nullptr, refusal.response);
+    EXPECT_TRUE(refusal.bytesTaken()) << "the book was copied";
+    EXPECT_FALSE(messageShown("=This book is being edited")) << "read in the reply's frame";
+    EXPECT_TRUE(screens::stepUntil(
+        driver, [&] { return messageShown("=This book is being edited"); }, 20.f));
 }
 
 // Before: a downloaded icon (stored masked as ".bin") failed the screen's own

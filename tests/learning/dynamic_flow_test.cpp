@@ -498,8 +498,8 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
     // Every call returns well before the run-time limit, yet together they
     // hold the program under ten frames a second: 250 ms calls on every
     // frame, or on every other one, stop the script within about two seconds
-    // of frames. A slow start alone
-    // does not.
+    // of its own time, though the driver's frames each count 20 ms whatever
+    // the calls took. A slow start alone does not.
     useProgramScriptHost();
     ScriptingCore* scripts = ScriptingCore::getInstance();
     scripts->addRegisterCallback(registerPageSpendCpu);
@@ -552,6 +552,7 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
         EXPECT_TRUE(driver.logContains("JS: scripts took more than 100 ms a frame for two seconds and were stopped"))
             << c.where;
         EXPECT_LE(frames, 110) << c.where << ": the script went on after it took the program over";
+        EXPECT_LE(calls, 12) << c.where << ": more than about two seconds of busy calls before the stop";
         CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
         ASSERT_NE(dynamic_cast<MEMessageBox*>(box), nullptr) << c.where << ": the page says it cannot run";
         EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page) << c.where << ": the page stays, with its way back";

@@ -14,6 +14,7 @@
 
 #include "learning/PracticeTargets.h"
 #include "learning/Tem_Dynamic.h"
+#include "../support/PortLease.h"
 
 using namespace cocos2d;
 using screens::EngineDriver;
@@ -346,13 +347,8 @@ TEST_F(SectionTest, StartForTheClassReachesThePupils)
     std::string error;
     auto pupil = ClassModeSession::startStudent(classmode::kClassCode, who, pupilOptions, &error);
     ASSERT_TRUE(pupil) << error;
-    // The teacher's own port: one the system picks; never the class's own.
-    unsigned short teacherPort = 0;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::udp::socket probe(io, boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
-        teacherPort = probe.local_endpoint().port();
-    }
+    // The teacher's own port: a leased one, never the class's own.
+    const unsigned short teacherPort = test_support::leasePort();
     setenv("NUMIKO_CLASS_PORT", std::to_string(teacherPort).c_str(), 1);
     setenv("NUMIKO_CLASS_BROADCAST", ("127.0.0.1:" + std::to_string(pupil->student()->localPort())).c_str(), 1);
     isTeacherEdition = true;

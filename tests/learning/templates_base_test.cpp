@@ -16,6 +16,7 @@
 #include "templates_support.h"
 #include "tools/DraftTool.h"
 #include "tools/Tools_Calculator.h"
+#include "../support/PortLease.h"
 
 using namespace cocos2d;
 using boost::asio::ip::udp;
@@ -450,15 +451,11 @@ TEST_F(BaseTest, LiveClassShowsNoBoard)
 
 TEST_F(BaseTest, LiveClassAnswerGoesToTheTeacher)
 {
-    // The pupil's class service on a port the system picks; a plain socket
+    // The pupil's class service on a leased port; a plain socket
     // plays the teacher.
     boost::asio::io_context io;
     udp::socket teacher(io, udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
-    unsigned short pupilPort = 0;
-    {
-        udp::socket probe(io, udp::endpoint(udp::v4(), 0));
-        pupilPort = probe.local_endpoint().port();
-    }
+    const unsigned short pupilPort = test_support::leasePort();
     setenv("NUMIKO_CLASS_PORT", std::to_string(pupilPort).c_str(), 1);
     const std::string savedUser = currentUserId;
     currentUserId = "42";

@@ -52,7 +52,7 @@ public:
         r.tag = response->getHttpRequest()->getTag();
         r.ok = response->isSucceed();
         r.code = response->getResponseCode();
-        const std::vector<char>* data = response->getResponseData();
+        const cocos2d::MappedBytes* data = response->getResponseData();
         r.body.assign(data->begin(), data->end());
         r.error = response->getErrorBuffer();
         r.onMainThread = std::this_thread::get_id() == mainThread;
@@ -312,6 +312,33 @@ TEST_F(HttpClientTest, FailuresAreNeverReportedAsSuccess)
     ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); }));
     EXPECT_TRUE(receiver->replies.front().ok) << receiver->replies.front().error;
     receiver->release();
+}
+
+// A long body arrives whole in a mapping of its own, which goes back to the
+// system with its response, whoever frees it; a short one stays a block of
+// the heap.
+TEST_F(HttpClientTest, ALongBodyLivesInAMappingOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        size_t bytes;
+        size_t mappings;  // while the reply is handled
+    } cases[] = {{"2 KB", 2000, 0}, {"3 MB", 3u << 20, 1}};
+    for (const Case& c : cases) {
+        std::string body(c.bytes, ' ');
+        for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+        server_->faults().replaceReply("/get_books", body, 200, 1);
+        const size_t before = mappedbytes::liveMappings();
+        size_t during = 0;
+        auto* receiver = new Receiver();
+        receiver->onEach = [&](CCHttpClient*, CCHttpResponse*) { during = mappedbytes::liveMappings(); };
+        send(base_ + "/get_books", c.name, receiver);
+        ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); })) << c.name;
+        EXPECT_TRUE(receiver->replies.front().body == body) << c.name << ": the body did not arrive intact";
+        EXPECT_EQ(during - before, c.mappings) << c.name;
+        EXPECT_EQ(mappedbytes::liveMappings(), before) << c.name << ": the mapping outlived its response";
+        receiver->release();
+    }
 }
 
 TEST_F(HttpClientTest, PercentEncodedValuesArriveIntact)

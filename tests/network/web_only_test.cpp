@@ -31,7 +31,7 @@ public:
     {
         done = true;
         succeeded = response->isSucceed();
-        const std::vector<char>* data = response->getResponseData();
+        const cocos2d::MappedBytes* data = response->getResponseData();
         if (data) body.assign(data->begin(), data->end());
         error = response->getErrorBuffer() ? response->getErrorBuffer() : "";
     }

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "../support/LongPaintings.h"
 #include "app/LanguagePack.h"
@@ -403,6 +405,88 @@ TEST_F(EditorTest, AFullSheetSavedHasItsThumbnailDrawnOverSeveralFrames)
     expectThumbnailAsDrawnAtOnce(updates[0].params.at("data"), thumbnail(id));
 }
 
+// Paintings of other programs, written with reals, exponents and reals of
+// many digits, are opened from the own tab, drawn on and saved: what is sent
+// is the painting's integers with the stroke, no longer than what was read,
+// and it opens again from the service's copy. One whose integers are longer
+// than its text (1e5 is 100000) and past what is read takes no stroke and
+// is not sent: the service keeps the painting as it was.
+TEST_F(EditorTest, PaintingsOfOtherProgramsAreSavedAsIntegersAndOpenAgain)
+{
+    struct Case {
+        const char* what;
+        std::string (*number)(int);
+        size_t bytes;
+        bool fits;
+    } cases[] = {
+        {"reals (100.1)", [](int v) { return std::to_string(v) + "." + std::to_string(v % 10); }, 240 * 1024, true},
+        {"exponents (1.1e2)", [](int v) { return std::to_string(v / 100) + "." + std::to_string(v / 10 % 10) + "e2"; },
+         240 * 1024, true},
+        {"plain exponents (1e2)", [](int v) { return std::to_string(v / 100) + "e2"; }, 200 * 1024, true},
+        {"long reals", [](int v) { return std::to_string(v) + ".12345678901234567890123"; }, 400 * 1024, true},
+        {"exponents written longer (1e5)", [](int v) { return std::to_string(v % 9 + 1) + "e5"; }, 320 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = long_paintings::otherProgramsText(c.bytes, c.number);
+        ASSERT_LE(text.size(), PaintingData::kLongestText) << c.what;
+        const std::string id = server->addDrawing("1", "user_drawing", "0", text);
+        storePainting(id, "user_drawing", text);
+        server->clearRequests();
+        PaintingEditor* editor = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(text, id));
+        ASSERT_NE(editor, nullptr) << c.what;
+        ASSERT_FALSE(editor->getPainting()->isDamaged()) << c.what;
+        const int lines = editor->getPainting()->getLineCount();
+        EXPECT_EQ(editor->getPainting()->getPointX(0, 0), static_cast<int>(std::strtod(c.number(100).c_str(), nullptr)))
+            << c.what << ": the first point as read";
+
+        stroke(400, 700, 300);
+        if (!c.fits) {
+            EXPECT_EQ(editor->getPainting()->getLineCount(), lines) << c.what << ": no stroke on a full sheet";
+            const std::string toldOnStroke = takeMessage();
+            EXPECT_TRUE(shows(toldOnStroke, "painting_sheet_full")) << c.what << ": " << toldOnStroke;
+            driver.tap(editor->getToolItem(kTagSave));
+            driver.advance(2);
+            EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << c.what << ": nothing to ask";
+            const std::string toldOnSave = takeMessage();
+            EXPECT_TRUE(shows(toldOnSave, "painting_sheet_full")) << c.what << ": " << toldOnSave;
+            driver.advanceSeconds(1);
+            EXPECT_TRUE(server->requests("/update_drawing").empty()) << c.what << ": nothing sent";
+        } else {
+            EXPECT_EQ(editor->getPainting()->getLineCount(), lines + 1) << c.what << ": the stroke is taken";
+            driver.tap(editor->getToolItem(kTagSave));
+            driver.advance(2);
+            answer(false);
+            const std::string told = takeMessage();
+            EXPECT_TRUE(shows(told, "update_pic")) << c.what << ": " << told;
+            const auto updates = server->requests("/update_drawing");
+            ASSERT_EQ(updates.size(), 1u) << c.what;
+            const std::string sent = updates[0].params.at("data");
+            EXPECT_EQ(sent, editor->getPainting()->toString()) << c.what;
+            const auto real = std::adjacent_find(sent.begin(), sent.end(), [](char digit, char next) {
+                return std::isdigit(static_cast<unsigned char>(digit)) && (next == '.' || next == 'e' || next == 'E');
+            });
+            EXPECT_TRUE(real == sent.end()) << c.what << ": a number written as ..."
+                                            << sent.substr(std::max<size_t>(real - sent.begin(), 8) - 8, 20) << "...";
+            EXPECT_LE(sent.size(), text.size() + 200) << c.what << ": what was read and one stroke";
+        }
+
+        // The own tab downloads the service's copy, which opens again.
+        const std::string expected = c.fits ? server->requests("/update_drawing").at(0).params.at("data") : text;
+        DBService::drawing_deleteAll();
+        driver.run(PH_StepDraw_Gallery::scene(1));
+        PH_StepDraw_Gallery* gallery = driver.findRunning<PH_StepDraw_Gallery>();
+        ASSERT_NE(gallery, nullptr) << c.what;
+        ASSERT_TRUE(driver.stepUntil([&] { return gallery->isReady(); }, 10.f)) << c.what;
+        const std::string stored = DBService::drawing_getPaintingDataFromID(id);
+        EXPECT_TRUE(stored == expected) << c.what << ": the service's copy, " << stored.size() << " bytes";
+        PaintingEditor* again = open<PaintingEditor>(PH_StepDraw_NewPainting::scene(stored, id));
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_FALSE(again->getPainting()->isDamaged()) << c.what << ": " << stored.size() << " bytes";
+        EXPECT_EQ(again->getPainting()->getLineCount(), c.fits ? lines + 1 : lines) << c.what;
+        DBService::drawing_deleteAll();
+    }
+}
+
 // A sheet drawn nearly full (half a megabyte of text) takes longer to read
 // and to draw than a frame may last: the editor is up at once, reads the
 // painting on a worker and draws it a share a frame, with a loading sign.
@@ -439,19 +523,31 @@ TEST_F(EditorTest, ALongPaintingOpensOverSeveralFramesAndTakesNothingMeanwhile)
         EXPECT_NE(editor->getLoadingSign(), nullptr) << "a loading sign while the painting opens";
         return false;
     };
+    // A tap on a tool, watching each of its frames: the painting may be
+    // drawing meanwhile, however long its reading took.
+    auto tapWatching = [&](CCNode* tool) {
+        ASSERT_NE(tool, nullptr);
+        const CCPoint at = driver.worldCenter(tool);
+        driver.touchDown(at);
+        driver.advance();
+        watch();
+        driver.touchUp(at);
+        driver.advance();
+        watch();
+    };
     // Right after opening, while it is read or drawn.
     driver.touchDown(ccp(171 + 300, 650));
     for (int k = 1; k <= 4; ++k) driver.touchMove(ccp(171 + 300 + 100 * k, 650));
     driver.touchUp(ccp(171 + 700, 650));
     driver.advance();
     watch();
-    driver.tap(editor->getToolItem(kTagSave));
+    tapWatching(editor->getToolItem(kTagSave));
     driver.advance();
     watch();
     EXPECT_EQ(driver.findRunning<PromptBox>(), nullptr) << "no save while the painting opens";
     EXPECT_EQ(driver.findRunning<MEMessageBox>(), nullptr) << "no save while the painting opens";
-    driver.tap(editor->getToolItem(kTagUndo));
-    driver.tap(editor->getToolItem(kTagClear));
+    tapWatching(editor->getToolItem(kTagUndo));
+    tapWatching(editor->getToolItem(kTagClear));
     ASSERT_TRUE(driver.stepUntil(watch, 20.f)) << "the painting opens";
     EXPECT_TRUE(sawOpening) << "half a megabyte is not read and drawn within the first frames";
     EXPECT_LE(most, share) << "stamps in one frame";

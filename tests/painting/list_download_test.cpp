@@ -9,6 +9,7 @@
 #include "painting/PaintingRequest.h"
 #include "painting/StepDraw_ListData.h"
 #include "painting_support.h"
+#include "../support/DeliveredReply.h"
 
 using namespace cocos2d;
 using namespace painting_test;
@@ -37,6 +38,24 @@ protected:
         return ids;
     }
 };
+
+namespace {
+// A page of the shared list: `count` small paintings, ids from `firstId` on.
+std::string sharedListPage(int firstId, int count)
+{
+    Json::Value reply(Json::objectValue);
+    reply["status"] = "1";
+    for (int i = 0; i < count; ++i) {
+        Json::Value d(Json::objectValue);
+        d["id"] = std::to_string(firstId + i);
+        d["type"] = "shared";
+        d["shared"] = "2";
+        d["data"] = paintingText(0, 0, (i + 1) % 256);
+        reply["drawings"].append(d);
+    }
+    return Json::FastWriter().write(reply);
+}
+}  // namespace
 
 TEST_F(ListDownloadTest, PagesAreFetchedUntilTheServiceHasNoMore)
 {
@@ -162,18 +181,8 @@ TEST_F(ListDownloadTest, AnOpeningDuringAChainJoinsIt)
 // chain goes on once the whole page is stored.
 TEST_F(ListDownloadTest, ALongPageIsStoredOverSeveralFrames)
 {
-    Json::Value reply(Json::objectValue);
-    reply["status"] = "1";
     const int total = 1000;
-    for (int i = 1; i <= total; ++i) {
-        Json::Value d(Json::objectValue);
-        d["id"] = std::to_string(5000 + i);
-        d["type"] = "shared";
-        d["shared"] = "2";
-        d["data"] = paintingText(0, 0, i % 256);
-        reply["drawings"].append(d);
-    }
-    server->faults().replaceReply("/get_drawing", Json::FastWriter().write(reply), 200, 1);
+    server->faults().replaceReply("/get_drawing", sharedListPage(5001, total), 200, 1);
     server->faults().statusZero("/get_newdrawing", "no more");
     list()->getPaintingFromNetForType(0);
     std::vector<int> counts;
@@ -189,6 +198,28 @@ TEST_F(ListDownloadTest, ALongPageIsStoredOverSeveralFrames)
     EXPECT_GE(partial, 3) << "frames seen with part of the page stored: " << partial;
     ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain goes on after the page";
     EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), std::to_string(5000 + total));
+}
+
+// A page's bytes move to the worker that reads them, so the main thread
+// neither copies nor frees a page that may run to a hundred megabytes.
+TEST_F(ListDownloadTest, APageIsTakenFromItsResponseNotCopied)
+{
+    const int total = 300;
+    const std::string body = sharedListPage(7001, total);
+    server->faults().statusZero("/get_newdrawing", "no more");
+    StepDraw_GetPainting* downloader = list()->downloaderOfType("shared");
+    ASSERT_NE(downloader, nullptr);
+    downloader->type = "shared";
+    downloader->isDone = false;
+    downloader->hasFailed = false;
+    downloader->rowsThisChain = 0;
+    downloader->chainRunning = true;
+    numiko_test::DeliveredReply page(body, "POST test");
+    downloader->getListRequestCompleted(nullptr, page.response);
+    EXPECT_TRUE(page.bytesTaken()) << "the page of " << body.size() << " bytes was copied on the main thread";
+    ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded("shared"); }, 30.f));
+    EXPECT_EQ(stored("shared").size(), static_cast<size_t>(total)) << "the page was not stored whole";
+    EXPECT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain did not go on after the page";
 }
 
 TEST_F(ListDownloadTest, APageWithNothingNewEndsTheChain)

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CCJsonText.h"
 #include "painting/PaintingData.h"
 
 namespace {
@@ -342,4 +343,50 @@ TEST(PaintingData, TheTextLengthIsFollowedThroughLinesAndPoints)
     EXPECT_FALSE(q.hasRoomForPoint(1000, 700)) << left << " bytes left";
     EXPECT_FALSE(q.hasRoomForLine(1, ccc3(0, 0, 0), 0, 1, 1));
     EXPECT_TRUE(PaintingData(q.toString(), true).hasRoomForPoint(1000, 700)) << "a painting only read is never full";
+}
+
+// Other programs write their paintings with reals and exponents. Read, every
+// number is the integer the readers give (cut toward zero, 0 beyond int),
+// and the text written is made of those integers: 100.1 is written 100, never
+// 100.09999999999999, so a painting does not grow by being opened and saved.
+TEST(PaintingData, NumbersAreWrittenAsTheIntegersTheyAreRead)
+{
+    const std::string head = R"({"drawlines":[{"B":0,"G":0,"R":0,"points":[)";
+    const std::string tail = R"(],"size":0,"type":1}],"height":768,"width":1024})";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"reals", head + "100.1,200.9,0.5,-0.5,-7.8" + tail, head + "100,200,0,0,-7" + tail},
+        {"exponents", head + "1e2,2.5E1,-3e+1,4000e-1,1E0" + tail, head + "100,25,-30,400,1" + tail},
+        {"long reals", head + "100.12345678901234567890123,699.99999999" + tail, head + "100,699" + tail},
+        {"whole reals", head + "100.0,0.0,-0.0" + tail, head + "100,0,0" + tail},
+        {"beyond int", head + "1e300,2147483648,-2147483649,18446744073709551615" + tail, head + "0,0,0,0" + tail},
+        {"members",
+         R"({"drawlines":[{"B":2.5,"G":1e1,"R":255.99,"points":[1,2],"size":-6.5,"type":101.7}],)"
+         R"("height":7.68e2,"width":1024.5})",
+         R"({"drawlines":[{"B":2,"G":10,"R":255,"points":[1,2],"size":-6,"type":101}],"height":768,"width":1024})"},
+        {"members no painting has", R"({"height":768,"note":{"v":[0.1,1e1]},"width":1024})",
+         R"({"height":768,"note":{"v":[0,10]},"width":1024})"},
+    };
+    for (const Case& c : cases) {
+        for (bool readOnly : {false, true}) {
+            PaintingData p(c.text, readOnly);
+            EXPECT_EQ(p.toString(), c.written + "\n") << c.what << " read from " << c.text;
+            EXPECT_EQ(p.textLengthAtMost(), p.toString().size()) << c.what;
+            PaintingData loaded(true);
+            loaded.loadFromString(c.text);
+            EXPECT_EQ(loaded.toString(), c.written + "\n") << c.what << " loaded from " << c.text;
+        }
+        Json::Value value;
+        ASSERT_TRUE(cocos2d::parseJsonText(c.text, value)) << c.what;
+        EXPECT_EQ(PaintingData(value, false).toString(), c.written + "\n") << c.what << " given as a value";
+        PaintingData fromValue(true);
+        fromValue.loadFromValue(value);
+        EXPECT_EQ(fromValue.toString(), c.written + "\n") << c.what << " loaded as a value";
+    }
+    // The points drawn are the points written.
+    PaintingData p(head + "0.9,0.9,3.7,0.2" + tail, true);
+    EXPECT_EQ(densePoints(p, 0), (Points{{0, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}));
 }

@@ -11,6 +11,7 @@
 
 #include "../learning/screens_support.h"
 #include "../tools/tools_support.h"
+#include "playhouse_test_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "games/ShuffleSource.h"
@@ -28,6 +29,8 @@
 
 using namespace cocos2d;
 using numiko::testing::EngineDriver;
+using playhouse_test::nextStart;
+using playhouse_test::storedCoins;
 
 namespace {
 
@@ -351,19 +354,6 @@ protected:
         playhouse::killPoint = [](const char*) {};
         CoinGrants::killPoint = [](const char*) {};
     }
-    static std::string storedCoins()
-    {
-        const Json::Value list = Utils::readUserList();
-        return list.size() > 0 ? list[0u]["coins_counts"].asString() : "";
-    }
-    // What the next start does for the signed-in pupil.
-    void nextStart()
-    {
-        CoinGrants::forgetRun();
-        coinBalance = storedCoins();
-        CoinGrants::settle();
-        ASSERT_TRUE(waitForCoinReports(5.0));
-    }
     struct Case {
         const char* where;  // where the program ends; null: it does not
     };
@@ -460,6 +450,8 @@ TEST_F(PurchaseEndTest, AnAdoptionEndedAnywhereIsThereAndPaidOnceAfterTheNextSta
 // Before: a run that ended between the adoption's parlour write and its
 // catalogue write left the pet in the parlour and paid at the next start,
 // while the shop still offered it: a second adoption took the price again.
+// The catalogue follows the house also when the adoption was paid in full and
+// the catalogue was then put back as it was before it.
 TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
 {
     const Json::Value catalogue = fileJson(adoptPath());
@@ -482,11 +474,12 @@ TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
     const std::string parlour = outingFileText(parlourPath());
     struct Case {
         const char* what;
-        const char* endAt;
+        const char* endAt;   // null: the adoption runs to its end and is paid
         bool catalogueBack;  // the catalogue put back as it was before the adoption
     } cases[] = {
         {"ended after the parlour's write", "parlour written", false},
         {"ended after both writes, the catalogue as before", "goods written", true},
+        {"adopted and paid, the catalogue as before", nullptr, true},
     };
     for (const Case& c : cases) {
         std::ofstream(parlourPath()) << parlour;
@@ -498,7 +491,11 @@ TEST_F(PurchaseEndTest, APetInTheParlourIsNoLongerOfferedAfterTheNextStart)
         const int balance = coinBalanceValue();
         const Json::Value before = fileJson(adoptPath());
         endAt = c.endAt;
-        EXPECT_THROW(adoptFrom(1), Ended) << c.what;
+        if (c.endAt) {
+            EXPECT_THROW(adoptFrom(1), Ended) << c.what;
+        } else {
+            EXPECT_TRUE(adoptFrom(1)) << c.what;
+        }
         endAt = nullptr;
         if (c.catalogueBack) {
             ASSERT_TRUE(playhouse::writeDocument(adoptPath(), before));

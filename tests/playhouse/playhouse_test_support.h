@@ -1,4 +1,5 @@
-// Reading the play-house's JSON in tests: text and files.
+// Reading the play-house's JSON in tests: text and files; and what the next
+// start of the program does for the play-house and the pupil's coins.
 #pragma once
 
 #include <fstream>
@@ -8,7 +9,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "app/Globals.h"
+#include "app/Utils.h"
 #include "base/CCJsonText.h"
+#include "learning/Coins.h"
+#include "playhouse/PlayHouseDocuments.h"
 
 namespace playhouse_test {
 
@@ -34,6 +39,24 @@ inline Json::Value readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return parse(text.str());
+}
+
+// The coins the signed-in pupil has stored.
+inline std::string storedCoins()
+{
+    const Json::Value list = Utils::readUserList();
+    return list.size() > 0 ? list[0u]["coins_counts"].asString() : "";
+}
+
+// What the next start does: the play-house's documents first, then the
+// signed-in pupil's coins.
+inline void nextStart()
+{
+    playhouse::settleHouseAtStart();
+    CoinGrants::forgetRun();
+    coinBalance = storedCoins();
+    CoinGrants::settle();
+    ASSERT_TRUE(waitForCoinReports(5.0));
 }
 
 }  // namespace playhouse_test

@@ -3,6 +3,7 @@
 // trip buttons, the parlour's sketchpad and the backyard's panning; and the
 // overview: throwing stored things away, things that cannot be thrown away,
 // carrying a thing into a house, opening a house.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -349,17 +350,19 @@ protected:
     CCNode* tank = nullptr;
 };
 
-// Where the renderer cannot draw parts of a frame again (another renderer,
-// or the room drawn into a picture), the room is pictured once without its
-// fish, and each swim step copies the picture and draws the fish's places.
+// Where the renderer cannot draw parts of a frame again (OpenGL, or the room
+// drawn into a picture), the room is pictured once without its fish, and
+// each swim step copies the picture and draws the fish's places.
+EngineDriver::Options openGLWindow()
+{
+    EngineDriver::Options o;
+    o.renderer = "opengl";
+    return o;
+}
+
 class PicturedParlourTest : public IdleParlourTest {
 protected:
-    PicturedParlourTest() : IdleParlourTest(tools_test::driverOptions(true)) {}
-    void SetUp() override
-    {
-        CCRenderer::sharedRenderer()->setRedrawsOnlyChanges(false);
-        IdleParlourTest::SetUp();
-    }
+    PicturedParlourTest() : IdleParlourTest(openGLWindow()) {}
 };
 
 }  // namespace
@@ -438,6 +441,67 @@ TEST_F(PicturedParlourTest, AFrameFromThePictureEqualsTheWholeRoomComposed)
             << "step " << step << ": fish at " << fish()->getPosition().x << "," << fish()->getPosition().y;
         fromPicture->release();
         whole->release();
+    }
+}
+
+namespace {
+
+// Every fifth frame of the parlour over 2.5 s, in a window of the given size
+// on the software renderer, redrawing only what changed or drawing whole
+// frames; the cupboard door is swung open after half a second. The fish swim
+// as the seeded shuffle says, alike in both runs.
+std::vector<std::vector<unsigned char>> parlourFrames(int width, int height, bool onlyChanges)
+{
+    EngineDriver::Options o;
+    o.frameWidth = (float)width;
+    o.frameHeight = (float)height;
+    o.softwareRenderer = true;
+    ScreenMetricsGuard guard;
+    EngineDriver driver(o);
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    setScreenMetrics(win.width, win.height);
+    deviceType = "windows";
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->setRedrawsOnlyChanges(onlyChanges);
+    ShuffleSource::seed(7);
+    std::vector<std::vector<unsigned char>> frames;
+    Json::Value parlour;
+    if (!playhouse::installIfNeeded() || !playhouse::readDocument(playhouse::documentPath("ph_parlour.json"), parlour))
+        return frames;
+    driver.run(PH_Room::scene(2, parlour, "ph_parlour.json"));
+    for (int frame = 1; frame <= 125; ++frame) {
+        driver.advance();
+        if (frame == 25) driver.tap(driver.findRunning<PH_Base>()->getChildByTag(PH_Base::kTagLimiting));
+        if (frame % 5 != 0) continue;
+        CCImage* image = renderer->readFrame();
+        frames.emplace_back(image->getData(), image->getData() + image->getDataLen());
+        image->release();
+    }
+    renderer->setRedrawsOnlyChanges(true);
+    return frames;
+}
+
+}  // namespace
+
+// Drawn whole, the parlour was composed into a picture of its own while it
+// held still, in which SDL drew the scaled things under the easel and the
+// open door (mirrored, slanted, at another size) otherwise than they are
+// drawn into the window: those frames differed from the ones that redraw only
+// what changed, under the easel in every frame.
+TEST(ParlourFrames, FramesDrawnWholeAreTheFramesThatRedrawOnlyChanges)
+{
+    const int sizes[][2] = {{1284, 722}, {1366, 768}, {1440, 810}};
+    for (const auto& size : sizes) {
+        const auto changes = parlourFrames(size[0], size[1], true);
+        const auto whole = parlourFrames(size[0], size[1], false);
+        ASSERT_EQ(changes.size(), 25u) << "the parlour opens, window " << size[0] << "x" << size[1];
+        ASSERT_EQ(whole.size(), changes.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            size_t differing = 0;
+            for (size_t p = 0; p + 3 < whole[i].size(); p += 4)
+                differing += std::memcmp(&whole[i][p], &changes[i][p], 4) != 0;
+            EXPECT_EQ(differing, 0u) << "frame " << 5 * (i + 1) << ", window " << size[0] << "x" << size[1];
+        }
     }
 }
 
@@ -577,6 +641,19 @@ TEST_F(OverViewTest, CarryingAThingIntoAHouseAppendsItWithFreshLinkIdsAndWritesT
     EXPECT_EQ(saved["temporaryThings"][1]["imgName"].asString(), "ph_thing_ball.png");
 }
 
+namespace {
+
+// The hub to make unwritable once a carried thing is in its room's file.
+std::string hubBrokenOnceArrived;
+void breakHubOnceArrived(const char* where)
+{
+    if (hubBrokenOnceArrived.empty() || std::string(where) != "thing arrived") return;
+    std::filesystem::remove(hubBrokenOnceArrived);
+    std::filesystem::create_directories(hubBrokenOnceArrived + "/kept");
+}
+
+}  // namespace
+
 TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverHappensNext)
 {
     // The cup (stored thing 0) is carried into the garage, which can be left
@@ -594,7 +671,7 @@ TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverH
     struct Case {
         const char* next;
         std::function<void()> then;  // what happens once the room is open
-        bool hubWritable;
+        bool hubWritable;            // false: it cannot be written once the room holds the cup
     };
     const Case cases[] = {
         {"the program ends while the room is open", [] {}, true},
@@ -617,14 +694,13 @@ TEST_F(OverViewTest, AThingCarriedIntoAHouseIsInTheRoomFileOrTheStorageWhateverH
         driver.run(PH_OverView::scene(hub));
         overview = driver.findRunning<PH_OverView>();
         ASSERT_NE(overview, nullptr);
-        if (!c.hubWritable) {
-            // Stands for a write that fails between the two.
-            std::filesystem::remove(hubFile);
-            std::filesystem::create_directories(hubFile + "/kept");
-        }
+        // Stands for a write that fails between the two.
+        hubBrokenOnceArrived = c.hubWritable ? std::string() : hubFile;
+        playhouse::killPoint = &breakHubOnceArrived;
         const int before = cupsIn(readFile(garageFile)["freeImgs"]);
         driver.drag(ccp(300, 700), houseMiddle(6), 40);
         driver.advance(2);
+        playhouse::killPoint = [](const char*) {};
         ASSERT_NE(driver.findRunning<PH_Garage>(), nullptr) << c.next << ": the garage opened";
         c.then();
         const int inRoom = cupsIn(readFile(garageFile)["freeImgs"]) - before;

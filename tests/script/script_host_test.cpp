@@ -249,7 +249,7 @@ TEST_F(ScriptTest, RepeatedScriptStartsDoNotAccumulateMemory)
     for (int i = 0; i < 50; ++i) start();
     long before = residentKb();
     for (int i = 0; i < 250; ++i) start();
-    long grown = residentKb() - before;
+    [[maybe_unused]] const long grown = residentKb() - before;
 #ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory aside
     EXPECT_LT(grown, 30 * 1024) << "resident memory grew by " << grown << " kB over 250 script starts";
 #endif

@@ -1,9 +1,10 @@
 // Page scripts that each return in time but take the program over are
 // stopped; ordinary pages are not, however busy or slow the machine. The rule
-// counts the scripts' own CPU time per frame: a CPU clock the tests drive
-// shows the rule on a busy core, a slow disk, a slow start and a page that
-// only answers taps, without depending on this machine's speed, and scripts
-// that really burn the processor or really wait show that the host reads the
+// counts the scripts' own CPU time per frame and in single frames: a CPU
+// clock the tests drive shows the rule on a busy core, a slow disk, a slow
+// start, a page that only answers taps, freezes with motion between and a
+// counted run, without depending on this machine's speed, and scripts that
+// really burn the processor or really wait show that the host reads the
 // thread's own clock.
 #include <time.h>
 
@@ -104,6 +105,7 @@ void registerTimeNatives(JSContext* cx, JS::HandleObject global)
 }
 
 const char* const kSharedStop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
+const char* const kFreezeStop = "JS: scripts held the program more than half a second again and again and were stopped";
 
 class ScriptTimeShareTest : public ScriptTest {
 protected:
@@ -148,12 +150,15 @@ protected:
     // took of the processor, which the core gives them `coreShare` of, plus
     // what they waited and 4 ms of the program's own work; at least the 20 ms
     // frame interval, and longer when the program waits for input after it.
-    // Returns the frames run before the scripts were stopped.
-    int liveFrames(int frames, double coreShare)
+    // A counted run (NUMIKO_RUN_FRAMES) gives every frame 20 ms instead,
+    // whatever its scripts took. Returns the frames run before the scripts
+    // were stopped.
+    int liveFrames(int frames, double coreShare, bool counted = false)
     {
         gCoreShare = coreShare;
         for (int i = 0; i < frames; ++i) {
-            const double ms = std::max(20.0, (gFrame.cpuMs + 4) / coreShare + gFrame.waitMs) + gFrame.idleMs;
+            double ms = std::max(20.0, (gFrame.cpuMs + 4) / coreShare + gFrame.waitMs) + gFrame.idleMs;
+            if (counted) ms = 20.0;
             gFrame = ModelFrame();
             CCDirector::sharedDirector()->stepFrame(static_cast<float>(ms / 1000));
             if (core->isStopped()) return i + 1;
@@ -162,16 +167,20 @@ protected:
     }
 };
 
-TEST_F(ScriptTimeShareTest, ScriptsThatHoldTheProgramUnderTenFramesASecondAreStoppedAndABusyOrSlowMachineIsNot)
+TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlowMachineIsNot)
 {
     useDrivenClock();
+    const bool counted = true;
     struct Case {
         const char* what;
         std::string start;
         std::string handler;
         double coreShare;
-        // Frames until the stop (about two seconds of them), 0: never stopped.
+        // Frames until the stop at the latest (about two seconds of them, or
+        // two freezes), 0: never stopped.
         int stopWithin;
+        // Every frame lasts 20 ms, as in a run of NUMIKO_RUN_FRAMES frames.
+        bool counted = false;
     } cases[] = {
         // 1.5 s on every 4th frame: the program draws two frames a second,
         // one a second when another process shares the core.
@@ -179,14 +188,35 @@ TEST_F(ScriptTimeShareTest, ScriptsThatHoldTheProgramUnderTenFramesASecondAreSto
         {"busy every 4th frame with the core shared", "", "if (frame % 4 == 0) __spendCpu(1500);", 0.5, 12},
         {"150 ms every frame", "", "__spendCpu(150);", 1.0, 20},
         {"150 ms every frame with the core shared", "", "__spendCpu(150);", 0.5, 20},
+        // Freezes of one to two seconds with a blink of motion between: the
+        // scripts take less than 100 ms a frame on average, but the child
+        // sees the page stand still most of the time.
+        {"1 s every 11th frame", "", "if (frame % 11 == 0) __spendCpu(1000);", 1.0, 24},
+        {"1.5 s every 20th frame", "", "if (frame % 20 == 0) __spendCpu(1500);", 1.0, 42},
+        {"1.5 s every 20th frame with the core shared", "", "if (frame % 20 == 0) __spendCpu(1500);", 0.5, 42},
+        {"1.9 s every 31st frame", "", "if (frame % 31 == 0) __spendCpu(1900);", 1.0, 64},
+        // A counted run stops them as soon as the program running freely
+        // does, though its frames' time hardly moves.
+        {"1.5 s every frame", "", "__spendCpu(1500);", 1.0, 4},
+        {"800 ms every 4th frame", "", "if (frame % 4 == 0) __spendCpu(800);", 1.0, 18},
+        {"1.5 s every frame in a counted run", "", "__spendCpu(1500);", 1.0, 4, counted},
+        {"150 ms every frame in a counted run", "", "__spendCpu(150);", 1.0, 20, counted},
+        {"800 ms every 4th frame in a counted run", "", "if (frame % 4 == 0) __spendCpu(800);", 1.0, 18, counted},
+        {"1.5 s every 20th frame in a counted run", "", "if (frame % 20 == 0) __spendCpu(1500);", 1.0, 42, counted},
         // About twenty frames a second: slow, but the page works, on its own
         // core and when another process shares it (the page's frames take
         // twice as long, its own time stays the same).
         {"50 ms a frame", "", "__spendCpu(50);", 1.0, 0},
         {"50 ms a frame with the core shared", "", "__spendCpu(50);", 0.5, 0},
+        {"50 ms a frame in a counted run", "", "__spendCpu(50);", 1.0, 0, counted},
         // A page that only answers taps: a quarter of a second for each, once
         // a second; the program waits for input in between.
         {"a slow tap once a second", "", "if (frame % 2 == 0) { __spendCpu(250); } else { __idleAfter(750); }", 1.0, 0},
+        {"a slow tap once a second in a counted run", "", "if (frame % 50 == 0) __spendCpu(250);", 1.0, 0, counted},
+        // A long run now and then, seconds of motion between.
+        {"a long run every three seconds", "", "if (frame % 150 == 75) __spendCpu(1000);", 1.0, 0},
+        {"a long run every three seconds in a counted run", "", "if (frame % 150 == 75) __spendCpu(1000);", 1.0, 0,
+         counted},
         // Three saves a frame, each held 120 ms by a slow disk.
         {"slow storage", "",
          "for (var i = 0; i < 3; i++) { localStorage.setItem('k' + i, 'v' + frame); __waitIo(120); __spendCpu(1); }",
@@ -195,6 +225,7 @@ TEST_F(ScriptTimeShareTest, ScriptsThatHoldTheProgramUnderTenFramesASecondAreSto
         // frames that use less than half.
         {"a slow start", "__spendCpu(1900)", "__spendCpu(frame < 100 ? 2 : 40);", 1.0, 0},
         {"a slow start on a shared core", "__spendCpu(1900)", "__spendCpu(20);", 0.5, 0},
+        {"a slow start in a counted run", "__spendCpu(1900)", "__spendCpu(frame < 100 ? 2 : 40);", 1.0, 0, counted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,13 +233,13 @@ TEST_F(ScriptTimeShareTest, ScriptsThatHoldTheProgramUnderTenFramesASecondAreSto
         gCoreShare = c.coreShare;
         startPage(c.start, c.handler);
         ASSERT_FALSE(core->isStopped()) << logText();
-        const int frames = liveFrames(200, c.coreShare);
+        const int frames = liveFrames(300, c.coreShare, c.counted);
         EXPECT_EQ(core->isStopped(), c.stopWithin > 0) << "after " << frames << " frames\n" << logText();
-        if (c.stopWithin == 0) continue;
+        if (c.stopWithin == 0 || !core->isStopped()) continue;
         EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeShare);
-        EXPECT_TRUE(logHas(kSharedStop)) << logText();
+        EXPECT_TRUE(logHas(kSharedStop) || logHas(kFreezeStop)) << logText();
         // The program is not left crawling for long.
-        EXPECT_LE(frames, c.stopWithin);
+        EXPECT_LE(frames, c.stopWithin) << "stopped only after " << frames << " frames";
         EXPECT_EQ(eval("frame"), "<error>") << "the stopped runtime runs nothing";
         liveFrames(10, 1.0);
         core->reset();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "painting/PaintingData.h"
 
@@ -59,6 +61,25 @@ inline void fullSheet(PaintingData& p)
 inline void nearlyFullSheet(PaintingData& p)
 {
     sheetOfRows(p, [&p](int, int) { return p.textLengthAtMost() < PaintingData::kLongestText - 2000; });
+}
+
+// Another program's painting of about `bytes` bytes, as its text: dark
+// lines of 400 points back and forth across the sheet, every number written
+// by `number` (which may write 100 as 100.1, 1e2 or 1.0e2).
+inline std::string otherProgramsText(size_t bytes, std::string (*number)(int))
+{
+    std::string text = R"({"drawlines":[)";
+    const std::string end = R"(],"height":768,"width":1024})";
+    for (int line = 0; text.size() + end.size() < bytes; ++line) {
+        text += line ? "," : "";
+        text += R"({"B":20,"G":20,"R":20,"points":[)";
+        for (int k = 0; k < 400; ++k) {
+            text += k ? "," : "";
+            text += number(100 + 2 * k) + "," + number(100 + (line * 7) % 600);
+        }
+        text += R"(],"size":2,"type":1})";
+    }
+    return text + end;
 }
 
 }  // namespace long_paintings

@@ -51,6 +51,7 @@ void ClassModeTeacher::startPractice(int bookId, int chapter, int section, int p
             clearAnswers();
             runningStart = text;
             strayAnswersLogged.clear();
+            movedJoinsLogged.clear();
             unjoinedAnswersLogged = false;
             changed = true;
         }
@@ -143,6 +144,18 @@ bool ClassModeTeacher::fromThePupil(int userId, const udp::endpoint& sender)
     return false;
 }
 
+bool ClassModeTeacher::movesAJoinedPupil(int userId, const udp::endpoint& sender)
+{
+    if (runningStart.empty()) return false;
+    const auto joined = joinedFrom.find(userId);
+    if (joined == joinedFrom.end() || joined->second == sender) return false;
+    if (movedJoinsLogged.insert(userId).second)
+        options.writeLog("Class link (teacher): a join of pupil " + std::to_string(userId) + " from " +
+                         endpointText(sender) + " during a practice is ignored: the pupil joined from " +
+                         endpointText(joined->second));
+    return true;
+}
+
 std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size, const udp::endpoint& sender,
                                              long long seconds)
 {
@@ -153,10 +166,12 @@ std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size,
     switch (message->code) {
     case kClassModeJoin: {
         std::lock_guard<std::mutex> lock(mutex);
+        // Neither answered nor kept: nobody gets a pupil's place mid-practice.
+        if (movesAJoinedPupil(message->userId, sender)) return {};
         // A known pupil keeps the name of its first join.
         if (!admit(message->userId, message->username)) return {};
-        // Its answers come from where it joined last: a pupil's machine may
-        // have a new address by the next class.
+        // Its answers come from where it joined last: a pupil's program may
+        // have joined again from a new port while the teacher gathers.
         joinedFrom[message->userId] = sender;
         return ClassModeMessage::joined();
     }

@@ -5,7 +5,11 @@
 //
 // A pupil's answers are taken only from the address and port its latest
 // join came from: a pupil sends both from its class socket, and anyone else
-// on the network could otherwise set its marks.
+// on the network could otherwise set its marks. Pupils join only in answer
+// to the discovery, which the gathering screen sends before a practice
+// starts; so from a start until the results are reset a join never moves a
+// pupil that has joined to another address, or one forged join would hand
+// the pupil's marks to the forger and silence the pupil.
 //
 // Threads: the receive handler and every send run on the network thread
 // that runs the io_context; the class screens call broadcastDiscovery,
@@ -97,6 +101,10 @@ private:
     // Under `mutex`: whether an answer for userId from `sender` is the
     // pupil's own; logs the first one of each pupil per start that is not.
     bool fromThePupil(int userId, const boost::asio::ip::udp::endpoint& sender);
+    // Under `mutex`: whether a join of userId from `sender` would move a
+    // pupil that has joined elsewhere while a practice runs; logs the first
+    // one of each pupil per start.
+    bool movesAJoinedPupil(int userId, const boost::asio::ip::udp::endpoint& sender);
 
     boost::asio::io_context* ioService;
     classmode::LinkOptions options;
@@ -109,6 +117,9 @@ private:
     // Under `mutex`: pupils whose answers from elsewhere were logged during
     // the running start, and whether answers of pupils that never joined were.
     std::set<int> strayAnswersLogged;
+    // Under `mutex`: pupils whose joins from elsewhere were logged during the
+    // running start.
+    std::set<int> movedJoinsLogged;
     bool unjoinedAnswersLogged = false;
     bool fullClassLogged = false;  // under `mutex`
     bool practiceStarted = false;  // under `mutex`: a start was sent
