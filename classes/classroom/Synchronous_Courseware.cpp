@@ -137,6 +137,8 @@ void Synchronous_Courseware::onExit()
     // will never be stored.
     stopImageDownload();
     unschedule(schedule_selector(Synchronous_Courseware::pollStore));
+    // Off the stage the list reads nothing until it is back.
+    reading.end();
     CCLayer::onExit();
 }
 
@@ -259,7 +261,12 @@ void Synchronous_Courseware::readListing(float)
                 divider->setTag(kTagDivider);
         layOutRows();
     }
-    if (!listingDone) return;
+    if (!listingDone) {
+        // Whatever waits for the screen to rest waits for the rest of the list.
+        if (!reading.active()) reading = numiko::PendingWork::Job("list reading");
+        return;
+    }
+    reading.end();
     unschedule(schedule_selector(Synchronous_Courseware::readListing));
     if (rows.empty() && !fetching)
         showNotice(mode == courseware::kClassroom ? "teacher_no_classroom" : "teacher_no_teachingplan", this);

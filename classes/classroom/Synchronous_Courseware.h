@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 #include "json/json.h"
@@ -132,6 +133,7 @@ private:
     SlicedStore* store = nullptr;  // retained while it is followed
     bool picturesAsked = false;    // the store's pictures were asked for
     bool listingDone = true;
+    numiko::PendingWork::Job reading;        // while rows are left to read on the stage
     std::map<long, cocos2d::CCNode*> cards;  // the strip's cards made, by row
     int stripOrigin = 0;                     // the row whose card stands in the middle of the unmoved strip
     float placedForX = 0;                    // the strip's x when cards were last made

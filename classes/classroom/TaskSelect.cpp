@@ -126,6 +126,8 @@ void TaskSelect::onExit()
 {
     unschedule(schedule_selector(TaskSelect::pollReply));
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    // Off the stage the list reads nothing until it is back.
+    reading.end();
     CCLayer::onExit();
 }
 
@@ -339,7 +341,12 @@ void TaskSelect::readListing(float)
     }
     nextY = listingTop;
     buildRowsInView();
-    if (!listingDone) return;
+    if (!listingDone) {
+        // Whatever waits for the screen to rest waits for the rest of the list.
+        if (!reading.active()) reading = numiko::PendingWork::Job("list reading");
+        return;
+    }
+    reading.end();
     unschedule(schedule_selector(TaskSelect::readListing));
     finishListing();
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/MEMessageBox.h"
+#include "base/PendingWork.h"
 #include "assignments_support.h"
 #include "classroom/TaskSelect.h"
 #include "classroom/TeacherCoursewareList.h"
@@ -387,6 +388,9 @@ TEST_F(TaskSelectTest, ThousandsOfStoredRowsAreReadAPageAFrameNoneSkippedOrTwice
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isListingRead()) << "every stored row was read in the list's first frames";
     EXPECT_LT(list->getRows().size(), static_cast<size_t>(count));
+    // Whatever waits for the screen to rest (the replay's idle hold, settle) waits for the rest.
+    EXPECT_NE(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+        << "pending: " << numiko::PendingWork::describe();
     // Written between two pages, above and below the rows read so far.
     storeRow(currentUserId, "99999", "0");
     storeRow(currentUserId, "5", "0");
@@ -404,6 +408,8 @@ TEST_F(TaskSelectTest, ThousandsOfStoredRowsAreReadAPageAFrameNoneSkippedOrTwice
     EXPECT_EQ(seen.size(), static_cast<size_t>(count + 1)) << "rows were skipped";
     EXPECT_EQ(seen.count("5"), 1u) << "the row written below the pages read was skipped";
     EXPECT_EQ(titles(list).front(), "Homework 12098") << "the newest open one tops the open tab";
+    EXPECT_EQ(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+        << "pending once read: " << numiko::PendingWork::describe();
 }
 
 TEST_F(TaskSelectTest, AStoreLeftUnfinishedByItsListStillStoresTheWholeReply)

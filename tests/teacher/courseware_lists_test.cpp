@@ -10,6 +10,7 @@
 #include "../accounts/accounts_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
+#include "base/PendingWork.h"
 #include "classroom/CoursewareRules.h"
 #include "classroom/Synchronous_Courseware.h"
 #include "learning/SlicedStore.h"
@@ -1010,10 +1011,15 @@ TEST_F(CoursewareLists, ThousandsOfStoredCoursewaresAreReadAPageAFrameNoneSkippe
         EXPECT_FALSE(list->isListingRead()) << "every stored row was read in the list's first frames";
         EXPECT_LT(list->getRows().size(), static_cast<size_t>(count));
         EXPECT_FALSE(showsMessage(driver, mode == 0 ? "teacher_no_classroom" : "teacher_no_teachingplan"));
+        // Whatever waits for the screen to rest (the replay's idle hold, settle) waits for the rest.
+        EXPECT_NE(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+            << "pending: " << numiko::PendingWork::describe();
         // Written between two pages, at the top of the list and at its end.
         store(mode, reply(mode, element(mode, "99999", "2026-12-31", "") + "," + element(mode, "1", "2026-01-01", "")));
         ASSERT_TRUE(stepUntil(
             driver, [&] { return list->isListingRead(); }, 15.f));
+        EXPECT_EQ(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+            << "pending once read: " << numiko::PendingWork::describe();
         std::set<std::string> seen;
         for (const DBService::Row& row : list->getRows())
             EXPECT_TRUE(seen.insert(row.at("courseware_id")).second)
