@@ -23,8 +23,9 @@
 //                        20,000, then opened again (timed from the close)
 //
 // Each run takes a minute or two (the store itself is spread over frames);
-// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
-// NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program.
+// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs,
+// NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program, and
+// NUMIKO_LIST_FRAMES_SKIP=n times from n frames after the tap.
 //
 //   build/bench/numiko-list-probe [--benchmark_filter=BM_ListFrames/0]
 #include <benchmark/benchmark.h>
@@ -239,6 +240,9 @@ void BM_ListFrames(benchmark::State& state)
     }
     road.shot("after");
     frames = road.frames();
+    // The screen's own opening costs the same whatever the list holds: a
+    // run may be timed from later on, to see the frames the list's rows make.
+    if (const char* skip = std::getenv("NUMIKO_LIST_FRAMES_SKIP")) askedAt += std::max(0, std::atoi(skip));
     const std::string input = root + "/input.txt";
     std::ofstream(input) << road.text();
 
