@@ -32,8 +32,9 @@ struct FrameWatch {
     }
 
     // Steps frames until a list's store has committed its reply, then until
-    // the list shows it; keeps the largest cost of the frame that committed
-    // and of the list's first frame. False when either never came.
+    // the list shows it and has read all its rows; keeps the largest cost of
+    // the frame that committed and of the list's first frame. False when
+    // either never came.
     template <class List>
     bool stepUntilListed(numiko::testing::EngineDriver& driver, List* list, double& listFrameMs, double& commitFrameMs)
     {
@@ -45,6 +46,7 @@ struct FrameWatch {
         FrameWatch shown;
         stored = stored && shown.stepWhile(driver, [&] { return list->getStore() != nullptr; });
         listFrameMs = std::max(listFrameMs, shown.frames ? shown.lastMs : lastMs);
+        stored = stored && shown.stepWhile(driver, [&] { return !list->isListingRead(); });
         longestMs = std::max(longestMs, shown.longestMs);
         commitFrameMs = std::max(commitFrameMs, lastMs);
         return stored;

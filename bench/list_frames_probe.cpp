@@ -22,10 +22,13 @@
 //   BM_ListFrames/11     a pupil's profile saved in the settings, answered
 //                        with 10 MB (a reply normally of a status and a
 //                        message)
+//   BM_ListFrames/12     the pupil's assignment list closed while it stores
+//                        20,000, then opened again (timed from the close)
 //
 // Each run takes a minute or two (the store itself is spread over frames);
-// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs, and
-// NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program.
+// NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs,
+// NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program, and
+// NUMIKO_LIST_FRAMES_SKIP=n times from n frames after the tap.
 //
 //   build/bench/numiko-list-probe [--benchmark_filter=BM_ListFrames/0]
 #include <benchmark/benchmark.h>
@@ -226,15 +229,29 @@ void BM_ListFrames(benchmark::State& state)
             road.tap(1290, 720).wait(50).tap(545, 668).type("Lulu").wait(5).shot("before");
             askedAt = road.current();
             road.tap(1067, 730).wait(300);
-        } else {
+        } else if (which == 6) {
             road.tap(539, 256).wait(260);
             road.tap(1121.7f, H - 48).wait(20).shot("before");
             askedAt = road.current();
             road.tap(1068, H - 238).wait(60).shot("loading").wait(3000);
+        } else {
+            // The list's reply is read and its store has begun (about two
+            // seconds later, on a quiet machine or a busy one) when the
+            // pupil closes it; the chapter list's homework button opens it
+            // again, and it asks for the list once more.
+            road.tap(539, 256).wait(260);
+            road.tap(1121.7f, H - 48).wait(20);
+            road.tap(1068, H - 238).wait(150).shot("before");
+            askedAt = road.current();
+            road.tap(W / 2 + 450, H - 38).wait(60).tap(1121.7f, H - 48).wait(20).tap(1068, H - 238);
+            road.wait(60).shot("loading").wait(4000);
         }
     }
     road.shot("after");
     frames = road.frames();
+    // The screen's own opening costs the same whatever the list holds: a
+    // run may be timed from later on, to see the frames the list's rows make.
+    if (const char* skip = std::getenv("NUMIKO_LIST_FRAMES_SKIP")) askedAt += std::max(0, std::atoi(skip));
     const std::string input = root + "/input.txt";
     std::ofstream(input) << road.text();
 
@@ -243,7 +260,7 @@ void BM_ListFrames(benchmark::State& state)
     bool exited = false;
     for (auto _ : state) {
         Run run;
-        if (which == 6) {
+        if (which == 6 || which == 12) {
             // The start-up check finds nothing (no reminder in the way); the
             // list, asked for later, gets the long reply.
             std::thread swap([&] {
@@ -281,6 +298,6 @@ void BM_ListFrames(benchmark::State& state)
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 11)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 12)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

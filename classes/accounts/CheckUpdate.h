@@ -149,6 +149,7 @@ private:
     std::string assignmentsReply;
     SlicedStore* assignmentsStore = nullptr;  // retained while it is followed
     bool assignmentPicturesAsked = false;
+    bool assignmentsWholeList = false;  // the request asked from the start
 
     cocos2d::CCLayerColor* dialog = nullptr;          // child while shown
     cocos2d::CCProgressTimer* progressBar = nullptr;  // inside the dialog while a download runs

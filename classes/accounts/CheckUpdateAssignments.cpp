@@ -28,6 +28,7 @@ void logOverdueRemoval(int removed)
 void CheckUpdate::requestAssignments()
 {
     assignmentsRequested = true;
+    assignmentsWholeList = AssignmentStore::asksForWholeList(currentUserId);
     const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
     CCLog("task=%s", accounts::urlForLog(url).c_str());
     accounts::sendGet(url, "GET Task data", this, httpresponse_selector(CheckUpdate::getAssignmentsOnFinished));
@@ -68,12 +69,8 @@ void CheckUpdate::followAssignments(float)
         const int pictures = loader()->getState();
         if (pictures == -1) return;
         if (pictures == 1) {
-            SlicedStore::Steps steps = AssignmentStore::storeSteps(currentUserId);
-            // The store may outlive the checker: its first step holds no checker.
-            steps.begin = [userId = currentUserId](const Json::Value& reply) {
-                logOverdueRemoval(AssignmentStore::removeEnded(userId, AssignmentStore::timeNow(reply)));
-            };
-            store->store(std::move(steps));
+            // The store may outlive the checker: its steps hold no checker.
+            store->store(AssignmentStore::storeSteps(currentUserId, assignmentsWholeList, logOverdueRemoval));
             return;
         }
         CCLog("CheckUpdate: the assignments' pictures did not all arrive; the reply is not stored");

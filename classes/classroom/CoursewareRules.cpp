@@ -1,6 +1,9 @@
 #include "classroom/CoursewareRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_set>
 
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
@@ -49,7 +52,10 @@ void storePractice(const DBService::Row& row)
         DBService::syn_practice_insert(row);
 }
 
-void storeElement(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
+// What storing one element of a reply did.
+enum class Stored { Nothing, Deleted, Written };
+
+Stored storeElement(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
 {
     const Kind& kind = kindOf(mode);
     const DBService::Row row = coursewareRow(mode, element, userId, bookId);
@@ -57,7 +63,7 @@ void storeElement(int mode, const Json::Value& element, const std::string& userI
     if (accounts::replyText(element, "action") == "deleted") {
         removeLinks(userId, id, kind);
         DBService::syn_deleteRows(userId, "syn_courseware", "courseware_id", id, kind.text);
-        return;
+        return Stored::Deleted;
     }
     if (DBService::syn_exists(userId, id, "syn_courseware", kind.text)) {
         removeLinks(userId, id, kind);
@@ -82,6 +88,7 @@ void storeElement(int mode, const Json::Value& element, const std::string& userI
         const DBService::Row practiceValues = practiceRow(practice);
         if (!practiceValues.at("practice_id").empty()) storePractice(practiceValues);
     }
+    return Stored::Written;
 }
 
 }  // namespace
@@ -145,12 +152,11 @@ DBService::Row practiceRow(const Json::Value& practice)
 
 namespace {
 
-// Stores one element of a reply; false for one that is no courseware.
-bool storeListed(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
+// Stores one element of a reply; nothing for one that is no courseware.
+Stored storeListed(int mode, const Json::Value& element, const std::string& userId, const std::string& bookId)
 {
-    if (!element.isObject() || accounts::replyId(element, kindOf(mode).idKey).empty()) return false;
-    storeElement(mode, element, userId, bookId);
-    return true;
+    if (!element.isObject() || accounts::replyId(element, kindOf(mode).idKey).empty()) return Stored::Nothing;
+    return storeElement(mode, element, userId, bookId);
 }
 
 }  // namespace
@@ -161,19 +167,46 @@ int storeReply(int mode, const Json::Value& reply, const std::string& userId, co
     DBService::Batch batch;
     int stored = 0;
     for (const Json::Value& element : arrayMember(reply, kindOf(mode).array))
-        if (storeListed(mode, element, userId, bookId)) ++stored;
+        if (storeListed(mode, element, userId, bookId) != Stored::Nothing) ++stored;
     return stored;
 }
 
-SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId)
+SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId, bool wholeList)
 {
+    const Kind& kind = kindOf(mode);
     SlicedStore::Steps steps;
-    steps.list = DBService::syn_listName(userId, "syn_courseware", mode == kClassroom ? bookId : std::string(),
-                                         kindOf(mode).text);
+    steps.list =
+        DBService::syn_listName(userId, "syn_courseware", mode == kClassroom ? bookId : std::string(), kind.text);
     steps.stamp = [mode, userId, bookId] { return changeStamp(mode, userId, bookId); };
-    steps.listMember = kindOf(mode).array;
-    steps.storeElement = [mode, userId, bookId](const Json::Value&, const Json::Value& element) {
-        storeListed(mode, element, userId, bookId);
+    steps.listMember = kind.array;
+    if (!wholeList) {
+        steps.storeElement = [mode, userId, bookId](const Json::Value&, const Json::Value& element) {
+            storeListed(mode, element, userId, bookId);
+        };
+        return steps;
+    }
+    // The ids the reply left stored; any other stored courseware of the list
+    // is no longer on the service (a store cut short may have left some that
+    // were removed since), and goes once the reply is stored.
+    auto listed = std::make_shared<std::unordered_set<std::string>>();
+    steps.storeElement = [mode, userId, bookId, listed](const Json::Value&, const Json::Value& element) {
+        if (storeListed(mode, element, userId, bookId) == Stored::Written)
+            listed->insert(accounts::replyId(element, kindOf(mode).idKey));
+    };
+    const auto removeUnlisted = SlicedStore::overStoredRows(
+        "syn_courseware", [mode, userId, bookId, listed](const Json::Value&, long long after, long long through) {
+            const Kind& kind = kindOf(mode);
+            for (const DBService::Row& row :
+                 DBService::syn_courseware_getStretch(userId, kind.text, bookId, after, through)) {
+                const std::string& id = row.at("courseware_id");
+                if (listed->count(id)) continue;
+                DBService::syn_deleteRowId("syn_courseware", row.at("_ID"));
+                removeLinks(userId, id, kind);
+            }
+        });
+    // A reply without its list says nothing of what the service holds.
+    steps.finish = [removeUnlisted, array = kind.array](const Json::Value& reply) {
+        return arrayMember(reply, array).isArray() && removeUnlisted(reply);
     };
     return steps;
 }
@@ -190,6 +223,18 @@ float clampedListY(float y, float bound)
 float cardScale(float x, float width) { return 1.07f - std::fabs(x - width / 2) / (7 * width); }
 
 bool isCentredCard(float x, float width) { return cardScale(x, width) > 1.06f; }
+
+CardRange stripCardsNear(size_t count, int origin, float stripX, float width, float spacing, float margin)
+{
+    if (count == 0 || spacing <= 0) return {0, -1};
+    // card i's x within [−margin × width, (1 + margin) × width]
+    const double centre = stripX + width / 2.0;
+    const double lowest = origin + (centre - (1 + margin) * width) / spacing;
+    const double highest = origin + (centre + margin * width) / spacing;
+    const long first = static_cast<long>(std::max(0.0, std::ceil(lowest)));
+    const long last = static_cast<long>(std::min(static_cast<double>(count) - 1, std::floor(highest)));
+    return {first, last};
+}
 
 float snapDistance(float firstX, float lastX, float spacing, float width, float swipeX)
 {

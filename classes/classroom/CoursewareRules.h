@@ -62,7 +62,9 @@ DBService::Row practiceRow(const Json::Value& practice);
 // are left alone. Returns the number of elements stored or deleted.
 int storeReply(int mode, const Json::Value& reply, const std::string& userId, const std::string& bookId);
 // The same writes for a store that runs a slice per frame (SlicedStore).
-SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId);
+// wholeList: the reply answers a request from the start (stamp "0"), and
+// once it is stored the list holds exactly the coursewares it holds.
+SlicedStore::Steps storeSteps(int mode, const std::string& userId, const std::string& bookId, bool wholeList = false);
 
 // ---- layout arithmetic ------------------------------------------------------------
 
@@ -77,6 +79,14 @@ float clampedListY(float y, float bound);
 float cardScale(float x, float width);
 // True when a card at x counts as the centred one.
 bool isCentredCard(float x, float width);
+
+// The cards of a classroom strip of `count` that stand within `margin`
+// screens of the view (margin 0: on the screen): card i stands at
+// stripX + width / 2 + spacing × (origin − i). first > last when none does.
+struct CardRange {
+    long first, last;
+};
+CardRange stripCardsNear(size_t count, int origin, float stripX, float width, float spacing, float margin);
 
 // How far the classroom strip moves after a drag so that a card comes to
 // the centre: the first card when the strip was pulled past it, the last

@@ -1,6 +1,9 @@
 #include "classroom/Synchronous_Courseware.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
@@ -22,11 +25,14 @@ using namespace cocos2d;
 using namespace cocos2d::extension;
 
 int Synchronous_Courseware::centredCardIndex = 0;
+double Synchronous_Courseware::listingSeconds = 0.008;
 
 namespace {
 
 // Right of the back item (10 points in, 96 wide).
 const float kSyllabusLeft = 116;
+
+const char* const kCardPicture = "syn_classroom_bg_icon.png";
 
 void showNotice(const char* key, CCNode* parent)
 {
@@ -131,6 +137,8 @@ void Synchronous_Courseware::onExit()
     // will never be stored.
     stopImageDownload();
     unschedule(schedule_selector(Synchronous_Courseware::pollStore));
+    // Off the stage the list reads nothing until it is back.
+    reading.end();
     CCLayer::onExit();
 }
 
@@ -209,53 +217,68 @@ void Synchronous_Courseware::buildList()
     removeChildByTag(kTagList, true);
     listY = 0.9f * screenHeight;
     builtRows = 0;
-    if (mode == courseware::kClassroom) {
-        buildClassroomCards();
-        return;
-    }
-    if (mode == courseware::kStaying) {
-        buildStayingList();
-        return;
-    }
-    CCMenu* menu = startListContainer();
-    if (rows.empty()) {
-        if (!fetching) showNotice("teacher_no_teachingplan", this);
-        return;
-    }
-    if (!getChildByTag(kTagDivider))
-        if (CCSprite* divider = addPicture(this, "teacher_line_ver.png",
-                                           ccp(0.5f * screenWidth - 0.05f * backgroundWidth, 0.5f * screenHeight), 2))
-            divider->setTag(kTagDivider);
-    finishListContainer(menu);
-}
-
-void Synchronous_Courseware::buildStayingList()
-{
-    CCMenu* menu = startListContainer();
-    if (rows.empty()) {
-        if (!fetching) showNotice("teacher_no_teachingplan", this);
-        return;
-    }
-    finishListContainer(menu);
-}
-
-CCMenu* Synchronous_Courseware::startListContainer()
-{
-    CCMenu* menu = CCMenu::create();
-    menu->setPosition(CCPointZero);
+    rows.clear();
+    cards.clear();
+    // The card that was centred before is centred again.
+    stripOrigin = centredCardIndex;
     CCLayer* container = CCLayer::create();
     container->setPosition(CCPointZero);
     addChild(container, 2, kTagList);
-    rows = DBService::syn_courseware_getCoursewares(currentUserId, courseware::kindOf(mode).text, currentBookId);
-    return menu;
+    if (mode != courseware::kClassroom) {
+        CCMenu* menu = CCMenu::create();
+        menu->setPosition(CCPointZero);
+        container->addChild(menu, 0, kTagRowMenu);
+        schedule(schedule_selector(Synchronous_Courseware::followListPosition));
+    }
+    // A school's thousands are read a page at a time, over as many frames as
+    // they need; each page shows at once what it brings into view.
+    listingDone = false;
+    unschedule(schedule_selector(Synchronous_Courseware::readListing));
+    readListing(0);
+    if (!listingDone) schedule(schedule_selector(Synchronous_Courseware::readListing));
 }
 
-void Synchronous_Courseware::finishListContainer(CCMenu* menu)
+void Synchronous_Courseware::readListing(float)
 {
-    listY -= 150 * rows.size();
-    listContainer()->addChild(menu, 0, kTagRowMenu);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string kind = courseware::kindOf(mode).text;
+    while (!listingDone) {
+        DBService::Rows page = DBService::syn_courseware_getCoursewaresPage(
+            currentUserId, kind, currentBookId, rows.empty() ? DBService::Row() : rows.back(), kListingPage);
+        if (page.size() < static_cast<size_t>(kListingPage)) listingDone = true;
+        rows.insert(rows.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(listingSeconds)) break;
+    }
+    if (mode == courseware::kClassroom) {
+        buildClassroomCards();
+    } else if (mode == courseware::kStaying) {
+        buildStayingList();
+    } else {
+        if (!rows.empty() && !getChildByTag(kTagDivider))
+            if (CCSprite* divider = addPicture(this, "teacher_line_ver.png",
+                                               ccp(0.5f * screenWidth - 0.05f * backgroundWidth, 0.5f * screenHeight),
+                                               2))
+                divider->setTag(kTagDivider);
+        layOutRows();
+    }
+    if (!listingDone) {
+        // Whatever waits for the screen to rest waits for the rest of the list.
+        if (!reading.active()) reading = numiko::PendingWork::Job("list reading");
+        return;
+    }
+    reading.end();
+    unschedule(schedule_selector(Synchronous_Courseware::readListing));
+    if (rows.empty() && !fetching)
+        showNotice(mode == courseware::kClassroom ? "teacher_no_classroom" : "teacher_no_teachingplan", this);
+}
+
+void Synchronous_Courseware::buildStayingList() { layOutRows(); }
+
+void Synchronous_Courseware::layOutRows()
+{
+    // The scrolling bound counts every row read so far.
+    listY = 0.9f * screenHeight - 150.f * rows.size();
     addVisibleRows();
-    schedule(schedule_selector(Synchronous_Courseware::followListPosition));
 }
 
 void Synchronous_Courseware::followListPosition(float)
@@ -359,47 +382,49 @@ void Synchronous_Courseware::addStartButton(DBService::Row& row, const CCPoint& 
     if (CCNode* menu = listContainer()->getChildByTag(kTagRowMenu)) menu->addChild(start);
 }
 
-void Synchronous_Courseware::buildClassroomCards()
+CCSize Synchronous_Courseware::cardSize()
 {
-    CCLayer* container = CCLayer::create();
-    container->setPosition(CCPointZero);
-    addChild(container, 2, kTagList);
-    rows = DBService::syn_courseware_getCoursewares(currentUserId, courseware::kindOf(courseware::kClassroom).text,
-                                                    currentBookId);
-    if (rows.empty() && !fetching) {
-        showNotice("teacher_no_classroom", this);
-        return;
-    }
-    // Only the cards near the screen get their picture and name
-    // (dressCardsInView): a strip of thousands opens as fast as a short one.
-    dressedCards.assign(rows.size(), false);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        DBService::Row& row = rows[i];
-        CCSprite* card = CCSprite::create("syn_classroom_bg_icon.png");
-        if (!card) continue;
-        const CCSize size = card->getContentSize();
-        card->setPosition(
-            ccp(screenWidth / 2 + size.width * (centredCardIndex - static_cast<int>(i)) * 1.1f, screenHeight / 2));
-        card->setUserData(reinterpret_cast<void*>(i));
-        container->addChild(card, 2, textToIntClamped(row["courseware_id"]));
-    }
-    dressCardsInView();
+    if (cardExtent.width <= 0)
+        if (CCSprite* card = CCSprite::create(kCardPicture)) cardExtent = card->getContentSize();
+    return cardExtent;
 }
 
-void Synchronous_Courseware::dressCardsInView()
+void Synchronous_Courseware::buildClassroomCards()
+{
+    // Only the cards within a screen of the view stand in the strip, each
+    // with its picture and name: a strip of thousands costs what a short one
+    // does, however far it is dragged (placeCardsInView).
+    placedForX = listContainer() ? listContainer()->getPositionX() : 0;
+    placeCardsInView();
+}
+
+void Synchronous_Courseware::placeCardsInView()
 {
     CCNode* container = listContainer();
-    CCArray* cards = container ? container->getChildren() : nullptr;
-    const float W = screenWidth;
-    for (unsigned k = 0; cards && k < cards->count(); ++k) {
-        CCNode* card = static_cast<CCNode*>(cards->objectAtIndex(k));
-        const size_t i = reinterpret_cast<size_t>(card->getUserData());
-        if (i >= rows.size() || dressedCards[i]) continue;
-        const float x = container->convertToWorldSpace(card->getPosition()).x;
-        if (x < -W || x > 2 * W) continue;
-        dressedCards[i] = true;
+    // An empty strip does not even need the card's picture.
+    if (!container || rows.empty()) return;
+    const CCSize size = cardSize();
+    if (size.width <= 0) return;
+    const float W = screenWidth, spacing = size.width * 1.1f, x = container->getPositionX();
+    // Cards go once they are two screens away, so that a drag to and fro
+    // does not make the same card again and again.
+    const courseware::CardRange far = courseware::stripCardsNear(rows.size(), stripOrigin, x, W, spacing, 2);
+    for (auto it = cards.begin(); it != cards.end();) {
+        if (it->first >= far.first && it->first <= far.last) {
+            ++it;
+            continue;
+        }
+        container->removeChild(it->second, true);
+        it = cards.erase(it);
+    }
+    const courseware::CardRange near = courseware::stripCardsNear(rows.size(), stripOrigin, x, W, spacing, 1);
+    for (long i = near.first; i <= near.last; ++i) {
+        if (cards.count(i)) continue;
         DBService::Row& row = rows[i];
-        const CCSize size = card->getContentSize();
+        CCSprite* card = CCSprite::create(kCardPicture);
+        if (!card) continue;
+        card->setPosition(ccp(W / 2 + spacing * (stripOrigin - i), screenHeight / 2));
+        card->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i)));
         const std::string& icon = row["courseware_icon"];
         if (courseware::isOwnPicturePath(icon))
             addPicture(card, icon.c_str(), ccp(size.width / 2 - 3.5f, 0.555f * size.height), 1);
@@ -407,6 +432,8 @@ void Synchronous_Courseware::dressCardsInView()
                                  "Arial-BoldMT", 30, ccc3(66, 66, 66));
         name->setPosition(ccp(size.width / 2, 0.076f * size.height));
         card->addChild(name, 2);
+        container->addChild(card, 2, textToIntClamped(row["courseware_id"]));
+        cards[i] = card;
     }
 }
 
@@ -414,11 +441,8 @@ void Synchronous_Courseware::checkEmptyList()
 {
     CCNode* container = listContainer();
     if (!container) return;
-    if (mode == courseware::kClassroom) {
-        if (container->getChildrenCount() < 1) showNotice("teacher_no_classroom", this);
-    } else if (container->getChildrenCount() < 2) {
-        showNotice("teacher_no_teachingplan", this);
-    }
+    if (!rows.empty()) return;
+    showNotice(mode == courseware::kClassroom ? "teacher_no_classroom" : "teacher_no_teachingplan", this);
 }
 
 // ---- synchronisation ---------------------------------------------------------------
@@ -426,6 +450,7 @@ void Synchronous_Courseware::checkEmptyList()
 void Synchronous_Courseware::requestCoursewares()
 {
     const std::string stamp = courseware::changeStamp(mode, currentUserId, currentBookId);
+    wholeList = stamp == "0";
     const std::string url =
         courseware::requestUrl(mode, isTeacherEdition, currentUserId, sessionKey, stamp, currentBookId);
     CCLog("courseware_url====%s", accounts::urlForLog(url).c_str());
@@ -543,7 +568,7 @@ void Synchronous_Courseware::pollStore(float)
             }
         }
         takeParsedReply(store->reply(), false);
-        store->store(courseware::storeSteps(mode, currentUserId, currentBookId));
+        store->store(courseware::storeSteps(mode, currentUserId, currentBookId, wholeList));
         return;
     case SlicedStore::State::Failed:
         CCLog("Synchronous_Courseware: the list is no JSON object; nothing stored");
@@ -596,14 +621,12 @@ void Synchronous_Courseware::updateCardScales(float)
 {
     CCNode* container = listContainer();
     if (!container) return;
-    if (container->getPositionX() != dressedForX) {
-        dressedForX = container->getPositionX();
-        dressCardsInView();
+    if (container->getPositionX() != placedForX) {
+        placedForX = container->getPositionX();
+        placeCardsInView();
     }
     const float W = screenWidth;
-    CCArray* cards = container->getChildren();
-    for (unsigned i = 0; cards && i < cards->count(); ++i) {
-        CCNode* card = static_cast<CCNode*>(cards->objectAtIndex(i));
+    for (const auto& [index, card] : cards) {
         const float x = container->convertToWorldSpace(card->getPosition()).x;
         if (x > W || x < 0) {
             if (card->getScale() > 1) card->setScale(1);
@@ -611,7 +634,7 @@ void Synchronous_Courseware::updateCardScales(float)
         }
         const float scale = courseware::cardScale(x, W);
         if (std::fabs(card->getScale() - scale) > 1e-4f) card->setScale(scale);
-        if (courseware::isCentredCard(x, W)) centredCardIndex = static_cast<int>(i);
+        if (courseware::isCentredCard(x, W)) centredCardIndex = static_cast<int>(index);
     }
 }
 
@@ -645,7 +668,7 @@ void Synchronous_Courseware::ccTouchesEnded(CCSet* touches, CCEvent*)
         return;
     }
     // An empty strip has nothing to snap to or tap.
-    if (container->getChildrenCount() == 0) return;
+    if (rows.empty()) return;
     if (moved) {
         snapStrip(swipe.x);
         return;
@@ -664,12 +687,10 @@ void Synchronous_Courseware::ccTouchesEnded(CCSet* touches, CCEvent*)
 void Synchronous_Courseware::snapStrip(float swipeX)
 {
     CCNode* container = listContainer();
-    CCArray* cards = container->getChildren();
-    CCNode* first = static_cast<CCNode*>(cards->objectAtIndex(0));
-    CCNode* last = static_cast<CCNode*>(cards->lastObject());
-    const float firstX = container->convertToWorldSpace(first->getPosition()).x;
-    const float lastX = container->convertToWorldSpace(last->getPosition()).x;
-    const float spacing = first->getContentSize().width * 1.1f;
+    // Where the first and the last card stand, whether or not they are made.
+    const float spacing = cardSize().width * 1.1f;
+    const float firstX = container->getPositionX() + screenWidth / 2 + spacing * stripOrigin;
+    const float lastX = firstX - spacing * static_cast<float>(rows.size() - 1);
     const float move = courseware::snapDistance(firstX, lastX, spacing, screenWidth, swipeX);
     container->runAction(CCEaseOut::create(CCMoveBy::create(0.3f, ccp(move, 0)), 2));
 }

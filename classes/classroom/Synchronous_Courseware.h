@@ -5,10 +5,12 @@
 // changed, waits for the exercise pictures the reply names and stores it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 #include "json/json.h"
@@ -44,9 +46,17 @@ public:
     void buildList();
     void buildStayingList();
     void buildClassroomCards();
-    // Gives the strip's cards within a screen of the view their picture and
-    // name, once each.
-    void dressCardsInView();
+    // Reads the stored rows a page at a time until a frame's share is spent;
+    // the list is complete once all are read.
+    void readListing(float dt);
+    bool isListingRead() const { return listingDone; }
+    // Rows read per page, and what one frame spends reading them (at least
+    // one page; tests set 0 for a page a frame).
+    static constexpr int kListingPage = 200;
+    static double listingSeconds;
+    // Makes the strip's cards within a screen of the view, each with its
+    // picture and name, and lets those two screens away go.
+    void placeCardsInView();
     // The empty-list notice, when the list is empty and nothing is awaited.
     void checkEmptyList();
 
@@ -94,9 +104,9 @@ public:
 
 private:
     void addBackItem(const char* normal, const char* selected);
-    cocos2d::CCMenu* startListContainer();
-    void finishListContainer(cocos2d::CCMenu* menu);
+    void layOutRows();
     void addVisibleRows();
+    cocos2d::CCSize cardSize();
     void followListPosition(float dt);
     void addListRow(size_t i);
     void addStayingRow(size_t i);
@@ -117,10 +127,15 @@ private:
     float listY = 0;
     float backgroundWidth = 0;
     bool fetching = false;
-    size_t builtRows = 0;            // rows of a vertical list made so far, from the top
-    float builtForY = 0;             // the list's y when rows were last made
-    SlicedStore* store = nullptr;    // retained while it is followed
-    bool picturesAsked = false;      // the store's pictures were asked for
-    std::vector<bool> dressedCards;  // by row: the card has its picture and name
-    float dressedForX = 0;           // the strip's x when cards were last dressed
+    bool wholeList = false;        // the request asked from the start
+    size_t builtRows = 0;          // rows of a vertical list made so far, from the top
+    float builtForY = 0;           // the list's y when rows were last made
+    SlicedStore* store = nullptr;  // retained while it is followed
+    bool picturesAsked = false;    // the store's pictures were asked for
+    bool listingDone = true;
+    numiko::PendingWork::Job reading;        // while rows are left to read on the stage
+    std::map<long, cocos2d::CCNode*> cards;  // the strip's cards made, by row
+    int stripOrigin = 0;                     // the row whose card stands in the middle of the unmoved strip
+    float placedForX = 0;                    // the strip's x when cards were last made
+    cocos2d::CCSize cardExtent;
 };

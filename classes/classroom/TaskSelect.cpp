@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -125,6 +126,8 @@ void TaskSelect::onExit()
 {
     unschedule(schedule_selector(TaskSelect::pollReply));
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    // Off the stage the list reads nothing until it is back.
+    reading.end();
     CCLayer::onExit();
 }
 
@@ -138,6 +141,7 @@ float TaskSelect::panelWidth()
 
 void TaskSelect::requestAssignments()
 {
+    wholeList = AssignmentStore::asksForWholeList(currentUserId);
     const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
     CCLog("TaskSelect: task=%s", accounts::urlForLog(url).c_str());
     accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply));
@@ -194,7 +198,7 @@ void TaskSelect::pollReply(float)
         }
         if (imageLoader->getState() == -1) return;
         if (imageLoader->getState() == 1) {
-            store->store(AssignmentStore::storeSteps(currentUserId));
+            store->store(AssignmentStore::storeSteps(currentUserId, wholeList));
             return;
         }
         // Practices whose pictures are missing would not work offline: the
@@ -337,7 +341,12 @@ void TaskSelect::readListing(float)
     }
     nextY = listingTop;
     buildRowsInView();
-    if (!listingDone) return;
+    if (!listingDone) {
+        // Whatever waits for the screen to rest waits for the rest of the list.
+        if (!reading.active()) reading = numiko::PendingWork::Job("list reading");
+        return;
+    }
+    reading.end();
     unschedule(schedule_selector(TaskSelect::readListing));
     finishListing();
 }
@@ -366,15 +375,22 @@ void TaskSelect::buildRowsInView()
     CCMenu* menu = dynamic_cast<CCMenu*>(content->getChildByTag(kTagStartMenu));
     if (!menu) return;
     // Half a screen above and below what shows: a drag moves the rows a few
-    // points a frame, and each move builds what it brings near.
-    const float H = screenHeight;
+    // points a frame, and each move builds what it brings near. The rows
+    // stand a step apart from the first one down, so those near are found
+    // without looking at the others.
+    const float H = screenHeight, step = H * 0.3f;
     const float offset = content->getPositionY();
+    const float firstTop = listed.front().top;
+    // Row k spans (firstTop − k × step − step, firstTop − k × step + 50].
+    const double nearest = std::ceil((firstTop - step + offset - 1.5 * H) / step);
+    const double farthest = std::floor((firstTop + 50 + offset + 0.5 * H) / step);
+    const size_t first = static_cast<size_t>(std::max(0.0, nearest));
+    if (farthest < 0 || first >= listed.size()) return;
+    const size_t last = std::min(listed.size() - 1, static_cast<size_t>(farthest));
     const float layoutEnd = nextY;
-    for (ListedRow& entry : listed) {
+    for (size_t k = first; k <= last; ++k) {
+        ListedRow& entry = listed[k];
         if (entry.built) continue;
-        const float top = entry.top + 50 + offset;
-        const float bottom = entry.top - H * 0.3f + offset;
-        if (top < -0.5f * H || bottom > 1.5f * H) continue;
         nextY = entry.top;
         entry.built = true;
         const DBService::Rows full =

@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include "base/PendingWork.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 #include "database/DBService.h"
@@ -111,11 +112,13 @@ private:
     bool returnToMainMenu = false;
     SlicedStore* store = nullptr;  // retained while it is followed
     bool picturesAsked = false;
+    bool wholeList = false;  // the request asked from the start
     DBService::Rows rows;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCMenu* tabs = nullptr;
     std::vector<ListedRow> listed;  // the rows of the selected tab, in order
     float listingTop = 0;           // where the next listed row goes
     bool listingDone = true;
+    numiko::PendingWork::Job reading;  // while rows are left to read on the stage
     bool announceEmptyWhenRead = false;
 };

@@ -1,5 +1,9 @@
 #include "database/DBService.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "database/DBServiceDetail.h"
 #include "database/DatabaseEnvironment.h"
 #include "database/sqlite.h"
@@ -55,7 +59,12 @@ const TableSchema kTables[TABLE_COUNT] = {
      "CREATE TABLE IF NOT EXISTS syn_courseware(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id         INTEGER,"
      "courseware_id INTEGER,courseware_updated TEXT,book_id TEXT,courseware_icon TEXT,courseware_name TEXT,"
      "courseware_target TEXT,courseware_type TEXT,courseware_level TEXT,courseware_note TEXT);",
-     "CREATE INDEX IF NOT EXISTS courseware_id_idx ON syn_courseware(courseware_id);"},
+     "CREATE INDEX IF NOT EXISTS courseware_id_idx ON syn_courseware(courseware_id);"
+     // A list of thousands is read a page at a time in its order, its
+     // newest change looked up and its rows found by id, without visiting
+     // every row: the lists by change, the classroom's by id.
+     "CREATE INDEX IF NOT EXISTS courseware_list_idx ON syn_courseware(user_id, courseware_type, courseware_updated);"
+     "CREATE INDEX IF NOT EXISTS courseware_key_idx ON syn_courseware(user_id, courseware_type, courseware_id);"},
     {"syn_courseware_practice",
      "CREATE TABLE IF NOT EXISTS syn_courseware_practice(_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
      "user_id         INTEGER,courseware_id   INTEGER,practice_id     INTEGER,status          INTEGER,"
@@ -70,7 +79,11 @@ const TableSchema kTables[TABLE_COUNT] = {
      "assignment_note TEXT,assignment_type TEXT,assignment_timelimit TEXT,assignment_end_time TEXT,"
      "assignment_start_time TEXT,assignment_submitted TEXT,assignment_taskid TEXT,assignment_themeid TEXT,"
      "overdue INTEGER);",
-     "CREATE INDEX IF NOT EXISTS assignment_id_idx ON syn_assignment(assignment_id);"},
+     "CREATE INDEX IF NOT EXISTS assignment_id_idx ON syn_assignment(assignment_id);"
+     // A pupil's thousands are listed a page at a time, and the newest change
+     // is looked up, without visiting every row.
+     "CREATE INDEX IF NOT EXISTS assignment_list_idx ON syn_assignment(user_id, assignment_id);"
+     "CREATE INDEX IF NOT EXISTS assignment_updated_idx ON syn_assignment(user_id, assignment_updated);"},
     {"practice_info",
      "CREATE TABLE IF NOT EXISTS practice_info(_ID INTEGER PRIMARY KEY AUTOINCREMENT,account_id      INTEGER,"
      "book_id         INTEGER,chapter_id      INTEGER,section_id      INTEGER,practice_id     INTEGER,"
@@ -88,6 +101,19 @@ const TableSchema kTables[TABLE_COUNT] = {
      "CREATE TABLE IF NOT EXISTS syn_pending_store(_ID INTEGER PRIMARY KEY AUTOINCREMENT,list TEXT,stamp TEXT);",
      "CREATE INDEX IF NOT EXISTS syn_pending_store_list_idx ON syn_pending_store(list);"},
 };
+
+// The names of the indices an index text makes ("CREATE INDEX IF NOT EXISTS
+// <name> ON ...;", one after another).
+std::vector<std::string> indexNames(const std::string& indexSql)
+{
+    static const std::string kLead = "CREATE INDEX IF NOT EXISTS ";
+    std::vector<std::string> names;
+    for (size_t at = indexSql.find(kLead); at != std::string::npos; at = indexSql.find(kLead, at)) {
+        at += kLead.size();
+        names.push_back(indexSql.substr(at, indexSql.find(' ', at) - at));
+    }
+    return names;
+}
 
 // Per process: whether a table is known to exist. Set once the table was
 // found or made; a failed creation leaves it clear so the next operation
@@ -179,7 +205,15 @@ db::Table* DBService::tableFor(int which)
     const TableSchema& schema = kTables[which];
     db::Table* table = db::Table::createFromDefinition(getHandle(), schema.name, fieldsFromCreateSql(schema.createSql));
     if (!table || gTableChecked[which]) return table;
-    bool ready = table->exists();
+    // One look at the schema tells whether the table is there and whether it
+    // has every index (a file written before an index was added has not).
+    std::set<std::string> found;
+    {
+        db::RecordSet rs(getHandle(), db::FieldSet(std::vector<db::Field>{db::Field("name", db::TYPE_TEXT)}));
+        if (rs.query(std::string("select name from sqlite_master where tbl_name = '") + schema.name + "'"))
+            for (int i = 0; i < rs.count(); ++i) found.insert(rs.getRecord(i)->getValue(0)->asString());
+    }
+    bool ready = found.count(schema.name) > 0;
     if (!ready) {
         // The table and its indices appear together or not at all: a program
         // killed in between would otherwise leave a table without its index for
@@ -192,6 +226,14 @@ db::Table* DBService::tableFor(int which)
             table->query("ROLLBACK TO create_table");
             table->query("RELEASE create_table");
         }
+    } else {
+        // A file written before an index was added gets it now; a large list
+        // takes a moment once.
+        for (const std::string& index : indexNames(schema.indexSql))
+            if (!found.count(index)) {
+                table->query(schema.indexSql);
+                break;
+            }
     }
     gTableChecked[which] = ready;
     return table;
@@ -226,6 +268,7 @@ DBService::Rows selectColumns(DBService& connection, const char* const* columns,
     for (const char* const* column = columns; *column; ++column)
         sql += (column == columns ? "" : ", ") + std::string(*column);
     sql += " " + rest;
+    notifyStatement(sql);
     // As in RecordSet::query: SQLite would stop at a zero byte inside a value.
     const size_t zero = sql.find('\0');
     if (zero != std::string::npos) {

@@ -91,6 +91,12 @@ public:
                                               const std::string& coursewareType = "");
     static Rows syn_courseware_getCoursewares(const std::string& user, const std::string& coursewareType,
                                               const std::string& bookId);
+    // The same a page at a time, for a list of thousands read over frames:
+    // at most `count` rows after `after` (the last row of the page before,
+    // as this returned it; empty: from the first), each also with its "_ID".
+    // Rows written between two pages are neither skipped nor listed twice.
+    static Rows syn_courseware_getCoursewaresPage(const std::string& user, const std::string& coursewareType,
+                                                  const std::string& bookId, const Row& after, int count);
     static Rows syn_courseware_practice_getRows(const std::string& user, const std::string& coursewareId,
                                                 const std::string& type);
     // With a type, only the link of that list ("assignment", or a courseware
@@ -129,6 +135,21 @@ public:
                                const std::string& value, const std::string& coursewareType);
     static int syn_countOfCoursewareType(db::Table* table, const std::string& tableName,
                                          const std::string& coursewareType);
+    // A pass over a stored list of thousands goes a stretch of rows at a
+    // time, in the order they were written: the _ID of the last row of a
+    // synchronised table (0 when it has none); the _ID that ends the stretch
+    // of the next `count` rows of the table after afterRowId (afterRowId
+    // when none follows); and the rows of a list whose _ID lies in
+    // (afterRowId, throughRowId], each with "_ID" and its id. The list is the
+    // user's coursewares of a kind (of that book, for the classroom), or the
+    // user's assignments.
+    static long long syn_lastRowId(const std::string& table);
+    static long long syn_stretchEnd(const std::string& table, long long afterRowId, int count);
+    static Rows syn_courseware_getStretch(const std::string& user, const std::string& coursewareType,
+                                          const std::string& bookId, long long afterRowId, long long throughRowId);
+    static Rows syn_assignment_getStretch(const std::string& user, long long afterRowId, long long throughRowId);
+    // Deletes the one row of a synchronised table with this _ID.
+    static void syn_deleteRowId(const std::string& table, const std::string& rowId);
 
     // Synchronised assignments.
     static int syn_assignment_insert(const Row& row);
@@ -153,7 +174,10 @@ public:
     // Deletes the user's assignments whose end time sorts before timenow
     // (byte-wise, as text) or that are marked overdue, with their practice
     // links of type "assignment"; their practices stay. Returns how many.
-    static int syn_assignment_removeEnded(const std::string& user, const std::string& timenow);
+    // Only rows whose _ID lies in (afterRowId, throughRowId] are looked at
+    // (throughRowId below 0: every row after afterRowId).
+    static int syn_assignment_removeEnded(const std::string& user, const std::string& timenow, long long afterRowId = 0,
+                                          long long throughRowId = -1);
 
     // Practice results.
     static int practice_info_insert(const Row& values);

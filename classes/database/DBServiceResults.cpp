@@ -2,6 +2,8 @@
 #include "database/DBService.h"
 #include "database/DBServiceDetail.h"
 
+#include "base/CCJsonText.h"
+
 using db::service::number;
 using db::service::Operation;
 using db::service::quoted;
@@ -120,9 +122,9 @@ DBService::Rows DBService::syn_assignment_getListingPage(const std::string& user
     Operation op(&DBService::synAssignmentTable);
     if (!op.table) return Rows();
     std::string where = "user_id = " + quoted(user);
-    if (!afterRow.empty())
-        where += " and (assignment_id < " + number(afterId) + " or (assignment_id = " + number(afterId) +
-                 " and _ID < " + number(afterRow) + "))";
+    // A row value: the index on assignment_id starts each page right after
+    // the row that ended the one before, however far down the list it is.
+    if (!afterRow.empty()) where += " and (assignment_id, _ID) < (" + number(afterId) + ", " + number(afterRow) + ")";
     return db::service::selectColumns(op.connection, kPageColumns,
                                       "from syn_assignment where " + where +
                                           " order by assignment_id desc, _ID desc limit " +
@@ -140,21 +142,44 @@ bool DBService::syn_assignment_hasOpen(const std::string& user)
                 .empty();
 }
 
-int DBService::syn_assignment_removeEnded(const std::string& user, const std::string& timenow)
+namespace {
+// The user's assignments whose _ID lies in the stretch, read along the
+// rowid: an index on the user's rows would visit all of them.
+std::string assignmentStretch(const std::string& user, long long afterRowId, long long throughRowId)
 {
-    static const char* const kColumns[] = {"assignment_id", nullptr};
+    std::string where = "user_id = " + quoted(user) + " and _ID > " + std::to_string(afterRowId);
+    if (throughRowId >= 0) where += " and _ID <= " + std::to_string(throughRowId);
+    return "syn_assignment not indexed where " + where;
+}
+}  // namespace
+
+int DBService::syn_assignment_removeEnded(const std::string& user, const std::string& timenow, long long afterRowId,
+                                          long long throughRowId)
+{
+    static const char* const kColumns[] = {"count(*)", nullptr};
     Operation op(&DBService::synAssignmentTable);
     if (!op.table) return 0;
-    const std::string ended = "user_id = " + quoted(user) + " and (ifnull(assignment_end_time, '') < " +
-                              quoted(timenow) + " or cast(overdue as text) = '1')";
-    const Rows rows = db::service::selectColumns(op.connection, kColumns, "from syn_assignment where " + ended + ";");
-    if (rows.empty()) return 0;
+    const std::string ended = assignmentStretch(user, afterRowId, throughRowId) +
+                              " and (ifnull(assignment_end_time, '') < " + quoted(timenow) +
+                              " or cast(overdue as text) = '1')";
+    const Rows counted = db::service::selectColumns(op.connection, kColumns, "from " + ended + ";");
+    const int count = counted.empty() ? 0 : cocos2d::textToIntClamped(valueOf(counted.front(), "count(*)"));
+    if (count == 0) return 0;
     delete op.connection.synCoursewarePracticeTable();  // made if it is missing
     op.table->query("delete from syn_courseware_practice where user_id = " + quoted(user) +
-                    " and type = 'assignment' and courseware_id in (select assignment_id from syn_assignment where " +
-                    ended + ");");
-    op.table->deleteRecords(ended);
-    return static_cast<int>(rows.size());
+                    " and type = 'assignment' and courseware_id in (select assignment_id from " + ended + ");");
+    op.table->query("delete from " + ended + ";");
+    return count;
+}
+
+DBService::Rows DBService::syn_assignment_getStretch(const std::string& user, long long afterRowId,
+                                                     long long throughRowId)
+{
+    static const char* const kColumns[] = {"_ID", "assignment_id", nullptr};
+    Operation op(&DBService::synAssignmentTable);
+    if (!op.table) return Rows();
+    return db::service::selectColumns(op.connection, kColumns,
+                                      "from " + assignmentStretch(user, afterRowId, throughRowId) + " order by _ID;");
 }
 
 bool DBService::syn_assignment_exists(const std::string& user, const std::string& assignmentId)

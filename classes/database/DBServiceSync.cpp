@@ -194,21 +194,90 @@ std::string DBService::syn_courseware_getName(const std::string& user, const std
     return op.table->getRecord(0)->getValue(0)->asString();
 }
 
+namespace {
+
+// The coursewares of a kind, in their list's order: the classroom's by id,
+// highest first, of one book; the others by their change, newest first, of
+// every book. Ties go by the row's _ID, the last written first, so that a
+// page can start exactly after the row that ended the one before.
+struct CoursewareOrder {
+    std::string where;
+    const char* key;  // the column the list is ordered by
+};
+
+CoursewareOrder coursewareOrder(const std::string& user, const std::string& coursewareType, const std::string& bookId)
+{
+    CoursewareOrder order;
+    order.where = "user_id = " + quoted(user) + " and courseware_type = " + quoted(coursewareType);
+    if (coursewareType == "classroom") {
+        order.where += " and book_id = " + quoted(bookId);
+        order.key = "courseware_id";
+    } else {
+        order.key = "courseware_updated";
+    }
+    return order;
+}
+
+}  // namespace
+
 DBService::Rows DBService::syn_courseware_getCoursewares(const std::string& user, const std::string& coursewareType,
                                                          const std::string& bookId)
 {
     Operation op(&DBService::synCoursewareTable);
     if (!op.table) return Rows();
-    std::string sql = "select * from syn_courseware where user_id = " + quoted(user) +
-                      " and courseware_type = " + quoted(coursewareType);
-    if (coursewareType == "classroom") {
-        sql += " and book_id =" + quoted(bookId) + " order by courseware_id desc;";
-    } else {
-        sql += " order by courseware_updated desc;";
-    }
+    const CoursewareOrder order = coursewareOrder(user, coursewareType, bookId);
     // A school's list holds thousands of rows: read straight, not as records.
-    return db::service::selectColumns(op.connection, kCoursewareReadColumns,
-                                      sql.substr(std::string("select * ").size()));
+    return db::service::selectColumns(
+        op.connection, kCoursewareReadColumns,
+        "from syn_courseware where " + order.where + " order by " + order.key + " desc, _ID desc;");
+}
+
+DBService::Rows DBService::syn_courseware_getCoursewaresPage(const std::string& user, const std::string& coursewareType,
+                                                             const std::string& bookId, const Row& after, int count)
+{
+    static const char* const kPageColumns[] = {"user_id",
+                                               "courseware_id",
+                                               "courseware_name",
+                                               "courseware_target",
+                                               "courseware_icon",
+                                               "courseware_level",
+                                               "courseware_note",
+                                               "courseware_updated",
+                                               "_ID",
+                                               "courseware_id is null",
+                                               "courseware_updated is null",
+                                               nullptr};
+    Operation op(&DBService::synCoursewareTable);
+    if (!op.table) return Rows();
+    const CoursewareOrder order = coursewareOrder(user, coursewareType, bookId);
+    const std::string key = order.key;
+    const size_t wanted = count > 0 ? static_cast<size_t>(count) : 1;
+    auto select = [&](const std::string& where, size_t limit) {
+        return db::service::selectColumns(op.connection, kPageColumns,
+                                          "from syn_courseware where " + order.where + " and " + where + " order by " +
+                                              key + " desc, _ID desc limit " + std::to_string(limit) + ";");
+    };
+    // The rows with a value first, each page starting right after the row
+    // that ended the one before (the list's index finds it at once); the
+    // rows without one (NULL sorts last) after them.
+    const std::string afterRow = valueOf(after, "_ID");
+    const bool afterNull = !afterRow.empty() && valueOf(after, key + " is null") == "1";
+    Rows page;
+    if (!afterNull) {
+        std::string where = key + " is not null";
+        if (!afterRow.empty()) {
+            const std::string value = key == "courseware_id" ? number(valueOf(after, key))
+                                                             : quoted(valueOf(after, key));
+            where += " and (" + key + ", _ID) < (" + value + ", " + number(afterRow) + ")";
+        }
+        page = select(where, wanted);
+    }
+    if (page.size() < wanted) {
+        std::string where = key + " is null";
+        if (afterNull) where += " and _ID < " + number(afterRow);
+        for (Row& row : select(where, wanted - page.size())) page.push_back(std::move(row));
+    }
+    return page;
 }
 
 DBService::Rows DBService::syn_courseware_practice_getRows(const std::string& user, const std::string& coursewareId,
@@ -284,6 +353,8 @@ std::string DBService::syn_getMaxValue(const std::string& user, const std::strin
                       " where user_id =" + (table == "syn_assignment" ? "" : " ") + number(user);
     if (!bookId.empty()) sql += " and book_id =" + number(bookId);
     if (!coursewareType.empty()) sql += " and courseware_type = " + quoted(coursewareType);
+    // The list's index gives the greatest value at once, however many rows
+    // the list holds.
     op.table->query(sql + ";");
     std::string result;
     if (op.table->recordCount() > 0) {
@@ -351,6 +422,66 @@ void DBService::syn_deleteRows(const std::string& user, const std::string& table
               " and " + kindColumn + " = " + quoted(coursewareType) + " ;";
     }
     op.table->query(sql);
+}
+
+long long DBService::syn_lastRowId(const std::string& table)
+{
+    TableGetter getter = getterOf(table);
+    if (!getter) {
+        refuseTable("syn_lastRowId", table);
+        return 0;
+    }
+    static const char* const kColumns[] = {"max(_ID)", nullptr};
+    Operation op(getter);
+    if (!op.table) return 0;
+    const Rows last = db::service::selectColumns(op.connection, kColumns, "from " + table + ";");
+    return last.empty() ? 0 : std::atoll(valueOf(last.front(), "max(_ID)").c_str());
+}
+
+long long DBService::syn_stretchEnd(const std::string& table, long long afterRowId, int count)
+{
+    TableGetter getter = getterOf(table);
+    if (!getter) {
+        refuseTable("syn_stretchEnd", table);
+        return afterRowId;
+    }
+    static const char* const kColumns[] = {"max(_ID)", nullptr};
+    Operation op(getter);
+    if (!op.table) return afterRowId;
+    // Along the rowid, however far apart the ids of the rows left are.
+    const Rows end = db::service::selectColumns(op.connection, kColumns,
+                                                "from (select _ID from " + table + " where _ID > " +
+                                                    std::to_string(afterRowId) + " order by _ID limit " +
+                                                    std::to_string(count > 0 ? count : 1) + ");");
+    const std::string last = end.empty() ? std::string() : valueOf(end.front(), "max(_ID)");
+    return last.empty() ? afterRowId : std::atoll(last.c_str());
+}
+
+DBService::Rows DBService::syn_courseware_getStretch(const std::string& user, const std::string& coursewareType,
+                                                     const std::string& bookId, long long afterRowId,
+                                                     long long throughRowId)
+{
+    static const char* const kColumns[] = {"_ID", "courseware_id", nullptr};
+    Operation op(&DBService::synCoursewareTable);
+    if (!op.table) return Rows();
+    // Along the rowid: the list's index would visit every row of the kind.
+    std::string where = "user_id = " + quoted(user) + " and courseware_type = " + quoted(coursewareType) +
+                        " and _ID > " + std::to_string(afterRowId) + " and _ID <= " + std::to_string(throughRowId);
+    if (coursewareType == "classroom") where += " and book_id = " + quoted(bookId);
+    return db::service::selectColumns(op.connection, kColumns,
+                                      "from syn_courseware not indexed where " + where + " order by _ID;");
+}
+
+void DBService::syn_deleteRowId(const std::string& table, const std::string& rowId)
+{
+    TableGetter getter = getterOf(table);
+    if (!getter) {
+        refuseTable("syn_deleteRowId", table);
+        return;
+    }
+    Operation op(getter);
+    if (!op.table) return;
+    op.table->query("delete from " + table + " where _ID = " + number(rowId) + ";");
 }
 
 int DBService::syn_countOfCoursewareType(db::Table* table, const std::string& tableName,

@@ -1,5 +1,8 @@
 #include "learning/AssignmentStore.h"
 
+#include <memory>
+#include <unordered_set>
+
 #include "app/Globals.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
@@ -36,6 +39,11 @@ void deleteAssignment(const std::string& userId, const std::string& id)
     DBService::syn_deleteRows(userId, "syn_courseware_practice", "courseware_id", id, kLinkType);
 }
 
+std::string requestStamp(const std::string& userId)
+{
+    return DBService::syn_getMaxValue(userId, "assignment_updated", "syn_assignment", "", "");
+}
+
 }  // namespace
 
 namespace AssignmentStore {
@@ -44,12 +52,14 @@ std::string requestUrl(const std::string& userId, const std::string& key)
 {
     // The stamp comes back with its blanks made "+" for the wire; the value
     // is percent-encoded as a whole instead, so the blanks go back.
-    std::string stamp = DBService::syn_getMaxValue(userId, "assignment_updated", "syn_assignment", "", "");
+    std::string stamp = requestStamp(userId);
     for (char& c : stamp)
         if (c == '+') c = ' ';
     return API_BASE_URL + "/get_assignments?" +
            formBody({{"user_id", userId}, {"key", key}, {"max_updated", stamp}}, ValueEncoding::Query);
 }
+
+bool asksForWholeList(const std::string& userId) { return requestStamp(userId) == "0"; }
 
 std::string linkStatus(const std::string& submitted) { return textToIntClamped(submitted) > 0 ? "1" : "0"; }
 
@@ -70,15 +80,15 @@ void storeAssignments(const std::string& userId, const Json::Value& reply, const
     for (const Json::Value& assignment : list) storeAssignment(userId, assignment, timenow);
 }
 
-void storeAssignment(const std::string& userId, const Json::Value& a, const std::string& timenow)
+std::string storeAssignment(const std::string& userId, const Json::Value& a, const std::string& timenow)
 {
-    if (!a.isObject()) return;
-    if (hasEnded(jsonText(jsonMember(a, "end_time")), timenow)) return;
+    if (!a.isObject()) return "";
+    if (hasEnded(jsonText(jsonMember(a, "end_time")), timenow)) return "";
     const std::string id = idText(a, "assignment_id");
-    if (id.empty()) return;
+    if (id.empty()) return "";
     if (jsonText(jsonMember(a, "action")) == "deleted") {
         deleteAssignment(userId, id);
-        return;
+        return "";
     }
     DBService::Row row;
     row["assignment_id"] = id;
@@ -122,6 +132,7 @@ void storeAssignment(const std::string& userId, const Json::Value& a, const std:
     const Json::Value& cached = jsonMember(a, "practices_link");
     if (cached.isArray())
         for (const Json::Value& p : cached) storePractice(p);
+    return id;
 }
 
 void storePractice(const Json::Value& p)
@@ -140,17 +151,43 @@ void storePractice(const Json::Value& p)
         DBService::syn_practice_insert(row);
 }
 
-SlicedStore::Steps storeSteps(const std::string& userId)
+SlicedStore::Steps storeSteps(const std::string& userId, bool wholeList, std::function<void(int)> endedRemoved)
 {
     SlicedStore::Steps steps;
     steps.list = DBService::syn_listName(userId, "syn_assignment", "", "");
-    steps.stamp = [userId] {
-        return DBService::syn_getMaxValue(userId, "assignment_updated", "syn_assignment", "", "");
-    };
-    steps.begin = [userId](const Json::Value& reply) { removeEnded(userId, timeNow(reply)); };
+    steps.stamp = [userId] { return requestStamp(userId); };
+    steps.prepare = SlicedStore::overStoredRows(
+        "syn_assignment", [userId, endedRemoved](const Json::Value& reply, long long after, long long through) {
+            const int removed = DBService::syn_assignment_removeEnded(userId, timeNow(reply), after, through);
+            if (endedRemoved) endedRemoved(removed);
+        });
     steps.listMember = "assignments";
-    steps.storeElement = [userId](const Json::Value& reply, const Json::Value& assignment) {
-        storeAssignment(userId, assignment, timeNow(reply));
+    if (!wholeList) {
+        steps.storeElement = [userId](const Json::Value& reply, const Json::Value& assignment) {
+            storeAssignment(userId, assignment, timeNow(reply));
+        };
+        return steps;
+    }
+    // The ids the reply left stored; any other stored assignment is no
+    // longer on the service (a store cut short may have left some that were
+    // removed since), and goes once the reply is stored.
+    auto listed = std::make_shared<std::unordered_set<std::string>>();
+    steps.storeElement = [userId, listed](const Json::Value& reply, const Json::Value& assignment) {
+        const std::string id = storeAssignment(userId, assignment, timeNow(reply));
+        if (!id.empty()) listed->insert(id);
+    };
+    const auto removeUnlisted = SlicedStore::overStoredRows(
+        "syn_assignment", [userId, listed](const Json::Value&, long long after, long long through) {
+            for (const DBService::Row& row : DBService::syn_assignment_getStretch(userId, after, through)) {
+                const std::string& id = row.at("assignment_id");
+                if (listed->count(id)) continue;
+                DBService::syn_deleteRowId("syn_assignment", row.at("_ID"));
+                DBService::syn_deleteRows(userId, "syn_courseware_practice", "courseware_id", id, kLinkType);
+            }
+        });
+    // A reply without its list says nothing of what the service holds.
+    steps.finish = [removeUnlisted](const Json::Value& reply) {
+        return jsonMember(reply, "assignments").isArray() && removeUnlisted(reply);
     };
     return steps;
 }

@@ -10,6 +10,7 @@
 // not an object is passed over. Ids must be plain decimal numbers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <json/json.h>
@@ -22,6 +23,9 @@ namespace AssignmentStore {
 // stored one ("0" when none is stored). Values are percent-encoded; the
 // stored stamp travels as it was stored.
 std::string requestUrl(const std::string& userId, const std::string& key);
+// True when that request asks from the start ("0"): its reply is then the
+// service's whole list, and what it leaves out is no longer the pupil's.
+bool asksForWholeList(const std::string& userId);
 
 // The status of an assignment's practice links: "1" when "submitted", read
 // as a decimal integer (leading digits, 0 when none), is above 0, else "0".
@@ -42,13 +46,20 @@ int removeEnded(const std::string& userId, const std::string& timenow);
 // Stores, replaces or deletes each element of the reply's "assignments" in
 // order; elements that ended before timenow are passed over.
 void storeAssignments(const std::string& userId, const Json::Value& reply, const std::string& timenow);
-void storeAssignment(const std::string& userId, const Json::Value& assignment, const std::string& timenow);
+// Returns the id of the assignment whose row it wrote; "" when it wrote
+// none (the element ended, deleted one, or names none).
+std::string storeAssignment(const std::string& userId, const Json::Value& assignment, const std::string& timenow);
 // Inserts or rewrites the syn_practice row of one practice document.
 void storePractice(const Json::Value& practice);
 
 // The whole reply in one transaction: removeEnded, then storeAssignments.
 void applyReply(const std::string& userId, const Json::Value& reply);
-// The same steps for a store that runs a slice per frame.
-SlicedStore::Steps storeSteps(const std::string& userId);
+// The same steps for a store that runs a slice per frame, the ended
+// assignments removed a stretch of rows at a time (endedRemoved, when given,
+// hears how many went each time). wholeList: the reply answers a request
+// from the start (asksForWholeList), and once it is stored the pupil's
+// stored assignments are exactly the ones it holds.
+SlicedStore::Steps storeSteps(const std::string& userId, bool wholeList = false,
+                              std::function<void(int removed)> endedRemoved = nullptr);
 
 }  // namespace AssignmentStore

@@ -1,6 +1,8 @@
 #include "learning/SlicedStore.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "app/ReplyReader.h"
 #include "base/CCJsonText.h"
@@ -90,6 +92,27 @@ void SlicedStore::beginOnce()
     if (steps.begin) steps.begin(parsed);
 }
 
+bool SlicedStore::writeStep()
+{
+    if (!prepared) {
+        if (steps.prepare && steps.prepare(parsed)) return true;
+        prepared = true;
+    }
+    Json::Value* list = elements();
+    if (list && next < list->size()) {
+        Json::Value& element = (*list)[static_cast<Json::ArrayIndex>(next)];
+        if (steps.storeElement) steps.storeElement(parsed, element);
+        element = Json::Value();  // written: its memory goes now
+        ++next;
+        return true;
+    }
+    if (!finished) {
+        if (steps.finish && steps.finish(parsed)) return true;
+        finished = true;
+    }
+    return false;
+}
+
 void SlicedStore::writeSlice(float)
 {
     if (current != State::Storing) return;
@@ -97,22 +120,16 @@ void SlicedStore::writeSlice(float)
     gWriting = this;
     const auto start = std::chrono::steady_clock::now();
     const auto budget = std::chrono::duration<double>(sliceSeconds);
-    Json::Value* list = elements();
-    const size_t count = list ? list->size() : 0;
+    bool more = true;
     {
         // This slice's writes, and nothing after it, in one transaction.
         DBService::Batch batch;
         beginOnce();
-        while (next < count) {
-            Json::Value& element = (*list)[static_cast<Json::ArrayIndex>(next)];
-            if (steps.storeElement) steps.storeElement(parsed, element);
-            element = Json::Value();  // written: its memory goes now
-            ++next;
-            if (std::chrono::steady_clock::now() - start >= budget) break;
+        while ((more = writeStep()) && std::chrono::steady_clock::now() - start < budget) {
         }
-        if (next >= count && !steps.list.empty()) DBService::syn_storeEnds(steps.list);
+        if (!more && !steps.list.empty()) DBService::syn_storeEnds(steps.list);
     }
-    if (next < count) return;
+    if (more) return;
     gWriting = nullptr;
     current = State::Stored;
     storing.end();
@@ -124,9 +141,8 @@ void SlicedStore::finishNow()
 {
     DBService::Batch batch;
     beginOnce();
-    Json::Value* list = elements();
-    for (; list && next < list->size(); ++next)
-        if (steps.storeElement) steps.storeElement(parsed, (*list)[static_cast<Json::ArrayIndex>(next)]);
+    while (writeStep()) {
+    }
     if (!steps.list.empty()) DBService::syn_storeEnds(steps.list);
     if (gWriting == this) gWriting = nullptr;
     current = State::Stored;
@@ -137,7 +153,31 @@ void SlicedStore::storeNow(const Json::Value& reply, const Steps& steps)
 {
     DBService::Batch batch;
     if (steps.begin) steps.begin(reply);
+    while (steps.prepare && steps.prepare(reply)) {
+    }
     const Json::Value& list = jsonMember(reply, steps.listMember.c_str());
-    if (!list.isArray() || !steps.storeElement) return;
-    for (const Json::Value& element : list) steps.storeElement(reply, element);
+    if (list.isArray() && steps.storeElement)
+        for (const Json::Value& element : list) steps.storeElement(reply, element);
+    while (steps.finish && steps.finish(reply)) {
+    }
+}
+
+std::function<bool(const Json::Value&)> SlicedStore::overStoredRows(const std::string& table, StretchVisit visit)
+{
+    struct Pass {
+        long long after = 0;
+        long long last = -1;  // the table's last row when the pass began
+    };
+    auto pass = std::make_shared<Pass>();
+    return [table, visit = std::move(visit), pass](const Json::Value& reply) {
+        // The pass covers the rows there when it starts.
+        if (pass->last < 0) pass->last = DBService::syn_lastRowId(table);
+        if (pass->after >= pass->last) return false;
+        const long long through =
+            std::min(DBService::syn_stretchEnd(table, pass->after, static_cast<int>(kStretchRows)), pass->last);
+        if (through <= pass->after) return false;
+        visit(reply, pass->after, through);
+        pass->after = through;
+        return pass->after < pass->last;
+    };
 }

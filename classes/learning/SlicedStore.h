@@ -39,12 +39,27 @@ public:
         std::function<std::string()> stamp;
         // Before the first element, in the first slice.
         std::function<void(const Json::Value& reply)> begin;
+        // Work over the rows the list holds, before the first element and
+        // after the last one: each call does a bounded part of it (see
+        // overStoredRows) and returns true while some is left, so that a
+        // list of thousands is gone over a slice at a time.
+        std::function<bool(const Json::Value& reply)> prepare;
         // The member of the reply whose elements are stored one at a time
         // (an array; anything else stores no element).
         std::string listMember;
         // One element.
         std::function<void(const Json::Value& reply, const Json::Value& element)> storeElement;
+        // As prepare, after the last element.
+        std::function<bool(const Json::Value& reply)> finish;
     };
+
+    // A prepare or finish step that goes over the rows a synchronised table
+    // holds when it starts, a stretch of kStretchRows of them a call:
+    // visit(reply, afterRowId, throughRowId) looks at the rows whose _ID lies
+    // in that stretch.
+    using StretchVisit = std::function<void(const Json::Value& reply, long long afterRowId, long long throughRowId)>;
+    static std::function<bool(const Json::Value& reply)> overStoredRows(const std::string& table, StretchVisit visit);
+    static constexpr long long kStretchRows = 500;
 
     enum class State {
         Parsing,  // the worker is still reading the text
@@ -93,6 +108,8 @@ private:
     static SlicedStore* following(ReplyReader* reader);
     void finishNow();
     void beginOnce();
+    // One bounded piece of the store's work; false once none is left.
+    bool writeStep();
     Json::Value* elements();
 
     ReplyReader* reader = nullptr;  // retained until it is done
@@ -102,6 +119,8 @@ private:
     Json::Value parsed;
     Steps steps;
     bool begun = false;
+    bool prepared = false;
     size_t next = 0;
+    bool finished = false;
     numiko::PendingWork::Job storing;  // from store() until the last slice is committed
 };

@@ -141,6 +141,18 @@ protected:
         }
     }
     bool until(const std::function<bool()>& done, float seconds = 10.f) { return stepUntil(driver, done, seconds); }
+    // A not-done assignment of the pupil as an earlier store left it.
+    void storeOpenAssignment(const std::string& id, const std::string& end, const std::string& updated)
+    {
+        DBService::Row row;
+        row["assignment_id"] = id;
+        row["assignment_end_time"] = end;
+        row["assignment_submitted"] = "0";
+        row["assignment_updated"] = updated;
+        row["user_id"] = currentUserId;
+        row["overdue"] = "0";
+        DBService::syn_assignment_insert(row);
+    }
     // Steps frames for a while of wall-clock time, for replies that are late on purpose.
     void waitWall(float seconds)
     {
@@ -531,17 +543,8 @@ TEST_F(CheckUpdateTest, AssignmentsAreStoredByTheirRules)
 {
     signInAs("zoe");
     // A stored cancelled one, and one whose end passed since the last run.
-    DBService::Row stored;
-    stored["assignment_id"] = "525";
-    stored["assignment_end_time"] = "2030-12-31 18:00:00";
-    stored["assignment_submitted"] = "0";
-    stored["assignment_updated"] = "2026-11-01 08:00:00";
-    stored["user_id"] = currentUserId;
-    stored["overdue"] = "0";
-    DBService::syn_assignment_insert(stored);
-    stored["assignment_id"] = "520";
-    stored["assignment_end_time"] = "2026-12-01 00:00:00";
-    DBService::syn_assignment_insert(stored);
+    storeOpenAssignment("525", "2030-12-31 18:00:00", "2026-11-01 08:00:00");
+    storeOpenAssignment("520", "2026-12-01 00:00:00", "2026-11-01 08:00:00");
     for (const char* id : {"525", "520"}) {
         DBService::Row link;
         link["courseware_id"] = id;
@@ -742,4 +745,22 @@ TEST_F(CheckUpdateTest, TheRemindersButtonDropsTheCheckerAndAsksForTheList)
     driver.advance(10);
     EXPECT_TRUE(server->requests("/get_assignments").empty()) << "just synchronised: the list does not ask again";
     EXPECT_EQ(list->getRows().size(), 3u) << "it lists what the check stored";
+}
+
+TEST_F(CheckUpdateTest, ACheckThatAsksFromTheStartKeepsOnlyTheAssignmentsTheServiceSends)
+{
+    signInAs("mia");
+    // A store cut short by the program's end left 607 and 608 and the stamp
+    // it began from: nothing. The service has removed 607 since, and now
+    // holds 608 and 609.
+    DBService::syn_storeBegins(DBService::syn_listName(currentUserId, "syn_assignment", "", ""), "0");
+    for (const char* id : {"607", "608"}) storeOpenAssignment(id, "2030-12-31 18:00:00", "2026-12-01 08:00:00");
+    Json::Value list(Json::arrayValue);
+    for (const char* id : {"608", "609"}) list.append(assignment(id, "2026-12-01 08:00:00", "2030-01-01"));
+    server->faults().replaceReply("/get_assignments", assignmentsReply("2026-12-10", list));
+    CheckUpdate* checker = start();
+    ASSERT_TRUE(until([&] { return checker->reachedReminderCheck(); }));
+    ASSERT_EQ(server->requests("/get_assignments").size(), 1u);
+    EXPECT_EQ(server->requests("/get_assignments")[0].params["max_updated"], "0");
+    EXPECT_EQ(describe(DBService::syn_assignment_getAssignments(currentUserId, "", ""), "assignment_id"), "609;608;");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "assignments_support.h"
 #include "database/sqlite.h"
@@ -44,13 +45,14 @@ protected:
         return value;
     }
 
-    // Starts storing reply and lets `frames` slices be written.
-    SlicedStore* startStore(const Json::Value& reply, int frames)
+    // Starts storing reply and lets `frames` slices be written; wholeList:
+    // the reply answers a request from the start.
+    SlicedStore* startStore(const Json::Value& reply, int frames, bool wholeList = false)
     {
         SlicedStore* store = SlicedStore::parse(text(reply));
         store->retain();
         EXPECT_TRUE(driver.stepUntil([&] { return store->state() != SlicedStore::State::Parsing; }, 10.f));
-        store->store(AssignmentStore::storeSteps(currentUserId));
+        store->store(AssignmentStore::storeSteps(currentUserId, wholeList));
         driver.advance(frames);
         return store;
     }
@@ -58,6 +60,25 @@ protected:
     {
         EXPECT_TRUE(driver.stepUntil([&] { return store->state() == SlicedStore::State::Stored; }, 15.f));
         store->release();
+    }
+    // Stores reply but leaves the file as a program killed after `frames`
+    // slices leaves it (no transaction is open between frames).
+    void storeCutShort(const Json::Value& reply, int frames, bool wholeList = false)
+    {
+        SlicedStore* store = startStore(reply, frames, wholeList);
+        ASSERT_EQ(store->state(), SlicedStore::State::Storing);
+        const std::string snapshot = dbPath() + ".killed";
+        std::filesystem::copy_file(dbPath(), snapshot, std::filesystem::copy_options::overwrite_existing);
+        finish(store);
+        std::filesystem::copy_file(snapshot, dbPath(), std::filesystem::copy_options::overwrite_existing);
+        DBService::resetTableChecks();
+    }
+    std::set<std::string> storedIds(const std::string& user)
+    {
+        std::set<std::string> out;
+        for (const DBService::Row& row : DBService::syn_assignment_getListing(user))
+            out.insert(row.at("assignment_id"));
+        return out;
     }
 
     double slice = 0;
@@ -117,16 +138,9 @@ TEST_F(SlicedStoreTransactions, AStoreCutShortIsAskedForAgainAndCompletedWithout
     const std::string before = AssignmentStore::requestUrl(currentUserId, sessionKey);
     ASSERT_NE(before.find("max_updated=2026-12-01%2008%3A00%3A00"), std::string::npos) << before;
 
-    // A reply of 30 is cut short after 8 of them: the file as a killed
-    // program leaves it (no transaction is open between frames).
+    // A reply of 30 is cut short after 8 of them.
     const std::vector<Json::Value> items = assignments(30);
-    SlicedStore* store = startStore(reply("2026-12-10", items), 8);
-    ASSERT_EQ(store->state(), SlicedStore::State::Storing);
-    const std::string snapshot = dbPath() + ".killed";
-    std::filesystem::copy_file(dbPath(), snapshot, std::filesystem::copy_options::overwrite_existing);
-    finish(store);
-    std::filesystem::copy_file(snapshot, dbPath(), std::filesystem::copy_options::overwrite_existing);
-    DBService::resetTableChecks();
+    storeCutShort(reply("2026-12-10", items), 8);
     const size_t partial = DBService::syn_assignment_getListing(currentUserId).size();
     ASSERT_GT(partial, 1u) << "nothing of the cut store reached the file";
     ASSERT_LT(partial, items.size() + 1);
@@ -167,4 +181,78 @@ TEST_F(SlicedStoreTransactions, AStampHeldForAnEarlierCutStoreOutlivesTheNextSto
     DBService::syn_storeEnds(list);
     EXPECT_EQ(DBService::syn_heldStamp(list), "");
     EXPECT_EQ(DBService::syn_getMaxValue(currentUserId, "assignment_updated", "syn_assignment", "", ""), "0");
+}
+
+TEST_F(SlicedStoreTransactions, AResumedStoreThatAsksFromTheStartEndsWithExactlyTheServicesAssignments)
+{
+    // Another pupil's assignment on the same device is none of this list's business.
+    storeRow("2", "650", "0");
+    // The pupil's first store (nothing stored: it asked from the start) is
+    // cut short after 10 of 30.
+    ASSERT_TRUE(AssignmentStore::asksForWholeList(currentUserId));
+    const std::vector<Json::Value> items = assignments(30);
+    storeCutShort(reply("2026-12-10", items), 10, true);
+    const std::set<std::string> left = storedIds(currentUserId);
+    ASSERT_GE(left.size(), 5u);
+    ASSERT_LT(left.size(), items.size());
+
+    // Meanwhile the service removed four of those already stored and one not
+    // yet stored; the next request still asks from the start, and the
+    // service answers with its whole list as it is now, the removed ones left
+    // out rather than sent as deleted.
+    EXPECT_TRUE(AssignmentStore::asksForWholeList(currentUserId));
+    EXPECT_NE(AssignmentStore::requestUrl(currentUserId, sessionKey).find("max_updated=0"), std::string::npos)
+        << AssignmentStore::requestUrl(currentUserId, sessionKey);
+    const std::set<std::string> removed = {"700", "701", "702", "703", "729"};
+    std::vector<Json::Value> now;
+    std::set<std::string> expected;
+    for (const Json::Value& a : items) {
+        if (removed.count(a["assignment_id"].asString())) continue;
+        now.push_back(a);
+        expected.insert(a["assignment_id"].asString());
+    }
+    finish(startStore(reply("2026-12-10", now), 0, true));
+    EXPECT_EQ(storedIds(currentUserId), expected);
+    for (const std::string& id : removed)
+        EXPECT_TRUE(DBService::syn_courseware_practice_getRows(currentUserId, id, "assignment").empty())
+            << "the links of removed assignment " << id << " stayed";
+    EXPECT_FALSE(DBService::syn_practice_getData("9700").empty()) << "a removed assignment's practice stays";
+    EXPECT_EQ(storedIds("2"), std::set<std::string>{"650"}) << "another pupil's assignment went";
+
+    // A reply without its list says nothing of what the service holds:
+    // nothing goes.
+    Json::Value withoutList = reply("2026-12-10", {});
+    withoutList.removeMember("assignments");
+    finish(startStore(withoutList, 0, true));
+    EXPECT_EQ(storedIds(currentUserId), expected);
+}
+
+TEST_F(SlicedStoreTransactions, EndedAssignmentsOfAThousandsLongListGoAStretchOfRowsAtATime)
+{
+    // Stored rows over three stretches, every seventh ended by the reply's time.
+    const int count = 3 * static_cast<int>(SlicedStore::kStretchRows) + 10;
+    std::set<std::string> ended, open;
+    {
+        DBService::Batch batch;
+        for (int i = 0; i < count; ++i) {
+            const std::string id = std::to_string(2000 + i);
+            const bool over = i % 7 == 0;
+            storeRow(currentUserId, id, "0", "homework", over ? "2026-12-01 00:00:00" : "2030-01-01 00:00:00");
+            (over ? ended : open).insert(id);
+        }
+    }
+    auto storedOf = [&](const std::set<std::string>& ids) {
+        size_t n = 0;
+        for (const std::string& id : storedIds(currentUserId)) n += ids.count(id);
+        return n;
+    };
+    // The first stretch's ended rows go in one frame, the later ones wait
+    // for the frames after it.
+    SlicedStore* store = startStore(reply("2026-12-10", {assignment("9000")}), 0);
+    ASSERT_TRUE(driver.stepUntil([&] { return storedOf(ended) < ended.size(); }, 10.f));
+    EXPECT_GT(storedOf(ended), 0u) << "every ended row of " << count << " went in one frame";
+    finish(store);
+    EXPECT_EQ(storedOf(ended), 0u);
+    EXPECT_EQ(storedOf(open), open.size());
+    EXPECT_TRUE(DBService::syn_assignment_exists(currentUserId, "9000"));
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/MEMessageBox.h"
+#include "base/PendingWork.h"
 #include "assignments_support.h"
 #include "classroom/TaskSelect.h"
 #include "classroom/TeacherCoursewareList.h"
@@ -387,6 +388,9 @@ TEST_F(TaskSelectTest, ThousandsOfStoredRowsAreReadAPageAFrameNoneSkippedOrTwice
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isListingRead()) << "every stored row was read in the list's first frames";
     EXPECT_LT(list->getRows().size(), static_cast<size_t>(count));
+    // Whatever waits for the screen to rest (the replay's idle hold, settle) waits for the rest.
+    EXPECT_NE(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+        << "pending: " << numiko::PendingWork::describe();
     // Written between two pages, above and below the rows read so far.
     storeRow(currentUserId, "99999", "0");
     storeRow(currentUserId, "5", "0");
@@ -404,6 +408,8 @@ TEST_F(TaskSelectTest, ThousandsOfStoredRowsAreReadAPageAFrameNoneSkippedOrTwice
     EXPECT_EQ(seen.size(), static_cast<size_t>(count + 1)) << "rows were skipped";
     EXPECT_EQ(seen.count("5"), 1u) << "the row written below the pages read was skipped";
     EXPECT_EQ(titles(list).front(), "Homework 12098") << "the newest open one tops the open tab";
+    EXPECT_EQ(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+        << "pending once read: " << numiko::PendingWork::describe();
 }
 
 TEST_F(TaskSelectTest, AStoreLeftUnfinishedByItsListStillStoresTheWholeReply)
@@ -472,4 +478,37 @@ TEST_F(TaskSelectTest, LongServiceTextsEndWithAnEllipsisInsideTheirCells)
     }
     EXPECT_EQ(cut, 3) << "the name, the topic and the remark are cut";
     driver.saveShot("assignment_long_texts.png");
+}
+
+TEST_F(TaskSelectTest, AListThatAsksFromTheStartKeepsOnlyTheAssignmentsTheServiceSends)
+{
+    // 450 was stored by an earlier store; the service does not hold it any
+    // more (its whole list is 500 to 505).
+    const struct {
+        const char* label;
+        bool heldFromStart;  // that store was cut short and began from nothing
+    } cases[] = {
+        {"a store cut short that began from nothing: the whole list is asked for", true},
+        {"a finished store: only changes are asked for, and 450 stays", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DBService::syn_deleteRows(currentUserId, "syn_assignment", "user_id", currentUserId, "");
+        const std::string listName = DBService::syn_listName(currentUserId, "syn_assignment", "", "");
+        DBService::syn_storeEnds(listName);
+        storeRow(currentUserId, "450", "0");
+        if (c.heldFromStart) DBService::syn_storeBegins(listName, "0");
+        server->clearRequests();
+        TaskSelect* list = open(false);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(synced(list));
+        ASSERT_TRUE(driver.stepUntil([&] { return list->isListingRead(); }, 5.f));
+        EXPECT_EQ(server->requests("/get_assignments").at(0).params["max_updated"],
+                  c.heldFromStart ? "0" : "2026-12-01 08:00:00");
+        const std::string listed = ids(list->getRows());
+        if (c.heldFromStart)
+            EXPECT_EQ(listed, "505;504;502;501;");
+        else
+            EXPECT_NE(listed.find("450;"), std::string::npos) << listed;
+    }
 }

@@ -132,6 +132,44 @@ TEST_F(ServiceFile, ExistingTablesGetNoCreationTexts)
     EXPECT_EQ(existence, 1) << "the existence check runs once per table per run:\n" << allStatements();
 }
 
+// A file written before the lists' indices were added gets them when its
+// tables are first used, its rows kept; the run after finds them there.
+TEST_F(ServiceFile, AFileFromBeforeTheListIndicesGetsThemOnFirstUse)
+{
+    {
+        DBService service;
+        service.open();
+        db::RecordSet rs(service.getHandle());
+        ASSERT_TRUE(rs.query(
+            "CREATE TABLE syn_courseware(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,courseware_id INTEGER,"
+            "courseware_updated TEXT,book_id TEXT,courseware_icon TEXT,courseware_name TEXT,courseware_target TEXT,"
+            "courseware_type TEXT,courseware_level TEXT,courseware_note TEXT);"
+            "CREATE INDEX courseware_id_idx ON syn_courseware(courseware_id);"
+            "CREATE TABLE syn_assignment(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,assignment_id INTEGER,"
+            "assignment_updated TEXT,assignment_name TEXT,assignment_target TEXT,assignment_note TEXT,"
+            "assignment_type TEXT,assignment_timelimit TEXT,assignment_end_time TEXT,assignment_start_time TEXT,"
+            "assignment_submitted TEXT,assignment_taskid TEXT,assignment_themeid TEXT,overdue INTEGER);"
+            "CREATE INDEX assignment_id_idx ON syn_assignment(assignment_id);"
+            "INSERT INTO syn_courseware(user_id, courseware_id, courseware_type, courseware_updated, courseware_name) "
+            "VALUES (5, 1, 'courseware', '2026-12-01', 'Kept');"))
+            << allLog();
+        service.close();
+    }
+    EXPECT_EQ(DBService::syn_courseware_getName("5", "1", "courseware"), "Kept");
+    EXPECT_FALSE(DBService::syn_assignment_exists("5", "1"));
+    const std::set<std::string> indexes = schemaNames("index");
+    for (const char* name :
+         {"courseware_list_idx", "courseware_key_idx", "assignment_list_idx", "assignment_updated_idx"})
+        EXPECT_EQ(indexes.count(name), 1u) << name << " was not made";
+    EXPECT_TRUE(log.empty()) << allLog();
+
+    DBService::resetTableChecks();  // as a second run of the program
+    statements.clear();
+    EXPECT_EQ(DBService::syn_courseware_getName("5", "1", "courseware"), "Kept");
+    DBService::syn_assignment_exists("5", "1");
+    for (const std::string& s : statements) EXPECT_EQ(s.find("CREATE"), std::string::npos) << s;
+}
+
 // Before: the table's check was marked done even when its creation failed, so
 // it stayed missing for the whole run.
 TEST_F(ServiceFile, FailedCreationIsTriedAgainByTheNextOperation)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "database/sqlite.h"
 
 namespace {
 
@@ -248,4 +249,67 @@ TEST_F(ServiceSync, AssignmentsListFilterAndUpdate)
     bad["overdue"] = "";
     EXPECT_EQ(DBService::syn_assignment_insert(bad), 0);
     EXPECT_FALSE(DBService::syn_assignment_exists("5", "104"));
+}
+
+// A list of thousands is read a page at a time, its newest change looked up,
+// its rows found by id and gone over a stretch of rows at a time: a
+// statement doing that which reads or sorts the whole table makes a frame
+// that grows with the list.
+TEST_F(ServiceSync, ListStatementsFindTheirRowsThroughAnIndex)
+{
+    {
+        DBService::Batch batch;
+        for (int i = 1; i <= 6; ++i) {
+            const std::string id = std::to_string(i);
+            DBService::syn_courseware_insert(courseware("5", id, "courseware", "", "2026-12-0" + id, "c" + id));
+            DBService::syn_courseware_insert(courseware("5", id, "classroom", "3", "2026-12-0" + id, "k" + id));
+            DBService::syn_assignment_insert(assignment("5", id, "0", "2026-12-0" + id));
+            DBService::syn_courseware_practice_insert(link("5", id, "9" + id, "0", "assignment"));
+        }
+    }
+    clearCaptures();
+    for (const char* kind : {"courseware", "classroom"}) {
+        const DBService::Rows first = DBService::syn_courseware_getCoursewaresPage("5", kind, "3", {}, 2);
+        ASSERT_EQ(first.size(), 2u) << kind;
+        DBService::syn_courseware_getCoursewaresPage("5", kind, "3", first.back(), 2);
+    }
+    DBService::syn_getMaxValue("5", "courseware_updated", "syn_courseware", "", "courseware");
+    DBService::syn_getMaxValue("5", "courseware_updated", "syn_courseware", "3", "classroom");
+    DBService::syn_getMaxValue("5", "assignment_updated", "syn_assignment", "", "");
+    DBService::syn_exists("5", "2", "syn_courseware", "courseware");
+    DBService::syn_courseware_update(courseware("5", "2", "courseware", "", "2026-12-09", "c2"));
+    DBService::syn_deleteRows("5", "syn_courseware", "courseware_id", "3", "courseware");
+    const DBService::Rows listing = DBService::syn_assignment_getListingPage("5", "", "", 2);
+    ASSERT_EQ(listing.size(), 2u);
+    DBService::syn_assignment_getListingPage("5", listing.back().at("assignment_id"), listing.back().at("_ID"), 2);
+    DBService::syn_assignment_exists("5", "4");
+    const long long end = DBService::syn_stretchEnd("syn_assignment", 0, 3);
+    EXPECT_EQ(end, 3);
+    EXPECT_EQ(DBService::syn_assignment_getStretch("5", 0, end).size(), 3u);
+    EXPECT_EQ(DBService::syn_courseware_getStretch("5", "classroom", "3", 0, 4).size(), 2u);
+    EXPECT_EQ(DBService::syn_assignment_removeEnded("5", "2027", 0, end), 3);
+
+    const std::vector<std::string> observed = statements;
+    DBService service;
+    service.open();
+    int explained = 0;
+    for (const std::string& sql : observed) {
+        if (sql.find("from syn_courseware") == std::string::npos &&
+            sql.find("from syn_assignment") == std::string::npos)
+            continue;
+        if (sql.compare(0, 6, "select") != 0 && sql.compare(0, 6, "delete") != 0) continue;
+        std::string plan;
+        auto keep = [](void* out, int n, char** texts, char**) {
+            *static_cast<std::string*>(out) += std::string(texts[n - 1] ? texts[n - 1] : "") + "\n";
+            return 0;
+        };
+        ASSERT_EQ(sqlite3_exec(service.getHandle(), ("explain query plan " + sql).c_str(), keep, &plan, nullptr),
+                  SQLITE_OK)
+            << sql;
+        ++explained;
+        EXPECT_EQ(plan.find("SCAN TABLE syn_"), std::string::npos) << sql << "\n" << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+    }
+    service.close();
+    EXPECT_GE(explained, 18) << allStatements();
 }

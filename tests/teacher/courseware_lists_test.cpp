@@ -10,12 +10,14 @@
 #include "../accounts/accounts_support.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
+#include "base/PendingWork.h"
 #include "classroom/CoursewareRules.h"
 #include "classroom/Synchronous_Courseware.h"
 #include "learning/SlicedStore.h"
 #include "classroom/Synchronous_Practice.h"
 #include "classroom/TeacherMain.h"
 #include "database/DBService.h"
+#include "database/sqlite.h"
 #include "learning/ClassroomWayBack.h"
 #include "learning/PracticeState.h"
 #include "learning/Tem_Dynamic.h"
@@ -902,24 +904,172 @@ TEST_F(CoursewareLists, ALongListIsStoredOverManyFramesAndOnlyCardsNearTheScreen
     ASSERT_TRUE(done);
     EXPECT_GE(partial.size(), 10u) << "the reply was written in " << partial.size() + 1 << " frames";
     ASSERT_EQ(strip->getRows().size(), 60u);
-    // Opened again (no empty-list notice over it now): every card stands in
-    // the strip; only those within a screen of the view have their name drawn.
+    // Opened again (no empty-list notice over it now): only the cards within
+    // a screen of the view stand in the strip, each with its name, the
+    // highest id (159) in the middle.
     strip = open(0, false);
     ASSERT_NE(strip, nullptr);
     CCNode* cards = strip->listContainer();
-    ASSERT_EQ(cards->getChildrenCount(), 60u);
-    int named = 0;
-    for (unsigned i = 0; i < cards->getChildrenCount(); ++i)
-        named += static_cast<CCNode*>(cards->getChildren()->objectAtIndex(i))->getChildrenCount() > 0;
-    EXPECT_GT(named, 0);
-    EXPECT_LT(named, 20) << named << " of 60 cards were dressed";
-    // Dragging the strip dresses the cards it brings near.
+    auto standing = [&] {
+        std::set<int> ids;
+        for (CCNode* card : childrenOf(cards)) {
+            EXPECT_GT(card->getChildrenCount(), 0u) << "card " << card->getTag() << " has no name";
+            ids.insert(card->getTag());
+        }
+        return ids;
+    };
+    std::set<int> first = standing();
+    EXPECT_EQ(first.count(159), 1u);
+    EXPECT_EQ(first.count(100), 0u) << "the card 59 places left of the middle was made";
+    EXPECT_LT(first.size(), 20u) << first.size() << " of 60 cards stand in the strip";
+    // Dragging the strip brings the cards it passes and lets those far
+    // behind it go: at its far end the last card (id 100) is there and the
+    // first is not.
+    const float spacing = 1.1f * cards->getChildByTag(159)->getContentSize().width;
     driver.drag(ccp(200, 400), ccp(1100, 400), 8);
     driver.advance(2);
-    int namedAfter = 0;
-    for (unsigned i = 0; i < cards->getChildrenCount(); ++i)
-        namedAfter += static_cast<CCNode*>(cards->getChildren()->objectAtIndex(i))->getChildrenCount() > 0;
-    EXPECT_GT(namedAfter, named) << "the cards the drag brought near have no names";
-    driver.advanceSeconds(0.5f);
+    EXPECT_EQ(standing().count(152), 1u) << "the cards the drag brought near were not made";
+    cards->stopAllActions();
+    cards->setPositionX(59 * spacing);
+    driver.advance(2);
+    const std::set<int> last = standing();
+    EXPECT_EQ(last.count(100), 1u);
+    EXPECT_EQ(last.count(159), 0u) << "a card far behind the view was kept";
+    EXPECT_LT(last.size(), 20u) << last.size() << " of 60 cards stand in the strip";
+    EXPECT_EQ(Synchronous_Courseware::centredCardIndex, 59) << "the last card stands in the middle";
     driver.saveShot("classroom_strip_dragged.png");
+}
+
+TEST_F(CoursewareLists, AListThatAsksFromTheStartKeepsOnlyTheCoursewaresTheServiceSends)
+{
+    // 9999 was stored by an earlier store; the service does not hold it any
+    // more. The same id in the collection, and a classroom courseware of
+    // another book, belong to other lists.
+    const struct {
+        int mode;
+        bool heldFromStart;  // that store was cut short and began from nothing
+    } cases[] = {{2, true}, {2, false}, {0, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode
+                                        << (c.heldFromStart ? ", a store cut short that began from nothing"
+                                                            : ", a finished store: only changes are asked for"));
+        const cw::Kind& kind = cw::kindOf(c.mode);
+        const std::string book = c.mode == 0 ? currentBookId : std::string();
+        const std::string listName = DBService::syn_listName(currentUserId, "syn_courseware", book, kind.text);
+        DBService::syn_deleteRows(currentUserId, "syn_courseware", "user_id", currentUserId, "");
+        DBService::syn_storeEnds(listName);
+        store(c.mode, reply(c.mode, element(c.mode, "9999", "2026-11-01", practiceJson("99"))));
+        store(3, reply(3, element(3, "9999", "2026-11-01", "")));
+        currentBookId = "101";
+        store(0, reply(0, element(0, "9998", "2026-11-01", "")));
+        currentBookId = "301";
+        if (c.heldFromStart) DBService::syn_storeBegins(listName, "0");
+
+        Synchronous_Courseware* list = sync(c.mode);
+        ASSERT_TRUE(stepUntil(driver, [&] { return list->isListingRead(); }));
+        const std::vector<std::string> listed = ids(list->getRows(), "courseware_id");
+        EXPECT_FALSE(listed.empty());
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), "9999"), c.heldFromStart ? 0 : 1);
+        EXPECT_EQ(links("9999", kind.text).empty(), c.heldFromStart);
+        EXPECT_EQ(DBService::syn_courseware_getName(currentUserId, "9999", "collection"), "Courseware 9999");
+        EXPECT_EQ(ids(DBService::syn_courseware_getCoursewares(currentUserId, "classroom", "101"), "courseware_id"),
+                  std::vector<std::string>{"9998"});
+    }
+}
+
+TEST_F(CoursewareLists, ThousandsOfStoredCoursewaresAreReadAPageAFrameNoneSkippedOrTwice)
+{
+    const double budget = Synchronous_Courseware::listingSeconds;
+    Synchronous_Courseware::listingSeconds = 0;  // one page a frame
+    const int count = 5 * Synchronous_Courseware::kListingPage + 50;
+    for (int mode : {2, 0}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        DBService::syn_deleteRows(currentUserId, "syn_courseware", "user_id", currentUserId, "");
+        {
+            // Stamps repeat (a hundred rows share each), so pages also part rows of one stamp.
+            DBService::Batch batch;
+            for (int i = 0; i < count; ++i)
+                DBService::syn_courseware_insert(cw::coursewareRow(
+                    mode,
+                    parse(element(mode, std::to_string(20000 + i), "2026-11-" + std::to_string(10 + i / 100), "")),
+                    currentUserId, currentBookId));
+        }
+        // A row without a change stamp (written by an older program) comes last.
+        {
+            DBService db;
+            db.open();
+            sqlite3_exec(
+                db.getHandle(),
+                ("insert into syn_courseware(user_id, courseware_id, courseware_type, book_id) values (10, 5, '" +
+                 std::string(cw::kindOf(mode).text) + "', '301');")
+                    .c_str(),
+                nullptr, nullptr, nullptr);
+            db.close();
+        }
+        Synchronous_Courseware* list = open(mode, false);
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->isListingRead()) << "every stored row was read in the list's first frames";
+        EXPECT_LT(list->getRows().size(), static_cast<size_t>(count));
+        EXPECT_FALSE(showsMessage(driver, mode == 0 ? "teacher_no_classroom" : "teacher_no_teachingplan"));
+        // Whatever waits for the screen to rest (the replay's idle hold, settle) waits for the rest.
+        EXPECT_NE(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+            << "pending: " << numiko::PendingWork::describe();
+        // Written between two pages, at the top of the list and at its end.
+        store(mode, reply(mode, element(mode, "99999", "2026-12-31", "") + "," + element(mode, "1", "2026-01-01", "")));
+        ASSERT_TRUE(stepUntil(
+            driver, [&] { return list->isListingRead(); }, 15.f));
+        EXPECT_EQ(numiko::PendingWork::describe().find("list reading"), std::string::npos)
+            << "pending once read: " << numiko::PendingWork::describe();
+        std::set<std::string> seen;
+        for (const DBService::Row& row : list->getRows())
+            EXPECT_TRUE(seen.insert(row.at("courseware_id")).second)
+                << "courseware " << row.at("courseware_id") << " listed twice";
+        EXPECT_EQ(seen.size(), static_cast<size_t>(count + 2)) << "rows were skipped";
+        EXPECT_EQ(seen.count("1"), 1u) << "the row written below the pages read was skipped";
+        // The order is the stored lists' own, whatever the pages.
+        std::vector<std::string> all =
+            ids(DBService::syn_courseware_getCoursewares(currentUserId, cw::kindOf(mode).text, currentBookId),
+                "courseware_id");
+        all.erase(std::remove(all.begin(), all.end(), "99999"), all.end());
+        std::vector<std::string> listed = ids(list->getRows(), "courseware_id");
+        listed.erase(std::remove(listed.begin(), listed.end(), "99999"), listed.end());
+        EXPECT_EQ(listed, all);
+        // A row without a stamp comes last in the list by change; the
+        // classroom's goes by id.
+        EXPECT_EQ(listed.back(), mode == 2 ? "5" : "1");
+        if (mode == 2) {
+            EXPECT_NEAR(list->getListY(), 0.9f * screenHeight - 150.f * (count + 2), 0.5f)
+                << "the bound counts every row";
+        }
+    }
+    Synchronous_Courseware::listingSeconds = budget;
+}
+
+TEST(CoursewareStrip, TheCardsNearTheViewAreFoundFromTheStripsPlace)
+{
+    // A 1366-wide screen, cards 363 apart; card i stands at x + 683 + 363 (origin − i).
+    const struct {
+        size_t count;
+        int origin;
+        float x, margin;
+        long first, last;
+    } cases[] = {
+        {60, 0, 0, 1, 0, 5},           // the first card in the middle, a screen to each side
+        {3, 0, 0, 1, 0, 2},            // a short strip
+        {60, 0, 0, 0, 0, 1},           // on the screen only
+        {60, 3, 0, 0, 2, 4},           // rebuilt with card 3 in the middle
+        {60, 0, 59 * 363, 1, 54, 59},  // dragged to its end
+        {60, 0, -10000, 1, 0, -1},     // dragged past its first card: none near
+        {0, 0, 0, 1, 0, -1},           // no cards
+    };
+    for (const auto& c : cases) {
+        const courseware::CardRange range = courseware::stripCardsNear(c.count, c.origin, c.x, 1366, 363, c.margin);
+        const bool none = range.first > range.last;
+        if (c.first > c.last)
+            EXPECT_TRUE(none) << "count " << c.count << " x " << c.x << ": cards " << range.first << ".." << range.last;
+        else
+            EXPECT_TRUE(!none && range.first == c.first && range.last == c.last)
+                << "count " << c.count << " origin " << c.origin << " x " << c.x << " margin " << c.margin << ": cards "
+                << range.first << ".." << range.last << ", expected " << c.first << ".." << c.last;
+    }
 }
