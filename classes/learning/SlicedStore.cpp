@@ -55,6 +55,10 @@ SlicedStore::State SlicedStore::state()
         reader->release();
         reader = nullptr;
     }
+    // The store counts as pending until its owner has seen it end, so that
+    // whatever the owner does next (a list read back from the database)
+    // begins before anything waiting for a resting screen looks again.
+    if (current == State::Stored) storing.end();
     return current;
 }
 
@@ -132,7 +136,6 @@ void SlicedStore::writeSlice(float)
     if (more) return;
     gWriting = nullptr;
     current = State::Stored;
-    storing.end();
     // Last: the scheduler may hold the last reference.
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(SlicedStore::writeSlice), this);
 }

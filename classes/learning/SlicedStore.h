@@ -122,5 +122,5 @@ private:
     bool prepared = false;
     size_t next = 0;
     bool finished = false;
-    numiko::PendingWork::Job storing;  // from store() until the last slice is committed
+    numiko::PendingWork::Job storing;  // from store() until the owner has seen it stored
 };
