@@ -11,7 +11,8 @@
 #     and CPU share;
 #   - the scratch pad over the practice's question page: the memory it adds
 #     when it opens, after strokes (pens and the eraser), when it opens again
-#     with its drawing kept, and 30 s later; its wake-ups and CPU while open
+#     with its drawing kept, and 30 s later, with strokes of some 300 design
+#     points and (padlong) of some 1,100; its wake-ups and CPU while open
 #     and still; its strokes: CPU share and the time from a move of the mouse
 #     to the window's pixels changing under it (median / 90th percentile);
 #   - the painting editor's canvas (the play-house's painting gallery, a new
@@ -28,7 +29,7 @@
 #   PROBE_WINDOWS=1284x722 bench/window_probe.sh   # one window size only
 #   PROBE_LOADS=quiet bench/window_probe.sh        # strokes on a quiet core only
 #   PROBE_ROUNDS=5 bench/window_probe.sh           # stroke rounds per load (3)
-#   PROBE_ONLY="pad canvas" bench/window_probe.sh  # some of: start menu pad canvas summary result
+#   PROBE_ONLY="pad canvas" bench/window_probe.sh  # some of: start menu pad padlong canvas summary result
 #   NUMIKO_RENDERER=opengl bench/window_probe.sh   # the same with another renderer
 #   NUMIKO_PROBE_KEEP=dir bench/window_probe.sh    # keeps the logs and latencies
 #   NUMIKO_PROBE_SMAPS=dir bench/window_probe.sh   # keeps /proc/<pid>/smaps of each memory sample
@@ -49,7 +50,7 @@ CORE=${PROBE_CPU:-7}
 WINDOWS=${PROBE_WINDOWS:-1284x722 1366x768}
 LOADS=${PROBE_LOADS:-quiet busy}
 ROUNDS=${PROBE_ROUNDS:-3}
-ONLY=${PROBE_ONLY:-start menu pad canvas summary result}
+ONLY=${PROBE_ONLY:-start menu pad padlong canvas summary result}
 for f in "$PROGRAM" "$STANDIN" "$XDRIVE"; do
   [ -x "$f" ] || { echo "window_probe: $f is not built" >&2; exit 2; }
 done
@@ -240,48 +241,63 @@ canvasRounds() {
   done
 }
 
+# padProbe <short | long>: the scratch pad, with three strokes of about 300
+# design points (those the probe's counted road drew before) or three across
+# the pad (about 1,100 points each); the long run gives the memory rows only.
 padProbe() {
-  launch firstbook pad
+  kind=$1
+  launch firstbook "pad-$kind"
   xHintAway
   xToChapters
   xToPractice
   sleep 1.5
   alive
-  page=$(rss question-page)
+  page=$(rss "$kind-question-page")
   xtap 56 56 1
   xtap 217 58 2
   sleep 1.5
-  opened=$(rss pad-open)
-  # Open and still: how often the program wakes, and what it costs (the
-  # toolbox's sound played some 4 s before).
-  quiet=$(stillFor 5)
-  row "question page RSS" "$(mib "$page") MiB"
-  row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
-  row "scratch pad open and still" "$quiet"
-  # Three strokes, those the probe's counted road drew before: a black one,
-  # the tool bar, the red pen and a stroke, the eraser over the first one.
-  xstrokes Numiko 500 200 800 260 >/dev/null
+  opened=$(rss "$kind-pad-open")
+  if [ "$kind" = short ]; then
+    # Open and still: how often the program wakes, and what it costs (the
+    # toolbox's sound played some 4 s before).
+    quiet=$(stillFor 5)
+    row "question page RSS" "$(mib "$page") MiB"
+    row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
+    row "scratch pad open and still" "$quiet"
+  fi
+  # Three strokes: a black one, the tool bar, the red pen and a stroke, the
+  # eraser over the first one.
+  if [ "$kind" = short ]; then
+    set -- 500 200 800 260 500 150 800 150 520 204 780 256
+  else
+    set -- 150 200 1250 420 150 600 1250 150 170 204 1230 416
+  fi
+  xstrokes Numiko "$1" "$2" "$3" "$4" >/dev/null
   xtap 40 42 2
   xtap 60 451.84 1
-  xstrokes Numiko 500 150 800 150 >/dev/null
+  xstrokes Numiko "$5" "$6" "$7" "$8" >/dev/null
   xtap 60 618 1
-  xstrokes Numiko 520 204 780 256 >/dev/null
+  xstrokes Numiko "$9" "${10}" "${11}" "${12}" >/dev/null
   sleep 2
   alive
-  drawn=$(rss pad-strokes)
-  row "scratch pad still after strokes" "$(stillFor 5)"
+  drawn=$(rss "$kind-pad-strokes")
+  if [ "$kind" = short ]; then row "scratch pad still after strokes" "$(stillFor 5)"; fi
   # Closed (its drawing saved) and opened again.
   xtap 60 720 2.5
   xtap 56 56 1
   xtap 217 58 2
   sleep 1.5
-  reopened=$(rss pad-reopened)
+  reopened=$(rss "$kind-pad-reopened")
   sleep 30
   alive
-  still=$(rss pad-30s-still)
-  row "after three strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
-  row "reopened with its drawing, RSS added" "$(added $((reopened - page))) MiB"
+  still=$(rss "$kind-pad-30s-still")
+  row "after three $kind strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
+  row "  reopened with its drawing, RSS added" "$(added $((reopened - page))) MiB"
   row "  and 30 s later, RSS added" "$(added $((still - page))) MiB"
+  if [ "$kind" = long ]; then
+    finish
+    return
+  fi
   # Pen strokes on the reopened pad, on a quiet and on a busy core.
   padRow=0
   for load in $LOADS; do
@@ -417,7 +433,8 @@ for window in $WINDOWS; do
     case $what in
       start) startProbe ;;
       menu) menuProbe ;;
-      pad) padProbe ;;
+      pad) padProbe short ;;
+      padlong) padProbe long ;;
       canvas)
         if [ -n "$TUX_PID" ]; then
           # Tux Paint's paint brush of the pencil's width: the second row's
