@@ -610,8 +610,10 @@ TEST(CanvasMemory, ACanvasShownScaledReadsOnlyTheBlocksDrawnInto)
         drv.advance();
     }
     r->releaseScaledCopies();
-    const long grown = canvasTestResidentKiB() - before;
+    [[maybe_unused]] const long grown = canvasTestResidentKiB() - before;
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps the copy's freed buffers aside
     EXPECT_LT(grown, 2048) << "resident memory grew by " << grown << " KiB showing two 8 x 8 marks of a canvas";
+#endif
 }
 
 // Pages that a clear to transparent or the eraser left holding only zeros go
@@ -661,8 +663,10 @@ TEST(CanvasMemory, PagesEmptiedByAClearOrTheEraserGoBackOnceTheScreenIsStill)
         // The loop's wait for the pupil, long enough for the screen to count
         // as still.
         for (int i = 0; i < 3; ++i) CCApplication::waitForNextFrame(SDL_GetPerformanceCounter());
-        const long still = canvasTestResidentKiB();
+        [[maybe_unused]] const long still = canvasTestResidentKiB();
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps the read-back pixels' freed buffer aside
         EXPECT_LT(still - made, 2048) << c.name << ": the canvas still holds " << still - made << " KiB";
+#endif
         canvas->removeFromParent();
         drv.advance();
     }
