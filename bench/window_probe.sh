@@ -6,9 +6,13 @@
 # the window a 1366x768 screen leaves, and 1366x768 itself):
 #   - the returning pupil's first screen (the start hint over the main menu)
 #     and the main menu after it: resident memory (VmRSS) once idle;
+#   - the main menu still, 8 s after a sound (the question page's toolbox):
+#     wake-ups a second of all the program's threads (and of the main thread)
+#     and CPU share;
 #   - the scratch pad over the practice's question page: the memory it adds
 #     when it opens, after strokes (pens and the eraser), when it opens again
-#     with its drawing kept, and 30 s later; its wake-ups and CPU while open
+#     with its drawing kept, and 30 s later, with strokes of some 300 design
+#     points and (padlong) of some 1,100; its wake-ups and CPU while open
 #     and still; its strokes: CPU share and the time from a move of the mouse
 #     to the window's pixels changing under it (median / 90th percentile);
 #   - the painting editor's canvas (the play-house's painting gallery, a new
@@ -25,13 +29,14 @@
 #   PROBE_WINDOWS=1284x722 bench/window_probe.sh   # one window size only
 #   PROBE_LOADS=quiet bench/window_probe.sh        # strokes on a quiet core only
 #   PROBE_ROUNDS=5 bench/window_probe.sh           # stroke rounds per load (3)
-#   PROBE_ONLY="pad canvas" bench/window_probe.sh  # some of: start pad canvas summary result
+#   PROBE_ONLY="pad canvas" bench/window_probe.sh  # some of: start menu pad padlong canvas summary result
 #   NUMIKO_RENDERER=opengl bench/window_probe.sh   # the same with another renderer
 #   NUMIKO_PROBE_KEEP=dir bench/window_probe.sh    # keeps the logs and latencies
 #   NUMIKO_PROBE_SMAPS=dir bench/window_probe.sh   # keeps /proc/<pid>/smaps of each memory sample
 #
 # Each screen is reached by taps with time to settle; memory is read after
-# 1.5 s or more of stillness, CPU from /proc/<pid>/stat over the stated time.
+# 1.5 s or more of stillness, CPU from /proc/<pid>/stat over the stated time
+# (on a still screen from each thread's /proc/<pid>/task/<tid>/schedstat).
 # Only the preparation of the pupils' data (a registration that downloads the
 # book) runs as a counted road, headless, in a process of its own.
 set -eu
@@ -45,7 +50,7 @@ CORE=${PROBE_CPU:-7}
 WINDOWS=${PROBE_WINDOWS:-1284x722 1366x768}
 LOADS=${PROBE_LOADS:-quiet busy}
 ROUNDS=${PROBE_ROUNDS:-3}
-ONLY=${PROBE_ONLY:-start pad canvas summary result}
+ONLY=${PROBE_ONLY:-start menu pad padlong canvas summary result}
 for f in "$PROGRAM" "$STANDIN" "$XDRIVE"; do
   [ -x "$f" ] || { echo "window_probe: $f is not built" >&2; exit 2; }
 done
@@ -87,7 +92,29 @@ rss() {
   fi
   awk '$1 == "VmRSS:" { print $2 }' "/proc/$PROGRAM_PID/status" 2>/dev/null
 }
-wakes() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$PROGRAM_PID/task/$PROGRAM_PID/status" 2>/dev/null; }
+# threadWakes <file>: each of the program's threads (the loop, the sound
+# device's, any worker), "tid wake-ups cpu-ns" a line: how often it has woken
+# from a wait so far (voluntary context switches) and its CPU time.
+threadWakes() {
+  for t in /proc/"$PROGRAM_PID"/task/*; do
+    w=$(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "$t/status" 2>/dev/null) || continue
+    c=$(awk '{ print $1 }' "$t/schedstat" 2>/dev/null) || continue
+    if [ -n "$w" ] && [ -n "$c" ]; then echo "${t##*/} $w $c"; fi
+  done >"$1"
+}
+# stillFor <seconds>: the program's wake-ups a second over that time, of all its
+# threads (one that ended meanwhile is left out, one that began counts whole)
+# and of the main thread, and the share of a core they took.
+stillFor() {
+  threadWakes "$WORK/wakes0.txt"
+  sleep "$1"
+  threadWakes "$WORK/wakes1.txt"
+  awk -v s="$1" -v main="$PROGRAM_PID" '
+    NR == FNR { w[$1] = $2; c[$1] = $3; next }
+    { d = $2 - w[$1]; all += d; cpu += $3 - c[$1]; if ($1 == main) m = d }
+    END { printf "%.1f wake-ups/s (main thread %.1f), CPU %.2f %%\n", all / s, m / s, cpu / s / 1e7 }' \
+    "$WORK/wakes0.txt" "$WORK/wakes1.txt"
+}
 now() { date +%s.%N; }
 share() { awk -v a="$1" -v b="$2" -v s="$3" -v hz="$HZ" 'BEGIN { printf "%.1f", 100 * (b - a) / hz / s }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
@@ -214,52 +241,63 @@ canvasRounds() {
   done
 }
 
+# padProbe <short | long>: the scratch pad, with three strokes of about 300
+# design points (those the probe's counted road drew before) or three across
+# the pad (about 1,100 points each); the long run gives the memory rows only.
 padProbe() {
-  launch firstbook pad
+  kind=$1
+  launch firstbook "pad-$kind"
   xHintAway
   xToChapters
   xToPractice
   sleep 1.5
   alive
-  page=$(rss question-page)
+  page=$(rss "$kind-question-page")
   xtap 56 56 1
   xtap 217 58 2
   sleep 1.5
-  opened=$(rss pad-open)
-  # Open and still: how often the program wakes, and what it costs.
-  w0=$(wakes) t0=$(ticks "$PROGRAM_PID")
-  sleep 5
-  w1=$(wakes) t1=$(ticks "$PROGRAM_PID")
-  row "question page RSS" "$(mib "$page") MiB"
-  row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
-  row "scratch pad open and still" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.1f", (b - a) / 5 }') wake-ups/s, CPU $(share "$t0" "$t1" 5) %"
-  # Three strokes, those the probe's counted road drew before: a black one,
-  # the tool bar, the red pen and a stroke, the eraser over the first one.
-  xstrokes Numiko 500 200 800 260 >/dev/null
+  opened=$(rss "$kind-pad-open")
+  if [ "$kind" = short ]; then
+    # Open and still: how often the program wakes, and what it costs (the
+    # toolbox's sound played some 4 s before).
+    quiet=$(stillFor 5)
+    row "question page RSS" "$(mib "$page") MiB"
+    row "scratch pad open, RSS added" "$(added $((opened - page))) MiB"
+    row "scratch pad open and still" "$quiet"
+  fi
+  # Three strokes: a black one, the tool bar, the red pen and a stroke, the
+  # eraser over the first one.
+  if [ "$kind" = short ]; then
+    set -- 500 200 800 260 500 150 800 150 520 204 780 256
+  else
+    set -- 150 200 1250 420 150 600 1250 150 170 204 1230 416
+  fi
+  xstrokes Numiko "$1" "$2" "$3" "$4" >/dev/null
   xtap 40 42 2
   xtap 60 451.84 1
-  xstrokes Numiko 500 150 800 150 >/dev/null
+  xstrokes Numiko "$5" "$6" "$7" "$8" >/dev/null
   xtap 60 618 1
-  xstrokes Numiko 520 204 780 256 >/dev/null
+  xstrokes Numiko "$9" "${10}" "${11}" "${12}" >/dev/null
   sleep 2
   alive
-  drawn=$(rss pad-strokes)
-  w0=$(wakes) t0=$(ticks "$PROGRAM_PID")
-  sleep 5
-  w1=$(wakes) t1=$(ticks "$PROGRAM_PID")
-  row "scratch pad still after strokes" "$(awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.1f", (b - a) / 5 }') wake-ups/s, CPU $(share "$t0" "$t1" 5) %"
+  drawn=$(rss "$kind-pad-strokes")
+  if [ "$kind" = short ]; then row "scratch pad still after strokes" "$(stillFor 5)"; fi
   # Closed (its drawing saved) and opened again.
   xtap 60 720 2.5
   xtap 56 56 1
   xtap 217 58 2
   sleep 1.5
-  reopened=$(rss pad-reopened)
+  reopened=$(rss "$kind-pad-reopened")
   sleep 30
   alive
-  still=$(rss pad-30s-still)
-  row "after three strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
-  row "reopened with its drawing, RSS added" "$(added $((reopened - page))) MiB"
+  still=$(rss "$kind-pad-30s-still")
+  row "after three $kind strokes (pens, eraser), RSS added" "$(added $((drawn - page))) MiB"
+  row "  reopened with its drawing, RSS added" "$(added $((reopened - page))) MiB"
   row "  and 30 s later, RSS added" "$(added $((still - page))) MiB"
+  if [ "$kind" = long ]; then
+    finish
+    return
+  fi
   # Pen strokes on the reopened pad, on a quiet and on a busy core.
   padRow=0
   for load in $LOADS; do
@@ -293,6 +331,24 @@ startProbe() {
   menu=$(rss main-menu)
   row "first screen (start hint over the menu) RSS" "$(mib "$hint") MiB"
   row "main menu after the hint RSS" "$(mib "$menu") MiB"
+  finish
+}
+
+# The main menu after a sound: the question page (which loads its sounds),
+# the toolbox opened (its sound), then back through the practice list and the
+# chapters to the main menu; still there, how often the program wakes.
+menuProbe() {
+  launch firstbook menu
+  xHintAway
+  xToChapters
+  xToPractice
+  xtap 56 56 1
+  xtap 48 720 2
+  xtap 48 720 2
+  xtap 48 720 2
+  sleep 5
+  alive
+  row "main menu still, 8 s after a sound" "$(stillFor 10)"
   finish
 }
 
@@ -376,7 +432,9 @@ for window in $WINDOWS; do
   for what in $ONLY; do
     case $what in
       start) startProbe ;;
-      pad) padProbe ;;
+      menu) menuProbe ;;
+      pad) padProbe short ;;
+      padlong) padProbe long ;;
       canvas)
         if [ -n "$TUX_PID" ]; then
           # Tux Paint's paint brush of the pencil's width: the second row's

@@ -8,6 +8,12 @@ namespace CocosDenshion {
 // falls back to SDL's silent "dummy" driver: everything keeps working (ids,
 // loops, stopping), only nothing is heard. Nothing here ever fails the
 // program; a missing or unreadable file is logged and ignored. Main thread only.
+//
+// The device is closed once nothing has sounded (played, or paused and able
+// to resume) for getQuietAfter seconds, and opened again by the next sound:
+// while it is open, its thread wakes for every buffer it mixes, silence
+// included. Decoded effects stay loaded meanwhile; a track that is not
+// playing is loaded again when played.
 class SimpleAudioEngine {
 public:
     static SimpleAudioEngine* sharedEngine();
@@ -43,10 +49,15 @@ public:
     void unloadEffect(const char* pszFilePath);
 
     // Not in the 2.x API, for tests and diagnostics: whether the effect with
-    // this id is still sounding (or paused), and the SDL audio driver in use
-    // ("dummy" without a device, "" when even that failed).
+    // this id is still sounding (or paused), and the SDL audio driver last
+    // used ("dummy" without a device, "" when even that failed).
     bool isEffectPlaying(unsigned int nSoundId);
     const char* getAudioDriverName();
+    // Whether the device is open now (its thread running).
+    bool isDeviceOpen();
+    // Seconds without a sound after which the device is closed.
+    static constexpr double kDefaultQuietAfter = 3.0;
+    static void setQuietAfter(double seconds);
     // Loaded effects stay in memory (decoded samples) so that they start at
     // once. Each call starts a new period and frees the effects preloaded or
     // played neither in this period nor in the one before, unless they are

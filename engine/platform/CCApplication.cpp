@@ -102,6 +102,8 @@ public:
             // of a stroke) goes back to the system with them.
             if (r->getScaledCopyCount() > 0 || r->getKeptTurnPixels() > 0) CCDirector::requestHeapTrim();
             r->releaseScaledCopies();
+            // And the pages of canvases that strokes rubbed out.
+            r->releaseEmptiedTargetPages();
             m_released = true;
         }
     }

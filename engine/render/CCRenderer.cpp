@@ -315,6 +315,7 @@ void CCRenderer::shutdown()
     m_pScratch = nullptr;
     m_scratchW = m_scratchH = 0;
     releaseScaledCopies();
+    m_targetMemory.clear();
     if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
     m_pRenderer = nullptr;
     m_pWindow = nullptr;
@@ -513,6 +514,8 @@ void CCRenderer::clear(const ccColor4F& color)
                 noteChangedInTarget(current().sdl, current().width, current().height,
                                     SDL_Rect{x0, y0, x1 - x0, y1 - y0});
             target->forgetDrawn();
+            // The clear wrote every page of it.
+            noteEmptiedInTarget(current(), 0, current().height);
         } else
             noteDrawnInTarget(0, 0, (float)current().width, (float)current().height);
     }
@@ -814,9 +817,89 @@ SDL_Texture* CCRenderer::createRenderTarget(int width, int height)
         // The clear lands first; then the pages it left empty go back.
         SDL_RenderFlush(m_pRenderer);
         targetpages::releaseZeroPages(pixels);
+        m_targetMemory[t] = TargetMemory{pixels.start, pixels.size, width * 4};
     }
     restoreState();
     return t;
+}
+
+void CCRenderer::destroyTexture(SDL_Texture* texture)
+{
+    if (!texture) return;
+    forgetScaledCopies(texture);
+    m_targetMemory.erase(texture);
+    SDL_DestroyTexture(texture);
+}
+
+void CCRenderer::noteEmptiedInTarget(const Target& target, int y0, int y1)
+{
+    auto it = m_targetMemory.find(target.sdl);
+    if (it == m_targetMemory.end() || y0 >= y1) return;
+    TargetMemory& m = it->second;
+    m.texture = target.texture;
+    if (m.emptiedY0 >= m.emptiedY1) {
+        m.emptiedY0 = y0;
+        m.emptiedY1 = y1;
+    } else {
+        m.emptiedY0 = std::min(m.emptiedY0, y0);
+        m.emptiedY1 = std::max(m.emptiedY1, y1);
+    }
+}
+
+void CCRenderer::releaseEmptiedTargetPages()
+{
+    sync();
+    // The eraser's scratch target is as large as the largest stroke it took
+    // off at once.
+    if (m_pScratch) SDL_DestroyTexture(m_pScratch);
+    m_pScratch = nullptr;
+    m_scratchW = m_scratchH = 0;
+    if (m_targetMemory.empty()) return;
+    if (m_pRenderer) SDL_RenderFlush(m_pRenderer);
+    for (auto& entry : m_targetMemory) {
+        TargetMemory& m = entry.second;
+        if (m.emptiedY0 >= m.emptiedY1) continue;
+        // The rows' bytes lie a little past their place in the block (SDL's
+        // header and alignment come first): a row more, and only pages that
+        // hold nothing but zeros go.
+        forgetEmptiedBlocks(entry.first, m);
+        const size_t from = std::min(m.size, (size_t)m.emptiedY0 * (size_t)m.pitch);
+        const size_t to = std::min(m.size, ((size_t)m.emptiedY1 + 1) * (size_t)m.pitch);
+        targetpages::releaseZeroPages(targetpages::Block{static_cast<char*>(m.start) + from, to - from});
+        m.emptiedY0 = m.emptiedY1 = 0;
+    }
+}
+
+void CCRenderer::forgetEmptiedBlocks(SDL_Texture* target, const TargetMemory& memory)
+{
+    CCTexture2D* texture = memory.texture;
+    if (!m_pRenderer || !texture) return;
+    const int width = (int)texture->getPixelsWide(), block = CCTexture2D::kDrawnBlock;
+    const int blocks = (width + block - 1) / block;
+    std::vector<uint32_t> row((size_t)width);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    for (int y = std::max(0, memory.emptiedY0); y < std::min((int)texture->getPixelsHigh(), memory.emptiedY1); ++y) {
+        for (int b = 0; b < blocks;) {
+            if (!texture->isBlockDrawn(b, y)) {
+                ++b;
+                continue;
+            }
+            // A run of drawn blocks, read at once (its pages were written).
+            int e = b;
+            while (e < blocks && texture->isBlockDrawn(e, y)) ++e;
+            const SDL_Rect run{b * block, y, std::min(width, e * block) - b * block, 1};
+            if (SDL_RenderReadPixels(m_pRenderer, &run, SDL_PIXELFORMAT_ARGB8888, row.data(), run.w * 4) == 0) {
+                for (int k = b; k < e; ++k) {
+                    const uint32_t* texels = row.data() + (k - b) * block;
+                    const int n = std::min(block, width - k * block);
+                    if (std::all_of(texels, texels + n, [](uint32_t t) { return t == 0; }))
+                        texture->forgetDrawnBlock(k, y);
+                }
+            }
+            b = e;
+        }
+    }
+    restoreState();
 }
 
 bool CCRenderer::makeReadableCopy(CCTexture2D* target, CCTexture2D*& copy)
@@ -880,6 +963,88 @@ void CCRenderer::noteDrawnInTarget(float minX, float minY, float maxX, float max
     const int x1 = (int)std::ceil(maxX) + 2, y1 = (int)std::ceil(maxY) + 2;
     t.texture->noteDrawn(x0, y0, x1, y1);
     noteChangedInTarget(t.sdl, t.width, t.height, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+}
+
+bool CCRenderer::noteDrawnTexels(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend)
+{
+    // Blended over what lies below, a transparent texel leaves the target as
+    // it was.
+    if (m_targets.empty() || !m_targets.back().texture || !texture || texture->isRenderTarget() || !m_bSoftware)
+        return false;
+    if (blend.dst != GL_ONE_MINUS_SRC_ALPHA || (blend.src != GL_SRC_ALPHA && blend.src != GL_ONE)) return false;
+    // An upright rectangle of the picture: x follows u alone, y v alone.
+    const Target& t = current();
+    const CCAffineTransform& m = m_matrix;
+    auto project = [&](const ccVertex3F& p, float& x, float& y) {
+        x = t.vx + (m.a * p.x + m.c * p.y + m.tx) * t.sx;
+        y = (float)t.height - (t.vy + (m.b * p.x + m.d * p.y + m.ty) * t.sy);
+    };
+    float tlx, tly, trx, try_, blx, bly;
+    project(q.tl.vertices, tlx, tly);
+    project(q.tr.vertices, trx, try_);
+    project(q.bl.vertices, blx, bly);
+    if (std::fabs(try_ - tly) > 1e-3f || std::fabs(blx - tlx) > 1e-3f) return false;
+    if (q.tr.texCoords.v != q.tl.texCoords.v || q.bl.texCoords.u != q.tl.texCoords.u ||
+        q.tr.texCoords.u == q.tl.texCoords.u || q.bl.texCoords.v == q.tl.texCoords.v)
+        return false;
+    SDL_Texture* tex = texture->getSDLTexture();
+    Uint32 format = 0;
+    int access = 0, texW = 0, texH = 0;
+    if (!tex || SDL_QueryTexture(tex, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        !SDL_ISPIXELFORMAT_ALPHA(format) || SDL_BYTESPERPIXEL(format) != 4 ||
+        SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_8888)
+        return false;
+    // The texels of the quad, [c0, c1) x [r0, r1).
+    const float u0 = q.tl.texCoords.u, u1 = q.tr.texCoords.u, v0 = q.tl.texCoords.v, v1 = q.bl.texCoords.v;
+    const int c0 = std::max(0, (int)std::floor(std::min(u0, u1) * texW));
+    const int c1 = std::min(texW, (int)std::ceil(std::max(u0, u1) * texW));
+    const int r0 = std::max(0, (int)std::floor(std::min(v0, v1) * texH));
+    const int r1 = std::min(texH, (int)std::ceil(std::max(v0, v1) * texH));
+    if (c0 >= c1 || r0 >= r1) return true;
+    // A small picture (a brush stamp) is noted by its bounds: they are small
+    // too, and its texels are not worth reading.
+    if ((c1 - c0) * (r1 - r0) < kNotedTexelsFrom) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    // Where a texel lands on the target.
+    auto atX = [&](float c) { return tlx + ((c / texW) - u0) / (u1 - u0) * (trx - tlx); };
+    auto atY = [&](float r) { return tly + ((r / texH) - v0) / (v1 - v0) * (bly - tly); };
+    // The alpha of a packed pixel, whichever byte holds it.
+    const SDL_PixelFormatEnum order = (SDL_PixelFormatEnum)format;
+    const int alphaShift =
+        SDL_PIXELORDER(order) == SDL_PACKEDORDER_ARGB || SDL_PIXELORDER(order) == SDL_PACKEDORDER_ABGR ? 24 : 0;
+    // Each row's span of texels that are not transparent.
+    std::vector<int>& first = m_texelSpanFirst;
+    std::vector<int>& last = m_texelSpanLast;
+    first.assign((size_t)(r1 - r0), -1);
+    last.assign((size_t)(r1 - r0), -1);
+    for (int r = r0; r < r1; ++r) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(pixels) + (size_t)r * pitch);
+        int a = c0;
+        while (a < c1 && ((row[a] >> alphaShift) & 0xFFu) == 0) ++a;
+        if (a == c1) continue;
+        int b = c1 - 1;
+        while (((row[b] >> alphaShift) & 0xFFu) == 0) --b;
+        first[(size_t)(r - r0)] = a;
+        last[(size_t)(r - r0)] = b;
+    }
+    SDL_UnlockTexture(tex);
+    // A filtered copy blends each texel with its neighbours: a row counts
+    // what the rows beside it hold, a texel more on each side.
+    for (int r = r0; r < r1; ++r) {
+        int a = c1, b = -1;
+        for (int n = std::max(r0, r - 1); n <= std::min(r1 - 1, r + 1); ++n) {
+            if (first[(size_t)(n - r0)] < 0) continue;
+            a = std::min(a, first[(size_t)(n - r0)]);
+            b = std::max(b, last[(size_t)(n - r0)]);
+        }
+        if (b < 0) continue;
+        const float xa = atX((float)std::max(c0, a - 1)), xb = atX((float)std::min(c1, b + 2));
+        const float ya = atY((float)r), yb = atY((float)(r + 1));
+        noteDrawnInTarget(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb));
+    }
+    return true;
 }
 
 bool CCRenderer::trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend) const
@@ -981,12 +1146,13 @@ void CCRenderer::drawShownQuad(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& q
         // make scratch pictures of its size (gigabytes), and even cut into
         // triangles it would cost seconds for the few pixels that show.
         if (texture && refusesFarLarger(maxX - minX, maxY - minY)) return;
-        noteDrawnInTarget(minX, (float)t.height - maxY, maxX, (float)t.height - minY);
+        if (!noteDrawnTexels(texture, q, blend))
+            noteDrawnInTarget(minX, (float)t.height - maxY, maxX, (float)t.height - minY);
     }
     if (texture && m_bSoftware) {
         SDL_Texture* tex = texture->getSDLTexture();
         if (!tex) return;
-        if (copyQuadInSoftware(tex, q, blend)) return;
+        if (copyQuadInSoftware(texture, tex, q, blend)) return;
     }
     drawTriangles(texture, v, 4, idx, 6, blend);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -229,6 +230,13 @@ public:
     //
     // The source's pixels changed or the texture is going: its copies go.
     void forgetScaledCopies(SDL_Texture* source);
+    // Destroys a texture of this renderer with what the renderer keeps for it.
+    void destroyTexture(SDL_Texture* texture);
+    // Gives back the pages of render targets that erasing or a clear to
+    // transparent left holding only zeros (software renderer), and the
+    // eraser's scratch target: a canvas whose strokes were rubbed out costs
+    // what is left on it. Called when the screen has gone still.
+    void releaseEmptiedTargetPages();
     // All copies go (the screen is about to stay still for a while: an idle
     // screen keeps no second set of its pictures).
     void releaseScaledCopies();
@@ -319,6 +327,12 @@ private:
     // Notes that the pixels within the bounds (current-target pixels, top-left
     // origin) may have been drawn, when the current target is a render target.
     void noteDrawnInTarget(float minX, float minY, float maxX, float maxY);
+    // A picture drawn upright and blended into a render target (a kept
+    // drawing put back into a canvas) is noted row by row, where its texels
+    // that are not transparent land: the rest of its rectangle is left as it
+    // was, and a reader of the target need not read it. False, noting
+    // nothing, when the quad is not such a drawing.
+    bool noteDrawnTexels(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
     // A sprite quad of a render target limited to the part drawn into (the
     // rest is transparent); false when nothing of it need be drawn.
     bool trimToDrawnArea(CCTexture2D* texture, ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend) const;
@@ -345,14 +359,15 @@ private:
     // A sprite quad that is a (possibly rotated or mirrored) rectangle of one
     // colour, drawn as a copy: the software renderer blits and rotates
     // pictures several times faster than it rasterises textured triangles.
-    bool copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad, const ccBlendFunc& blend);
+    bool copyQuadInSoftware(CCTexture2D* texture, SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& quad,
+                            const ccBlendFunc& blend);
     // The frame's own pixels, when the software renderer draws straight into
     // the window's surface and the frame is the current target.
     bool directFramePixels(softraster::Pixels& out, bool& hasAlpha);
     // Draws the part `src` of the picture upright into `dst` (a scaled copy,
     // SDL's integer rectangle) from its kept scaled copy, as SDL would have
     // drawn it scaled; false, drawing nothing, when there is no copy (yet).
-    bool drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int sdlBlend,
+    bool drawScaledCopy(CCTexture2D* texture, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int sdlBlend,
                         const ccColor4B& color);
     // The copy blended at (x, y) straight into the frame's pixels with the
     // sums SDL's own blitter would use; false when SDL must do it.
@@ -415,8 +430,39 @@ private:
     // Scales the part [x0, x1) x [y0, y1) of a render target's copy anew from
     // the target's pixels (the whole copy with SDL's own filter when it is all
     // of it); false when the pixels could not be read.
-    bool scaleTargetIntoCopy(const ScaledCopy& c, int x0, int y0, int x1, int y1);
+    bool scaleTargetIntoCopy(const CCTexture2D* target, const ScaledCopy& c, int x0, int y0, int x1, int y1);
+    // Reads the texels of `area` of the current target (the texture `target`)
+    // into `out` (area.w texels a row): the blocks no drawing reached are
+    // transparent and left unread, so that their pages stay unmapped.
+    bool readDrawnTexels(const CCTexture2D* target, const SDL_Rect& area, uint32_t format, uint32_t* out);
+    // Calls `run` for rectangles covering the blocks of `area` that drawings
+    // reached (render/CCTexture2D's record), rows with the same blocks
+    // together; stops at the first false.
+    bool forEachDrawnRun(const CCTexture2D* target, const SDL_Rect& area,
+                         const std::function<bool(const SDL_Rect&)>& run);
     std::vector<uint32_t> m_targetTexels;
+    // The pixels of render targets on the software renderer (the block SDL
+    // allocated, see render/CCTargetPages.h), with the rows [emptiedY0,
+    // emptiedY1) that erasing or clearing may have left zero since the last
+    // releaseEmptiedTargetPages.
+    struct TargetMemory {
+        void* start = nullptr;
+        size_t size = 0;
+        int pitch = 0;
+        int emptiedY0 = 0, emptiedY1 = 0;
+        CCTexture2D* texture = nullptr;  // not retained: the entry goes with the texture
+    };
+    std::unordered_map<SDL_Texture*, TargetMemory> m_targetMemory;
+    void noteEmptiedInTarget(const Target& target, int y0, int y1);
+    // Blocks noted as drawn in the rows the memory's target had emptied whose
+    // texels are all transparent again are no longer noted, so that readers
+    // leave them unread from then on.
+    void forgetEmptiedBlocks(SDL_Texture* target, const TargetMemory& memory);
+    std::vector<char> m_drawnRow, m_drawnRowAbove;  // forEachDrawnRun's blocks of two rows
+    // noteDrawnTexels reads the texels of pictures of this many or more, and
+    // keeps each row's span of them here.
+    static constexpr int kNotedTexelsFrom = 128 * 128;
+    std::vector<int> m_texelSpanFirst, m_texelSpanLast;
     size_t m_scaledCopyPixels = 0;
     // The last opaque picture drawn turned or slanted straight into the frame
     // (drawQuadDirect), with the pixels it wrote once it is kept. A screen

@@ -12,6 +12,7 @@
 #include "render/CCRendererInternal.h"
 #include "render/CCSoftwareRaster.h"
 #include "sprites/CCPicturePages.h"
+#include "sprites/CCTexture2D.h"
 
 NS_CC_BEGIN
 
@@ -234,11 +235,13 @@ void CCRenderer::eraseInSoftware(SDL_Texture* tex, int n, const int* indices, in
         }
         SDL_UpdateTexture(t.sdl, &box, pixels.data(), box.w * 4);
         noteChangedInTarget(t.sdl, t.width, t.height, box);
+        noteEmptiedInTarget(t, box.y, box.y + box.h);
     }
     applyClip();
 }
 
-bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q, const ccBlendFunc& blend)
+bool CCRenderer::copyQuadInSoftware(CCTexture2D* texture, SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& q,
+                                    const ccBlendFunc& blend)
 {
     // One colour, and texture coordinates of a plain (possibly flipped) rectangle
     // of the picture.
@@ -337,7 +340,8 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     // the target: past the target's size, the triangles do it instead.
     if ((angle != 0.0 || flip != SDL_FLIP_NONE) && !ownSize && w * h > (float)t.width * (float)t.height) return false;
     const int sdlBlend = blendForTexture(tex, mode, q.tl.colors.a);
-    if (angle == 0.0 && flip == SDL_FLIP_NONE && drawScaledCopy(tex, src, dst, sdlBlend, q.tl.colors)) return true;
+    if (angle == 0.0 && flip == SDL_FLIP_NONE && drawScaledCopy(texture, tex, src, dst, sdlBlend, q.tl.colors))
+        return true;
     SDL_SetTextureBlendMode(tex, (SDL_BlendMode)sdlBlend);
     // Upright scaled pictures are filtered, or text frays. Turned ones are
     // sampled at the nearest texel, as the triangle rasteriser always did:
@@ -346,6 +350,24 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     SDL_SetTextureScaleMode(tex, angle == 0.0 && !ownSize ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(tex, q.tl.colors.r, q.tl.colors.g, q.tl.colors.b);
     SDL_SetTextureAlphaMod(tex, q.tl.colors.a);
+    // A canvas at its own size, on whole pixels, is copied block run by block
+    // run: SDL would read all of its part shown, the pages of texels never
+    // drawn into too, and at its own size the parts give the same pixels.
+    if (angle == 0.0 && flip == SDL_FLIP_NONE && ownSize && texture && texture->isRenderTarget() &&
+        dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
+        bool copied = true;
+        forEachDrawnRun(texture, src, [&](const SDL_Rect& part) {
+            const SDL_FRect to{dst.x + (float)(part.x - src.x), dst.y + (float)(part.y - src.y), (float)part.w,
+                               (float)part.h};
+            copied = SDL_RenderCopyF(m_pRenderer, tex, &part, &to) == 0;
+            ++m_uDrawCalls;
+            m_uVertices += 4;
+            return copied;
+        });
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return copied;
+    }
     // SDL scales only the part within the clip, its own way. A turned or
     // mirrored picture it scales and turns whole, then copies within the clip.
     if (m_bDamagePass && angle == 0.0 && flip == SDL_FLIP_NONE && !ownSize) m_bInexact = true;
@@ -368,8 +390,8 @@ bool CCRenderer::copyQuadInSoftware(SDL_Texture* tex, const ccV3F_C4B_T2F_Quad& 
     return true;
 }
 
-bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int sdlBlend,
-                                const ccColor4B& color)
+bool CCRenderer::drawScaledCopy(CCTexture2D* texture, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                                int sdlBlend, const ccColor4B& color)
 {
     // The rectangle SDL's software renderer makes of the destination: its
     // corner and size cut to whole pixels.
@@ -403,6 +425,10 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
         if (cut.x < clip.x || cut.y < clip.y || cut.x + cut.w > clip.x + clip.w || cut.y + cut.h > clip.y + clip.h)
             return false;
     }
+    // A render target is copied at once: SDL would read every texel of the
+    // part shown, and reading a canvas's untouched pages brings their memory
+    // back, where the copy reads only the blocks drawn into.
+    const bool canvas = texture && texture->isRenderTarget();
     ScaledCopy* entry = nullptr;
     for (ScaledCopy& c : m_scaledCopies) {
         if (c.source == tex && c.srcX == src.x && c.srcY == src.y && c.srcW == src.w && c.srcH == src.h &&
@@ -412,10 +438,17 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
         }
     }
     if (!entry) {
+        // A canvas shown at another part or size (its drawing grew) leaves
+        // its earlier copies behind: they go now, not at the frame's end,
+        // so that the new one is within the copies' allowance.
+        if (canvas)
+            destroyScaledCopiesWhere(m_scaledCopies, m_scaledCopyPixels, [&](const ScaledCopy& c) {
+                return c.source == tex && c.lastFrame != m_uFrameSerial;
+            });
         // Drawn at this size for the first time: noted, scaled by SDL (but
-        // see below for a changed area).
+        // see below for a changed area and a canvas).
         m_scaledCopies.push_back(ScaledCopy{tex, src.x, src.y, src.w, src.h, cut.w, cut.h, nullptr, m_uFrameSerial});
-        if (!m_bDamagePass) return false;
+        if (!m_bDamagePass && !canvas) return false;
         entry = &m_scaledCopies.back();
     }
     Uint32 format = 0;
@@ -439,9 +472,9 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
                 const int y0 = (int)std::floor((c.y0 - src.y - 1) * sy) - 1,
                           y1 = (int)std::ceil((c.y1 - src.y + 1) * sy) + 1;
                 redone = c.x1 <= c.x0 || c.y1 <= c.y0 || x1 <= 0 || y1 <= 0 || x0 >= cut.w || y0 >= cut.h ||
-                         scaleTargetIntoCopy(*entry, x0, y0, x1, y1);
+                         scaleTargetIntoCopy(texture, *entry, x0, y0, x1, y1);
             } else {
-                redone = scaleTargetIntoCopy(*entry, 0, 0, cut.w, cut.h);
+                redone = scaleTargetIntoCopy(texture, *entry, 0, 0, cut.w, cut.h);
             }
             if (!redone) {
                 SDL_DestroyTexture(entry->copy);
@@ -462,7 +495,8 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
         // within three frames' worth of pixels (a painting screen: its
         // background, the sheet and the canvas drawn on).
         const size_t pixels = (size_t)cut.w * (size_t)cut.h;
-        if ((!again && !m_bDamagePass) || m_scaledCopyPixels + pixels > 3 * (size_t)t.width * (size_t)t.height)
+        if ((!again && !m_bDamagePass && !canvas) ||
+            m_scaledCopyPixels + pixels > 3 * (size_t)t.width * (size_t)t.height)
             return false;
         if ((access != SDL_TEXTUREACCESS_STREAMING && !target) || SDL_BYTESPERPIXEL(format) != 4 ||
             format == SDL_PIXELFORMAT_ARGB2101010)
@@ -479,7 +513,7 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
             // A render target keeps its pixels to itself: they are read out.
             entry->copy = copy;
             entry->pixelsSerial = pixelsSerialOf(tex);
-            made = scaleTargetIntoCopy(*entry, 0, 0, cut.w, cut.h);
+            made = scaleTargetIntoCopy(texture, *entry, 0, 0, cut.w, cut.h);
             entry->copy = nullptr;
         } else {
             void *from = nullptr, *to = nullptr;
@@ -517,7 +551,63 @@ bool CCRenderer::drawScaledCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL
     return true;
 }
 
-bool CCRenderer::scaleTargetIntoCopy(const ScaledCopy& c, int x0, int y0, int x1, int y1)
+bool CCRenderer::forEachDrawnRun(const CCTexture2D* target, const SDL_Rect& area,
+                                 const std::function<bool(const SDL_Rect&)>& run)
+{
+    if (area.w <= 0 || area.h <= 0) return true;
+    const int block = CCTexture2D::kDrawnBlock;
+    const int first = std::max(0, area.x) / block, last = (area.x + area.w - 1) / block;
+    if (last < first) return true;
+    std::vector<char>& above = m_drawnRowAbove;
+    std::vector<char>& row = m_drawnRow;
+    above.assign((size_t)(last - first + 1), 0);
+    row.assign(above.size(), 0);
+    // Rows whose drawn blocks are the same go together, a rectangle for each
+    // run of drawn blocks.
+    auto runsOf = [&](int y0, int y1) {
+        for (size_t b = 0; b < above.size();) {
+            if (!above[b]) {
+                ++b;
+                continue;
+            }
+            size_t e = b;
+            while (e < above.size() && above[e]) ++e;
+            const int x0 = std::max(area.x, (first + (int)b) * block);
+            const int x1 = std::min(area.x + area.w, (first + (int)e) * block);
+            if (!run(SDL_Rect{x0, y0, x1 - x0, y1 - y0})) return false;
+            b = e;
+        }
+        return true;
+    };
+    int start = area.y;
+    for (int y = area.y; y <= area.y + area.h; ++y) {
+        if (y < area.y + area.h)
+            for (int b = first; b <= last; ++b) row[(size_t)(b - first)] = target->isBlockDrawn(b, y);
+        if (y == area.y) {
+            above.swap(row);
+            continue;
+        }
+        if (y == area.y + area.h || row != above) {
+            if (!runsOf(start, y)) return false;
+            start = y;
+            above.swap(row);
+        }
+    }
+    return true;
+}
+
+bool CCRenderer::readDrawnTexels(const CCTexture2D* target, const SDL_Rect& area, uint32_t format, uint32_t* out)
+{
+    if (!target) return SDL_RenderReadPixels(m_pRenderer, &area, format, out, area.w * 4) == 0;
+    // Undrawn texels are as the target was made: zero bytes.
+    std::fill(out, out + (size_t)area.w * (size_t)area.h, 0u);
+    return forEachDrawnRun(target, area, [&](const SDL_Rect& part) {
+        uint32_t* to = out + (size_t)(part.y - area.y) * (size_t)area.w + (size_t)(part.x - area.x);
+        return SDL_RenderReadPixels(m_pRenderer, &part, format, to, area.w * 4) == 0;
+    });
+}
+
+bool CCRenderer::scaleTargetIntoCopy(const CCTexture2D* target, const ScaledCopy& c, int x0, int y0, int x1, int y1)
 {
     x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(c.width, x1), y1 = std::min(c.height, y1);
     if (x0 >= x1 || y0 >= y1) return true;
@@ -531,7 +621,7 @@ bool CCRenderer::scaleTargetIntoCopy(const ScaledCopy& c, int x0, int y0, int x1
     std::vector<uint32_t>& texels = m_targetTexels;
     texels.resize((size_t)area.w * (size_t)area.h);
     SDL_SetRenderTarget(m_pRenderer, c.source);
-    const bool read = SDL_RenderReadPixels(m_pRenderer, &area, format, texels.data(), area.w * 4) == 0;
+    const bool read = readDrawnTexels(target, area, format, texels.data());
     restoreState();
     if (!read) return false;
     void* to = nullptr;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 NS_CC_BEGIN
 namespace targetpages {
@@ -88,15 +90,23 @@ size_t releaseZeroPages(const Block& block)
     const uintptr_t page = (uintptr_t)pageSize;
     const uintptr_t begin = ((uintptr_t)block.start + page - 1) / page * page;
     const uintptr_t end = ((uintptr_t)block.start + block.size) / page * page;
-    size_t released = 0;
+    if (begin >= end) return 0;
+    // Pages that are not in memory read as zeros: they are not read (which
+    // would bring them in).
+    std::vector<unsigned char> resident((end - begin) / page);
+    if (mincore((void*)begin, end - begin, resident.data()) != 0) std::fill(resident.begin(), resident.end(), 1);
+    size_t released = 0, inRun = 0;
     uintptr_t run = 0;  // the start of a run of zero pages, or 0
     auto giveBack = [&](uintptr_t until) {
-        if (run && until > run && madvise((void*)run, until - run, MADV_DONTNEED) == 0) released += until - run;
+        if (run && until > run && madvise((void*)run, until - run, MADV_DONTNEED) == 0) released += inRun;
         run = 0;
+        inRun = 0;
     };
     for (uintptr_t p = begin; p < end; p += page) {
-        if (zeroPage((const unsigned char*)p, page)) {
+        const bool inMemory = resident[(p - begin) / page] & 1;
+        if (!inMemory || zeroPage((const unsigned char*)p, page)) {
             if (!run) run = p;
+            if (inMemory) inRun += page;
         } else {
             giveBack(p);
         }

@@ -47,7 +47,8 @@ private:
 };
 
 // Gives back the whole pages inside the block that hold only zero bytes;
-// the number of bytes given back. The caller owns the block for the call.
+// the number of bytes given back (of pages that were in memory: those that
+// are not are never read). The caller owns the block for the call.
 size_t releaseZeroPages(const Block& block);
 
 }  // namespace targetpages

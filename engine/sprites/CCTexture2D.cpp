@@ -20,10 +20,8 @@ CCTexture2D::~CCTexture2D()
 {
     if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
     // Textures of a renderer that has gone were destroyed with it.
-    if (m_pTexture && m_uGeneration == CCRenderer::sharedRenderer()->getGeneration()) {
-        CCRenderer::sharedRenderer()->forgetScaledCopies(m_pTexture);
-        SDL_DestroyTexture(m_pTexture);
-    }
+    if (m_pTexture && m_uGeneration == CCRenderer::sharedRenderer()->getGeneration())
+        CCRenderer::sharedRenderer()->destroyTexture(m_pTexture);
 }
 
 const char* CCTexture2D::description()
@@ -56,10 +54,7 @@ void CCTexture2D::upload() const
     SDL_FreeSurface(pixels);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (m_pTexture && m_uGeneration == r->getGeneration()) {
-        r->forgetScaledCopies(m_pTexture);
-        SDL_DestroyTexture(m_pTexture);
-    }
+    if (m_pTexture && m_uGeneration == r->getGeneration()) r->destroyTexture(m_pTexture);
     m_pTexture = t;
     m_uGeneration = r->getGeneration();
 }
@@ -264,6 +259,15 @@ void CCTexture2D::noteDrawn(int x0, int y0, int x1, int y1)
     x1 = std::min(x1, (int)m_uPixelsWide);
     y1 = std::min(y1, (int)m_uPixelsHigh);
     if (x0 >= x1 || y0 >= y1) return;
+    if (m_drawnBlocks.empty()) {
+        m_drawnWords = ((int)m_uPixelsWide + kDrawnBlock * 64 - 1) / (kDrawnBlock * 64);
+        m_drawnBlocks.assign((size_t)m_drawnWords * m_uPixelsHigh, 0);
+    }
+    const int first = x0 / kDrawnBlock, last = (x1 - 1) / kDrawnBlock;
+    for (int y = y0; y < y1; ++y) {
+        uint64_t* row = &m_drawnBlocks[(size_t)y * m_drawnWords];
+        for (int b = first; b <= last; ++b) row[b / 64] |= uint64_t(1) << (b % 64);
+    }
     if (m_drawnX0 >= m_drawnX1 || m_drawnY0 >= m_drawnY1) {
         m_drawnX0 = x0;
         m_drawnY0 = y0;
@@ -275,6 +279,26 @@ void CCTexture2D::noteDrawn(int x0, int y0, int x1, int y1)
     m_drawnY0 = std::min(m_drawnY0, y0);
     m_drawnX1 = std::max(m_drawnX1, x1);
     m_drawnY1 = std::max(m_drawnY1, y1);
+}
+
+void CCTexture2D::forgetDrawn()
+{
+    m_drawnX0 = m_drawnY0 = m_drawnX1 = m_drawnY1 = 0;
+    std::vector<uint64_t>().swap(m_drawnBlocks);
+    m_drawnWords = 0;
+}
+
+bool CCTexture2D::isBlockDrawn(int block, int y) const
+{
+    if (block < 0 || y < 0 || y >= (int)m_uPixelsHigh || block >= m_drawnWords * 64 || m_drawnBlocks.empty())
+        return false;
+    return (m_drawnBlocks[(size_t)y * m_drawnWords + block / 64] >> (block % 64)) & 1;
+}
+
+void CCTexture2D::forgetDrawnBlock(int block, int y)
+{
+    if (block < 0 || y < 0 || y >= (int)m_uPixelsHigh || block >= m_drawnWords * 64 || m_drawnBlocks.empty()) return;
+    m_drawnBlocks[(size_t)y * m_drawnWords + block / 64] &= ~(uint64_t(1) << (block % 64));
 }
 
 bool CCTexture2D::drawnArea(int& x0, int& y0, int& x1, int& y1) const
@@ -291,10 +315,7 @@ void CCTexture2D::adoptSDLTexture(SDL_Texture* texture, unsigned int w, unsigned
     CCRenderer* r = CCRenderer::sharedRenderer();
     if (m_pPendingPixels) SDL_FreeSurface(m_pPendingPixels);
     m_pPendingPixels = nullptr;
-    if (m_pTexture && m_uGeneration == r->getGeneration()) {
-        r->forgetScaledCopies(m_pTexture);
-        SDL_DestroyTexture(m_pTexture);
-    }
+    if (m_pTexture && m_uGeneration == r->getGeneration()) r->destroyTexture(m_pTexture);
     m_pTexture = texture;
     m_uGeneration = r->getGeneration();
     m_uPixelsWide = w;

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
 #include "base/CCObject.h"
 #include "base/ccTypes.h"
 
@@ -79,8 +82,17 @@ public:
     // transparent, in pixels from the top-left, [x0, x1) x [y0, y1); empty
     // when nothing was. The renderer notes every drawing into the target.
     void noteDrawn(int x0, int y0, int x1, int y1);
-    void forgetDrawn() { m_drawnX0 = m_drawnY0 = m_drawnX1 = m_drawnY1 = 0; }
+    void forgetDrawn();
     bool drawnArea(int& x0, int& y0, int& x1, int& y1) const;
+    // The same, row by row: whether any drawing noted reached the block of
+    // kDrawnBlock texels [block * kDrawnBlock, (block + 1) * kDrawnBlock) of
+    // row y. The texels of the other blocks are transparent, so a reader can
+    // leave them unread (reading a target's untouched pages brings their
+    // memory back).
+    static constexpr int kDrawnBlock = 64;
+    bool isBlockDrawn(int block, int y) const;
+    // The block's texels were found transparent again (rubbed out).
+    void forgetDrawnBlock(int block, int y);
     // Reads the pixels back (render targets and ordinary textures).
     CCImage* newImage();
     // Takes over an SDL texture of the current renderer (w x h pixels).
@@ -99,6 +111,9 @@ private:
     bool m_bRenderTarget = false;
     mutable unsigned int m_uGeneration = 0;
     int m_drawnX0 = 0, m_drawnY0 = 0, m_drawnX1 = 0, m_drawnY1 = 0;
+    // One bit per block of each row, m_drawnWords words a row.
+    std::vector<uint64_t> m_drawnBlocks;
+    int m_drawnWords = 0;
     std::string m_sFilePath;
 };
 

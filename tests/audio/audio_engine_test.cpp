@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -94,7 +95,11 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
-    void TearDown() override { SimpleAudioEngine::end(); }
+    void TearDown() override
+    {
+        SimpleAudioEngine::end();
+        SimpleAudioEngine::setQuietAfter(SimpleAudioEngine::kDefaultQuietAfter);
+    }
 
     static std::string dir_, shortTone_, longTone_;
 };
@@ -309,6 +314,121 @@ TEST_F(AudioTest, SceneChangesReleaseTheSoundsOfLeftScenes)
     EXPECT_EQ(engine->loadedEffectCount(), 1u) << "kept for the screen shown and the one before";
     drv.run(cocos2d::CCScene::create());
     EXPECT_EQ(engine->loadedEffectCount(), 0u) << "asked for by neither";
+}
+
+// Whether SDL's thread of an open playback device runs in this process: it
+// wakes for every buffer it mixes, silence included.
+bool deviceThreadRunning()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind("SDLAudioP", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Nothing sounding for a while closes the device (its thread ends); the next
+// sound opens it again and is heard, its effect still decoded, its id new.
+TEST_F(AudioTest, TheDeviceClosesWhenQuietAndOpensAgainForTheNextSound)
+{
+    SimpleAudioEngine::setQuietAfter(0.2);
+    const std::string raw = dir_ + "/after-quiet.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    ASSERT_STREQ(engine->getAudioDriverName(), "disk");
+    unsigned int first = engine->playEffect(longTone_.c_str());
+    ASSERT_NE(first, 0u);
+    // SDL names the thread once it runs.
+    EXPECT_TRUE(waitFor(deviceThreadRunning, 3000)) << "no device thread plays the first sound";
+    EXPECT_TRUE(waitFor([&] { return !deviceThreadRunning(); }, 5000))
+        << "the device's thread still runs 5 s after its only sound (0.4 s) with a quiet spell of 0.2 s";
+    EXPECT_FALSE(engine->isDeviceOpen());
+    EXPECT_FALSE(engine->isEffectPlaying(first));
+    EXPECT_EQ(engine->loadedEffectCount(), 1u) << "the decoded effect stays through the quiet spell";
+
+    unsigned int second = engine->playEffect(longTone_.c_str());
+    EXPECT_NE(second, 0u) << "the next sound opens the device again";
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(engine->isEffectPlaying(second));
+    EXPECT_TRUE(waitFor(deviceThreadRunning, 3000)) << "no device thread plays the second sound";
+    EXPECT_TRUE(waitFor([&] { return !engine->isEffectPlaying(second); }, 3000));
+    SimpleAudioEngine::end();
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_AUDIODRIVER");
+    // The disk driver starts its file anew when the device opens: what it
+    // holds was mixed after the quiet spell.
+    EXPECT_GT(peakOf(raw), 2000) << "the sound played after the device opened again was not heard";
+}
+
+// A sound that still plays, or waits paused to be resumed, keeps the device
+// open however long it lasts; once it stops, the device closes.
+TEST_F(AudioTest, ASoundingOrPausedSoundKeepsTheDeviceOpen)
+{
+    SimpleAudioEngine::setQuietAfter(0.1);
+    struct Case {
+        const char* what;
+        std::function<void(SimpleAudioEngine*)> start, stop;
+        std::function<bool(SimpleAudioEngine*)> stillThere;
+    };
+    unsigned int id = 0;
+    const std::string tone = longTone_;
+    const std::vector<Case> cases = {
+        {"a looping effect", [&](SimpleAudioEngine* e) { id = e->playEffect(tone.c_str(), true); },
+         [&](SimpleAudioEngine* e) { e->stopEffect(id); },
+         [&](SimpleAudioEngine* e) { return e->isEffectPlaying(id); }},
+        {"a paused effect",
+         [&](SimpleAudioEngine* e) {
+             id = e->playEffect(tone.c_str(), true);
+             e->pauseEffect(id);
+         },
+         [&](SimpleAudioEngine* e) { e->stopAllEffects(); },
+         [&](SimpleAudioEngine* e) {
+             e->resumeEffect(id);
+             return e->isEffectPlaying(id);
+         }},
+        {"looping music", [&](SimpleAudioEngine* e) { e->playBackgroundMusic(tone.c_str(), true); },
+         [&](SimpleAudioEngine* e) { e->stopBackgroundMusic(false); },
+         [&](SimpleAudioEngine* e) { return e->isBackgroundMusicPlaying(); }},
+        {"paused music",
+         [&](SimpleAudioEngine* e) {
+             e->playBackgroundMusic(tone.c_str(), true);
+             e->pauseBackgroundMusic();
+         },
+         [&](SimpleAudioEngine* e) { e->stopBackgroundMusic(false); },
+         [&](SimpleAudioEngine* e) {
+             e->resumeBackgroundMusic();
+             return e->isBackgroundMusicPlaying();
+         }},
+    };
+    for (const Case& c : cases) {
+        SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+        c.start(engine);
+        // Ten quiet spells, and the tone's length twice over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_TRUE(engine->isDeviceOpen()) << c.what << ": the device closed under it";
+        EXPECT_TRUE(c.stillThere(engine)) << c.what << " did not go on after 1 s";
+        c.stop(engine);
+        EXPECT_TRUE(waitFor([&] { return !deviceThreadRunning(); }, 5000))
+            << c.what << ": the device stays open after it stopped";
+        SimpleAudioEngine::end();
+    }
+}
+
+// A track loaded and not playing is let go with the device and comes back
+// when played.
+TEST_F(AudioTest, AStoppedTrackPlaysAgainAfterAQuietSpell)
+{
+    SimpleAudioEngine::setQuietAfter(0.1);
+    SimpleAudioEngine* engine = SimpleAudioEngine::sharedEngine();
+    engine->preloadBackgroundMusic(shortTone_.c_str());
+    EXPECT_TRUE(waitFor([&] { return !engine->isDeviceOpen(); }, 5000)) << "the device stays open for a stopped track";
+    EXPECT_TRUE(engine->willPlayBackgroundMusic()) << "the track is still the one to play";
+    engine->playBackgroundMusic(shortTone_.c_str(), true);
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    engine->stopBackgroundMusic(true);
+    EXPECT_FALSE(engine->willPlayBackgroundMusic()) << "released";
 }
 
 }  // namespace

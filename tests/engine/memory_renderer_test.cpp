@@ -7,10 +7,13 @@
 #include "render/CCTargetPages.h"
 #include "sprites/CCPicturePages.h"
 #include <SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 #include <cstdlib>
@@ -596,3 +599,187 @@ TEST(TargetPages, TheWatchNotesTheLargestBlockSdlAllocates)
     targetpages::Watch idle;
     EXPECT_EQ(idle.largest().start, nullptr);
 }
+
+namespace {
+
+// Resident memory in KiB once freed heap pages and the kept scratch block went
+// back to the system.
+long canvasTestResidentKiB()
+{
+    picturepages::releaseSpare();
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// A picture of w x h, transparent but for an opaque diagonal line 3 texels
+// wide from corner to corner.
+CCTexture2D* diagonalLine(int w, int h)
+{
+    std::vector<unsigned char> px((size_t)w * (size_t)h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+        const int x = y * (w - 1) / (h - 1);
+        for (int dx = -1; dx <= 1; ++dx)
+            if (x + dx >= 0 && x + dx < w) {
+                unsigned char* p = &px[((size_t)y * w + x + dx) * 4];
+                p[0] = 200, p[1] = 30, p[2] = 60, p[3] = 255;
+            }
+    }
+    CCTexture2D* tex = new CCTexture2D();
+    tex->initWithData(px.data(), kCCTexture2DPixelFormat_RGBA8888, (unsigned)w, (unsigned)h,
+                      CCSize((float)w, (float)h));
+    tex->autorelease();
+    return tex;
+}
+
+// A canvas shown scaled (the scratch pad's in the window a 1366x768 screen
+// leaves) is read only where something was drawn into it: reading its
+// untouched pages would bring their memory back, which the drawn part's
+// bounds (two marks far apart) hold most of.
+TEST(CanvasMemory, ACanvasShownScaledReadsOnlyTheBlocksDrawnInto)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    options.frameWidth = 1284;
+    options.frameHeight = 722;
+    EngineDriver drv(options);
+    CCRenderer* r = CCRenderer::sharedRenderer();
+    CCScene* scene = CCScene::create();
+    scene->addChild(CCLayerColor::create(ccc4(250, 250, 240, 255)));
+    drv.run(scene);
+    CCRenderTexture* canvas = CCRenderTexture::create(2048, 1536);
+    ASSERT_NE(canvas, nullptr);
+    canvas->setPosition(ccp(1024 + 30, 30));
+    scene->addChild(canvas, 1);
+    drv.advance(2);
+    const long before = canvasTestResidentKiB();
+    CCSprite* mark = CCSprite::createWithTexture(diagonalLine(8, 8));
+    // Marks 1200 texels apart across and 680 rows apart: the part shown
+    // spans some 7 MiB of the canvas's rows.
+    for (const CCPoint& at : {ccp(30, 800), ccp(1230, 1480)}) {
+        mark->setPosition(at);
+        canvas->begin();
+        mark->visit();
+        canvas->end();
+    }
+    for (int i = 0; i < 3; ++i) {
+        CCDirector::markDirty();
+        drv.advance();
+    }
+    r->releaseScaledCopies();
+    [[maybe_unused]] const long grown = canvasTestResidentKiB() - before;
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps the copy's freed buffers aside
+    EXPECT_LT(grown, 2048) << "resident memory grew by " << grown << " KiB showing two 8 x 8 marks of a canvas";
+#endif
+}
+
+// Pages that a clear to transparent or the eraser left holding only zeros go
+// back to the system once the screen is still.
+TEST(CanvasMemory, PagesEmptiedByAClearOrTheEraserGoBackOnceTheScreenIsStill)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    EngineDriver drv(options);
+    CCScene* scene = CCScene::create();
+    drv.run(scene);
+    struct Case {
+        const char* name;
+        std::function<void(CCRenderTexture*)> empty;
+    };
+    const Case cases[] = {
+        {"a clear to transparent", [](CCRenderTexture* canvas) { canvas->clear(0, 0, 0, 0); }},
+        {"the eraser over all of it",
+         [](CCRenderTexture* canvas) {
+             CCSprite* eraser = CCSprite::createWithTexture(diagonalLine(4, 4));
+             eraser->setColor(ccc3(255, 255, 255));
+             eraser->setTextureRect(CCRect(1, 1, 1, 1));  // an opaque texel
+             eraser->setScaleX(2048);
+             eraser->setScaleY(1536);
+             eraser->setPosition(ccp(1024, 768));
+             eraser->setBlendFunc(ccBlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
+             canvas->begin();
+             eraser->visit();
+             canvas->end();
+         }},
+    };
+    for (const Case& c : cases) {
+        CCRenderTexture* canvas = CCRenderTexture::create(2048, 1536);
+        ASSERT_NE(canvas, nullptr) << c.name;
+        scene->addChild(canvas);
+        const long made = canvasTestResidentKiB();
+        canvas->clear(0.2f, 0.4f, 0.6f, 1.f);  // every page written
+        drv.advance();
+        const long filled = canvasTestResidentKiB();
+        ASSERT_GT(filled - made, 10 * 1024) << c.name << ": filling the canvas took " << filled - made << " KiB";
+        c.empty(canvas);
+        CCImage* emptied = canvas->newCCImage();
+        ASSERT_NE(emptied, nullptr);
+        EXPECT_EQ(emptied->pixelAt(1024, 768), 0u) << c.name << " left the canvas holding something";
+        emptied->release();
+        drv.advance();
+        // The loop's wait for the pupil, long enough for the screen to count
+        // as still.
+        for (int i = 0; i < 3; ++i) CCApplication::waitForNextFrame(SDL_GetPerformanceCounter());
+        [[maybe_unused]] const long still = canvasTestResidentKiB();
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps the read-back pixels' freed buffer aside
+        EXPECT_LT(still - made, 2048) << c.name << ": the canvas still holds " << still - made << " KiB";
+#endif
+        canvas->removeFromParent();
+        drv.advance();
+    }
+}
+
+// A picture drawn into a canvas is noted where its texels that are not
+// transparent land (a kept drawing put back), not over its whole rectangle:
+// every pixel it changed lies in a block noted, and most of the rectangle
+// stays unnoted, at any scale, mirrored or not.
+TEST(CanvasMemory, APictureDrawnIntoACanvasIsNotedWhereItsTexelsLand)
+{
+    EngineDriver::Options options;
+    options.renderer = "software";
+    EngineDriver drv(options);
+    drv.run(CCScene::create());
+    struct Case {
+        const char* name;
+        float scaleX, scaleY;
+    } cases[] = {{"twice its size", 2, 2}, {"mirrored", -2, 2}, {"at its size", 1, 1}, {"half its size", 0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        CCRenderTexture* canvas = CCRenderTexture::create(2048, 1536);
+        ASSERT_NE(canvas, nullptr) << c.name;
+        CCSprite* line = CCSprite::createWithTexture(diagonalLine(600, 500));
+        line->setScaleX(c.scaleX);
+        line->setScaleY(c.scaleY);
+        line->setPosition(ccp(1024, 768));
+        canvas->begin();
+        line->visit();
+        canvas->end();
+        CCTexture2D* texture = canvas->getSprite()->getTexture();
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(texture->drawnArea(x0, y0, x1, y1)) << c.name << ": nothing noted";
+        const int block = CCTexture2D::kDrawnBlock;
+        size_t noted = 0, blocks = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int b = x0 / block; b * block < x1; ++b, ++blocks) noted += texture->isBlockDrawn(b, y);
+        EXPECT_LT(noted * 3, blocks) << c.name << ": " << noted << " of the rectangle's " << blocks << " blocks noted";
+        CCImage* pixels = canvas->newCCImage();
+        ASSERT_NE(pixels, nullptr);
+        size_t changed = 0, outside = 0;
+        std::string first;
+        for (int y = 0; y < pixels->getHeight(); ++y)
+            for (int x = 0; x < pixels->getWidth(); ++x) {
+                if (pixels->pixelAt(x, y) == 0) continue;
+                ++changed;
+                if (texture->isBlockDrawn(x / block, y)) continue;
+                if (outside++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+            }
+        pixels->release();
+        EXPECT_GT(changed, 500u) << c.name << ": the line was not drawn";
+        EXPECT_EQ(outside, 0u) << c.name << ": pixels drawn outside the blocks noted, the first at " << first;
+    }
+}
+
+}  // namespace

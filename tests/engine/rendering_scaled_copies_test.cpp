@@ -6,6 +6,8 @@
 // outlive its picture's pixels.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -184,10 +186,12 @@ TEST_F(ScaledCopies, ATurnedOpaquePictureDrawnAgainUnchangedIsCopiedBackExactly)
     EXPECT_EQ(r->getKeptTurnPixels(), 0u) << "rows the last frame did not draw are freed";
 }
 
-// A canvas (a render target) shown scaled is drawn from a kept copy too,
-// which a stroke stamped into the canvas brings up to date only where the
-// canvas changed: every frame must still be what SDL scaling the whole canvas
-// draws, as the painting pads show their canvases in such a window.
+// A canvas (a render target) shown scaled is drawn from a copy, made at once
+// and brought up to date only where a stroke stamped into the canvas changed
+// it. The copy reads only the blocks of the canvas drawn into (reading the
+// rest would bring the memory of its untouched pages back): every frame must
+// still be what SDL draws of the canvas's whole picture, as the painting pads
+// show their canvases in such a window.
 TEST_F(ScaledCopies, ACanvasCopyIsWhatSDLScalesAndFollowsItsStrokes)
 {
     CCRenderer* r = CCRenderer::sharedRenderer();
@@ -196,7 +200,9 @@ TEST_F(ScaledCopies, ACanvasCopyIsWhatSDLScalesAndFollowsItsStrokes)
     ASSERT_NE(canvas, nullptr);
     canvas->clear(0, 0, 0, 0);
     canvas->setPosition(ccp(683, 384));
-    scene->addChild(canvas);
+    // Above the background: a render texture's visit forgets its order of
+    // arrival, as in 2.x, so at the background's z it would sort below it.
+    scene->addChild(canvas, 1);
     CCSprite* picture = CCSprite::createWithTexture(patternTexture(300, 200, true, 3));
     picture->retain();
     CCSprite* brush = CCSprite::createWithTexture(patternTexture(20, 20, true, 8));
@@ -207,16 +213,50 @@ TEST_F(ScaledCopies, ACanvasCopyIsWhatSDLScalesAndFollowsItsStrokes)
         s->visit();
         canvas->end();
     };
+    // What SDL draws of the canvas's pixels as an ordinary picture in the
+    // canvas's own layout, on the first frame that shows it (no copy yet).
+    std::vector<CCTexture2D*> pictures;
+    auto scaledBySDL = [&]() {
+        CCImage* pixels = canvas->newCCImage();
+        const int w = pixels->getWidth(), h = pixels->getHeight();
+        std::vector<uint32_t> argb((size_t)w * h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, pixels->getData(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), w * 4);
+        pixels->release();
+        SDL_Texture* sdl =
+            SDL_CreateTexture(r->getSDLRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_UpdateTexture(sdl, nullptr, argb.data(), w * 4);
+        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+        CCTexture2D* texture = new CCTexture2D();
+        texture->adoptSDLTexture(sdl, (unsigned)w, (unsigned)h);
+        // Kept to the end: a picture made where a freed one was must not pass
+        // for it.
+        pictures.push_back(texture);
+        CCSprite* same = CCSprite::createWithTexture(texture);
+        same->setPosition(canvas->getPosition());
+        canvas->setVisible(false);
+        scene->addChild(same, 1);
+        const std::vector<unsigned char> out = frame();
+        same->removeFromParent();
+        canvas->setVisible(true);
+        return out;
+    };
+    // Marks in two far corners: the canvas shows all of itself, and the
+    // blocks between them and the picture were never drawn into.
+    CCSprite* mark = CCSprite::createWithTexture(patternTexture(6, 6, false, 5));
+    stamp(mark, 4, 4);
+    stamp(mark, 696, 496);
     stamp(picture, 350, 250);
     driver.run(scene);
     r->releaseScaledCopies();
 
-    const std::vector<unsigned char> scaledBySDL = frame();
+    const std::vector<unsigned char> first = frame();
+    EXPECT_EQ(r->getScaledCopyCount(), 1u) << "the canvas copied on the first frame that shows it scaled";
     const std::vector<unsigned char> second = frame();
-    EXPECT_EQ(r->getScaledCopyCount(), 1u) << "the canvas drawn on two frames running";
-    const std::vector<unsigned char> third = frame();
-    EXPECT_EQ(differingPixels(scaledBySDL, second), 0u) << "the frame that made the canvas's copy";
-    EXPECT_EQ(differingPixels(scaledBySDL, third), 0u) << "a frame drawn from it";
+    const std::vector<unsigned char> expected = scaledBySDL();
+    EXPECT_EQ(differingPixels(expected, first), 0u) << "the frame that made the canvas's copy";
+    EXPECT_EQ(differingPixels(expected, second), 0u) << "a frame drawn from it";
 
     // Strokes across the picture and out to the canvas's drawn part's edge,
     // one stamp a frame; then the eraser's blend.
@@ -225,11 +265,10 @@ TEST_F(ScaledCopies, ACanvasCopyIsWhatSDLScalesAndFollowsItsStrokes)
         stamp(brush, 220.f + 23.f * (float)k, 180.f + 9.f * (float)k);
         const std::vector<unsigned char> followed = frame();
         EXPECT_EQ(r->getScaledCopyCount(), 1u) << "the copy stays through the stroke, stamp " << k;
-        r->releaseScaledCopies();
-        const std::vector<unsigned char> whole = frame();
-        EXPECT_EQ(differingPixels(whole, followed), 0u) << "stamp " << k;
+        EXPECT_EQ(differingPixels(scaledBySDL(), followed), 0u) << "stamp " << k;
         frame();  // the copy again, for the next stamp
     }
+    for (CCTexture2D* t : pictures) t->release();
     picture->release();
     brush->release();
 }
