@@ -206,6 +206,9 @@ Played play(bool onlyChanges, const std::function<Screen()>& build, int warmUp =
 size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
 {
     if (a.size() != b.size()) return (size_t)-1;
+    // Nearly every compared frame is equal: one memcmp says so, where the
+    // loop below, unoptimised in the sanitizer build, takes seconds a run.
+    if (a == b) return 0;
     size_t n = 0;
     for (size_t i = 0; i + 3 < a.size(); i += 4)
         n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
