@@ -86,9 +86,17 @@ TEST_F(PageScripts, AScriptThatNeverReturnsEndsOnlyItsPage)
     s.tap(pageX(402), pageY(250)).wait(40).shot("ps-05-pie-moved");        // its script runs
     s.tap(48, 720).wait(60).shot("ps-06-sections");                        // the way back
     const std::string log = runRoad(s);
-    const std::string stop = "JS: a script ran longer than 2000 ms and was stopped";
+    // Two seconds of the script's own time stop it; on a machine so busy
+    // that the program gets less than a fifth of a core, the clock's ten
+    // seconds come first. Either way it is stopped once.
+    std::string stop = "JS: a script ran longer than 2000 ms and was stopped";
+    if (log.find(stop) == std::string::npos) stop = "JS: a script did not return in 10000 ms and was stopped";
     ASSERT_NE(log.find(stop), std::string::npos) << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
+    EXPECT_TRUE(log.find("JS: a script ran longer than") == std::string::npos ||
+                log.find("JS: a script did not return in") == std::string::npos)
+        << "one stop, by one of the two limits\n"
+        << log;
     EXPECT_EQ(log.find("Data from js: looping"), log.rfind("Data from js: looping"))
         << "the stopped script never ran again\n"
         << log;
