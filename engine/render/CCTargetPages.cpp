@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,9 @@ SDL_calloc_func s_calloc = nullptr;
 SDL_realloc_func s_realloc = nullptr;
 SDL_free_func s_free = nullptr;
 thread_local Watch* t_watch = nullptr;
+
+int systemResidency(void* start, size_t length, unsigned char* resident) { return mincore(start, length, resident); }
+std::atomic<ResidencyQuery> s_residency{&systemResidency};
 
 void* watchedMalloc(size_t size)
 {
@@ -91,28 +95,34 @@ size_t releaseZeroPages(const Block& block)
     const uintptr_t begin = ((uintptr_t)block.start + page - 1) / page * page;
     const uintptr_t end = ((uintptr_t)block.start + block.size) / page * page;
     if (begin >= end) return 0;
-    // Pages that are not in memory read as zeros: they are not read (which
-    // would bring them in).
+    // A page not in memory is never read (which would bring it in) and never
+    // given back: it may be swapped out holding drawing. When the system
+    // cannot tell, every page is read: reading brings a swapped page back
+    // with what it holds.
     std::vector<unsigned char> resident((end - begin) / page);
-    if (mincore((void*)begin, end - begin, resident.data()) != 0) std::fill(resident.begin(), resident.end(), 1);
-    size_t released = 0, inRun = 0;
-    uintptr_t run = 0;  // the start of a run of zero pages, or 0
+    if (s_residency.load()((void*)begin, end - begin, resident.data()) != 0)
+        std::fill(resident.begin(), resident.end(), 1);
+    size_t released = 0;
+    uintptr_t run = 0;  // the start of a run of zero pages in memory, or 0
     auto giveBack = [&](uintptr_t until) {
-        if (run && until > run && madvise((void*)run, until - run, MADV_DONTNEED) == 0) released += inRun;
+        if (run && until > run && madvise((void*)run, until - run, MADV_DONTNEED) == 0) released += until - run;
         run = 0;
-        inRun = 0;
     };
     for (uintptr_t p = begin; p < end; p += page) {
         const bool inMemory = resident[(p - begin) / page] & 1;
-        if (!inMemory || zeroPage((const unsigned char*)p, page)) {
+        if (inMemory && zeroPage((const unsigned char*)p, page)) {
             if (!run) run = p;
-            if (inMemory) inRun += page;
         } else {
             giveBack(p);
         }
     }
     giveBack(end);
     return released;
+}
+
+ResidencyQuery setResidencyQuery(ResidencyQuery query)
+{
+    return s_residency.exchange(query ? query : &systemResidency);
 }
 
 }  // namespace targetpages

@@ -7,10 +7,13 @@
 // from the start, though nothing was drawn into it yet. While a target is
 // made, a Watch notes the largest block SDL allocates on this thread (the
 // target's pixels); once the target is cleared, the whole pages of that block
-// that hold only zero bytes go back to the system. Private anonymous pages
-// given back read as zeros again and take memory only when written, so the
-// pixels are unchanged; whether a page holds only zeros is read, never
-// assumed, so nothing else SDL keeps in the block can be lost.
+// that are in memory and hold only zero bytes go back to the system. Private
+// anonymous pages given back read as zeros again and take memory only when
+// written, so the pixels are unchanged; whether a page holds only zeros is
+// read, never assumed, so nothing else SDL keeps in the block can be lost.
+// A page that is not in memory is left alone: it costs no memory, and on a
+// machine with swap it may be a page of drawing written out to make room,
+// which giving back would turn into zeros.
 #include <cstddef>
 
 #include "base/ccMacros.h"
@@ -46,10 +49,18 @@ private:
     Watch* m_outer;
 };
 
-// Gives back the whole pages inside the block that hold only zero bytes;
-// the number of bytes given back (of pages that were in memory: those that
-// are not are never read). The caller owns the block for the call.
+// Gives back the whole pages inside the block that are in memory and hold
+// only zero bytes; the number of bytes given back. Pages that are not in
+// memory are neither read nor given back. The caller owns the block for the
+// call.
 size_t releaseZeroPages(const Block& block);
+
+// Which pages of a range are in memory, with mincore's contract (bit 0 of
+// each byte of `resident`, one byte a page). Tests put their own answer in
+// place of the system's (null puts the system's back) and get the one it
+// replaces.
+using ResidencyQuery = int (*)(void* start, size_t length, unsigned char* resident);
+ResidencyQuery setResidencyQuery(ResidencyQuery query);
 
 }  // namespace targetpages
 NS_CC_END

@@ -110,3 +110,93 @@ TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
         << "the black stroke after reopening: " << std::hex << black;
     EXPECT_NE(run.output.find("result::::19:::::-1"), std::string::npos) << "12 + 7 = 19 on the calculator";
 }
+
+// The pages of a canvas that the eraser emptied go back to the system once
+// the screen is still, but only those in memory that read as zeros. On a
+// machine with swap a page of drawing may be out of memory; the shim the run
+// preloads makes the system report every page so. Mia draws a long stroke,
+// rubs a short band across it and waits; the drawing kept when she closes the
+// pad, and the pad reopened, must be the same pixels as a run whose pages are
+// all in memory: the stroke either side of the band stays.
+TEST_F(ScratchPad, PagesReportedOutOfMemoryKeepTheDrawingAroundAnErasedBand)
+{
+    const float toolbox = 56, draftX = 217, draftY = 58, barX = 40, barY = 42, closeX = 60, closeY = 720;
+    const float eraserX = 60, eraserY = 652.8f - 35;  // the eraser key, under its top edge
+    Script s(shots);
+    s.signIn("mia", "apple1")
+        .wait(150)
+        .tap(871, 544)  // chapter 3
+        .wait(40)
+        .tap(918, 496)  // its first practice
+        .wait(40)
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(draftX, draftY)
+        .wait(60)
+        .stroke(450, 300, 900, 300, 12)  // black, the pen in use
+        .stroke(450, 330, 900, 330, 12)
+        .tap(barX, barY)
+        .wait(55)  // the tool bar slides in
+        .tap(eraserX, eraserY)
+        .stroke(675, 250, 675, 380)  // a band rubbed across both strokes
+        .wait(60)                    // still: the emptied pages go
+        .shot("erased")
+        .tap(closeX, closeY)
+        .wait(20)
+        .tap(toolbox, toolbox)
+        .wait(20)
+        .tap(draftX, draftY)
+        .wait(60)
+        .shot("reopened");
+    std::ofstream(root + "/input.txt") << s.text();
+
+    struct Run {
+        const char* name;
+        std::string environment;
+    } runs[] = {
+        {"in-memory", ""},
+        {"out-of-memory", "LD_PRELOAD='" NUMIKO_MINCORE_SHIM "' "},
+    };
+    for (const Run& r : runs) {
+        const std::string folder = root + "/" + r.name;
+        fs::remove_all(shots);
+        fs::create_directories(shots);
+        const ProgramRun run = runProgram(folder, server->baseUrl(), root + "/input.txt", s.frames(), r.environment);
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << r.name << "\n" << run.output;
+        fs::copy(shots, folder + "/shots");
+        if (const char* keep = std::getenv("NUMIKO_SHOTS_DIR"); keep && *keep) {
+            fs::create_directories(keep);
+            for (const auto& entry : fs::directory_iterator(shots))
+                fs::copy_file(entry.path(),
+                              fs::path(keep) / ("pad-" + std::string(r.name) + "-" + entry.path().filename().string()),
+                              fs::copy_options::overwrite_existing);
+        }
+    }
+
+    // The kept drawing (half size): the strokes either side of the band, and
+    // the band itself empty, in both runs.
+    for (const Run& r : runs) {
+        const std::string drawing = root + "/" + r.name + "/DraftTool/1030101.png";
+        ASSERT_TRUE(fs::exists(drawing)) << r.name;
+        // Screen (x, 300) was canvas pixel (x, 1068), (x / 2, 534) in the file.
+        for (float x : {500.f, 600.f, 750.f, 850.f}) {
+            const unsigned p = pixelAt(drawing, x / 2, 534);
+            EXPECT_GT(p & 0xFF, 150u) << r.name << ": the stroke at screen x " << x << " is gone: " << std::hex << p;
+        }
+        const unsigned band = pixelAt(drawing, 675 / 2, 534);
+        EXPECT_LT(band & 0xFF, 100u) << r.name << ": the rubbed band still holds the stroke: " << std::hex << band;
+    }
+    auto same = [&](const std::string& a, const std::string& b) {
+        cocos2d::CCImage* one = new cocos2d::CCImage();
+        cocos2d::CCImage* two = new cocos2d::CCImage();
+        double ratio = 1;
+        if (one->initWithImageFile(a.c_str()) && two->initWithImageFile(b.c_str()))
+            ratio = numiko::testing::EngineDriver::differenceRatio(one, two, 0);
+        one->release();
+        two->release();
+        return ratio;
+    };
+    for (const char* file : {"DraftTool/1030101.png", "shots/reopened.png", "shots/erased.png"})
+        EXPECT_EQ(same(root + "/in-memory/" + file, root + "/out-of-memory/" + file), 0.0)
+            << file << " differs between the runs with pages in and out of memory";
+}

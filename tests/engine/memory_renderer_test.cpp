@@ -572,6 +572,68 @@ TEST(TargetPages, OnlyPagesOfZerosGoBackAndTheBytesStayTheSame)
     EXPECT_EQ(targetpages::releaseZeroPages(targetpages::Block{}), 0u) << "no block";
 }
 
+namespace {
+
+// The residency the system is said to report: one entry a page of the
+// buffer, true for a page in memory.
+unsigned char* g_residencyBuffer = nullptr;
+std::vector<bool> g_residentPages;
+
+int toldResidency(void* start, size_t length, unsigned char* resident)
+{
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    const size_t first = (size_t)(static_cast<unsigned char*>(start) - g_residencyBuffer) / page;
+    for (size_t i = 0; i < (length + page - 1) / page; ++i)
+        resident[i] = first + i < g_residentPages.size() && g_residentPages[first + i] ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+// Only pages in memory that read as zeros go back. A page the system reports
+// as not in memory is left alone whatever it holds: on a machine with swap it
+// is a page of drawing written out to make room, and giving it back would
+// turn the drawing into zeros. (This machine has no swap: the residency is
+// told, and the "swapped" pages really hold their bytes.)
+TEST(TargetPages, PagesNotInMemoryAreNeverGivenBack)
+{
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    struct Case {
+        const char* name;
+        bool resident, drawn;
+        bool givenBack;
+    } cases[] = {
+        {"in memory, zeros", true, false, true},
+        {"in memory, drawn", true, true, false},
+        {"not in memory, drawn (swapped out)", false, true, false},
+        {"not in memory, zeros", false, false, false},
+    };
+    const size_t pages = 48;
+    for (const Case& c : cases) {
+        void* buffer = nullptr;
+        ASSERT_EQ(posix_memalign(&buffer, page, pages * page), 0);
+        unsigned char* bytes = static_cast<unsigned char*>(buffer);
+        std::memset(bytes, 0, pages * page);
+        // Pages 8 to 39 are the case's; the rest are zeros in memory.
+        g_residencyBuffer = bytes;
+        g_residentPages.assign(pages, true);
+        for (size_t p = 8; p < 40; ++p) {
+            g_residentPages[p] = c.resident;
+            if (c.drawn) bytes[p * page + (p * 97) % page] = static_cast<unsigned char>(p);
+        }
+        std::vector<unsigned char> before(bytes, bytes + pages * page);
+        const targetpages::ResidencyQuery system = targetpages::setResidencyQuery(&toldResidency);
+        const size_t released = targetpages::releaseZeroPages(targetpages::Block{bytes, pages * page});
+        targetpages::setResidencyQuery(system);
+        const size_t expected = (c.givenBack ? pages : pages - 32) * page;
+        EXPECT_EQ(released, expected) << c.name << ": " << released / page << " page(s) given back, expected "
+                                      << expected / page;
+        EXPECT_EQ(std::memcmp(before.data(), bytes, pages * page), 0) << c.name << ": the bytes changed";
+        std::free(buffer);
+    }
+    g_residencyBuffer = nullptr;
+}
+
 // The watch notes the largest block SDL allocates while it lives, forgets
 // one freed meanwhile, and notes nothing outside its life or on another
 // thread.
