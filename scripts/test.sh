@@ -4,7 +4,8 @@
 # builds the fuzz harnesses and runs each for a few seconds; builds the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
 # and runs the unit tests and the end-to-end fault roads there; builds and
-# runs the class link's tests under ThreadSanitizer; runs every test of the
+# runs the class link's and the test driver's threaded tests under
+# ThreadSanitizer; runs every test of the
 # ordinary build. Any failure of any part fails the script, after every part
 # ran.
 # The end-to-end roads mostly wait (the program keeps to 50 frames a second),
@@ -143,13 +144,16 @@ if [ "${NUMIKO_SANITIZE_SUITE:-1}" = 1 ]; then
   sanitized_suite asan address,undefined "$@" || { echo "test: the asan suite failed"; status=1; }
 fi
 
-# The class link's tests under ThreadSanitizer. The link needs neither the
-# engine nor the rest of the program, so this builds only the link and its
-# tests, not the whole program.
+# Under ThreadSanitizer: the class link's tests, and the test driver's log
+# capture with the input replay's holds (workers log while the test reads).
+# Neither needs the rest of the program (the link not even the engine), so
+# this builds only them, in the cheap Sanitize build type.
 TSAN_DIR=${NUMIKO_TSAN_BUILD_DIR:-$ROOT/build-tsan}
-{ cmake -S "$ROOT" -B "$TSAN_DIR" -DNUMIKO_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-  cmake --build "$TSAN_DIR" -j"$JOBS" --target test-classroom &&
-  "$TSAN_DIR/tests/test-classroom" --gtest_brief=1; } || { echo "test: the class link under ThreadSanitizer failed"; status=1; }
+{ cmake -S "$ROOT" -B "$TSAN_DIR" -DNUMIKO_SANITIZE=thread -DCMAKE_BUILD_TYPE=Sanitize >/dev/null &&
+  cmake --build "$TSAN_DIR" -j"$JOBS" --target test-classroom test-engine-threads &&
+  "$TSAN_DIR/tests/test-classroom" --gtest_brief=1 &&
+  "$TSAN_DIR/tests/test-engine-threads" --gtest_brief=1; } ||
+  { echo "test: the ThreadSanitizer run failed"; status=1; }
 
 # Every other test of the ordinary build, then the roads' output.
 (cd "$BUILD_DIR" && ctest --no-tests="$NO_TESTS" --output-on-failure -j"$JOBS" -LE '^e2e$' -E "$TIMED_TESTS" "$@") ||

@@ -1,20 +1,32 @@
 #include "platform/CCCommon.h"
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 NS_CC_BEGIN
 
 namespace {
+// A sink is called outside the list's lock (a sink may log), under a lock of
+// its own: its calls never overlap, and its removal waits for a call under
+// way, so nothing calls a sink whose owner is gone. The lock is recursive
+// for a sink that logs or removes itself from inside its call.
+struct Sink {
+    int id = 0;
+    CCLogSink call;
+    std::recursive_mutex calling;
+    bool removed = false;  // under `calling`
+};
+
 std::mutex g_logMutex;
-std::vector<std::pair<int, CCLogSink>> g_sinks;
+std::vector<std::shared_ptr<Sink>> g_sinks;
 int g_nextSink = 1;
 bool g_quiet = false;
 
 void emit(const std::string& line)
 {
-    std::vector<std::pair<int, CCLogSink>> sinks;
+    std::vector<std::shared_ptr<Sink>> sinks;
     bool quiet;
     {
         std::lock_guard<std::mutex> lock(g_logMutex);
@@ -25,7 +37,10 @@ void emit(const std::string& line)
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
     }
-    for (auto& s : sinks) s.second(line);
+    for (const std::shared_ptr<Sink>& s : sinks) {
+        std::lock_guard<std::recursive_mutex> calling(s->calling);
+        if (!s->removed) s->call(line);
+    }
 }
 }  // namespace
 
@@ -58,20 +73,31 @@ void CCLuaLog(const char* pszMsg) { CCLog("%s", pszMsg ? pszMsg : ""); }
 
 int CCLogAddSink(CCLogSink sink)
 {
+    auto added = std::make_shared<Sink>();
+    added->call = std::move(sink);
     std::lock_guard<std::mutex> lock(g_logMutex);
-    int id = g_nextSink++;
-    g_sinks.emplace_back(id, std::move(sink));
-    return id;
+    added->id = g_nextSink++;
+    g_sinks.push_back(added);
+    return added->id;
 }
 
 void CCLogRemoveSink(int id)
 {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    for (auto it = g_sinks.begin(); it != g_sinks.end(); ++it)
-        if (it->first == id) {
-            g_sinks.erase(it);
-            return;
-        }
+    std::shared_ptr<Sink> removed;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        for (auto it = g_sinks.begin(); it != g_sinks.end(); ++it)
+            if ((*it)->id == id) {
+                removed = *it;
+                g_sinks.erase(it);
+                break;
+            }
+    }
+    if (!removed) return;
+    // Lines being logged on other threads may have taken the sink before it
+    // left the list: their calls end first.
+    std::lock_guard<std::recursive_mutex> calling(removed->calling);
+    removed->removed = true;
 }
 
 void CCLogSetQuiet(bool quiet)

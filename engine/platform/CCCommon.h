@@ -14,10 +14,13 @@ void CCLog(const char* pszFormat, ...)
 void CCMessageBox(const char* pszMsg, const char* pszTitle);
 void CCLuaLog(const char* pszMsg);
 
-// Receives every log line without its trailing newline. Returns an id for
-// CCLogRemoveSink. Tests use it to capture the log.
+// Receives every log line without its trailing newline, on the thread that
+// logs it (workers log too), one line at a time: calls of one sink never
+// overlap. Returns an id for CCLogRemoveSink. Tests use it to capture the log.
 typedef std::function<void(const std::string& line)> CCLogSink;
 int CCLogAddSink(CCLogSink sink);
+// Once this returns, the sink is no longer called: a call another thread has
+// begun is waited for (a sink may remove itself, or log, from inside its call).
 void CCLogRemoveSink(int id);
 // Keeps the log off stderr (sinks still receive it).
 void CCLogSetQuiet(bool quiet);

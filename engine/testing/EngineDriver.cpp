@@ -1,6 +1,7 @@
 #include "testing/EngineDriver.h"
 #include "base/PendingWork.h"
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +49,10 @@ EngineDriver::EngineDriver(const Options& options) : m_options(options) { start(
 
 void EngineDriver::start()
 {
-    m_logSink = CCLogAddSink([this](const std::string& line) { m_log.push_back(line); });
+    m_logSink = CCLogAddSink([log = m_log](const std::string& line) {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->lines.push_back(line);
+    });
     CCLogSetQuiet(m_options.quietLog);
 
     // A fresh engine: whatever an earlier driver left behind goes first.
@@ -102,6 +106,10 @@ void EngineDriver::start()
 
 EngineDriver::~EngineDriver()
 {
+    // Workers may still log while the engine goes: the capture ends first,
+    // once no call into it is under way.
+    if (m_logSink >= 0) CCLogRemoveSink(m_logSink);
+    m_logSink = -1;
     // The OpenGL renderer may still be starting on its worker thread when a
     // test ends without drawing; a process that exits meanwhile crashes inside
     // Mesa, so wait for it here.
@@ -111,7 +119,6 @@ EngineDriver::~EngineDriver()
     CCPoolManager::sharedPoolManager()->finalize();
     CCFileUtils::purgeFileUtils();
     CCLogSetQuiet(false);
-    if (m_logSink >= 0) CCLogRemoveSink(m_logSink);
     if (m_ownsDataDir && !m_dataDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_dataDir, ec);
@@ -293,11 +300,30 @@ CCPoint EngineDriver::worldCenter(CCNode* node)
     return node->convertToWorldSpace(CCPoint(s.width / 2, s.height / 2));
 }
 
+std::vector<std::string> EngineDriver::log() const
+{
+    std::lock_guard<std::mutex> lock(m_log->mutex);
+    return m_log->lines;
+}
+
 bool EngineDriver::logContains(const std::string& text) const
 {
-    for (const std::string& line : m_log)
+    std::lock_guard<std::mutex> lock(m_log->mutex);
+    for (const std::string& line : m_log->lines)
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+size_t EngineDriver::logCount(const std::string& line) const
+{
+    std::lock_guard<std::mutex> lock(m_log->mutex);
+    return (size_t)std::count(m_log->lines.begin(), m_log->lines.end(), line);
+}
+
+void EngineDriver::clearLog()
+{
+    std::lock_guard<std::mutex> lock(m_log->mutex);
+    m_log->lines.clear();
 }
 
 CCImage* EngineDriver::captureFrame()

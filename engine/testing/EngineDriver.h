@@ -9,6 +9,8 @@
 //   drv.advanceSeconds(0.5f);
 //   EXPECT_EQ(drv.find("1/9"), nullptr);        // the box is gone
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "cocos2d.h"
@@ -119,10 +121,13 @@ public:
     // World-space centre of the node's bounding box.
     static cocos2d::CCPoint worldCenter(cocos2d::CCNode* node);
 
-    // Captured log lines since the driver started or clearLog().
-    const std::vector<std::string>& log() const { return m_log; }
+    // Captured log lines since the driver started or clearLog(): a copy, as
+    // workers may log while the test reads.
+    std::vector<std::string> log() const;
     bool logContains(const std::string& text) const;
-    void clearLog() { m_log.clear(); }
+    // How many captured lines are exactly `line`.
+    size_t logCount(const std::string& line) const;
+    void clearLog();
 
     // Draws the current frame now and returns it (RGBA, frame pixels, rows top
     // first); caller releases.
@@ -152,7 +157,12 @@ private:
     std::string m_resourceDir;
     bool m_ownsDataDir = false;
     int m_logSink = -1;
-    std::vector<std::string> m_log;
+    // Written by whichever thread logs, read by the test's.
+    struct CapturedLog {
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<CapturedLog> m_log = std::make_shared<CapturedLog>();
 };
 
 }  // namespace testing

@@ -456,10 +456,7 @@ TEST_F(FlowTest, AScriptThatNeverReturnsEndsItsPageAndTheNextPageRuns)
         driver.tap(driver.worldCenter(message->getOkButton()));
         driver.advance(3);
         EXPECT_EQ(page->getChildByTag(DynamicPageFlow::kTagScriptStopped), nullptr) << c.where;
-        EXPECT_EQ(std::count(driver.log().begin(), driver.log().end(),
-                             std::string("JS: a script ran longer than 1000 ms and was stopped")),
-                  1)
-            << c.where;
+        EXPECT_EQ(driver.logCount("JS: a script ran longer than 1000 ms and was stopped"), 1u) << c.where;
 
         // The next page's script runs as any other.
         Tem_Dynamic* next = openPage(pagesPractice({first, second}, "1"), 2);
@@ -542,7 +539,7 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
                 ++frames;
             }
         }
-        const auto calls = std::count(driver.log().begin(), driver.log().end(), std::string("Data from js: busy call"));
+        const auto calls = driver.logCount("Data from js: busy call");
         if (!c.stopped) {
             EXPECT_FALSE(scripts->isStopped()) << c.where;
             EXPECT_EQ(page->getChildByTag(DynamicPageFlow::kTagScriptStopped), nullptr) << c.where;
@@ -552,13 +549,12 @@ TEST_F(FlowTest, HandlersThatEachReturnInTimeButTakeMostOfTheTimeEndTheirPage)
         EXPECT_TRUE(driver.logContains("JS: scripts took more than 100 ms a frame for two seconds and were stopped"))
             << c.where;
         EXPECT_LE(frames, 110) << c.where << ": the script went on after it took the program over";
-        EXPECT_LE(calls, 12) << c.where << ": more than about two seconds of busy calls before the stop";
+        EXPECT_LE(calls, 12u) << c.where << ": more than about two seconds of busy calls before the stop";
         CCNode* box = page->getChildByTag(DynamicPageFlow::kTagScriptStopped);
         ASSERT_NE(dynamic_cast<MEMessageBox*>(box), nullptr) << c.where << ": the page says it cannot run";
         EXPECT_EQ(driver.findRunning<Tem_Dynamic>(), page) << c.where << ": the page stays, with its way back";
         // Nothing of the stopped script runs again.
         driver.advance(5);
-        EXPECT_EQ(std::count(driver.log().begin(), driver.log().end(), std::string("Data from js: busy call")), calls)
-            << c.where;
+        EXPECT_EQ(driver.logCount("Data from js: busy call"), calls) << c.where;
     }
 }
