@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "app/Globals.h"
@@ -390,56 +392,249 @@ namespace {
 
 const char* const kStorageList = "temporaryThings";
 
-void collectArrivals(const Json::Value& v, std::set<std::string>& arrived)
+// What says where a thing stands or what became of it rather than what it
+// is: a room changes these while the thing stands in it, and moves and
+// deletions mark it with the rest.
+bool describesPlacement(const std::string& member)
 {
-    if (v.isObject()) {
-        const Json::Value& id = v.get(kMovedInKey, Json::Value::nullSingleton());
-        if (id.isString()) arrived.insert(id.asString());
-        for (const std::string& name : v.getMemberNames()) collectArrivals(v[name], arrived);
-    } else if (v.isArray()) {
-        for (const Json::Value& e : v) collectArrivals(e, arrived);
-    }
+    static const std::set<std::string> placement = {"pos",    "zorder", "points",      "line",
+                                                    "height", "del",    kMovingOutKey, kMovedInKey};
+    return placement.count(member) > 0;
 }
 
-// Settles the leaving entries of one list; true when it changed.
-bool settleList(Json::Value& list, const std::set<std::string>& arrived, bool clearUnanswered)
+// A link id ("id", "limitedby") as a move into a room leaves it: a member of
+// a linked group (100 and up) gets the room's next free group there and keeps
+// its place in the group; any other value is copied as it is.
+Json::Value keptLinkId(const Json::Value& id)
 {
-    if (!list.isArray()) return false;
-    Json::Value kept(Json::arrayValue);
-    bool changed = false;
-    for (const Json::Value& e : list) {
-        const Json::Value& id = e.isObject() ? e.get(kMovingOutKey, Json::Value::nullSingleton())
-                                             : Json::Value::nullSingleton();
-        if (!id.isString()) {
-            kept.append(e);
-        } else if (arrived.count(id.asString())) {
-            changed = true;  // the destination holds it
-        } else if (clearUnanswered) {
-            Json::Value stays = e;
-            stays.removeMember(kMovingOutKey);
-            kept.append(stays);
-            changed = true;
-        } else {
-            kept.append(e);
+    const int n = docInt(id);
+    if (!id.isNumeric() || linkGroup(n) <= 0) return id;
+    Json::Value place(Json::objectValue);
+    place["placeInGroup"] = n % 100;
+    return place;
+}
+
+// What a thing is, as a move copies its entry from one document into another:
+// the entry without its place and its marks. A null member reads as a missing
+// one (a move into a room writes "id": null for a thing without one).
+// `renumbered`: the copy went into a room, which renumbers linked groups.
+Json::Value thingIdentity(const Json::Value& entry, bool renumbered)
+{
+    Json::Value what(Json::objectValue);
+    for (const std::string& member : entry.getMemberNames()) {
+        if (describesPlacement(member) || entry[member].isNull()) continue;
+        const bool link = renumbered && (member == "id" || member == "limitedby");
+        what[member] = link ? keptLinkId(entry[member]) : entry[member];
+    }
+    return what;
+}
+
+// A move's id as the writers set it, a string that is not empty; empty when
+// `entry` has none.
+std::string moveMark(const Json::Value& entry, const char* key)
+{
+    if (!entry.isObject()) return std::string();
+    const Json::Value& mark = entry[key];
+    return mark.isString() ? mark.asString() : std::string();
+}
+
+// A member of an object, or null; never adds one.
+const Json::Value& memberOf(const Json::Value& v, const char* key)
+{
+    return v.isObject() ? v[key] : Json::Value::nullSingleton();
+}
+
+// The copies that moves brought into documents, each able to answer for one
+// leaving copy: by move, document, list and what the thing is.
+using ArrivedKey = std::tuple<std::string, size_t, std::string, Json::Value>;
+using Arrived = std::map<ArrivedKey, int>;
+
+struct HouseArrivals {
+    Arrived inStorage;  // parts of stored things that arrived by their move
+    Arrived inRooms;    // entries of rooms' lists that arrived by their move
+    std::set<std::string> moves;
+};
+
+HouseArrivals collectArrivals(const std::vector<Json::Value>& docs)
+{
+    HouseArrivals arrivals;
+    for (size_t d = 0; d < docs.size(); ++d) {
+        const Json::Value& doc = docs[d];
+        const Json::Value& storage = memberOf(doc, kStorageList);
+        if (storage.isArray()) {
+            for (const Json::Value& stored : storage) {
+                const std::string move = moveMark(stored, kMovedInKey);
+                if (move.empty()) continue;
+                arrivals.moves.insert(move);
+                for (const char* list : kMarkedLists) {
+                    const Json::Value& parts = stored[list];
+                    if (!parts.isArray()) continue;
+                    for (const Json::Value& part : parts)
+                        if (part.isObject()) ++arrivals.inStorage[{move, d, list, thingIdentity(part, false)}];
+                }
+            }
+        }
+        for (const char* list : kMarkedLists) {
+            const Json::Value& entries = memberOf(doc, list);
+            if (!entries.isArray()) continue;
+            for (const Json::Value& entry : entries) {
+                const std::string move = moveMark(entry, kMovedInKey);
+                if (move.empty()) continue;
+                arrivals.moves.insert(move);
+                ++arrivals.inRooms[{move, d, list, thingIdentity(entry, true)}];
+            }
         }
     }
-    if (changed) list = kept;
+    return arrivals;
+}
+
+// Takes one arrived copy of `key` in a document other than `source`; false
+// when there is none.
+bool takeArrival(Arrived& arrived, size_t docCount, size_t source, const std::string& move, const char* list,
+                 const Json::Value& what)
+{
+    for (size_t d = 0; d < docCount; ++d) {
+        if (d == source) continue;
+        auto found = arrived.find({move, d, list, what});
+        if (found == arrived.end() || found->second == 0) continue;
+        --found->second;
+        return true;
+    }
+    return false;
+}
+
+// A stored thing leaving by `move` arrived when one other document holds every
+// part of it, each in the same list, arrived by that move. A stored thing
+// whose parts are not lists of entries, or that has none, is not what the
+// program stores, and never counts as arrived.
+bool storedThingArrived(const Json::Value& thing, size_t source, const std::string& move, HouseArrivals& arrivals,
+                        size_t docCount)
+{
+    std::map<std::pair<std::string, Json::Value>, int> parts;
+    for (const char* list : kMarkedLists) {
+        if (!thing.isMember(list)) continue;
+        const Json::Value& entries = thing[list];
+        if (!entries.isArray()) return false;
+        for (const Json::Value& entry : entries) {
+            if (!entry.isObject()) return false;
+            ++parts[{list, thingIdentity(entry, true)}];
+        }
+    }
+    if (parts.empty()) return false;
+    for (size_t d = 0; d < docCount; ++d) {
+        if (d == source) continue;
+        bool holdsAll = true;
+        for (const auto& [part, count] : parts) {
+            auto found = arrivals.inRooms.find({move, d, part.first, part.second});
+            holdsAll = holdsAll && found != arrivals.inRooms.end() && found->second >= count;
+        }
+        if (!holdsAll) continue;
+        for (const auto& [part, count] : parts) arrivals.inRooms[{move, d, part.first, part.second}] -= count;
+        return true;
+    }
+    return false;
+}
+
+// What the settling did with one document's leaving copies it kept.
+struct KeptCopies {
+    int count = 0;
+    std::string firstThing;
+    std::string firstMove;
+    bool moveArrived = false;  // the first one's move brought something else somewhere
+};
+
+std::string thingLabel(const Json::Value& entry)
+{
+    for (const char* key : {"name", "close_name", "imgName"}) {
+        const Json::Value& v = entry[key];
+        if (v.isString()) return v.asString().substr(0, 80);
+    }
+    return "an entry without a name";
+}
+
+// Rebuilds one list of document `d` without the copies that moves answered;
+// the others stay, without their leaving mark when `clearUnanswered`.
+bool settleList(Json::Value& list, const std::set<const Json::Value*>& answered, bool clearUnanswered,
+                const HouseArrivals& arrivals, KeptCopies& kept)
+{
+    if (!list.isArray()) return false;
+    Json::Value rebuilt(Json::arrayValue);
+    bool changed = false;
+    for (const Json::Value& e : list) {
+        const std::string move = moveMark(e, kMovingOutKey);
+        if (move.empty()) {
+            rebuilt.append(e);
+            continue;
+        }
+        if (answered.count(&e)) {
+            changed = true;  // another document holds it
+            continue;
+        }
+        if (kept.count++ == 0) {
+            kept.firstThing = thingLabel(e);
+            kept.firstMove = move.substr(0, 80);
+            kept.moveArrived = arrivals.moves.count(move) > 0;
+        }
+        if (clearUnanswered) {
+            Json::Value stays = e;
+            stays.removeMember(kMovingOutKey);
+            rebuilt.append(stays);
+            changed = true;
+        } else {
+            rebuilt.append(e);
+        }
+    }
+    if (changed) list = rebuilt;
     return changed;
 }
 
 }  // namespace
 
-std::vector<bool> settleMoves(std::vector<Json::Value>& docs, bool clearUnanswered)
+std::vector<bool> settleMoves(std::vector<Json::Value>& docs, bool clearUnanswered,
+                              const std::vector<std::string>& names)
 {
-    std::set<std::string> arrived;
-    for (const Json::Value& doc : docs) collectArrivals(doc, arrived);
+    HouseArrivals arrivals = collectArrivals(docs);
+    // Which leaving copies another document holds arrived, decided before
+    // anything changes: the copies are known by their place in `docs`.
+    std::set<const Json::Value*> answered;
+    for (size_t d = 0; d < docs.size(); ++d) {
+        const Json::Value& doc = docs[d];
+        for (const char* list : kMarkedLists) {
+            const Json::Value& entries = memberOf(doc, list);
+            if (!entries.isArray()) continue;
+            for (const Json::Value& entry : entries) {
+                const std::string move = moveMark(entry, kMovingOutKey);
+                if (!move.empty() &&
+                    takeArrival(arrivals.inStorage, docs.size(), d, move, list, thingIdentity(entry, false)))
+                    answered.insert(&entry);
+            }
+        }
+        const Json::Value& storage = memberOf(doc, kStorageList);
+        if (!storage.isArray()) continue;
+        for (const Json::Value& thing : storage) {
+            const std::string move = moveMark(thing, kMovingOutKey);
+            if (!move.empty() && storedThingArrived(thing, d, move, arrivals, docs.size())) answered.insert(&thing);
+        }
+    }
+
     std::vector<bool> changed(docs.size(), false);
-    for (size_t i = 0; i < docs.size(); ++i) {
-        Json::Value& doc = docs[i];
+    for (size_t d = 0; d < docs.size(); ++d) {
+        Json::Value& doc = docs[d];
         if (!doc.isObject()) continue;
+        KeptCopies kept;
         for (const char* list : kMarkedLists)
-            if (doc.isMember(list) && settleList(doc[list], arrived, clearUnanswered)) changed[i] = true;
-        if (doc.isMember(kStorageList) && settleList(doc[kStorageList], arrived, clearUnanswered)) changed[i] = true;
+            if (doc.isMember(list) && settleList(doc[list], answered, clearUnanswered, arrivals, kept))
+                changed[d] = true;
+        if (doc.isMember(kStorageList) && settleList(doc[kStorageList], answered, clearUnanswered, arrivals, kept))
+            changed[d] = true;
+        if (kept.count == 0) continue;
+        const std::string name = d < names.size() ? names[d] : "document " + std::to_string(d);
+        CCLog(
+            "play-house: %s keeps %d thing(s) marked as leaving that no other document holds arrived by their "
+            "move (the first: \"%s\", move %s, which %s); %s",
+            name.c_str(), kept.count, kept.firstThing.c_str(), kept.firstMove.c_str(),
+            kept.moveArrived ? "brought something else" : "arrived nowhere",
+            clearUnanswered ? "they stay where they are" : "their marks stay until every document can be read");
     }
     return changed;
 }
@@ -465,12 +660,11 @@ void settleHouseAtStart()
         docs[i] = Json::Value();  // never written back
         readAll = false;
     }
-    const std::vector<bool> changed = settleMoves(docs, readAll);
+    const std::vector<bool> changed = settleMoves(docs, readAll, names);
     for (size_t i = 0; i < names.size(); ++i) {
         if (!changed[i]) continue;
         if (writeDocument(documentPath(names[i]), docs[i]))
-            CCLog("play-house: %s keeps once what a move the last run left unfinished had in two places",
-                  names[i].c_str());
+            CCLog("play-house: %s is written with the moves the last run left unfinished settled", names[i].c_str());
         else
             CCLog("play-house: %s cannot be written; an unfinished move stays for the next start", names[i].c_str());
     }

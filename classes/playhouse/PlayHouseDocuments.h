@@ -112,7 +112,8 @@ bool completeDelivery(const std::string& id);
 // ("movedIn": the same id), then the source without them. A run that ends
 // after the first write leaves a mark that nothing answers, and the thing
 // stays where it was; one that ends after the second leaves the thing in
-// both, and the next start drops the copy whose move the destination holds.
+// both, and the next start drops the leaving copy, since the destination holds
+// the same thing arrived by that move.
 // Documents without these marks (written before moves carried them) load
 // and behave as they always did.
 extern const char* const kMovingOutKey;  // "movingOut"
@@ -134,13 +135,21 @@ Json::Value markLeaving(Json::Value room, const std::string& id);
 bool writeMove(const std::string& sourcePath, const Json::Value& leaving, const std::string& destinationPath,
                const Json::Value& arrived);
 // Settles the moves an ended run left in `docs` (the house's documents; a
-// null one could not be read): an entry of a room list or of the storage
-// that is leaving by a move some document holds as arrived is dropped. The
-// marks of moves that never arrived are taken away when `clearUnanswered`
-// (the thing stays where it is); the start does that only when it could read
-// every document, since the arrival may be in the one it could not. Returns,
-// per document, whether it changed.
-std::vector<bool> settleMoves(std::vector<Json::Value>& docs, bool clearUnanswered);
+// null one could not be read). A leaving copy is dropped only where another
+// document holds the same thing arrived by the same move, as the writers put
+// it there: a room's entry leaving for the storage needs a stored thing marked
+// with the move whose list of that kind holds the entry; a stored thing
+// leaving for a room needs one other document whose lists hold every entry of
+// it, each marked with the move. The same thing is the entry without its place
+// ("pos", "zorder", a shelf's "points", "line" and "height") and its marks,
+// with the link ids a room renumbers counted by their place in the group. An
+// arrived copy answers for one leaving copy. Anything else marked as leaving
+// is kept and logged (under `names`, when given); its mark is taken away when
+// `clearUnanswered` (the thing stays where it is); the start does that only
+// when it could read every document, since the arrival may be in the one it
+// could not. Returns, per document, whether it changed.
+std::vector<bool> settleMoves(std::vector<Json::Value>& docs, bool clearUnanswered,
+                              const std::vector<std::string>& names = {});
 // The house's installed documents: the seven rooms and the hub.
 const std::vector<std::string>& houseFileNames();
 // What the start does before anything writes a document: settles the moves
