@@ -113,16 +113,17 @@ static void BM_ClassTeacherParseHandleAnswer(benchmark::State& state)
     ClassModeTeacher teacher(&io, classmode::kClassCode, benchOptions(state.range(0) == 1));
     // The pupils join from one machine and answer from there.
     const udp::endpoint pupils(boost::asio::ip::make_address_v4("10.0.0.1"), 5630);
+    const ClassModeTeacher::Arrival arrival{ClassModeTeacher::Clock::now(), 1000};
     for (int p = 1; p <= kPupils; ++p) {
         const std::string join = ClassModeMessage::join(1000 + p, "pupil " + std::to_string(p));
-        teacher.handleDatagram(join.data(), join.size(), pupils, 1000);
+        teacher.handleDatagram(join.data(), join.size(), pupils, arrival);
     }
     teacher.startPractice(7, 1, 1, 1);
     const std::vector<std::string> answers = classAnswers();
     std::size_t i = 0;
     for (auto _ : state) {
         const std::string& datagram = answers[i % answers.size()];
-        benchmark::DoNotOptimize(teacher.handleDatagram(datagram.data(), datagram.size(), pupils, 1000));
+        benchmark::DoNotOptimize(teacher.handleDatagram(datagram.data(), datagram.size(), pupils, arrival));
         if (++i % (2 * answers.size()) == 0) {
             state.PauseTiming();
             teacher.resetResults();

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Two machines: joins and answers of one pupil from either.
     const boost::asio::ip::udp::endpoint sender(boost::asio::ip::make_address_v4(size % 2 ? "10.0.0.1" : "10.0.0.2"),
                                                 5630);
-    const std::string teacherReply = sides->teacher->handleDatagram(text, size, sender, 1000);
+    const std::string teacherReply =
+        sides->teacher->handleDatagram(text, size, sender, {ClassModeTeacher::Clock::now(), 1000});
     if (!teacherReply.empty()) {
         const auto reply = ClassModeMessage::parse(teacherReply);
         FUZZ_CHECK(reply && (reply->code == kClassModeJoined || reply->code == kClassModeAnswerAck),

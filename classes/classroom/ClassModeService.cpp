@@ -2,6 +2,8 @@
 #include "base/CCJsonText.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
@@ -13,7 +15,49 @@ using namespace cocos2d;
 
 namespace {
 std::string g_lastError;
-}
+// How often the link's own lines reach the program's log.
+const float kLinkLogInterval = 0.2f;
+}  // namespace
+
+// The link writes its own lines (a pupil moved or refused, dropped answers)
+// on its network thread; they reach the program's log on the main thread, a
+// few times a second while the class runs, so that what reads that log there
+// (a road waiting for a line, a test's driver) never races the network.
+class ClassModeLinkLog : public CCObject {
+public:
+    // Lines held between two flushes at most; a flood of datagrams beyond
+    // it is counted, not kept.
+    static constexpr std::size_t kMaxPending = 1000;
+
+    // Network thread.
+    void add(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (pending.size() < kMaxPending) {
+            pending.push_back(line);
+        } else {
+            ++dropped;
+        }
+    }
+    // Main thread.
+    void flush(float = 0)
+    {
+        std::vector<std::string> lines;
+        std::size_t droppedNow = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.swap(pending);
+            std::swap(droppedNow, dropped);
+        }
+        for (const std::string& line : lines) CCLog("%s", line.c_str());
+        if (droppedNow) CCLog("Class link: %zu more line(s) of the link left out", droppedNow);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> pending;
+    std::size_t dropped = 0;
+};
 
 ClassModeService::ClassModeService() = default;
 
@@ -21,6 +65,11 @@ ClassModeService::~ClassModeService()
 {
     // Stops the network thread and waits for it before the link goes.
     session.reset();
+    if (linkLog) {
+        CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(linkLog);
+        linkLog->flush();
+        linkLog->release();
+    }
 }
 
 bool ClassModeService::init()
@@ -28,8 +77,10 @@ bool ClassModeService::init()
     if (!CCLayer::init()) return false;
     g_lastError.clear();
     std::string problem;
-    const classmode::LinkOptions options = classmode::LinkOptions::fromEnvironment(&problem);
+    classmode::LinkOptions options = classmode::LinkOptions::fromEnvironment(&problem);
     if (!problem.empty()) CCLog("Class link: %s", problem.c_str());
+    linkLog = new ClassModeLinkLog();
+    options.log = [log = linkLog](const std::string& line) { log->add(line); };
     std::string error;
     auto start = [&] {
         if (isTeacherEdition) return ClassModeSession::startTeacher(classmode::kClassCode, options, &error);
@@ -57,6 +108,8 @@ bool ClassModeService::init()
     student = session->student();
     teacher = session->teacher();
     ioService = session->ioService();
+    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(ClassModeLinkLog::flush), linkLog,
+                                                                   kLinkLogInterval, false);
     return true;
 }
 

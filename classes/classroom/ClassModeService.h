@@ -14,6 +14,7 @@ namespace asio {
 class io_context;
 }
 }  // namespace boost
+class ClassModeLinkLog;
 class ClassModeSession;
 class ClassModeStudent;
 class ClassModeTeacher;
@@ -61,5 +62,8 @@ public:
     boost::asio::io_context* ioService = nullptr;
 
 private:
+    // Where the link's lines wait for the main thread; it goes after the
+    // session, which writes to it.
+    ClassModeLinkLog* linkLog = nullptr;
     std::unique_ptr<ClassModeSession> session;
 };

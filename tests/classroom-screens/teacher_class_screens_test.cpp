@@ -1,6 +1,7 @@
 // The teacher's class screens: the class picker's rows (tap versus drag,
 // the scroll range), the gathering screen's cards, and the live results
 // (marks, rates, clock, late pupils, answers beyond the questions).
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -422,6 +423,40 @@ TEST_F(TeacherScreens, TheGatheringScreensButtonsLeaveTheClassRunningOrEndIt)
     EXPECT_NE(driver.findRunning<TeacherMain>(), nullptr);
     EXPECT_EQ(ClassModeService::installed(), nullptr);
     EXPECT_FALSE(isInClass);
+}
+
+TEST_F(TeacherScreens, OnlyWhileTheGatheringScreenIsShownMayAJoinMoveAPupil)
+{
+    ASSERT_NE(install(true), nullptr);
+    isInClass = true;
+    ConnectStudent* gathering = openGathering();
+    ASSERT_NE(gathering, nullptr);
+    ClassModeTeacher* link = teacherLink();
+    using boost::asio::ip::udp;
+    const auto loopback = boost::asio::ip::make_address_v4("127.0.0.1");
+    auto join = [&](unsigned short port, const ClassModeTeacher::Arrival& at) {
+        const std::string text = "1b2a3e,1,42,ann";
+        return link->handleDatagram(text.data(), text.size(), udp::endpoint(loopback, port), at);
+    };
+    // While the screen discovers, the pupil's program joins, then joins
+    // again from a new port.
+    ASSERT_EQ(join(40001, ClassModeTeacher::Arrival::now()), "1b2a3e,2");
+    driver.advance(1);
+    EXPECT_EQ(join(40002, ClassModeTeacher::Arrival::now()), "1b2a3e,2") << "the join from port 40002 was refused";
+
+    // Back home with the class running: no discovery goes out any more, so
+    // a join that comes once the last one is long gone moves nobody.
+    gathering->onButton(gathering->getChildByTag(ConnectStudent::kTagMenu)->getChildByTag(ConnectStudent::kTagStart));
+    driver.advance(2);
+    ASSERT_NE(driver.findRunning<TeacherMain>(), nullptr);
+    const ClassModeTeacher::Arrival later{
+        ClassModeTeacher::Clock::now() + ClassModeTeacher::kJoinWindow + std::chrono::seconds(1), 0};
+    EXPECT_EQ(join(40003, later), "") << "a join from port 40003 after the gathering was answered";
+    // The link's lines reach the program's log beside the frames.
+    const std::string moved = "pupil 42 joined again from 127.0.0.1:40002";
+    const std::string refused = "join of pupil 42 from 127.0.0.1:40003 outside the gathering is ignored";
+    EXPECT_TRUE(driver.stepUntil([&] { return driver.logContains(moved) && driver.logContains(refused); }))
+        << "expected the lines [" << moved << "] and [" << refused << "]";
 }
 
 TEST_F(TeacherScreens, TheResultsShowMarksRatesAndTimesAsAnswersArrive)

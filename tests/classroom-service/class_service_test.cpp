@@ -253,3 +253,33 @@ TEST_F(ClassService, StartsAndAnswersGoOnlyThroughTheSideThatSendsThem)
     EXPECT_TRUE(ClassModeService::reportAnswer(pupil, 1, 1));
     EXPECT_TRUE(driver.logContains("Class link: no teacher's class to start practice 1/1/1 of book 7"));
 }
+
+TEST_F(ClassService, TheLinksOwnLinesReachTheProgramsLog)
+{
+    ClassModeService* teacher = createOn(true, freePort(), freePort());
+    ASSERT_NE(teacher, nullptr) << ClassModeService::lastError();
+    CCDirector::sharedDirector()->setNotificationNode(teacher);
+    // A pupil joins, and another socket joins in its name with no gathering
+    // under way: the refusal is a line of the program's log, where the
+    // roads and the teacher look for it.
+    boost::asio::io_context io;
+    const auto loopback = boost::asio::ip::make_address_v4("127.0.0.1");
+    udp::socket pupil(io, udp::endpoint(loopback, 0)), forger(io, udp::endpoint(loopback, 0));
+    const udp::endpoint link(loopback, teacher->teacher->localPort());
+    pupil.send_to(boost::asio::buffer(std::string("1b2a3e,1,42,ann")), link);
+    pupil.non_blocking(true);
+    std::string joined;
+    ASSERT_TRUE(driver.stepUntil([&] {
+        char reply[64];
+        udp::endpoint from;
+        boost::system::error_code error;
+        const std::size_t n = pupil.receive_from(boost::asio::buffer(reply), from, 0, error);
+        if (!error) joined.assign(reply, n);
+        return !error;
+    })) << "the pupil's join was not answered";
+    ASSERT_EQ(joined, "1b2a3e,2");
+    forger.send_to(boost::asio::buffer(std::string("1b2a3e,1,42,x")), link);
+    const std::string refusal = "join of pupil 42 from 127.0.0.1:" + std::to_string(forger.local_endpoint().port()) +
+                                " outside the gathering";
+    EXPECT_TRUE(driver.stepUntil([&] { return driver.logContains(refusal); })) << "no line [" << refusal << "]";
+}

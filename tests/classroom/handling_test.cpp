@@ -1,6 +1,7 @@
 // What each side does with a datagram, without traffic: the state it
 // changes and the answer it sends back.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ namespace {
 udp::endpoint machine(const char* address, unsigned short port)
 {
     return udp::endpoint(boost::asio::ip::make_address_v4(address), port);
+}
+
+using TeacherClock = ClassModeTeacher::Clock;
+// Any moment of the teacher's steady clock; the tests give every discovery
+// and every arrival a time of their own.
+const TeacherClock::time_point kClassBegins = TeacherClock::time_point() + std::chrono::hours(100);
+
+TeacherClock::time_point secondsIn(double seconds)
+{
+    return kClassBegins + std::chrono::duration_cast<TeacherClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 class PupilHandling : public ::testing::Test {
@@ -137,11 +148,12 @@ class TeacherHandling : public ::testing::Test {
 protected:
     TeacherHandling() : teacher(&io, classmode::kClassCode, loopbackOptions(0, 9, &log)) {}
 
-    // Pupils join and answer from one machine unless a test says otherwise.
+    // Pupils join and answer from one machine unless a test says otherwise,
+    // all at the start of the class.
     std::string receive(const std::string& text, long long seconds = 1000,
                         const udp::endpoint& from = machine("10.0.0.1", 5630))
     {
-        return teacher.handleDatagram(text.data(), text.size(), from, seconds);
+        return teacher.handleDatagram(text.data(), text.size(), from, {kClassBegins, seconds});
     }
     std::string receiveFrom(const udp::endpoint& from, const std::string& text) { return receive(text, 1000, from); }
 
@@ -291,9 +303,10 @@ TEST_F(TeacherHandling, AnswersAreTakenOnlyFromWhereThePupilLastJoined)
     EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,42,1,1"), "1b2a3e,5,1");
     EXPECT_EQ(answers().at(42).at(1).at(0), 1) << "the pupil's own answer counts";
 
-    // A pupil that joins again from elsewhere once the results were left
-    // answers from there.
+    // A pupil that joins again from elsewhere while the class gathers (the
+    // results left, the discovery going out) answers from there.
     teacher.resetResults();
+    teacher.broadcastDiscovery(9, kClassBegins);
     const udp::endpoint moved = machine("10.0.0.7", 5630);
     EXPECT_EQ(receiveFrom(moved, "1b2a3e,1,42,ann"), "1b2a3e,2");
     EXPECT_EQ(receiveFrom(ann, "1b2a3e,4,42,2,1"), "");
@@ -306,67 +319,103 @@ TEST_F(TeacherHandling, AnswersAreTakenOnlyFromWhereThePupilLastJoined)
     EXPECT_EQ(answers().count(77), 0u);
 
     // One line per pupil for its answers from elsewhere, one for pupils
-    // that never joined, each naming where they came from.
-    const auto lines = log.copy();
+    // that never joined, each naming where they came from (and one for the
+    // pupil's move).
+    std::vector<std::string> lines;
+    for (const std::string& line : log.copy())
+        if (line.find("answers") != std::string::npos && line.find("joined again") == std::string::npos)
+            lines.push_back(line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("pupil 42 from 10.0.0.9:5630"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("joined from 10.0.0.5:5630"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("pupil 77 from 10.0.0.5:5630"), std::string::npos) << lines[1];
 }
 
-TEST(TeacherJoins, AJoinMovesAJoinedPupilOnlyWhileNoPracticeRuns)
+TEST(TeacherJoins, AJoinMovesAJoinedPupilOnlyWhileTheDiscoveryGoesOutAndNoPracticeRuns)
 {
     const udp::endpoint ann = machine("10.0.0.5", 5630);
     const udp::endpoint other = machine("10.0.0.9", 40000);
-    using Steps = void (*)(ClassModeTeacher&);
-    // What the teacher did after pupil 42 joined from `ann`, before a join
-    // of pupil 42 comes from `other`.
+    const double window = std::chrono::duration<double>(ClassModeTeacher::kJoinWindow).count();
+    auto discover = [](ClassModeTeacher& t, double at) { t.broadcastDiscovery(9, secondsIn(at)); };
+    // What the teacher did after pupil 42 joined from `ann` (at second 0,
+    // answering a discovery), before joins of pupil 42 come from `other` at
+    // second `joinAt`.
     const struct {
         const char* before;
-        Steps steps;
+        std::function<void(ClassModeTeacher&)> steps;
+        double joinAt;
         bool moves;
     } cases[] = {
-        {"nothing (gathering)", [](ClassModeTeacher&) {}, true},
-        {"a start", [](ClassModeTeacher& t) { t.startPractice(9, 1, 1, 1); }, false},
+        {"discoveries going out (gathering)",
+         [&](ClassModeTeacher& t) {
+             for (int frame = 0; frame <= 50; ++frame) discover(t, frame * 0.02);
+         },
+         1.5, true},
+        {"the gathering's last discovery, a join at the end of the window",
+         [&](ClassModeTeacher& t) { discover(t, 1); }, 1 + window, true},
+        {"the gathering's last discovery, a join just after the window", [&](ClassModeTeacher& t) { discover(t, 1); },
+         1 + window + 0.001, false},
+        {"the gathering's last discovery, the teacher choosing the practice",
+         [&](ClassModeTeacher& t) { discover(t, 1); }, 12, false},
+        {"a discovery and a start right after it",
+         [&](ClassModeTeacher& t) {
+             discover(t, 1);
+             t.startPractice(9, 1, 1, 1);
+         },
+         1.5, false},
         {"a start's three copies",
-         [](ClassModeTeacher& t) {
+         [&](ClassModeTeacher& t) {
+             discover(t, 1);
              for (int copy = 0; copy < 3; ++copy) t.startPractice(9, 1, 1, 1);
          },
-         false},
+         1.5, false},
         {"a start, leaving its results, another start",
-         [](ClassModeTeacher& t) {
+         [&](ClassModeTeacher& t) {
+             discover(t, 1);
              t.startPractice(9, 1, 1, 1);
              t.resetResults();
              t.startPractice(9, 1, 1, 2);
          },
-         false},
-        {"a start, leaving its results",
-         [](ClassModeTeacher& t) {
+         1.5, false},
+        {"a start, leaving its results (within the window of the discovery before the start)",
+         [&](ClassModeTeacher& t) {
+             discover(t, 1);
              t.startPractice(9, 1, 1, 1);
              t.resetResults();
          },
-         true},
+         1.5, false},
+        {"a start, leaving its results, a gathering again",
+         [&](ClassModeTeacher& t) {
+             discover(t, 1);
+             t.startPractice(9, 1, 1, 1);
+             t.resetResults();
+             discover(t, 30);
+         },
+         30.5, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("after ") + c.before);
+        SCOPED_TRACE(std::string("after ") + c.before + ", joins at second " + std::to_string(c.joinAt));
         classroomtest::LogLines log;
         boost::asio::io_context io;
         ClassModeTeacher teacher(&io, classmode::kClassCode, loopbackOptions(0, 9, &log));
-        auto receive = [&](const udp::endpoint& from, const std::string& text) {
-            return teacher.handleDatagram(text.data(), text.size(), from, 1000);
+        auto receive = [&](const udp::endpoint& from, const std::string& text, double at) {
+            return teacher.handleDatagram(text.data(), text.size(), from, {secondsIn(at), 1000});
         };
-        ASSERT_EQ(receive(ann, "1b2a3e,1,42,ann"), "1b2a3e,2");
+        discover(teacher, 0);
+        ASSERT_EQ(receive(ann, "1b2a3e,1,42,ann", 0), "1b2a3e,2");
         c.steps(teacher);
-        EXPECT_EQ(receive(ann, "1b2a3e,1,42,ann"), "1b2a3e,2") << "a join from where the pupil joined is answered";
+        EXPECT_EQ(receive(ann, "1b2a3e,1,42,ann", c.joinAt), "1b2a3e,2")
+            << "a join from where the pupil joined is answered";
         const std::string forged = "1b2a3e,1,42,x";
-        EXPECT_EQ(receive(other, forged), c.moves ? "1b2a3e,2" : "") << "[" << forged << "] from " << other;
-        EXPECT_EQ(receive(other, forged), c.moves ? "1b2a3e,2" : "") << "[" << forged << "] again from " << other;
+        EXPECT_EQ(receive(other, forged, c.joinAt), c.moves ? "1b2a3e,2" : "") << "[" << forged << "] from " << other;
+        EXPECT_EQ(receive(other, forged, c.joinAt), c.moves ? "1b2a3e,2" : "")
+            << "[" << forged << "] again from " << other;
 
         // Whose answers count in the practice that runs now.
         teacher.startPractice(9, 1, 1, 5);
         const udp::endpoint owner = c.moves ? other : ann, stranger = c.moves ? ann : other;
-        EXPECT_EQ(receive(stranger, "1b2a3e,4,42,1,0"), "") << "answer from " << stranger;
-        EXPECT_EQ(receive(owner, "1b2a3e,4,42,1,1"), "1b2a3e,5,1") << "answer from " << owner;
+        EXPECT_EQ(receive(stranger, "1b2a3e,4,42,1,0", c.joinAt), "") << "answer from " << stranger;
+        EXPECT_EQ(receive(owner, "1b2a3e,4,42,1,1", c.joinAt), "1b2a3e,5,1") << "answer from " << owner;
         {
             std::lock_guard<std::mutex> lock(teacher.mutex);
             ASSERT_EQ(teacher.answers.at(42).count(1), 1u) << "the answer from " << owner << " was not kept";
@@ -374,14 +423,22 @@ TEST(TeacherJoins, AJoinMovesAJoinedPupilOnlyWhileNoPracticeRuns)
             EXPECT_EQ(teacher.pupils.at(42).begin()->first, "ann") << "a join renamed the pupil";
         }
 
-        // One line for the ignored joins, naming both places.
-        std::vector<std::string> ignored;
+        // A line for each refused join, or one for the move (the second
+        // join came from where the pupil then was), naming both places.
+        std::vector<std::string> lines;
         for (const std::string& line : log.copy())
-            if (line.find("join of pupil 42") != std::string::npos) ignored.push_back(line);
-        ASSERT_EQ(ignored.size(), c.moves ? 0u : 1u);
-        if (!ignored.empty()) {
-            EXPECT_NE(ignored[0].find("from 10.0.0.9:40000"), std::string::npos) << ignored[0];
-            EXPECT_NE(ignored[0].find("joined from 10.0.0.5:5630"), std::string::npos) << ignored[0];
+            if (line.find("join of pupil 42") != std::string::npos ||
+                line.find("pupil 42 joined again") != std::string::npos)
+                lines.push_back(line);
+        EXPECT_EQ(lines.size(), c.moves ? 1u : 2u);
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find(c.moves ? "pupil 42 joined again from 10.0.0.9:40000"
+                                        : "join of pupil 42 from 10.0.0.9:40000"),
+                      std::string::npos)
+                << line;
+            EXPECT_NE(line.find(c.moves ? "no longer from 10.0.0.5:5630" : "joined from 10.0.0.5:5630"),
+                      std::string::npos)
+                << line;
         }
     }
 }

@@ -1,5 +1,7 @@
 // Two sides of a class over the loopback interface, each with its network
 // thread: the whole exchange, stray datagrams, teardown and binding again.
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,13 +93,18 @@ void runClass(const char* broadcastAddress)
     EXPECT_EQ(answers.at(42).at(1).at(0), 1);
 }
 
-// A teacher whose broadcasts reach `pupil`, with the pupil joined as 42 "ann".
-std::unique_ptr<ClassModeSession> teacherOf(Peer& pupil, classroomtest::LogLines* log = nullptr)
+// A teacher whose broadcasts reach `pupil`, with the pupil joined as 42 "ann"
+// in answer to a discovery the teacher sent at `discoveredAt`.
+std::unique_ptr<ClassModeSession> teacherOf(
+    Peer& pupil, classroomtest::LogLines* log = nullptr,
+    ClassModeTeacher::Clock::time_point discoveredAt = ClassModeTeacher::Clock::now())
 {
     std::string error;
     auto session = ClassModeSession::startTeacher(classmode::kClassCode, loopbackOptions(0, pupil.port(), log), &error);
     EXPECT_TRUE(session) << error;
     if (!session) return session;
+    session->teacher()->broadcastDiscovery(kBook, discoveredAt);
+    EXPECT_EQ(pupil.receive(), ClassModeMessage::discover(classmode::kClassCode, kBook));
     pupil.send(ClassModeMessage::join(42, "ann"), session->teacher()->localPort());
     EXPECT_EQ(pupil.receive(), "1b2a3e,2");
     return session;
@@ -317,22 +324,54 @@ TEST(ClassModeLoopback, AnAnswerBetweenTheCopiesOfAStartIsKept)
 
 namespace {
 
-// A started practice (1.1.1) with pupil 42 "ann" joined through `pupil`.
-// Another host, `forger`, sends `forgedFirst` (when not empty), then answers
-// questions 1 to 3 in the pupil's name, all wrong; then the pupil answers
-// them, all right. Only the pupil may be answered and only its results kept;
-// returns the teacher's log lines.
-std::vector<std::string> forgeAnswersOfAStartedPupil(Peer& forger, const std::string& forgedFirst)
+// When another host sends a join as pupil 42 in forgeAnswersOfAStartedPupil.
+enum class ForgedJoin {
+    none,
+    afterTheGathering,  // the gathering's last discovery went out ten seconds before, no start yet
+    afterTheStart,      // the practice runs
+    afterAReset,        // the first practice's results were left, the next not started yet
+};
+
+// A started practice with pupil 42 "ann" joined through `pupil`, in answer to
+// a discovery of a gathering that ended ten seconds ago. Another host,
+// `forger`, sends a join as pupil 42 at the moment `join` names, then answers
+// questions 1 to 3 of the running practice in the pupil's name, all wrong;
+// then the pupil answers them, all right. Only the pupil may be answered and
+// only its results kept; returns the teacher's log lines.
+std::vector<std::string> forgeAnswersOfAStartedPupil(Peer& forger, ForgedJoin join)
 {
     classroomtest::LogLines log;
     Peer pupil;
-    auto session = teacherOf(pupil, &log);
+    auto session = teacherOf(pupil, &log, ClassModeTeacher::Clock::now() - std::chrono::seconds(10));
     if (!session) return {};
     ClassModeTeacher* teacher = session->teacher();
+    const std::string forgedJoin = "1b2a3e,1,42,x";
+    const std::string refused = "join of pupil 42 from 127.0.0.1:" + std::to_string(forger.port());
+    // A refused join is neither answered nor kept: its log line tells that it
+    // was handled before the teacher goes on.
+    auto forgeAJoinAndWait = [&] {
+        const std::size_t before = log.copy().size();
+        forger.send(forgedJoin, teacher->localPort());
+        EXPECT_TRUE(waitUntil([&] {
+            const auto lines = log.copy();
+            return lines.size() > before && lines.back().find(refused) != std::string::npos;
+        })) << "no refusal of ["
+            << forgedJoin << "] was logged";
+    };
+
+    if (join == ForgedJoin::afterTheGathering) forgeAJoinAndWait();
     teacher->startPractice(kBook, 1, 1, 1);
     EXPECT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 1));
+    if (join == ForgedJoin::afterAReset) {
+        pupil.send(ClassModeMessage::answer(42, 1, 0), teacher->localPort());
+        EXPECT_EQ(pupil.receive(), "1b2a3e,5,1");
+        teacher->resetResults();
+        forgeAJoinAndWait();
+        teacher->startPractice(kBook, 1, 1, 2);
+        EXPECT_EQ(pupil.receive(), ClassModeMessage::startPractice(classmode::kClassCode, kBook, 1, 1, 2));
+    }
+    if (join == ForgedJoin::afterTheStart) forger.send(forgedJoin, teacher->localPort());
 
-    if (!forgedFirst.empty()) forger.send(forgedFirst, teacher->localPort());
     for (int question = 1; question <= 3; ++question)
         forger.send(ClassModeMessage::answer(42, question, 0), teacher->localPort());
     for (int question = 1; question <= 3; ++question) {
@@ -359,17 +398,75 @@ TEST(ClassModeLoopback, AnswersForAPupilFromAnotherSocketAreDropped)
     // The first result of a question is the one that counts: the forger's
     // come before the pupil's.
     Peer forger;
-    const auto lines = forgeAnswersOfAStartedPupil(forger, "");
+    const auto lines = forgeAnswersOfAStartedPupil(forger, ForgedJoin::none);
     ASSERT_EQ(lines.size(), 1u) << "one line for the pupil's answers from elsewhere";
     EXPECT_NE(lines[0].find("127.0.0.1:" + std::to_string(forger.port())), std::string::npos) << lines[0];
 }
 
-TEST(ClassModeLoopback, AForgedJoinAfterTheStartTakesNothingFromThePupil)
+TEST(ClassModeLoopback, AForgedJoinOutsideTheGatheringTakesNothingFromThePupil)
 {
-    // The forger joins as pupil 42 once the practice runs, then answers.
-    Peer forger;
-    const auto lines = forgeAnswersOfAStartedPupil(forger, "1b2a3e,1,42,x");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find("join of pupil 42 from 127.0.0.1:" + std::to_string(forger.port())), std::string::npos)
-        << lines[0];
+    const struct {
+        const char* moment;
+        ForgedJoin join;
+        const char* logged;
+    } moments[] = {
+        {"after the gathering, before the start", ForgedJoin::afterTheGathering, "outside the gathering is ignored"},
+        {"once the practice runs", ForgedJoin::afterTheStart, "during a practice is ignored"},
+        {"after the results were left, before the next start", ForgedJoin::afterAReset,
+         "outside the gathering is ignored"},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(std::string("a forged join ") + m.moment);
+        Peer forger;
+        const auto lines = forgeAnswersOfAStartedPupil(forger, m.join);
+        ASSERT_FALSE(lines.empty());
+        const std::string refusal = "join of pupil 42 from 127.0.0.1:" + std::to_string(forger.port()) + " " + m.logged;
+        EXPECT_NE(lines[0].find(refusal), std::string::npos) << "expected [" << refusal << "], got " << lines[0];
+    }
+}
+
+TEST(ClassModeLoopback, APupilJoiningAgainFromANewPortWhileTheClassGathersAnswersFromThere)
+{
+    classroomtest::LogLines log;
+    Peer pupil;
+    auto session = teacherOf(pupil, &log);
+    ASSERT_TRUE(session);
+    ClassModeTeacher* teacher = session->teacher();
+
+    // The pupil's program joins again from a new socket, in answer to the
+    // discovery that the gathering screen sends every frame (again and
+    // again, so that a machine that stalls the link for longer than a join
+    // may follow a discovery only takes longer).
+    Peer again;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            teacher->broadcastDiscovery(kBook);
+            again.send(ClassModeMessage::join(42, "ann"), teacher->localPort());
+            return again.receive(0.05) == "1b2a3e,2";
+        },
+        60))
+        << "the join from the new port was never answered";
+
+    teacher->startPractice(kBook, 1, 1, 1);
+    pupil.send(ClassModeMessage::answer(42, 1, 0), teacher->localPort());
+    again.send(ClassModeMessage::answer(42, 1, 1), teacher->localPort());
+    // (Past the answers to joins that came after the first.)
+    std::string reply;
+    do reply = again.receive();
+    while (reply == "1b2a3e,2");
+    EXPECT_EQ(reply, "1b2a3e,5,1") << "the answer from the new port was not acknowledged";
+    const auto answers = underLock(teacher, [](ClassModeTeacher& t) { return t.answers; });
+    ASSERT_EQ(answers.at(42).count(1), 1u);
+    EXPECT_EQ(answers.at(42).at(1).at(0), 1) << "question 1 shows the result from the old port";
+
+    const std::string moved = "pupil 42 joined again from 127.0.0.1:" + std::to_string(again.port());
+    const auto lines = log.copy();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                                return line.find(moved) != std::string::npos &&
+                                       line.find("no longer from 127.0.0.1:" + std::to_string(pupil.port())) !=
+                                           std::string::npos;
+                            }),
+              1)
+        << "expected one line [" << moved << "]";
 }

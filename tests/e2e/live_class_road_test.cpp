@@ -7,7 +7,9 @@
 // section list and watches the pupil's answers arrive on the live results.
 // Then the teacher program alone with a full class of 200 pupils that the
 // test plays, one of them with a lost answer and a stranger answering in its
-// name. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR).
+// name, and with a few pupils, one joining again from a new port while the
+// teacher gathers and a stranger joining in another's name at every other
+// moment. Screenshots go to the test's folder (and to $NUMIKO_SHOTS_DIR).
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -127,8 +129,9 @@ protected:
     }
     // From the gathering screen: start (back home with the class running),
     // the book's first chapter, its sections, and the second practice
-    // ("What time is it?") started in class: the live results.
-    void startInClass(Script& teacher)
+    // ("What time is it?") started in class, once a log line holding
+    // `waitFor` came (when given): the live results.
+    void startInClass(Script& teacher, const std::string& waitFor = "")
     {
         teacher.tap(W - 8 - 85, 0.99f * H - 35)
             .wait(40)
@@ -140,24 +143,41 @@ protected:
             .shot("t6-sections")
             .tap(918, 363)
             .wait(20)
-            .shot("t7-class-popup")
-            .tap(W / 2, 384 - 190 + 0.33f * 380)
-            .wait(30)
-            .shot("t8-results-open");
+            .shot("t7-class-popup");
+        if (!waitFor.empty()) teacher.until(waitFor);
+        startFromThePopup(teacher);
+    }
+    // The class popup's start in class: the live results.
+    static void startFromThePopup(Script& teacher, const std::string& shot = "t8-results-open")
+    {
+        teacher.tap(W / 2, 384 - 190 + 0.33f * 380).wait(30).shot(shot);
     }
     std::string edition;
+};
+
+// What the sockets of a FakeClass besides its pupils' do.
+struct Strangers {
+    // A forging socket joins as pupil 1 at every moment but the gathering:
+    // once the discovery has not come for longer than a join may follow it
+    // (before the first start), as each start comes, and every half second
+    // once it has answered a start (through the practice, after its results
+    // were left, before the next start). The teacher should answer none.
+    bool forgerJoins = false;
+    // The last pupil joins again from a new socket while the discovery
+    // comes, and answers from there.
+    bool lastPupilMoves = false;
 };
 
 // A class of `count` pupils of the test's own, each with a socket on the
 // loopback interface, against a teacher program whose broadcasts reach
 // `listener`: they join once the discovery comes and answer the six
-// questions as soon as the first copy of the start arrives. Pupil 1's
+// questions as soon as the first copy of each start arrives. Pupil 1's
 // answer to question 2 is lost on the way, and another socket answers every
-// question for pupil 1 first, all wrong, having joined as pupil 1 once the
-// start came when `forgerJoins` is set.
+// question for pupil 1 first, all wrong, having joined as pupil 1 when
+// `strangers` says so.
 class FakeClass {
 public:
-    explicit FakeClass(int count, bool forgerJoins = false) : forgerJoins(forgerJoins), pupils(count)
+    explicit FakeClass(int count, Strangers strangers = {}) : strangers(strangers), pupils(count)
     {
         for (auto& p : pupils) p = std::make_unique<udp::socket>(io, udp::endpoint(loopback(), 0));
         worker = std::thread([this] { run(); });
@@ -170,8 +190,14 @@ public:
     unsigned short listenerPort() const { return listener.local_endpoint().port(); }
     void setTeacherPort(unsigned short port) { teacher = udp::endpoint(loopback(), port); }
     int joinedCount() const { return joined; }
-    bool answered() const { return answersSent; }
+    bool answered() const { return startsAnswered > 0; }
+    // The starts whose questions the pupils answered.
+    int answeredStarts() const { return startsAnswered; }
     unsigned short forgerPort() const { return forger.local_endpoint().port(); }
+    // The new socket of the last pupil (Strangers::lastPupilMoves).
+    unsigned short movedPort() const { return moved.local_endpoint().port(); }
+    // Whether the teacher answered the last pupil's join from its new socket.
+    bool movedIn() const { return lastPupilMovedIn; }
     // What the teacher sent back to the forging socket.
     int forgerReplies() const { return repliesToForger; }
 
@@ -179,6 +205,7 @@ public:
     static int result(int question) { return question % 3 == 0 ? 0 : 1; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     static boost::asio::ip::address_v4 loopback() { return boost::asio::ip::make_address_v4("127.0.0.1"); }
     void send(udp::socket& from, const std::string& text)
     {
@@ -197,19 +224,46 @@ private:
         text.assign(buffer, n);
         return true;
     }
+    udp::socket& socketOf(size_t pupil)
+    {
+        return strangers.lastPupilMoves && pupil + 1 == pupils.size() ? moved : *pupils[pupil];
+    }
+    void answerAStart()
+    {
+        if (strangers.forgerJoins) send(forger, kForgedJoin);
+        for (int q = 1; q <= 6; ++q) send(forger, "1b2a3e,4,1," + std::to_string(q) + ",0");
+        for (size_t i = 0; i < pupils.size(); ++i)
+            for (int q = 1; q <= 6; ++q)
+                if (i != 0 || q != 2)
+                    send(socketOf(i), "1b2a3e,4," + std::to_string(i + 1) + "," + std::to_string(q) + "," +
+                                          std::to_string(result(q)));
+        ++startsAnswered;
+    }
     void run()
     {
         listener.non_blocking(true);
         for (auto& p : pupils) p->non_blocking(true);
         forger.non_blocking(true);
+        moved.non_blocking(true);
         std::vector<bool> in(pupils.size(), false);
-        auto lastJoins = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-        bool discovered = false, started = false;
+        const auto longAgo = Clock::now() - std::chrono::hours(1);
+        auto lastJoins = longAgo, lastMove = longAgo, lastDiscovery = longAgo, lastStart = longAgo,
+             lastForgedJoin = longAgo;
+        bool discovered = false, forgedAfterTheGathering = false;
+        int starts = 0;
         while (!stopping) {
             std::string text;
             while (readOne(listener, text)) {
-                discovered |= text.rfind("1b2a3e,0,", 0) == 0;
-                started |= text.rfind("1b2a3e,3,", 0) == 0;
+                const auto now = Clock::now();
+                if (text.rfind("1b2a3e,0,", 0) == 0) {
+                    discovered = true;
+                    lastDiscovery = now;
+                }
+                // The section list sends each start three times at once.
+                if (text.rfind("1b2a3e,3,", 0) == 0) {
+                    if (now - lastStart > std::chrono::seconds(2)) ++starts;
+                    lastStart = now;
+                }
             }
             for (size_t i = 0; i < pupils.size(); ++i)
                 while (readOne(*pupils[i], text))
@@ -217,8 +271,10 @@ private:
                         in[i] = true;
                         ++joined;
                     }
+            while (readOne(moved, text))
+                if (text == "1b2a3e,2") lastPupilMovedIn = true;
             while (readOne(forger, text)) ++repliesToForger;
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = Clock::now();
             if (discovered && joined < static_cast<int>(pupils.size()) &&
                 now - lastJoins > std::chrono::milliseconds(300)) {
                 for (size_t i = 0; i < pupils.size(); ++i)
@@ -226,28 +282,40 @@ private:
                         send(*pupils[i], "1b2a3e,1," + std::to_string(i + 1) + ",pupil " + std::to_string(i + 1));
                 lastJoins = now;
             }
-            if (started && !answersSent) {
-                if (forgerJoins) send(forger, "1b2a3e,1,1,x");
-                for (int q = 1; q <= 6; ++q) send(forger, "1b2a3e,4,1," + std::to_string(q) + ",0");
-                for (size_t i = 0; i < pupils.size(); ++i)
-                    for (int q = 1; q <= 6; ++q)
-                        if (i != 0 || q != 2)
-                            send(*pupils[i], "1b2a3e,4," + std::to_string(i + 1) + "," + std::to_string(q) + "," +
-                                                 std::to_string(result(q)));
-                answersSent = true;
+            // The last pupil's program joins again from a new port, in
+            // answer to the discovery, as a restarted program would.
+            if (strangers.lastPupilMoves && in.back() && !lastPupilMovedIn && now - lastDiscovery < kRecent &&
+                now - lastMove > std::chrono::milliseconds(300)) {
+                const size_t id = pupils.size();
+                send(moved, "1b2a3e,1," + std::to_string(id) + ",pupil " + std::to_string(id));
+                lastMove = now;
             }
+            if (strangers.forgerJoins && discovered && starts == 0 && !forgedAfterTheGathering &&
+                now - lastDiscovery > std::chrono::seconds(3)) {
+                send(forger, kForgedJoin);
+                forgedAfterTheGathering = true;
+            }
+            if (strangers.forgerJoins && startsAnswered > 0 && now - lastForgedJoin > std::chrono::milliseconds(500)) {
+                send(forger, kForgedJoin);
+                lastForgedJoin = now;
+            }
+            if (starts > startsAnswered) answerAStart();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-    const bool forgerJoins;
+    static constexpr const char* kForgedJoin = "1b2a3e,1,1,x";
+    // A discovery this recent says the teacher still gathers.
+    static constexpr std::chrono::milliseconds kRecent{200};
+    const Strangers strangers;
     boost::asio::io_context io;
     udp::socket listener{io, udp::endpoint(loopback(), 0)};
     udp::socket forger{io, udp::endpoint(loopback(), 0)};
+    udp::socket moved{io, udp::endpoint(loopback(), 0)};
     std::vector<std::unique_ptr<udp::socket>> pupils;
     udp::endpoint teacher;
-    std::atomic<bool> stopping{false}, answersSent{false};
-    std::atomic<int> joined{0}, repliesToForger{0};
+    std::atomic<bool> stopping{false}, lastPupilMovedIn{false};
+    std::atomic<int> joined{0}, startsAnswered{0}, repliesToForger{0};
     std::thread worker;
 };
 
@@ -372,23 +440,49 @@ TEST_F(LiveClassRoad, AFullClassGathersOnTheWallAndItsMarksStandUnderTheirQuesti
                               "t7-class-popup", "f2-results-full-class"});
 }
 
-TEST_F(LiveClassRoad, AJoinForgedAfterTheStartLeavesThePupilItsPlaceAndMarks)
+TEST_F(LiveClassRoad, AJoinForgedOutsideTheGatheringLeavesThePupilItsPlaceAndMarks)
 {
-    // A few pupils; a stranger's socket joins as pupil 1 once the practice
-    // has started, then answers in its name before the pupil does.
+    // Three pupils, the third joining again from a new port while the
+    // teacher gathers. A stranger's socket joins as pupil 1 after the
+    // gathering, before the start; once the practice has started; and after
+    // its results were left, before the next start of the same practice. It
+    // answers each practice in the pupil's name before the pupil does.
     const int kPupils = 3;
-    FakeClass pupils(kPupils, true);
+    Strangers strangers;
+    strangers.forgerJoins = strangers.lastPupilMoves = true;
+    FakeClass pupils(kPupils, strangers);
+    const std::string forger = "127.0.0.1:" + std::to_string(pupils.forgerPort());
+    const std::string refusedOutside = "join of pupil 1 from " + forger + " outside the gathering is ignored";
     // The forger's answers are not among those the teacher waits for.
-    const ProgramRun run = teachAClass(pupils, kPupils, "", "g1-results-forged-join");
+    const std::string allIn = "ResolvingQuestion: " + std::to_string(6 * kPupils - 1) + " answer(s) in";
+
+    Script teacher(shots);
+    toGathering(teacher);
+    teacher.until("ConnectStudent: the class holds " + std::to_string(kPupils) + " pupil(s)")
+        .until("pupil 3 joined again from 127.0.0.1:" + std::to_string(pupils.movedPort()))
+        .wait(20);
+    // The forged join after the gathering is refused before the start.
+    startInClass(teacher, refusedOutside);
+    teacher.until(allIn).wait(20).shot("g1-results-forged-joins");
+    // The results left (their exit button), back at the sections: the
+    // forged join after the reset is refused before the same practice
+    // starts again.
+    teacher.tap(105, 0.95f * H).wait(40).shot("g2-sections-after-the-results").until(refusedOutside);
+    teacher.tap(918, 363).wait(20);
+    startFromThePopup(teacher, "g3-results-open");
+    teacher.until(allIn).wait(20).shot("g3-results-after-a-reset").wait(10);
+
+    const ProgramRun run = runTeacherAgainst(pupils, teacher);
     ASSERT_TRUE(exitedCleanly(run)) << run.output;
     ASSERT_EQ(pupils.joinedCount(), kPupils) << run.output;
-    ASSERT_TRUE(pupils.answered()) << "no start reached the class\n" << run.output;
+    ASSERT_EQ(pupils.answeredStarts(), 2) << run.output;
+    EXPECT_TRUE(pupils.movedIn()) << "the last pupil's join from its new port was not answered";
 
-    expectPupilOnesOwnMarks(shots + "/g1-results-forged-join.png");
+    expectPupilOnesOwnMarks(shots + "/g1-results-forged-joins.png");
+    expectPupilOnesOwnMarks(shots + "/g3-results-after-a-reset.png");
     EXPECT_EQ(pupils.forgerReplies(), 0) << "the forging socket was answered";
-    const std::string forger = "127.0.0.1:" + std::to_string(pupils.forgerPort());
     EXPECT_NE(run.output.find("join of pupil 1 from " + forger + " during a practice is ignored"), std::string::npos)
         << run.output.substr(0, 4000);
-    expectShotsMoveOn(shots,
-                      {"t2-class-picker", "t5-chapters", "t6-sections", "t7-class-popup", "g1-results-forged-join"});
+    expectShotsMoveOn(shots, {"t2-class-picker", "t5-chapters", "t6-sections", "t7-class-popup",
+                              "g1-results-forged-joins", "g2-sections-after-the-results", "g3-results-after-a-reset"});
 }

@@ -34,8 +34,19 @@ unsigned short ClassModeTeacher::localPort() const
 
 std::string ClassModeTeacher::placeholderName(int userId) { return std::to_string(userId); }
 
-void ClassModeTeacher::broadcastDiscovery(int bookId)
+ClassModeTeacher::Arrival ClassModeTeacher::Arrival::now()
 {
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return {Clock::now(), seconds};
+}
+
+void ClassModeTeacher::broadcastDiscovery(int bookId, Clock::time_point sentAt)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lastDiscovery = sentAt;
+    }
     postSend(ClassModeMessage::discover(classCode, bookId), broadcastEndpoint);
 }
 
@@ -51,11 +62,13 @@ void ClassModeTeacher::startPractice(int bookId, int chapter, int section, int p
             clearAnswers();
             runningStart = text;
             strayAnswersLogged.clear();
-            movedJoinsLogged.clear();
             unjoinedAnswersLogged = false;
             changed = true;
         }
         practiceStarted = true;
+        // The gathering is over: discoveries sent before a start open no way
+        // into the class once its results are left.
+        lastDiscovery.reset();
     }
     postSend(std::move(text), broadcastEndpoint);
 }
@@ -91,10 +104,7 @@ void ClassModeTeacher::handleReceive(const boost::system::error_code& error, std
         return;
     }
     if (!error || error == boost::asio::error::message_size) {
-        const long long seconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        std::string reply = handleDatagram(receiveBuffer.data(), bytes, senderEndpoint, seconds);
+        std::string reply = handleDatagram(receiveBuffer.data(), bytes, senderEndpoint, Arrival::now());
         if (!reply.empty()) sendTo(std::make_shared<std::string>(std::move(reply)), senderEndpoint);
     }
     startReceive();
@@ -144,20 +154,33 @@ bool ClassModeTeacher::fromThePupil(int userId, const udp::endpoint& sender)
     return false;
 }
 
-bool ClassModeTeacher::movesAJoinedPupil(int userId, const udp::endpoint& sender)
+bool ClassModeTeacher::movesAJoinedPupil(int userId, const udp::endpoint& sender, Clock::time_point at)
 {
-    if (runningStart.empty()) return false;
     const auto joined = joinedFrom.find(userId);
     if (joined == joinedFrom.end() || joined->second == sender) return false;
-    if (movedJoinsLogged.insert(userId).second)
-        options.writeLog("Class link (teacher): a join of pupil " + std::to_string(userId) + " from " +
-                         endpointText(sender) + " during a practice is ignored: the pupil joined from " +
-                         endpointText(joined->second));
-    return true;
+    const std::string pupil = "pupil " + std::to_string(userId);
+    const std::string from = endpointText(sender), before = endpointText(joined->second);
+    if (!runningStart.empty()) {
+        options.writeLog("Class link (teacher): a join of " + pupil + " from " + from +
+                         " during a practice is ignored: the pupil joined from " + before);
+        return true;
+    }
+    // A pupil's join answers a discovery at once; one that comes later
+    // answers none, so it is not a pupil's.
+    if (!lastDiscovery || at > *lastDiscovery + kJoinWindow) {
+        options.writeLog("Class link (teacher): a join of " + pupil + " from " + from +
+                         " outside the gathering is ignored (no discovery went out in the " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kJoinWindow).count()) +
+                         " s before it): the pupil joined from " + before);
+        return true;
+    }
+    options.writeLog("Class link (teacher): " + pupil + " joined again from " + from +
+                     " while the class gathers: its answers are taken from there, no longer from " + before);
+    return false;
 }
 
 std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size, const udp::endpoint& sender,
-                                             long long seconds)
+                                             const Arrival& arrival)
 {
     if (size > classmode::kMaxDatagram) size = classmode::kMaxDatagram;
     classmode::writeReceived(options.receiveLog, "teacher", data, size);
@@ -166,8 +189,9 @@ std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size,
     switch (message->code) {
     case kClassModeJoin: {
         std::lock_guard<std::mutex> lock(mutex);
-        // Neither answered nor kept: nobody gets a pupil's place mid-practice.
-        if (movesAJoinedPupil(message->userId, sender)) return {};
+        // Neither answered nor kept: outside the gathering nobody takes a
+        // pupil's place.
+        if (movesAJoinedPupil(message->userId, sender, arrival.at)) return {};
         // A known pupil keeps the name of its first join.
         if (!admit(message->userId, message->username)) return {};
         // Its answers come from where it joined last: a pupil's program may
@@ -185,7 +209,7 @@ std::string ClassModeTeacher::handleDatagram(const char* data, std::size_t size,
         if (!fromThePupil(message->userId, sender)) return {};
         std::map<int, std::map<int, int>>& byQuestion = answers[message->userId];
         if (!byQuestion.count(message->question)) {
-            byQuestion[message->question] = {{0, message->result}, {1, static_cast<int>(seconds)}};
+            byQuestion[message->question] = {{0, message->result}, {1, static_cast<int>(arrival.seconds)}};
             changed = true;
         }
         return ClassModeMessage::answerAck(message->question);

@@ -6,10 +6,12 @@
 // A pupil's answers are taken only from the address and port its latest
 // join came from: a pupil sends both from its class socket, and anyone else
 // on the network could otherwise set its marks. Pupils join only in answer
-// to the discovery, which the gathering screen sends before a practice
-// starts; so from a start until the results are reset a join never moves a
-// pupil that has joined to another address, or one forged join would hand
-// the pupil's marks to the forger and silence the pupil.
+// to the discovery, which only the gathering screen sends; so a join moves a
+// pupil that has joined to another address (a pupil's program that joined
+// again from a new port) only while discoveries go out, and never while a
+// practice runs. At any other moment one forged join would hand the pupil's
+// marks to the forger and silence the pupil, who cannot join back without a
+// discovery. Every move and every refused move is logged.
 //
 // Threads: the receive handler and every send run on the network thread
 // that runs the io_context; the class screens call broadcastDiscovery,
@@ -19,9 +21,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -48,12 +52,28 @@ public:
     ClassModeTeacher(const ClassModeTeacher&) = delete;
     ClassModeTeacher& operator=(const ClassModeTeacher&) = delete;
 
+    using Clock = std::chrono::steady_clock;
+    // How long after the last discovery a join may still move a pupil: the
+    // gathering screen sends one every frame, and a pupil answers each at
+    // once, so only a join that answers no discovery comes later.
+    static constexpr Clock::duration kJoinWindow = std::chrono::seconds(2);
+
+    // When a datagram arrived: on the steady clock, for the rules on time,
+    // and in whole seconds of the wall clock, which an answer keeps.
+    struct Arrival {
+        Clock::time_point at;
+        long long seconds = 0;
+        static Arrival now();
+    };
+
     // Main thread: the discovery for pupils of book bookId (the teacher's
-    // current book; pupils of other books do not answer it).
-    void broadcastDiscovery(int bookId);
+    // current book; pupils of other books do not answer it), sent at
+    // `sentAt`.
+    void broadcastDiscovery(int bookId, Clock::time_point sentAt = Clock::now());
     // Main thread: sends the start of a practice (1-based numbers) to the
-    // pupils of book bookId. Answers are taken only once a practice was
-    // started. A new start forgets the answers kept so far; the section list
+    // pupils of book bookId; it ends the gathering, whose discoveries no
+    // longer let a join move a pupil. Answers are taken only once a practice
+    // was started. A new start forgets the answers kept so far; the section list
     // sends every start three times, and a call that repeats the running
     // start (same numbers, no resetResults since) is one of those copies: it
     // keeps the answers that came after the first, since a pupil answers as
@@ -63,10 +83,10 @@ public:
     // start is a new one, whatever its numbers.
     void resetResults();
 
-    // Network thread: what a datagram from `sender` does at the arrival time
-    // `seconds`. Returns the text to send back to sender (empty: nothing).
+    // Network thread: what a datagram from `sender` does when it arrives at
+    // `arrival`. Returns the text to send back to sender (empty: nothing).
     std::string handleDatagram(const char* data, std::size_t size, const boost::asio::ip::udp::endpoint& sender,
-                               long long seconds);
+                               const Arrival& arrival);
 
     // The port the socket is bound to.
     unsigned short localPort() const;
@@ -101,10 +121,11 @@ private:
     // Under `mutex`: whether an answer for userId from `sender` is the
     // pupil's own; logs the first one of each pupil per start that is not.
     bool fromThePupil(int userId, const boost::asio::ip::udp::endpoint& sender);
-    // Under `mutex`: whether a join of userId from `sender` would move a
-    // pupil that has joined elsewhere while a practice runs; logs the first
-    // one of each pupil per start.
-    bool movesAJoinedPupil(int userId, const boost::asio::ip::udp::endpoint& sender);
+    // Under `mutex`: whether a join of userId from `sender`, arriving at
+    // `at`, would move a pupil that has joined elsewhere at a moment no join
+    // may (a practice runs, or no discovery went out within kJoinWindow).
+    // Logs every such join, and every move it lets happen.
+    bool movesAJoinedPupil(int userId, const boost::asio::ip::udp::endpoint& sender, Clock::time_point at);
 
     boost::asio::io_context* ioService;
     classmode::LinkOptions options;
@@ -117,9 +138,9 @@ private:
     // Under `mutex`: pupils whose answers from elsewhere were logged during
     // the running start, and whether answers of pupils that never joined were.
     std::set<int> strayAnswersLogged;
-    // Under `mutex`: pupils whose joins from elsewhere were logged during the
-    // running start.
-    std::set<int> movedJoinsLogged;
+    // Under `mutex`: when the latest discovery went out; none since the
+    // link began or the last start.
+    std::optional<Clock::time_point> lastDiscovery;
     bool unjoinedAnswersLogged = false;
     bool fullClassLogged = false;  // under `mutex`
     bool practiceStarted = false;  // under `mutex`: a start was sent
