@@ -9,12 +9,22 @@
 //
 //   case 0  1.5 s on every frame          case 4  1.5 s on every 20th frame
 //   case 1  150 ms on every frame         case 5  1.9 s on every 31st frame
-//   case 2  800 ms on every 4th frame     case 6  50 ms on every frame
-//   case 3  1 s on every 11th frame               (a slow page that works)
+//   case 2  800 ms on every 4th frame     case 8  1.9 s on every 21st frame
+//   case 3  1 s on every 11th frame
+//
+// and pages that are slow but fair, which must go on:
+//
+//   case 6  50 ms on every frame
+//   case 7  a slow start in steps: 600 ms in each of the page's first three
+//           frames (1.8 s)
+//   case 9  two slow taps: 600 ms for each of the page's first two taps,
+//           20 frames (about 0.4 s) between them, 1 s from tap to tap
+//   case 10 the same taps 35 frames (about 0.7 s, 1.3 s from tap to tap)
+//           apart
 //
 // Counters: stopped (1 when the scripts were stopped), stop_s (seconds by
-// the clock from the first busy frame to the stop, or to the end of the
-// watch when they were not stopped), stop_cpu_s (the main thread's CPU time
+// the clock from the first busy frame (or tap) to the stop, or to the end of
+// the watch when they were not stopped), stop_cpu_s (the main thread's CPU time
 // over the same span), busy_frames (busy frames before the stop) and
 // longest_ms (the main thread's CPU time of the longest frame from the tap
 // that opens the page on, NUMIKO_FRAME_CPU). A run watches the page for at
@@ -51,14 +61,22 @@ namespace fs = std::filesystem;
 namespace {
 
 struct BusyCase {
+    // A busy frame every `every` frames, or in the first `firstFrames` only,
+    // or in the handler of the first `taps` taps, `tapGap` frames apart,
+    // busy for `ms` each.
     int every;
     int ms;
+    int firstFrames = 0;
+    int taps = 0;
+    int tapGap = 0;
 };
-const BusyCase kCases[] = {{1, 1500}, {1, 150}, {4, 800}, {11, 1000}, {20, 1500}, {31, 1900}, {1, 50}};
+const BusyCase kCases[] = {{1, 1500}, {1, 150},    {4, 800},   {11, 1000},         {20, 1500},        {31, 1900},
+                           {1, 50},   {1, 600, 3}, {21, 1900}, {0, 600, 0, 2, 20}, {0, 600, 0, 2, 35}};
 
 const char* const kStopLines[] = {
     "JS: scripts took more than 100 ms a frame for two seconds and were stopped",
     "JS: scripts held the program more than half a second again and again and were stopped",
+    "JS: scripts held the program more than 2000 ms at a stretch and were stopped",
 };
 
 // The main thread's CPU time of a process (its first task), in seconds.
@@ -185,10 +203,18 @@ void BM_PageScriptStop(benchmark::State& state)
         state.SkipWithError("the book has no counter page");
         return;
     }
-    book.replace(at, marker.size(),
-                 "var n = 0; Numiko.on('update', function () { if (++n % " + std::to_string(busy.every) +
-                     ") return; sendToProgram('busy ' + n); var t = Date.now(); while (Date.now() - t < " +
-                     std::to_string(busy.ms) + ") {} });");
+    const std::string hold = "var t = Date.now(); while (Date.now() - t < " + std::to_string(busy.ms) + ") {}";
+    std::string widget;
+    if (busy.taps > 0)
+        widget = "var n = 0; Numiko.on('touchesBegan', function () { if (++n > " + std::to_string(busy.taps) +
+                 ") return; sendToProgram('busy tap ' + n); " + hold + " });";
+    else if (busy.firstFrames > 0)
+        widget = "var n = 0; Numiko.on('update', function () { if (++n > " + std::to_string(busy.firstFrames) +
+                 ") return; sendToProgram('busy ' + n); " + hold + " });";
+    else
+        widget = "var n = 0; Numiko.on('update', function () { if (++n % " + std::to_string(busy.every) +
+                 ") return; sendToProgram('busy ' + n); " + hold + " });";
+    book.replace(at, marker.size(), widget);
     server.setBookContent(202, book);
 
     // The way to the counter page: a new pupil, the book "First fractions",
@@ -199,6 +225,11 @@ void BM_PageScriptStop(benchmark::State& state)
     road.registerToFractionsChapter().tap(918, 496).wait(80);
     const int pageAt = road.current();
     road.drag(1150, 650, 1000, 650);
+    // The counter in the middle of the page.
+    if (busy.taps > 0) {
+        road.wait(60);
+        for (int i = 0; i < busy.taps; ++i) road.wait(i ? busy.tapGap : 0).tap(581, 358);
+    }
     const std::string input = root + "/input.txt";
     std::ofstream(input) << road.text();
 
@@ -229,7 +260,7 @@ void BM_PageScriptStop(benchmark::State& state)
     fs::remove_all(root);
 }
 BENCHMARK(BM_PageScriptStop)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -330,7 +330,11 @@ constexpr std::chrono::milliseconds ScriptingCore::kDefaultRunTimeLimit;
 constexpr int ScriptingCore::kRunWallFactor;
 constexpr size_t ScriptingCore::kDefaultHeapLimitBytes;
 
-ScriptingCore::ScriptingCore() = default;
+ScriptingCore::ScriptingCore()
+{
+    // A slow start in steps may take as long as one slow run.
+    m_timeShare.setLongestFreeze(inSeconds(m_runTimeLimit));
+}
 
 ScriptingCore::~ScriptingCore() { cleanup(); }
 
@@ -472,6 +476,7 @@ void ScriptingCore::destroyRuntime()
 void ScriptingCore::setRunTimeLimit(std::chrono::milliseconds limit)
 {
     m_runTimeLimit = limit.count() > 0 ? limit : std::chrono::milliseconds(1);
+    m_timeShare.setLongestFreeze(inSeconds(m_runTimeLimit));
 }
 
 void ScriptingCore::setCpuClock(CpuClock clock)
@@ -522,6 +527,9 @@ void ScriptingCore::stop(StopReason reason)
         CCLog("JS: a script ran longer than %lld ms and was stopped", static_cast<long long>(m_runTimeLimit.count()));
     else if (reason == StopReason::TimeShare && m_shareVerdict == ScriptTimeShare::Verdict::RecurringFreezes)
         CCLog("JS: scripts held the program more than half a second again and again and were stopped");
+    else if (reason == StopReason::TimeShare && m_shareVerdict == ScriptTimeShare::Verdict::LongFreeze)
+        CCLog("JS: scripts held the program more than %lld ms at a stretch and were stopped",
+              static_cast<long long>(m_runTimeLimit.count()));
     else if (reason == StopReason::TimeShare)
         CCLog("JS: scripts took more than 100 ms a frame for two seconds and were stopped");
     else

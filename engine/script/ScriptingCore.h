@@ -71,9 +71,11 @@ public:
     // handler or timer that runs long on every call, or on every few, leaves a
     // frame or two a second. So scripts are also stopped (TimeShare) when their
     // runs took more than 100 ms of their own time per frame for about two
-    // seconds, or more than half a second in one frame in each of two windows
-    // of about a second running (ScriptTimeShare); a single long run, such as
-    // a page's slow start, is never enough.
+    // seconds, when freezes of more than half a second came back so soon
+    // after a first one that they held the program longer than they left it
+    // between them, or when long frames one after another together took
+    // longer than the run-time limit (ScriptTimeShare). A page's slow start,
+    // in one run or in a few frames, and a few slow taps are no stop.
     enum class StopReason { None, TimeLimit, MemoryLimit, TimeShare };
     static constexpr std::chrono::milliseconds kDefaultRunTimeLimit{2000};
     static constexpr int kRunWallFactor = 5;

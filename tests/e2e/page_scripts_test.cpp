@@ -112,7 +112,11 @@ TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFree
     // Every frame the widget holds the program a second by the clock. A
     // counted run gives each frame 0.02 s whatever it took; the scripts are
     // stopped after about two seconds of their own time all the same, as
-    // when the program runs freely, not after two seconds of counted frames.
+    // when the program runs freely, not after two seconds of counted frames:
+    // either as over their share of two windows, or, when other programs
+    // share the core and the loop gets less of the processor in its second,
+    // a frame sooner as frames that held the program longer than one run may
+    // at a stretch.
     replaceCounterScript(
         "Numiko.on('update', function () { sendToProgram('busy frame'); var t = Date.now();"
         " while (Date.now() - t < 1000) {} });");
@@ -122,8 +126,13 @@ TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFree
     s.tap(678, 309).wait(10).shot("ps-busy-02-message-closed");  // the message's OK
     s.tap(48, 720).wait(60).shot("ps-busy-03-sections");         // the way back
     const std::string log = runRoad(s);
-    const std::string stop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
+    std::string stop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
+    if (log.find(stop) == std::string::npos) stop = "JS: scripts held the program more than 2000 ms at a stretch";
     ASSERT_NE(log.find(stop), std::string::npos) << log;
+    EXPECT_TRUE(log.find("JS: scripts took more than") == std::string::npos ||
+                log.find("JS: scripts held the program") == std::string::npos)
+        << "one stop, by one of the two rules\n"
+        << log;
     EXPECT_EQ(log.find(stop), log.rfind(stop)) << "one stop, one line\n" << log;
     // Two windows of a second of the scripts' own time: three frames on a
     // core of its own, more when other programs share the core (the loop
@@ -138,4 +147,33 @@ TEST_F(PageScripts, AScriptBusyOnEveryFrameIsStoppedInACountedRunAsSoonAsInAFree
     EXPECT_GT(boxFramePixels(shots + "/ps-busy-01-stopped.png"), 2000) << "the message shows over the page";
     EXPECT_EQ(boxFramePixels(shots + "/ps-busy-02-message-closed.png"), 0) << "OK closed it";
     expectShotsMoveOn(shots, {"ps-busy-02-message-closed", "ps-busy-03-sections"});
+}
+
+TEST_F(PageScripts, ASlowStartInStepsAndTwoSlowTapsLeaveThePageRunning)
+{
+    // Fair slow work, each piece under the program's own time: the page's
+    // first three frames take 0.55 s each (a start of 1.65 s in steps), and
+    // its first two taps 0.55 s each, about 1.3 s apart. The loops count the
+    // clock, so a busy machine only makes them lighter on the processor.
+    replaceCounterScript(
+        "function hold(ms) { var t = Date.now(); while (Date.now() - t < ms) {} }"
+        " var frames = 0, taps = 0;"
+        " Numiko.on('update', function () { if (++frames > 3) return; sendToProgram('slow frame ' + frames);"
+        " hold(550); });"
+        " Numiko.on('touchesBegan', function () { if (++taps <= 2) hold(550); sendToProgram('tap ' + taps); });");
+    Script s(shots);
+    reachCounterPage(s);
+    s.tap(pageX(410), pageY(410)).wait(33);                                    // the first slow tap
+    s.tap(pageX(410), pageY(410)).wait(20);                                    // the second
+    s.tap(pageX(410), pageY(410)).wait(10).shot("ps-fair-01-page-runs");       // a quick one
+    s.drag(1150, 650, 1000, 650).wait(60);                                     // the next page
+    s.tap(pageX(402), pageY(250)).wait(40).shot("ps-fair-02-next-page-runs");  // its script runs
+    const std::string log = runRoad(s);
+    EXPECT_NE(log.find("Data from js: slow frame 3"), std::string::npos) << log;
+    EXPECT_NE(log.find("Data from js: tap 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("Data from js: tap 3"), std::string::npos) << "the page's script still runs\n" << log;
+    EXPECT_EQ(log.find("and were stopped"), std::string::npos) << "nothing was stopped\n" << log;
+    EXPECT_EQ(log.find("its script was stopped; the page cannot run"), std::string::npos) << log;
+    EXPECT_EQ(boxFramePixels(shots + "/ps-fair-01-page-runs.png"), 0) << "no message over the page";
+    EXPECT_NE(log.find("Data from js: pie 1000044.png"), std::string::npos) << "the next page's script ran\n" << log;
 }

@@ -106,6 +106,7 @@ void registerTimeNatives(JSContext* cx, JS::HandleObject global)
 
 const char* const kSharedStop = "JS: scripts took more than 100 ms a frame for two seconds and were stopped";
 const char* const kFreezeStop = "JS: scripts held the program more than half a second again and again and were stopped";
+const char* const kLongFreezeStop = "JS: scripts held the program more than 2000 ms at a stretch and were stopped";
 
 class ScriptTimeShareTest : public ScriptTest {
 protected:
@@ -177,7 +178,7 @@ TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlo
         std::string handler;
         double coreShare;
         // Frames until the stop at the latest (about two seconds of them, or
-        // two freezes), 0: never stopped.
+        // three freezes: two could be two slow taps), 0: never stopped.
         int stopWithin;
         // Every frame lasts 20 ms, as in a run of NUMIKO_RUN_FRAMES frames.
         bool counted = false;
@@ -191,10 +192,12 @@ TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlo
         // Freezes of one to two seconds with a blink of motion between: the
         // scripts take less than 100 ms a frame on average, but the child
         // sees the page stand still most of the time.
-        {"1 s every 11th frame", "", "if (frame % 11 == 0) __spendCpu(1000);", 1.0, 24},
-        {"1.5 s every 20th frame", "", "if (frame % 20 == 0) __spendCpu(1500);", 1.0, 42},
-        {"1.5 s every 20th frame with the core shared", "", "if (frame % 20 == 0) __spendCpu(1500);", 0.5, 42},
-        {"1.9 s every 31st frame", "", "if (frame % 31 == 0) __spendCpu(1900);", 1.0, 64},
+        {"1 s every 11th frame", "", "if (frame % 11 == 0) __spendCpu(1000);", 1.0, 36},
+        {"1.5 s every 20th frame", "", "if (frame % 20 == 0) __spendCpu(1500);", 1.0, 63},
+        {"1.5 s every 20th frame with the core shared", "", "if (frame % 20 == 0) __spendCpu(1500);", 0.5, 63},
+        {"1.9 s every 31st frame", "", "if (frame % 31 == 0) __spendCpu(1900);", 1.0, 96},
+        {"1.9 s every 21st frame", "", "if (frame % 21 == 0) __spendCpu(1900);", 1.0, 66},
+        {"1.9 s every 21st frame with the core shared", "", "if (frame % 21 == 0) __spendCpu(1900);", 0.5, 66},
         // A counted run stops them as soon as the program running freely
         // does, though its frames' time hardly moves.
         {"1.5 s every frame", "", "__spendCpu(1500);", 1.0, 4},
@@ -202,7 +205,21 @@ TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlo
         {"1.5 s every frame in a counted run", "", "__spendCpu(1500);", 1.0, 4, counted},
         {"150 ms every frame in a counted run", "", "__spendCpu(150);", 1.0, 20, counted},
         {"800 ms every 4th frame in a counted run", "", "if (frame % 4 == 0) __spendCpu(800);", 1.0, 18, counted},
-        {"1.5 s every 20th frame in a counted run", "", "if (frame % 20 == 0) __spendCpu(1500);", 1.0, 42, counted},
+        {"1.5 s every 20th frame in a counted run", "", "if (frame % 20 == 0) __spendCpu(1500);", 1.0, 63, counted},
+        {"1 s every 11th frame in a counted run", "", "if (frame % 11 == 0) __spendCpu(1000);", 1.0, 36, counted},
+        {"1.9 s every 21st frame in a counted run", "", "if (frame % 21 == 0) __spendCpu(1900);", 1.0, 66, counted},
+        // The twins of the fair start and taps below. A start that goes on
+        // after a long first run holds the program longer than one run may;
+        // slow taps that keep coming as soon after each other are freezes
+        // that recur, also where the program waits for input between them.
+        {"a 1.9 s start and a first frame of 0.6 s", "__spendCpu(1900)", "if (frame == 1) __spendCpu(600);", 1.0, 3},
+        {"a 1.9 s start and a first frame of 0.6 s in a counted run", "__spendCpu(1900)",
+         "if (frame == 1) __spendCpu(600);", 1.0, 3, counted},
+        {"a start in four frames of 0.6 s", "", "if (frame <= 4) __spendCpu(600);", 1.0, 6},
+        {"a start in four frames of 0.6 s in a counted run", "", "if (frame <= 4) __spendCpu(600);", 1.0, 6, counted},
+        {"0.6 s taps every second", "", "if (frame % 21 == 10) __spendCpu(600);", 1.0, 56},
+        {"0.6 s taps every second in a counted run", "", "if (frame % 21 == 10) __spendCpu(600);", 1.0, 56, counted},
+        {"0.6 s taps every second on a page that waits for input", "", "__spendCpu(600); __idleAfter(400);", 1.0, 6},
         // About twenty frames a second: slow, but the page works, on its own
         // core and when another process shares it (the page's frames take
         // twice as long, its own time stays the same).
@@ -213,6 +230,31 @@ TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlo
         // a second; the program waits for input in between.
         {"a slow tap once a second", "", "if (frame % 2 == 0) { __spendCpu(250); } else { __idleAfter(750); }", 1.0, 0},
         {"a slow tap once a second in a counted run", "", "if (frame % 50 == 0) __spendCpu(250);", 1.0, 0, counted},
+        // A slow start in steps: three frames of 0.6 s, 1.8 s in all, as
+        // much as one slow run may take.
+        {"a start in three frames of 0.6 s", "", "if (frame <= 3) __spendCpu(600);", 1.0, 0},
+        {"a start in three frames of 0.6 s with the core shared", "", "if (frame <= 3) __spendCpu(600);", 0.5, 0},
+        {"a start in three frames of 0.6 s in a counted run", "", "if (frame <= 3) __spendCpu(600);", 1.0, 0, counted},
+        // Two slow taps, 0.6 s each, 1 s, 1.3 s and 2 s apart: on a page that
+        // draws every frame (the second at frame 31, 46 or 81), and on one
+        // that waits for input between them.
+        {"two slow taps 1 s apart", "", "if (frame == 10 || frame == 31) __spendCpu(600);", 1.0, 0},
+        {"two slow taps 1.3 s apart", "", "if (frame == 10 || frame == 46) __spendCpu(600);", 1.0, 0},
+        {"two slow taps 2 s apart", "", "if (frame == 10 || frame == 81) __spendCpu(600);", 1.0, 0},
+        {"two slow taps 1.3 s apart with the core shared", "", "if (frame == 10 || frame == 46) __spendCpu(600);", 0.5,
+         0},
+        {"two slow taps 1 s apart in a counted run", "", "if (frame == 10 || frame == 31) __spendCpu(600);", 1.0, 0,
+         counted},
+        {"two slow taps 1.3 s apart in a counted run", "", "if (frame == 10 || frame == 46) __spendCpu(600);", 1.0, 0,
+         counted},
+        {"two slow taps 2 s apart in a counted run", "", "if (frame == 10 || frame == 81) __spendCpu(600);", 1.0, 0,
+         counted},
+        {"two slow taps 1 s apart on a page that waits for input", "",
+         "if (frame <= 2) __spendCpu(600); __idleAfter(frame == 1 ? 400 : 1000);", 1.0, 0},
+        {"two slow taps 1.3 s apart on a page that waits for input", "",
+         "if (frame <= 2) __spendCpu(600); __idleAfter(frame == 1 ? 700 : 1000);", 1.0, 0},
+        {"two slow taps 2 s apart on a page that waits for input", "",
+         "if (frame <= 2) __spendCpu(600); __idleAfter(frame == 1 ? 1400 : 1000);", 1.0, 0},
         // A long run now and then, seconds of motion between.
         {"a long run every three seconds", "", "if (frame % 150 == 75) __spendCpu(1000);", 1.0, 0},
         {"a long run every three seconds in a counted run", "", "if (frame % 150 == 75) __spendCpu(1000);", 1.0, 0,
@@ -237,7 +279,7 @@ TEST_F(ScriptTimeShareTest, ScriptsThatTakeTheProgramOverAreStoppedAndABusyOrSlo
         EXPECT_EQ(core->isStopped(), c.stopWithin > 0) << "after " << frames << " frames\n" << logText();
         if (c.stopWithin == 0 || !core->isStopped()) continue;
         EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeShare);
-        EXPECT_TRUE(logHas(kSharedStop) || logHas(kFreezeStop)) << logText();
+        EXPECT_TRUE(logHas(kSharedStop) || logHas(kFreezeStop) || logHas(kLongFreezeStop)) << logText();
         // The program is not left crawling for long.
         EXPECT_LE(frames, c.stopWithin) << "stopped only after " << frames << " frames";
         EXPECT_EQ(eval("frame"), "<error>") << "the stopped runtime runs nothing";
@@ -261,7 +303,9 @@ TEST_F(ScriptTimeShareTest, AScriptThatBurnsTheProcessorOnEveryFourthFrameIsStop
 {
     // The thread's own clock: 800 ms of real CPU time on every 4th frame,
     // 200 ms a frame. Each burn takes its 800 ms of the processor however
-    // loaded the machine is; the frames last what they really took.
+    // loaded the machine is; the frames last what they really took. The
+    // third burn, three quick frames after the second, is a freeze that
+    // recurs; two windows over the share come a burn later.
     startPage("", "if (frame % 4 == 0) { var t = __ownCpuMs(); while (__ownCpuMs() - t < 800) {} }");
     int frames = 0;
     auto last = std::chrono::steady_clock::now();
@@ -273,7 +317,7 @@ TEST_F(ScriptTimeShareTest, AScriptThatBurnsTheProcessorOnEveryFourthFrameIsStop
         ++frames;
     }
     EXPECT_EQ(core->stopReason(), ScriptingCore::StopReason::TimeShare) << frames << " frames\n" << logText();
-    EXPECT_TRUE(logHas(kSharedStop)) << logText();
+    EXPECT_TRUE(logHas(kSharedStop) || logHas(kFreezeStop)) << logText();
     EXPECT_LE(frames, 20) << "about two seconds of frames";
 }
 
