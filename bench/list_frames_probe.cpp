@@ -24,6 +24,17 @@
 //                        message)
 //   BM_ListFrames/12     the pupil's assignment list closed while it stores
 //                        20,000, then opened again (timed from the close)
+//   BM_ListFrames/13     a start of a pupil who keeps 20,000 assignments, all
+//                        of them done (an earlier run stored them): the
+//                        start-up check that finds nothing new and its
+//                        reminder's question, timed from 10 frames after
+//                        the tap on her book; "opening_ms" is the longest
+//                        frame before (the main menu, the book's opening),
+//                        timed in a run of its own from the same data
+//   BM_ListFrames/14     the same start on the file an older version wrote,
+//                        without the lists' indices: the first start after
+//                        an update ("indices_ms": what the start spent
+//                        making them before its first frame)
 //
 // Each run takes a minute or two (the store itself is spread over frames);
 // NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs,
@@ -49,7 +60,9 @@
 #include <json/json.h>
 
 #include "StandinServer.h"
+#include "database/DBService.h"
 #include "list_replies.h"
+#include "platform/CCFileUtils.h"
 #include "road_input.h"
 
 namespace fs = std::filesystem;
@@ -68,12 +81,28 @@ std::string coursewareReply(const char* array, const char* idKey, const char* na
     return Json::FastWriter().write(reply);
 }
 
-// 20,000 assignments of one practice each, every third one done.
-std::string assignmentReply()
+// 20,000 assignments of one practice each, every third one done (or all).
+std::string assignmentReply(bool allDone = false)
 {
     Json::Value reply = bench_replies::assignmentList(20000, 1, 900000);
-    for (Json::ArrayIndex i = 0; i < reply["assignments"].size(); i += 3) reply["assignments"][i]["submitted"] = "1";
+    for (Json::ArrayIndex i = 0; i < reply["assignments"].size(); i += allDone ? 1 : 3)
+        reply["assignments"][i]["submitted"] = "1";
     return Json::FastWriter().write(reply);
+}
+
+// The database in `data` as an older version left it: without the indices
+// the lists have been given since.
+void dropListIndices(const std::string& data)
+{
+    cocos2d::CCFileUtils::sharedFileUtils()->setWritablePath(data + "/");
+    DBService service;
+    service.open();
+    db::RecordSet rs(service.getHandle());
+    rs.query(
+        "DROP INDEX IF EXISTS courseware_list_idx; DROP INDEX IF EXISTS courseware_key_idx;"
+        "DROP INDEX IF EXISTS assignment_list_idx; DROP INDEX IF EXISTS assignment_updated_idx;"
+        "DROP INDEX IF EXISTS assignment_open_idx;");
+    service.close();
 }
 
 // A registration that succeeds as far as the service is concerned, with
@@ -110,13 +139,15 @@ struct Run {
     std::string output;
 };
 
+// Times the frames from timedFrom on (to timedTo, when given).
 Run runProgram(const std::string& program, const std::string& data, const std::string& api, const std::string& input,
-               int frames, int timedFrom)
+               int frames, int timedFrom, int timedTo = 0)
 {
     const std::string command =
         "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU=" + std::to_string(std::max(1, timedFrom)) +
-        " NUMIKO_RUN_FRAMES=" + std::to_string(frames) + " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data +
-        "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" + program + "' 2>&1";
+        (timedTo > 0 ? "-" + std::to_string(timedTo) : std::string()) + " NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
+        " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" +
+        program + "' 2>&1";
     Run run;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
@@ -202,6 +233,15 @@ void BM_ListFrames(benchmark::State& state)
         road.wait(10).shot("before");
         askedAt = road.current();
         road.tap(437, 154).wait(400);
+    } else if (which == 13 || which == 14) {
+        // The main menu with mia, its start hint tapped away, then the start
+        // button: her book and the start-up check. The frames from the start
+        // through the book's opening are timed in a run of their own, the
+        // frames of the check after them.
+        road.wait(20).shot("before");
+        road.wait(5).tap(0.9f * W, 75).wait(20).tap(929, 100);
+        askedAt = road.current() + 8;
+        road.wait(600);
     } else {
         // A pupil signs in on the registration panel's "log in" side.
         for (int i = 0; i < 5; ++i) road.wait(i ? 28 : 5).tap(1229, 75);
@@ -255,7 +295,30 @@ void BM_ListFrames(benchmark::State& state)
     const std::string input = root + "/input.txt";
     std::ofstream(input) << road.text();
 
-    double longest = 0;
+    if (which == 13 || which == 14) {
+        // An earlier run: mia's first start stores her 20,000 assignments,
+        // the clock held until the store has ended.
+        server.faults().replaceReply("/get_assignments", assignmentReply(true));
+        e2e::Script first(shots);
+        first.countEveryFrame().signIn("mia", "apple1").wait(100);
+        const std::string firstInput = root + "/first.txt";
+        std::ofstream(firstInput) << "0 hold idle 900\n" << first.text();
+        runProgram(program, data, server.baseUrl(), firstInput, first.frames(), 1);
+        server.faults().replaceReply("/get_assignments", emptyAssignments);
+        if (which == 14) dropListIndices(data);
+        server.clearRequests();
+        fs::copy(data, root + "/data-kept", fs::copy_options::recursive);
+    }
+    // The data as the earlier run left it, before each timed run.
+    auto restoreData = [&] {
+        fs::remove_all(data);
+        fs::copy(root + "/data-kept", data, fs::copy_options::recursive);
+    };
+    const std::regex line(
+        "frame cpu: longest ([0-9.]+) ms at frame [0-9]+ of [0-9]+ timed \\(mean [0-9.]+ ms, "
+        "([0-9]+) over 250 ms\\)");
+
+    double longest = 0, indicesMs = 0, openingMs = 0;
     int over = 0;
     bool exited = false;
     for (auto _ : state) {
@@ -270,14 +333,21 @@ void BM_ListFrames(benchmark::State& state)
             });
             run = runProgram(program, data, server.baseUrl(), input, frames, askedAt);
             swap.join();
+        } else if (which == 13 || which == 14) {
+            restoreData();
+            const Run opening = runProgram(program, data, server.baseUrl(), input, frames, 1, askedAt - 1);
+            std::smatch m;
+            if (std::regex_search(opening.output, m, line)) openingMs = std::max(openingMs, std::stod(m[1]));
+            if (std::regex_search(opening.output, m, std::regex("of an older sys\\.db made in ([0-9]+) ms")))
+                indicesMs = std::stod(m[1]);
+            restoreData();
+            server.clearRequests();
+            run = runProgram(program, data, server.baseUrl(), input, frames, askedAt);
         } else {
             run = runProgram(program, data, server.baseUrl(), input, frames, askedAt);
         }
         exited = run.exited;
         std::smatch m;
-        const std::regex line(
-            "frame cpu: longest ([0-9.]+) ms at frame [0-9]+ of [0-9]+ timed \\(mean [0-9.]+ ms, "
-            "([0-9]+) over 250 ms\\)");
         if (std::regex_search(run.output, m, line)) {
             longest = std::max(longest, std::stod(m[1]));
             over += std::stol(m[2]);
@@ -295,9 +365,14 @@ void BM_ListFrames(benchmark::State& state)
     state.counters["over_250ms"] = over;
     state.counters["shown"] = !sameFile(shots + "/before.png", shots + "/after.png");
     state.counters["exited"] = exited;
+    if (which == 13 || which == 14) {
+        state.counters["checked"] = !server.requests("/get_assignments").empty();
+        state.counters["indices_ms"] = indicesMs;
+        state.counters["opening_ms"] = openingMs;
+    }
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 12)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 14)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -31,7 +31,10 @@
 #     while the gallery downloads it (the gallery's first opening);
 #   - list page long: the same with a painting of PROBE_LIST_PAGE_MB
 #     megabytes (default 35): a page of a school's list as long as the
-#     service sends, timed from the gallery's opening to frame 1616.
+#     service sends, timed from the gallery's opening to frame 1616;
+#   - list page rows: the shared list answered with one page of
+#     PROBE_LIST_PAGE_ROWS tiny paintings (default 1,000,000; a service gone
+#     wrong), of which one chain stores 10,000, timed likewise.
 #
 #   bench/painting_frames_probe.sh [build-dir]          # default: build
 #   PROBE_CPU=3 bench/painting_frames_probe.sh          # pin to core 3 (default: 7)
@@ -39,6 +42,7 @@
 #   PROBE_CASES="own-view list-page" bench/painting_frames_probe.sh   # some of the cases
 #   PROBE_COUNTED=1 bench/painting_frames_probe.sh      # counted frames of 0.02 s
 #   PROBE_CASES=list-page-long PROBE_LIST_PAGE_MB=120 bench/painting_frames_probe.sh
+#   PROBE_CASES=list-page-rows bench/painting_frames_probe.sh
 set -eu
 . "$(dirname "$0")/probe_common.sh"
 
@@ -114,6 +118,19 @@ json.dump(seeded + extra, open(sys.argv[2], "w"))
 EOF
 }
 
+# A page of the shared list with $1 tiny paintings of others, oldest first.
+rowsPage() {
+  python3 - "$1" <<'EOF'
+import sys
+rows = int(sys.argv[1])
+out = sys.stdout
+out.write('{"status":"1","drawings":[')
+for i in range(rows):
+    out.write(('' if i == 0 else ',') + '{"id":"%d","type":"shared","shared":"2","data":"{}","updated":"2026-12-01 08:00:00"}' % (1000001 + i))
+out.write(']}')
+EOF
+}
+
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
 XVFB_PID=$!
 waited=0
@@ -152,7 +169,12 @@ EOF
 # that many frames; prints the meter's line and the peak memory.
 run() {
   makeContent "$1"
-  startStandin --content "$WORK/content"
+  if [ "$1" = list-page-rows ]; then
+    rowsPage "${PROBE_LIST_PAGE_ROWS:-1000000}" >"$WORK/rows-page.json"
+    startStandin --content "$WORK/content" --reply "/get_drawing=$WORK/rows-page.json"
+  else
+    startStandin --content "$WORK/content"
+  fi
   export NUMIKO_API_BASE=http://127.0.0.1:$PORT
   rm -rf "$WORK/data"
   mkdir -p "$WORK/data"
@@ -207,6 +229,7 @@ sed "s/own-edit/own-full-edit/g" "$WORK/own-edit.txt" >"$WORK/own-full-edit.txt"
 # A page of a hundred megabytes takes the service seconds to send: its frames
 # are timed to frame 1616.
 { signInRoad; echo "1620 shot $WORK/list-page-long.png"; } >"$WORK/list-page-long.txt"
+{ signInRoad; echo "1620 shot $WORK/list-page-rows.png"; } >"$WORK/list-page-rows.txt"
 # The own tab tapped at 500, its first page drawn.
 { signInRoad; echo "500 down 409.8 740"; echo "501 up 409.8 740"; echo "502 shot $WORK/own-full-gallery-opening.png"; echo "700 shot $WORK/own-full-gallery.png"; } >"$WORK/own-full-gallery.txt"
 sed "s/own-full-gallery/own-full-gallery-thumb/g" "$WORK/own-full-gallery.txt" >"$WORK/own-full-gallery-thumb.txt"
@@ -224,6 +247,7 @@ for case in ${PROBE_CASES:-shared-view shared-gallery own-view own-full-view own
     own-full-edit) run own-full-edit 700 920 ;;
     list-page) run list-page 416 640 ;;
     list-page-long) run list-page-long 416 1640 1200 ;;
+    list-page-rows) run list-page-rows 416 1640 1200 ;;
     own-full-gallery) run own-full-gallery 500 720 ;;
     own-full-gallery-thumb) run own-full-gallery-thumb 500 720 ;;
     own-full-save) run own-full-save 800 1020 ;;

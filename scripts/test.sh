@@ -80,6 +80,7 @@ TIMED_TESTS+='|BookDownload\.LeavingDuringADownloadStopsTheLoader'
 TIMED_TESTS+='|ImageLoader\.StopAndDestructionEndARunningTransferPromptly'
 TIMED_TESTS+='|StandinFaults\.(SlowReplyAndCountedSwitches|StopCutsASlowReplyShort|LoadfilesThrottledBelowAKilobytePerSecond)'
 TIMED_TESTS+='|LiveClassStarts\.AStartDuringTheFadeToTheWaitingScreenStillOpensThePractice'
+TIMED_TESTS+='|ListDownloadTest\.AMillionRowPageIsHeldOnlyAsFarAsItsBound'
 TIMED_TESTS+=')$'
 (cd "$BUILD_DIR" && ctest --no-tests=ignore --output-on-failure -j"$JOBS" "$@" -R "$TIMED_TESTS" \
    --repeat until-pass:2) || status=1

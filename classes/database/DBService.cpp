@@ -1,7 +1,10 @@
 #include "database/DBService.h"
 
+#include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "database/DBServiceDetail.h"
@@ -83,7 +86,12 @@ const TableSchema kTables[TABLE_COUNT] = {
      // A pupil's thousands are listed a page at a time, and the newest change
      // is looked up, without visiting every row.
      "CREATE INDEX IF NOT EXISTS assignment_list_idx ON syn_assignment(user_id, assignment_id);"
-     "CREATE INDEX IF NOT EXISTS assignment_updated_idx ON syn_assignment(user_id, assignment_updated);"},
+     "CREATE INDEX IF NOT EXISTS assignment_updated_idx ON syn_assignment(user_id, assignment_updated);"
+     // Only a pupil's open work (not submitted, not overdue): the start-up
+     // reminder's question is one look-up however many done rows a pupil
+     // keeps. Its terms are those of syn_assignment_hasOpen's statement.
+     "CREATE INDEX IF NOT EXISTS assignment_open_idx ON syn_assignment(user_id) "
+     "WHERE assignment_submitted = '0' AND cast(overdue as text) = '0';"},
     {"practice_info",
      "CREATE TABLE IF NOT EXISTS practice_info(_ID INTEGER PRIMARY KEY AUTOINCREMENT,account_id      INTEGER,"
      "book_id         INTEGER,chapter_id      INTEGER,section_id      INTEGER,practice_id     INTEGER,"
@@ -227,8 +235,8 @@ db::Table* DBService::tableFor(int which)
             table->query("RELEASE create_table");
         }
     } else {
-        // A file written before an index was added gets it now; a large list
-        // takes a moment once.
+        // The start makes the indices an older file lacks (completeIndices);
+        // when it could not, the table gets them now.
         for (const std::string& index : indexNames(schema.indexSql))
             if (!found.count(index)) {
                 table->query(schema.indexSql);
@@ -237,6 +245,48 @@ db::Table* DBService::tableFor(int which)
     }
     gTableChecked[which] = ready;
     return table;
+}
+
+void DBService::completeIndices()
+{
+    DBService service;
+    // Without a file this is a first start: each table comes with its indices.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(service.path(), error)) return;
+    service.open();
+    std::set<std::string> found;
+    {
+        db::RecordSet rs(service.getHandle(), db::FieldSet(std::vector<db::Field>{db::Field("name", db::TYPE_TEXT)}));
+        if (rs.query("select name from sqlite_master"))
+            for (int i = 0; i < rs.count(); ++i) found.insert(rs.getRecord(i)->getValue(0)->asString());
+    }
+    std::vector<const TableSchema*> lacking;
+    for (const TableSchema& schema : kTables) {
+        if (!found.count(schema.name)) continue;
+        for (const std::string& index : indexNames(schema.indexSql))
+            if (!found.count(index)) {
+                lacking.push_back(&schema);
+                break;
+            }
+    }
+    if (!lacking.empty()) {
+        // All of them or none, so that a program ended meanwhile leaves the
+        // file as it was and the next start makes them again.
+        const auto start = std::chrono::steady_clock::now();
+        db::RecordSet rs(service.getHandle());
+        const bool begun = service.transactionBegin();
+        bool made = begun;
+        for (const TableSchema* schema : lacking) made = made && rs.query(schema->indexSql);
+        made = made && service.transactionCommit();
+        if (begun && !made) service.transactionRollback();
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        db::writeLogLine(made ? "DBService: the indices of " + std::to_string(lacking.size()) +
+                                    " table(s) of an older sys.db made in " + std::to_string(ms) + " ms"
+                              : std::string("DBService: the indices of an older sys.db could not be made; each "
+                                            "table gets them when it is first used"));
+    }
+    service.close();
 }
 
 db::Table* DBService::drawingTable() { return tableFor(DRAWING); }

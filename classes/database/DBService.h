@@ -45,6 +45,12 @@ public:
     static std::string toUtf8(const char* text);
     static std::string fieldsFromCreateSql(const std::string& createSql);
 
+    // At the program's start, before its first frame: the tables of a file
+    // an older version wrote get the indices added since, so that no screen
+    // meets the moment this takes with a school's lists. Tables the file
+    // lacks are still made when first used; without a file nothing happens.
+    static void completeIndices();
+
     // One table object per call, owned by the caller, which deletes it before
     // closing the connection. A table is created the first time it is needed.
     db::Table* drawingTable();

@@ -136,6 +136,9 @@ bool DBService::syn_assignment_hasOpen(const std::string& user)
     static const char* const kColumns[] = {"_ID", nullptr};
     Operation op(&DBService::synAssignmentTable);
     if (!op.table) return false;
+    // The terms are those of the index of open rows (assignment_open_idx),
+    // which SQLite takes only for a statement naming them all: the answer
+    // is then one look-up, not a pass over the pupil's done rows.
     return !db::service::selectColumns(op.connection, kColumns,
                                        "from syn_assignment where user_id = " + quoted(user) +
                                            " and assignment_submitted = '0' and cast(overdue as text) = '0' limit 1;")

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "database/DBService.h"
 #include "learning/LearningHttp.h"
 #include "painting/PaintingData.h"
+#include "painting/PaintingListPage.h"
 #include "painting/PaintingRequest.h"
 
 using namespace cocos2d;
@@ -67,42 +67,71 @@ void StepDraw_GetPainting::requestList(std::string listType)
                            httpresponse_selector(StepDraw_GetPainting::getListRequestCompleted));
 }
 
-// A page of the list on its way into the drawing table: a worker parses
-// the reply (a school's list runs to megabytes) and drops the data of any
-// painting too long to be one, then the main thread stores it a slice per
-// frame, so frames keep coming meanwhile.
+// A page of the list on its way into the drawing table: a worker reads the
+// reply (a school's list runs to megabytes, a hostile one to a million rows)
+// and keeps as many rows as the chain may store, then the main thread stores
+// them a slice per frame, so frames keep coming meanwhile. Rows past those
+// are read from the page's bytes, by a worker again, only when some of the
+// kept ones were not stored (ids known already).
 struct StepDraw_ListPage {
-    // The response's own bytes, taken from it: parsed and freed on the worker.
+    // The response's own bytes, taken from it: read on a worker, and let go
+    // there once no row of them can be wanted.
     MappedBytes bytes;
+    PaintingListPage list;
     painting_request::Reply reply;
-    // Index in "drawings" -> bytes of the data the worker dropped.
-    std::map<Json::ArrayIndex, size_t> droppedData;
+    // The worker has read the page, or its next rows.
     std::atomic<bool> parsed{false};
-    Json::ArrayIndex next = 0;
+    // The next kept row to store.
+    size_t next = 0;
     int stored = 0;
 };
 
 namespace {
-// On the worker: a "data" text longer than any painting is dropped from
-// the page, so the main thread never copies or frees megabytes. The row is
-// still stored, without data, so the download moves on past it, and its
-// painting shows as one that cannot be opened.
-void dropOverlongData(StepDraw_ListPage& page)
+// The rows a worker keeps at a time: as many as a chain stores.
+const size_t kRowsKept = StepDraw_GetPainting::kMostRowsPerChain;
+
+void readPage(StepDraw_ListPage& page)
 {
-    Json::Value& reply = page.reply.json;
-    if (!reply.isObject() || !reply.isMember("drawings")) return;
-    Json::Value& drawings = reply["drawings"];
-    if (!drawings.isArray()) return;
-    for (Json::ArrayIndex i = 0; i < drawings.size(); ++i) {
-        Json::Value& element = drawings[i];
-        if (!element.isObject()) continue;
-        const Json::Value* data = element.find("data", "data" + 4);
-        if (!data || !data->isString()) continue;
-        const char* begin = nullptr;
-        const char* end = nullptr;
-        if (!data->getString(&begin, &end) || static_cast<size_t>(end - begin) <= PaintingData::kLongestText) continue;
-        page.droppedData[i] = static_cast<size_t>(end - begin);
-        element.removeMember("data");
+    page.reply = painting_request::Reply();
+    page.reply.kind = painting_request::ReplyKind::ServerMaintenance;
+    if (page.list.read(page.bytes.data(), page.bytes.data() + page.bytes.size(), kRowsKept)) {
+        page.reply.kind = painting_request::ReplyKind::Answered;
+        page.reply.json.swap(page.list.reply());
+        page.reply.status = replyText(page.reply.json, "status");
+    }
+    if (!page.list.hasMoreRows()) MappedBytes().swap(page.bytes);
+}
+
+void readMoreRows(StepDraw_ListPage& page)
+{
+    page.list.readMore(kRowsKept);
+    if (!page.list.hasMoreRows()) MappedBytes().swap(page.bytes);
+}
+
+// Runs the work on a worker that holds only the page, never the downloader;
+// without a thread to spare, here, as it always was.
+void readBeside(const std::shared_ptr<StepDraw_ListPage>& page, void (*work)(StepDraw_ListPage&))
+{
+    page->parsed = false;
+    auto run = [page, work] {
+        work(*page);
+        page->parsed = true;
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error&) {
+        run();
+    }
+}
+
+// A page's rows, reply and bytes are let go beside the frames, by this
+// thread or by the worker still reading it, whichever lets go last.
+void releasePageInBackground(std::shared_ptr<StepDraw_ListPage> page)
+{
+    if (!page) return;
+    try {
+        std::thread([page = std::move(page)]() mutable { page.reset(); }).detach();
+    } catch (const std::system_error&) {
     }
 }
 }  // namespace
@@ -152,19 +181,7 @@ void StepDraw_GetPainting::getListRequestCompleted(CCHttpClient*, CCHttpResponse
     // which reads them where they lie and gives them back, so the main thread
     // neither copies nor frees them.
     if (MappedBytes* data = response->getResponseData()) page->bytes.swap(*data);
-    auto parse = [page] {
-        page->reply = painting_request::readBody(page->bytes.data(), page->bytes.data() + page->bytes.size());
-        MappedBytes().swap(page->bytes);
-        dropOverlongData(*page);
-        page->parsed = true;
-    };
-    // The worker holds only the page, never this downloader. Without a
-    // thread to spare the page is read here, as it always was.
-    try {
-        std::thread(parse).detach();
-    } catch (const std::system_error&) {
-        parse();
-    }
+    readBeside(page, readPage);
     pages.push_back(page);
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(StepDraw_GetPainting::storePages),
                                                                    this, 0, false);
@@ -174,39 +191,42 @@ void StepDraw_GetPainting::storePages(float)
 {
     const auto start = std::chrono::steady_clock::now();
     while (!pages.empty()) {
-        const std::shared_ptr<StepDraw_ListPage> page = pages.front();
+        std::shared_ptr<StepDraw_ListPage> page = pages.front();
         if (!page->parsed) return;
-        if (!storeSlice(*page, start)) return;
+        if (!storeSlice(page, start)) return;
         pages.pop_front();
         finishPage(*page);
         // Thousands of paintings' texts: let go beside the frames.
-        releaseInBackground(page->reply.json);
+        releasePageInBackground(std::move(page));
     }
     CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         schedule_selector(StepDraw_GetPainting::storePages), this);
 }
 
-bool StepDraw_GetPainting::storeSlice(StepDraw_ListPage& page, std::chrono::steady_clock::time_point start)
+bool StepDraw_GetPainting::storeSlice(const std::shared_ptr<StepDraw_ListPage>& page,
+                                      std::chrono::steady_clock::time_point start)
 {
-    const painting_request::Reply& reply = page.reply;
-    if (!reply.succeeded()) return true;
-    const Json::Value& drawings = jsonMember(reply.json, "drawings");
-    if (!drawings.isArray()) return true;
+    if (!page->reply.succeeded()) return true;
+    std::vector<PaintingListPage::Row>& rows = page->list.rows();
     // A slice is written in one transaction, not with a write of the file
     // per row.
-    DBService::Batch batch;
-    for (Json::ArrayIndex n = 0; page.next < drawings.size() && n < kMostRowsPerSlice; ++n) {
-        if (rowsThisChain >= kMostRowsPerChain) {
-            page.next = drawings.size();
-            break;
+    {
+        DBService::Batch batch;
+        for (Json::ArrayIndex n = 0; page->next < rows.size() && n < kMostRowsPerSlice; ++n) {
+            if (rowsThisChain >= kMostRowsPerChain) return true;
+            const PaintingListPage::Row& row = rows[page->next++];
+            if (storePainting(row.painting, row.droppedBytes)) ++page->stored;
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+            if (spent.count() > kSliceMilliseconds) break;
         }
-        const auto dropped = page.droppedData.find(page.next);
-        if (storePainting(drawings[page.next++], dropped == page.droppedData.end() ? 0 : dropped->second))
-            ++page.stored;
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        if (spent.count() > kSliceMilliseconds) break;
     }
-    return page.next >= drawings.size();
+    if (page->next < rows.size()) return false;
+    // Every kept row is stored or known: the page's next rows, when the chain
+    // may store more.
+    if (!page->list.hasMoreRows() || rowsThisChain >= kMostRowsPerChain) return true;
+    page->next = 0;
+    readBeside(page, readMoreRows);
+    return false;
 }
 
 bool StepDraw_GetPainting::isChainAlive()
@@ -315,6 +335,7 @@ void StepDraw_ListData::getPaintingFromNetForType(int typeIndex)
     if (downloader->isChainAlive()) return;
     // Pages left from a chain that can no longer go on are asked again from
     // what is stored, so none is lost.
+    for (std::shared_ptr<StepDraw_ListPage>& page : downloader->pages) releasePageInBackground(std::move(page));
     downloader->pages.clear();
     downloader->rowsThisChain = 0;
     downloader->requestList(kTypes[typeIndex]);

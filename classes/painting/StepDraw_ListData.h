@@ -78,8 +78,8 @@ public:
 private:
     // droppedBytes: the size of the data the worker dropped as too long, or 0.
     bool storePainting(const Json::Value& element, size_t droppedBytes);
-    // True once the page's last row is stored.
-    bool storeSlice(StepDraw_ListPage& page, std::chrono::steady_clock::time_point start);
+    // True once the page's last row that may be stored is stored.
+    bool storeSlice(const std::shared_ptr<StepDraw_ListPage>& page, std::chrono::steady_clock::time_point start);
     void finishPage(const StepDraw_ListPage& page);
     void endWithFailure(const char* key);
     void endChain();

@@ -14,6 +14,7 @@
 #include "accounts/HelpScene.h"
 #include "accounts/Main.h"
 #include "classroom/ClassModeService.h"
+#include "database/DBService.h"
 #include "learning/DownloadLeftovers.h"
 #include "learning/ExerciseImageLoader.h"
 #include "painting/PaintingFiles.h"
@@ -137,6 +138,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     removeInterruptedDownloads(files->getWritablePath());
     painting_files::removeInterruptedPictureWrites(files->getWritablePath());
     playhouse::removeInterruptedWrites(playhouse::documentFolder());
+    // A database an older version wrote gets its new indices now, before the
+    // first frame, rather than in a frame of the first screen that uses them.
+    DBService::completeIndices();
     // A thing whose move an ended run cut short between two documents is
     // kept once, and the adoption shop no longer offers a pet the house has.
     playhouse::settleHouseAtStart();

@@ -2,6 +2,9 @@
 // minimise / restore handlers.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
@@ -11,6 +14,7 @@
 #include "program/AppDelegate.h"
 #include "app/Utils.h"
 #include "classroom/ClassModeService.h"
+#include "database/DBService.h"
 #include "learning/PracticeState.h"
 #include "../support/PortLease.h"
 
@@ -147,7 +151,9 @@ CCScene* recordingSceneFactory(FirstScene which)
 // "version.json".
 class Launch : public ::testing::Test {
 protected:
-    void launch(const std::string* versionText, bool helpRead)
+    // beforeStart: runs once the writable folder is the test's, before the
+    // program starts.
+    void launch(const std::string* versionText, bool helpRead, const std::function<void()>& beforeStart = {})
     {
         resourceDir.reset(new TempDir("numiko-app-res"));
         if (versionText) writeTextFile(resourceDir->path + "/version.json", *versionText);
@@ -155,6 +161,7 @@ protected:
         options.softwareRenderer = true;
         options.resourceDir = resourceDir->path;
         driver.reset(new numiko::testing::EngineDriver(options));
+        if (beforeStart) beforeStart();
         Utils::base_bool_encode("IS_READED_HELPINFO", helpRead);
         AppDelegate::firstSceneFactory = recordingSceneFactory;
         scenesOpened = 0;
@@ -226,6 +233,57 @@ TEST_F(Launch, MissingVersionFileMeansThePupilEdition)
     launch(nullptr, true);
     EXPECT_EQ(openedScene, FirstScene::MainMenu);
     EXPECT_FALSE(isTeacherEdition);
+    const std::string database = CCFileUtils::sharedFileUtils()->getWritablePath() + "sys.db";
+    EXPECT_FALSE(std::filesystem::exists(database)) << "the start made " << database << " before anything is stored";
+}
+
+namespace {
+// The names of the database's tables and indices.
+std::set<std::string> launchSchemaNames()
+{
+    DBService service;
+    service.open();
+    db::RecordSet rs(service.getHandle(), db::FieldSet(std::vector<db::Field>{db::Field("name", db::TYPE_TEXT)}));
+    rs.query("select name from sqlite_master");
+    std::set<std::string> names;
+    for (int i = 0; i < rs.count(); ++i) names.insert(rs.getRecord(i)->getValue(0)->asString());
+    service.close();
+    return names;
+}
+}  // namespace
+
+// A database an older version wrote lacks the indices its lists have been
+// given since: the start makes them, before the first frame and before any
+// screen uses the tables, since with a school's lists that takes longer than
+// a frame may. Tables the file lacks are still made when first used.
+TEST_F(Launch, AnOlderDatabaseGetsItsNewIndicesAsTheProgramStarts)
+{
+    DBService::resetTableChecks();
+    launch(nullptr, true, [] {
+        DBService service;
+        service.open();
+        db::RecordSet rs(service.getHandle());
+        ASSERT_TRUE(rs.query(
+            "CREATE TABLE syn_courseware(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,courseware_id INTEGER,"
+            "courseware_updated TEXT,book_id TEXT,courseware_icon TEXT,courseware_name TEXT,courseware_target TEXT,"
+            "courseware_type TEXT,courseware_level TEXT,courseware_note TEXT);"
+            "CREATE INDEX courseware_id_idx ON syn_courseware(courseware_id);"
+            "CREATE TABLE syn_assignment(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,assignment_id INTEGER,"
+            "assignment_updated TEXT,assignment_name TEXT,assignment_target TEXT,assignment_note TEXT,"
+            "assignment_type TEXT,assignment_timelimit TEXT,assignment_end_time TEXT,assignment_start_time TEXT,"
+            "assignment_submitted TEXT,assignment_taskid TEXT,assignment_themeid TEXT,overdue INTEGER);"
+            "CREATE INDEX assignment_id_idx ON syn_assignment(assignment_id);"
+            "INSERT INTO syn_assignment(user_id, assignment_id, assignment_submitted, overdue) VALUES (5, 1, '0', "
+            "0);"));
+        service.close();
+    });
+    const std::set<std::string> names = launchSchemaNames();
+    for (const char* index : {"courseware_list_idx", "courseware_key_idx", "assignment_list_idx",
+                              "assignment_updated_idx", "assignment_open_idx"})
+        EXPECT_EQ(names.count(index), 1u) << index << " was not made as the program started";
+    EXPECT_EQ(names.count("drawing"), 0u) << "a table the file lacked was made at the start";
+    EXPECT_TRUE(driver->logContains("the indices of 2 table(s) of an older sys.db made in"));
+    EXPECT_TRUE(DBService::syn_assignment_hasOpen("5")) << "the file's rows are kept";
 }
 
 namespace {

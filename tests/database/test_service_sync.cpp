@@ -313,3 +313,101 @@ TEST_F(ServiceSync, ListStatementsFindTheirRowsThroughAnIndex)
     service.close();
     EXPECT_GE(explained, 18) << allStatements();
 }
+
+// The start-up reminder's question: has the pupil an assignment not
+// submitted and not marked overdue? Its end time is not asked (the check
+// removes the ended ones before it asks), and only the exact texts count.
+TEST_F(ServiceSync, AnOpenAssignmentIsOneNeitherSubmittedNorOverdue)
+{
+    const struct {
+        const char* what;
+        std::vector<DBService::Row> rows;  // of the pupil "100", unless they say otherwise
+        bool deleted;                      // the service then reported them deleted
+        bool open;
+    } cases[] = {
+        {"none at all", {}, false, false},
+        {"one open", {assignment("100", "1", "0", "2026-12-01")}, false, true},
+        {"one submitted", {assignment("100", "1", "1", "2026-12-01")}, false, false},
+        {"one marked overdue",
+         {[] {
+             DBService::Row row = assignment("100", "1", "0", "2026-12-01");
+             row["overdue"] = "1";
+             return row;
+         }()},
+         false,
+         false},
+        {"one past its end time, not removed yet",
+         {[] {
+             DBService::Row row = assignment("100", "1", "0", "2026-12-01");
+             row["assignment_end_time"] = "2000-01-01";
+             return row;
+         }()},
+         false,
+         true},
+        {"another pupil's open one", {assignment("101", "1", "0", "2026-12-01")}, false, false},
+        {"one deleted by the service", {assignment("100", "1", "0", "2026-12-01")}, true, false},
+        {"one whose submitted text is empty", {assignment("100", "1", "", "2026-12-01")}, false, false},
+        {"one whose submitted text is 00", {assignment("100", "1", "00", "2026-12-01")}, false, false},
+        {"one whose overdue reads 0 though written 00",
+         {[] {
+             DBService::Row row = assignment("100", "1", "0", "2026-12-01");
+             row["overdue"] = "00";
+             return row;
+         }()},
+         false,
+         true},
+        {"an open one among done ones",
+         {assignment("100", "1", "1", "2026-12-01"), assignment("100", "2", "0", "2026-12-02"),
+          assignment("100", "3", "1", "2026-12-03")},
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const char* user : {"100", "101"})
+            for (const char* id : {"1", "2", "3"})
+                DBService::syn_deleteRows(user, "syn_assignment", "assignment_id", id, "");
+        for (const DBService::Row& row : c.rows) ASSERT_GT(DBService::syn_assignment_insert(row), 0) << c.what;
+        if (c.deleted) DBService::syn_deleteRows("100", "syn_assignment", "assignment_id", "1", "");
+        EXPECT_EQ(DBService::syn_assignment_hasOpen("100"), c.open) << c.what << "\n" << allLog();
+    }
+}
+
+// A pupil keeps thousands of done assignments: the reminder's question is
+// answered by the rows that are open, not by a pass over every row of the
+// pupil (SQLite's own count of the steps its statement took).
+TEST_F(ServiceSync, TheReminderQuestionVisitsOnlyOpenRows)
+{
+    const int rows = 20000;
+    {
+        DBService::Batch batch;
+        for (int i = 1; i <= rows; ++i) {
+            DBService::Row row = assignment("5", std::to_string(i), i % 2 ? "1" : "0", "2026-12-01");
+            if (i % 2 == 0) row["overdue"] = "1";
+            ASSERT_GT(DBService::syn_assignment_insert(row), 0);
+        }
+        ASSERT_GT(DBService::syn_assignment_insert(assignment("6", "1", "0", "2026-12-01")), 0);
+    }
+    for (const char* user : {"5", "6"}) {
+        clearCaptures();
+        const bool open = DBService::syn_assignment_hasOpen(user);
+        EXPECT_EQ(open, std::string(user) == "6") << "pupil " << user;
+        std::string question;
+        for (const std::string& sql : statements)
+            if (sql.compare(0, 6, "select") == 0 && sql.find("from syn_assignment") != std::string::npos)
+                question = sql;
+        ASSERT_FALSE(question.empty()) << allStatements();
+
+        DBService service;
+        service.open();
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(service.getHandle(), question.c_str(), -1, &statement, nullptr), SQLITE_OK)
+            << question;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+        }
+        const int steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+        sqlite3_finalize(statement);
+        service.close();
+        EXPECT_LT(steps, 100) << "pupil " << user << ": \"" << question << "\" took " << steps << " steps over " << rows
+                              << " rows none of which is open";
+    }
+}

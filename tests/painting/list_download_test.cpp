@@ -2,6 +2,7 @@
 // the request form, the chain of pages, known ids, a page with nothing new,
 // failures shown on the running screen, and ids that are no numbers.
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "app/LanguagePack.h"
@@ -152,6 +153,74 @@ TEST_F(ListDownloadTest, AChainStoresABoundedNumberOfRows)
     download(3);
     ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u);
     EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), std::to_string(100000 + most));
+}
+
+namespace {
+// The process's resident memory now, and at its peak since the peak was last
+// started afresh (Linux's clear_refs), in MiB.
+double listPageMemoryMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key) {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+}  // namespace
+
+// A page of a million rows (a service gone wrong, or a hostile one): the
+// chain stores the page's first new rows up to its bound, the very rows a
+// reading of the whole page stored, and the rows past them are never held:
+// the page costs its bytes and the rows the chain may store, not a gigabyte
+// of parsed rows. Its first rows are known already, so the chain reads on
+// past the rows it kept first.
+TEST_F(ListDownloadTest, AMillionRowPageIsHeldOnlyAsFarAsItsBound)
+{
+    const int most = StepDraw_GetPainting::kMostRowsPerChain;
+    const int total = 1000000, firstId = 200001, known = 300;
+    {
+        DBService::Batch batch;
+        for (int i = 0; i < known; ++i) storePainting(std::to_string(firstId + i), "shared", "{}");
+    }
+    std::string page = R"({"status":"1","drawings":[)";
+    page.reserve(size_t(total) * 100);
+    for (int i = 0; i < total; ++i) {
+        if (i) page += ',';
+        page += R"({"id":")" + std::to_string(firstId + i) +
+                R"(","type":"shared","shared":"2","data":"{}","updated":"2026-12-01 08:00:00"})";
+    }
+    page += "]}";
+    const double pageMiB = page.size() / 1048576.0;
+    server->faults().replaceReply("/get_newdrawing", page, 200, 1);
+    std::string().swap(page);  // the service holds its own copy
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = listPageMemoryMiB("VmRSS:");
+    list()->getPaintingFromNetForType(0);
+    ASSERT_TRUE(driver.stepUntil([&] { return list()->hasDownloadEnded("shared"); }, 300.f));
+    const double grown = listPageMemoryMiB("VmHWM:") - before;
+
+    EXPECT_TRUE(list()->getIsDoneDownloadFromType("shared"));
+    const std::vector<std::string> ids = stored("shared");
+    ASSERT_EQ(ids.size(), size_t(known + most));
+    EXPECT_EQ(ids.front(), std::to_string(firstId));
+    EXPECT_EQ(ids.back(), std::to_string(firstId + known + most - 1))
+        << "the rows stored are the page's first " << most << " new ones";
+    ASSERT_EQ(server->requests("/get_newdrawing").size(), 1u) << "the chain ended at its bound";
+    EXPECT_EQ(server->requests("/get_newdrawing")[0].params.at("maxid"), std::to_string(firstId + known - 1));
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer keeps freed memory aside
+    EXPECT_LT(grown, 512) << "a page of " << total << " rows (" << pageMiB << " MiB) grew the memory by " << grown
+                          << " MiB at its peak";
+#else
+    (void)grown;
+    (void)pageMiB;
+#endif
 }
 
 // Opening the tab again while its chain runs does not start a second chain

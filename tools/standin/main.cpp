@@ -1,15 +1,19 @@
 // numiko-standin: the stand-in web service for local runs.
-//   numiko-standin [--port N] [--data DIR] [--content DIR]
+//   numiko-standin [--port N] [--data DIR] [--content DIR] [--reply PATH=FILE]...
 // Prints "port <N>" on its first line, then serves until interrupted.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
-#include <atomic>
-#include <chrono>
+#include <utility>
+#include <vector>
 
 #include "StandinServer.h"
 
@@ -19,10 +23,12 @@ void onSignal(int) { interrupted = true; }
 
 void usage()
 {
-    std::cerr << "usage: numiko-standin [--port N] [--data DIR] [--content DIR]\n"
+    std::cerr << "usage: numiko-standin [--port N] [--data DIR] [--content DIR] [--reply PATH=FILE]...\n"
                  "  --port N       port on 127.0.0.1 (0, the default, picks a free one)\n"
                  "  --data DIR     folder for the service's database (default: standin-data)\n"
-                 "  --content DIR  seeded content (default: the source tree's content folder)\n";
+                 "  --content DIR  seeded content (default: the source tree's content folder)\n"
+                 "  --reply PATH=FILE  answers every request of PATH with the file's bytes (a reply no\n"
+                 "                 content makes, such as a list page of a million rows)\n";
 }
 }  // namespace
 
@@ -31,6 +37,7 @@ int main(int argc, char** argv)
     int port = 0;
     std::string dataDir = "standin-data";
     std::string contentDir = NUMIKO_STANDIN_CONTENT;
+    std::vector<std::pair<std::string, std::string>> replies;  // path, file
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -46,6 +53,15 @@ int main(int argc, char** argv)
             dataDir = argv[++i];
         } else if (arg == "--content" && hasValue) {
             contentDir = argv[++i];
+        } else if (arg == "--reply" && hasValue) {
+            const std::string value = argv[++i];
+            const size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0 || value[0] != '/') {
+                std::cerr << "numiko-standin: --reply needs PATH=FILE with PATH starting with /, got \"" << value
+                          << "\"\n";
+                return 2;
+            }
+            replies.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -59,6 +75,16 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     try {
         standin::Server server(dataDir, contentDir);
+        for (const auto& reply : replies) {
+            std::ifstream file(reply.second, std::ios::binary);
+            if (!file) {
+                std::cerr << "numiko-standin: cannot read " << reply.second << "\n";
+                return 2;
+            }
+            std::ostringstream body;
+            body << file.rdbuf();
+            server.faults().replaceReply(reply.first, body.str());
+        }
         int bound = server.start(port);
         if (bound < 0) {
             std::cerr << "numiko-standin: cannot listen on 127.0.0.1:" << port << "\n";
