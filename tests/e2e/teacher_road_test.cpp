@@ -275,10 +275,13 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
     const ProgramRun r = run(s, "long-list");
     ASSERT_TRUE(exitedCleanly(r)) << r.output.substr(0, 3000);
     ASSERT_EQ(server->requests("/updateteachertask").size(), 2u);
-    // The text "loading" (white, at the right end of the list's top bar,
-    // over none of the stored rows).
+    // The text "loading": white at the right end of the list's green top
+    // bar, over none of the stored rows (the home's white button texts that
+    // lie there while the list comes in do not count).
     const auto loadingPixels = [&](const std::string& name) {
-        return pixelsNear(shots + "/" + name + ".png", W - 360, H - 45, W - 24, H - 21, 0xFFFFFF, 6);
+        const std::string png = shots + "/" + name + ".png";
+        if (pixelsNear(png, W - 360, H - 45, W - 24, H - 21, 0x34C46F, 6) < 3000) return 0;
+        return pixelsNear(png, W - 360, H - 45, W - 24, H - 21, 0xFFFFFF, 6);
     };
     int saidLoading = 0;
     for (const char* name : {"41-list-asked", "42-list-loading-a", "43-list-loading-b", "44-list-loading-c"})
