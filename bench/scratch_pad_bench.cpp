@@ -3,8 +3,9 @@
 // pens and the eraser), after it closed and kept the drawing, and when it
 // opens again with that drawing (and closes again). Each is taken at rest, as
 // the program holds it while the child looks at the screen: once the screen is
-// still, a round of the program's own loop lets it wait and give back what only
-// moving screens keep (the scaled copies of its pictures in a window).
+// still, the program's own loop runs for over half a second, waits and gives
+// back what only moving screens keep (the scaled copies of its pictures in a
+// window).
 // drawing_mib is strokes_mib taken straight after the strokes, before the
 // screen rests: what a screen being drawn on holds.
 //
@@ -53,9 +54,11 @@ void BM_ScratchPadMemory(benchmark::State& state)
     setScreenMetrics(win.width, win.height);
     deviceType = "windows";
     Utils::makeDirectory(driver.dataDir() + "DraftTool/");
-    // The question page and the picture of it the toolbox leaves for the pad.
+    // The question page (its frame, as the templates show it) and the
+    // picture of it the toolbox leaves for the pad. The page holds none of
+    // the pad's own pictures, so the pad pays for all of them.
     CCScene* question = CCScene::create();
-    if (CCSprite* pageBackground = CCSprite::create("Draft_bg.png")) {
+    if (CCSprite* pageBackground = CCSprite::create("style1.png")) {
         pageBackground->setPosition(ccp(win.width / 2, win.height / 2));
         question->addChild(pageBackground);
     }
@@ -77,10 +80,21 @@ void BM_ScratchPadMemory(benchmark::State& state)
         if (CCNode* close = tool->getMenu()->getChildByTag(DraftTool::TAG_CLOSE)) tool->onMenuItem(close);
         driver.advanceSeconds(1.f);
     };
-    // The resident memory once the screen rests: one round of the program's
-    // loop on a still screen (the wait it makes for the pupil).
+    // The resident memory once the screen rests: the program's own loop on a
+    // still screen for a while (its waits for the pupil), the window's
+    // events taken as the program takes them.
     auto atRest = [&]() {
-        CCApplication::waitForNextFrame(SDL_GetPerformanceCounter());
+        CCDirector* director = CCDirector::sharedDirector();
+        director->setFixedDeltaTime(0);
+        director->setNextDeltaTimeZero(true);
+        const Uint64 until = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * 6 / 10;
+        while (SDL_GetPerformanceCounter() < until) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            CCEGLView::sharedOpenGLView()->pollEvents();
+            director->mainLoop();
+            CCApplication::waitForNextFrame(start);
+        }
+        director->setFixedDeltaTime(EngineDriver::kFrameDt);
         return residentMiB();
     };
     double onPage = 0, opened = 0, drawing = 0, drawn = 0, closed = 0, reopened = 0, reclosed = 0;

@@ -1,5 +1,6 @@
 #include "classroom/Synchronous_Courseware.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +32,11 @@ namespace {
 
 // Right of the back item (10 points in, 96 wide).
 const float kSyllabusLeft = 116;
+// Below the window's top: the middle of the classroom's band between its
+// board (which starts 150 points down) and the book's name above it; the
+// middle of the lists' top bar.
+const float kAboveBoardBelowTop = 126;
+const float kTopBarMiddleBelowTop = 33;
 
 const char* const kCardPicture = "syn_classroom_bg_icon.png";
 
@@ -525,10 +531,22 @@ void Synchronous_Courseware::followStore(SlicedStore* next)
 void Synchronous_Courseware::showLoadingText()
 {
     if (getChildByTag(kTagLoadingText)) return;
-    // Chalk on the classroom's board, dark grey on the lists' paper.
-    const ccColor3B colour = mode == courseware::kClassroom ? ccc3(255, 255, 255) : ccc3(60, 60, 60);
-    CCLabelTTF* text = label(LanguagePack::getStringForKey("list_loading"), "Arial", 26, colour);
-    text->setPosition(ccp(screenCenter.x, screenCenter.y - 70));
+    // Where no row lies: a list opened again shows its stored rows while the
+    // reply is stored. The classroom's cards fill its board: the text stands
+    // in the band above the board, under the book's name (dark grey on the
+    // wall). The lists' rows scroll beneath their top bar: the text stands
+    // at the bar's right end, clear of its title (white, as the title is).
+    const bool classroom = mode == courseware::kClassroom;
+    CCLabelTTF* text = label(LanguagePack::getStringForKey("list_loading"), "Arial", 26,
+                             classroom ? ccc3(60, 60, 60) : ccc3(255, 255, 255));
+    const float width = text->getContentSize().width;
+    if (classroom) {
+        text->setPosition(
+            ccp(std::max(0.3f * screenWidth, kSyllabusLeft + width / 2), screenHeight - kAboveBoardBelowTop));
+    } else {
+        text->setAnchorPoint(ccp(1, 0.5f));
+        text->setPosition(ccp(screenWidth - 24, screenHeight - kTopBarMiddleBelowTop));
+    }
     addChild(text, 3, kTagLoadingText);
 }
 

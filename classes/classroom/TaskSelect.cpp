@@ -103,6 +103,7 @@ bool TaskSelect::init()
     const CCSize titleSize = title->getContentSize();
     close->setAnchorPoint(ccp(0.6f, 0.5f));
     close->setPosition(ccp(title->getPositionX() + titleSize.width / 2, title->getPositionY() - titleSize.height / 2));
+    closeButton = close;
     CCMenu* closeMenu = CCMenu::create(close, nullptr);
     closeMenu->setPosition(CCPointZero);
     addChild(closeMenu, 2);
@@ -146,8 +147,8 @@ void TaskSelect::requestAssignments()
     CCLog("TaskSelect: task=%s", accounts::urlForLog(url).c_str());
     accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply));
     CCSprite* waiting = Utils::createLoadingSprite();
-    waiting->setScale(0.5f);
-    waiting->setPosition(ccp(screenWidth * 0.5f + 80, screenHeight - 33));
+    waiting->setScale(kWaitingScale);
+    waiting->setPosition(waitingPosition());
     addChild(waiting, 3, kTagWaiting);
 }
 
@@ -174,12 +175,33 @@ void TaskSelect::followStore(SlicedStore* next)
     store->retain();
     picturesAsked = false;
     schedule(schedule_selector(TaskSelect::pollReply));
-    if (!getChildByTag(kTagLoadingText)) {
-        CCLabelTTF* loading = CCLabelTTF::create(LanguagePack::getStringForKey("list_loading").c_str(), "Arial", 26);
-        loading->setColor(ccc3(90, 90, 90));
-        loading->setPosition(ccp(screenWidth * 0.5f, screenHeight * 0.5f));
-        addChild(loading, 2, kTagLoadingText);
-    }
+    showLoadingText();
+}
+
+CCPoint TaskSelect::waitingPosition() { return ccp(screenWidth * 0.5f + 80, screenHeight - 33); }
+
+void TaskSelect::showLoadingText()
+{
+    if (getChildByTag(kTagLoadingText)) return;
+    CCLabelTTF* loading = CCLabelTTF::create(LanguagePack::getStringForKey("list_loading").c_str(), "Arial", 20);
+    if (!loading) return;
+    // In the title band beside the waiting indicator, as white as the title:
+    // the rows scroll beneath the band, so the text never lies across a row
+    // the list shows (a list opened again shows its stored rows while the
+    // reply is stored). It ends before the close button, smaller if need be.
+    float indicatorWidth = 0;
+    if (CCTexture2D* t = CCTextureCache::sharedTextureCache()->addImage("pub_loading_bg.png"))
+        indicatorWidth = t->getContentSize().width * kWaitingScale;
+    const CCPoint at = waitingPosition();
+    const float left = at.x + indicatorWidth / 2 + 8;
+    float right = screenWidth;
+    if (closeButton) right = closeButton->boundingBox().getMinX() - 8;
+    loading->setColor(ccc3(255, 255, 255));
+    loading->setAnchorPoint(ccp(0, 0.5f));
+    loading->setPosition(ccp(left, at.y));
+    const float width = loading->getContentSize().width;
+    if (width > right - left && right > left) loading->setScale((right - left) / width);
+    addChild(loading, 3, kTagLoadingText);
 }
 
 void TaskSelect::pollReply(float)

@@ -103,6 +103,10 @@ private:
     cocos2d::CCMenuItemToggle* tab(int tag) const;
     float panelWidth();
     void followStore(SlicedStore* next);
+    // Where the waiting indicator turns, in the title band.
+    static cocos2d::CCPoint waitingPosition();
+    static constexpr float kWaitingScale = 0.5f;
+    void showLoadingText();
     // The empty tab's message, or the way back to the main menu.
     void finishListing();
 
@@ -116,6 +120,7 @@ private:
     DBService::Rows rows;
     ExerciseImageLoader* imageLoader = nullptr;
     cocos2d::CCMenu* tabs = nullptr;
+    cocos2d::CCMenuItemImage* closeButton = nullptr;
     std::vector<ListedRow> listed;  // the rows of the selected tab, in order
     float listingTop = 0;           // where the next listed row goes
     bool listingDone = true;

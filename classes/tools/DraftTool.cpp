@@ -9,6 +9,7 @@
 #include "app/Utils.h"
 #include "tools/Demo.h"
 #include "tools/DraftPad.h"
+#include "tools/SquaredPaper.h"
 #include "tools/Tools_Calculator.h"
 
 USING_NS_CC;
@@ -140,11 +141,10 @@ void DraftTool::buildUI()
         CCLog("DraftTool: no picture of the question at %s", snapshotPath_.c_str());
     }
 
-    CCSprite* background = CCSprite::create("Draft_bg.png");
-    if (background) {
-        background->setPosition(ccp(W / 2, H / 2));
-        background->setScaleX(wideScreenScale);
-        addChild(background, -2);
+    if (SquaredPaper* paper = SquaredPaper::create()) {
+        paper->setPosition(ccp(W / 2, H / 2));
+        paper->setScaleX(wideScreenScale);
+        addChild(paper, -2);
     }
 
     struct Handle {

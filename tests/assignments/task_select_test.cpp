@@ -7,6 +7,7 @@
 #include "app/MEMessageBox.h"
 #include "base/PendingWork.h"
 #include "assignments_support.h"
+#include "../support/NodeBoxes.h"
 #include "classroom/TaskSelect.h"
 #include "classroom/TeacherCoursewareList.h"
 #include "learning/AssignmentStore.h"
@@ -373,6 +374,65 @@ TEST_F(TaskSelectTest, AReplysBytesGoToAWorkerAndTheListSaysItIsLoadingUntilItsR
     EXPECT_TRUE(again.bytesTaken()) << "the reply was copied";
     EXPECT_TRUE(startscreens::showsText(driver, loading));
     EXPECT_TRUE(driver.stepUntil([&] { return !list->getStore(); }, 15.f));
+}
+
+// Opened again while it stores a reply, the list shows the assignments it
+// stored before; its loading text lies in the title band beside the waiting
+// indicator, over none of them and clear of the close button, in either
+// language (the English text is the longer).
+TEST_F(TaskSelectTest, AReopenedListSaysItIsLoadingInTheTitleBandOverNoRow)
+{
+    struct ChineseAfterwards {
+        ~ChineseAfterwards() { LanguagePack::setLanguage("cn"); }
+    } chinese;
+    for (int i = 0; i < 4; ++i) storeRow(currentUserId, std::to_string(600 + i), i % 2 ? "1" : "0");
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;  // one assignment a frame
+    std::vector<Json::Value> items;
+    for (int i = 0; i < 120; ++i) items.push_back(assignment(std::to_string(700 + i)));
+    server->faults().replaceReply("/get_assignments", text(reply("2026-12-10", items)));
+    for (const char* language : {"cn", "en"}) {
+        LanguagePack::setLanguage(language);
+        TaskSelect* list = open(false);
+        ASSERT_NE(list, nullptr);
+        CCNode* close = EngineDriver::findIf(
+            list, [](CCNode* n) { return EngineDriver::textureFile(n).find("login_close.png") != std::string::npos; });
+        ASSERT_NE(close, nullptr);
+        // Each tab's rows in turn: the all tab shows every stored row.
+        for (int tab : {TaskSelect::kTabUndone, TaskSelect::kTabAll}) {
+            const std::string where = std::string(language) + ", tab " + std::to_string(tab);
+            if (tab != TaskSelect::kTabUndone) ASSERT_TRUE(driver.tap(tabItem(list, tab)));
+            ASSERT_TRUE(driver.stepUntil(
+                [&] {
+                    return list->getStore() && list->getStore()->state() == SlicedStore::State::Storing &&
+                           !titles(list).empty();
+                },
+                15.f))
+                << where << ": the reply is not being stored over the stored rows";
+            CCNode* loading = list->getChildByTag(TaskSelect::kTagLoadingText);
+            ASSERT_NE(loading, nullptr) << where << ": the list does not say it is loading";
+            std::string covered;
+            for (const std::string& line : test_support::shownNodesUnder(list->getContent(), loading))
+                covered += "\n  " + line;
+            EXPECT_TRUE(covered.empty()) << where << ", rows under the loading text:" << covered;
+            // In the title band, as the waiting indicator is, before the close button.
+            CCNode* waiting = list->getChildByTag(TaskSelect::kTagWaiting);
+            ASSERT_NE(waiting, nullptr);
+            const CCRect box = test_support::screenBox(loading);
+            const CCRect indicator = test_support::screenBox(waiting);
+            const CCRect closeBox = test_support::screenBox(close);
+            EXPECT_TRUE(box.getMinY() <= indicator.getMidY() && indicator.getMidY() <= box.getMaxY() &&
+                        box.getMinX() >= indicator.getMaxX() && box.getMaxX() <= closeBox.getMinX())
+                << where << ": the loading text at " << test_support::describeBox(box) << ", the indicator at "
+                << test_support::describeBox(indicator) << ", the close button at "
+                << test_support::describeBox(closeBox);
+            driver.saveShot("task_select_reopened_loading_" + std::string(language) +
+                            (tab == TaskSelect::kTabAll ? "_all" : "_undone") + ".png");
+        }
+        ASSERT_TRUE(driver.stepUntil([&] { return !list->getStore(); }, 15.f));
+        EXPECT_EQ(list->getChildByTag(TaskSelect::kTagLoadingText), nullptr);
+    }
+    SlicedStore::sliceSeconds = slice;
 }
 
 TEST_F(TaskSelectTest, ThousandsOfStoredRowsAreReadAPageAFrameNoneSkippedOrTwice)

@@ -241,6 +241,7 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
     // Thousands of coursewares: read on a worker and written a slice per
     // frame, while the list says that it is loading.
     server->faults().replaceReply("/updateteachertask", ownCoursewares(5000));
+    const float kListBackX = 40, kListBackY = H - 40;  // the list's back item
     Script s(shots);
     signInToHome(s)
         .holdOff()
@@ -255,13 +256,32 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
         .shot("44-list-loading-c")
         .holdIdle()
         .wait(30)
-        .shot("45-list-stored");
+        .shot("45-list-stored")
+        // Home and the list again: it shows its stored rows at once and
+        // stores the reply over them.
+        .tap(kListBackX, kListBackY)
+        .wait(60)
+        .holdOff()
+        .tap(kOwnX, kCardsY)
+        .wait(20)
+        .shot("46-reopened-loading-a")
+        .wait(15)
+        .shot("47-reopened-loading-b")
+        .wait(25)
+        .shot("48-reopened-loading-c")
+        .holdIdle()
+        .wait(30)
+        .shot("49-reopened-stored");
     const ProgramRun r = run(s, "long-list");
     ASSERT_TRUE(exitedCleanly(r)) << r.output.substr(0, 3000);
-    ASSERT_EQ(server->requests("/updateteachertask").size(), 1u);
-    // The text "loading" (dark grey, centred 70 points below the middle).
+    ASSERT_EQ(server->requests("/updateteachertask").size(), 2u);
+    // The text "loading": white at the right end of the list's green top
+    // bar, over none of the stored rows (the home's white button texts that
+    // lie there while the list comes in do not count).
     const auto loadingPixels = [&](const std::string& name) {
-        return pixelsNear(shots + "/" + name + ".png", W / 2 - 200, H / 2 - 82, W / 2 + 200, H / 2 - 58, 0x3C3C3C, 6);
+        const std::string png = shots + "/" + name + ".png";
+        if (pixelsNear(png, W - 360, H - 45, W - 24, H - 21, 0x34C46F, 6) < 3000) return 0;
+        return pixelsNear(png, W - 360, H - 45, W - 24, H - 21, 0xFFFFFF, 6);
     };
     int saidLoading = 0;
     for (const char* name : {"41-list-asked", "42-list-loading-a", "43-list-loading-b", "44-list-loading-c"})
@@ -269,6 +289,16 @@ TEST_F(TeacherRoad, ALongListSaysItIsLoadingUntilItsRowsAreThere)
     EXPECT_GT(saidLoading, 0) << "no shot while the list was read and stored says it is loading";
     EXPECT_LT(loadingPixels("45-list-stored"), 10) << "the stored list still says it is loading";
     EXPECT_EQ(shotProblem(shots + "/45-list-stored.png", shots + "/41-list-asked.png"), "") << "no rows came";
+    // Reopened: the stored rows show in every shot, the loading text above
+    // them in the bar in one at least, and the rows are where they were.
+    saidLoading = 0;
+    for (const char* name : {"46-reopened-loading-a", "47-reopened-loading-b", "48-reopened-loading-c"}) {
+        saidLoading += loadingPixels(name) > 40;
+        EXPECT_EQ(shotProblem(shots + "/" + name + ".png", shots + "/41-list-asked.png"), "")
+            << name << " shows no stored rows";
+    }
+    EXPECT_GT(saidLoading, 0) << "no shot of the reopened list says it is loading";
+    EXPECT_LT(loadingPixels("49-reopened-stored"), 10) << "the stored list still says it is loading";
 }
 
 TEST_F(TeacherRoad, AKeyOfAnyPrintableCharactersAndABookThatIsNoNumberSignIn)

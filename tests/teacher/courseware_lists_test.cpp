@@ -8,6 +8,7 @@
 #include <set>
 
 #include "../accounts/accounts_support.h"
+#include "../support/NodeBoxes.h"
 #include "app/MEMessageBox.h"
 #include "base/CCJsonText.h"
 #include "base/PendingWork.h"
@@ -702,6 +703,58 @@ TEST_F(CoursewareLists, AReplyIsReadBesideTheFramesAndTheListSaysItIsLoadingUnti
     stepUntil(
         driver, [] { return false; }, 1.5f);
     EXPECT_TRUE(list->getRows().empty());
+}
+
+// Opened again while it stores a reply, a list shows the rows it stored
+// before; its loading text lies where no row does, in each kind's layout
+// (the classroom's strip of cards and the three lists of rows).
+TEST_F(CoursewareLists, AReopenedListSaysItIsLoadingWhereNoRowLies)
+{
+    const double slice = SlicedStore::sliceSeconds;
+    SlicedStore::sliceSeconds = 0;  // a courseware a frame
+    const char* const paths[] = {"/updatetask", "/update_nowcourseware", "/updateteachertask", "/updatefavorite"};
+    for (int mode = 0; mode <= 3; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        std::string before, after;
+        for (int i = 0; i < 4; ++i)
+            before += (i ? "," : "") + element(mode, std::to_string(10 * mode + i + 1),
+                                               "2026-11-0" + std::to_string(i + 1),
+                                               practiceJson(std::to_string(500 + 10 * mode + i)));
+        store(mode, reply(mode, before));
+        for (int i = 0; i < 40; ++i)
+            after += (i ? "," : "") + element(mode, std::to_string(100 * (mode + 1) + i), "2026-12-01",
+                                              practiceJson(std::to_string(900 + 50 * mode + i)));
+        server->faults().replaceReply(paths[mode], reply(mode, after));
+        // The classroom shows the book's name above its board.
+        Utils::base_string_encode("syllabus_name", "Numbers to twenty, book one");
+        Synchronous_Courseware* list = open(mode, true);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(stepUntil(driver, [&] {
+            return list->getStore() && list->getStore()->state() == SlicedStore::State::Storing;
+        })) << "the reply is not being stored";
+        EXPECT_EQ(list->getRows().size(), 4u) << "the rows stored before are shown";
+        CCNode* loading = list->getChildByTag(Synchronous_Courseware::kTagLoadingText);
+        ASSERT_NE(loading, nullptr) << "the list does not say it is loading";
+        const CCRect box = test_support::screenBox(loading);
+        EXPECT_TRUE(CCRect(0, 0, screenWidth, screenHeight).containsPoint(box.origin) &&
+                    CCRect(0, 0, screenWidth, screenHeight).containsPoint(ccp(box.getMaxX(), box.getMaxY())))
+            << "the loading text at " << test_support::describeBox(box) << " leaves the screen";
+        std::string covered;
+        for (const std::string& line : test_support::shownNodesUnder(list->listContainer(), loading))
+            covered += "\n  " + line;
+        EXPECT_TRUE(covered.empty()) << "rows under the loading text:" << covered;
+        if (mode == 0) {
+            CCNode* book = EngineDriver::findIf(
+                list, [](CCNode* n) { return EngineDriver::labelText(n) == "Numbers to twenty, book one"; });
+            ASSERT_NE(book, nullptr);
+            EXPECT_FALSE(test_support::screenBox(book).intersectsRect(box))
+                << "the book's name at " << test_support::describeBox(test_support::screenBox(book))
+                << " under the loading text at " << test_support::describeBox(box);
+        }
+        driver.saveShot("courseware_list_" + std::to_string(mode) + "_reopened_loading.png");
+        ASSERT_TRUE(stepUntil(driver, [&] { return list->getRows().size() == 44; })) << "the reply was not listed";
+    }
+    SlicedStore::sliceSeconds = slice;
 }
 
 TEST_F(CoursewareLists, ALongListWritesItsRowsAsTheyComeOnScreen)

@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "app/LanguagePack.h"
 #include "app/Utils.h"
 #include "tools/DraftPad.h"
@@ -114,6 +117,148 @@ TEST_F(DraftToolTest, OpeningHandsTheFreedHeapBackOnceThePadSettles)
     EXPECT_TRUE(CCDirector::isHeapTrimPending()) << "asked for while the tool bar slides out";
     driver.advanceSeconds(1.5f);
     EXPECT_FALSE(CCDirector::isHeapTrimPending()) << "done once the pad rests";
+}
+
+// The file names of the pictures of at least `pixels` texels that sprites
+// under the node hold, render targets aside (those take memory only where
+// something is drawn).
+void collectLargePictures(CCNode* node, size_t pixels, std::vector<std::string>& out)
+{
+    if (!node) return;
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(node)) {
+        CCTexture2D* texture = sprite->getTexture();
+        if (texture && !texture->isRenderTarget() &&
+            (size_t)texture->getPixelsWide() * (size_t)texture->getPixelsHigh() >= pixels)
+            out.push_back(EngineDriver::textureFile(sprite));
+    }
+    if (CCArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            collectLargePictures(static_cast<CCNode*>(children->objectAtIndex(i)), pixels, out);
+}
+
+// The scratch pad over a plain question picture, in a window of the given
+// size on the software renderer (the same pixels on every machine), its
+// question picture faded out so that the paper shows; then a pen stroke
+// across it. Each frame is kept, and the pictures of at least a quarter of
+// the window's texels the pad holds.
+struct PaperRun {
+    std::vector<std::string> largePictures;
+    std::string snapshot;
+    std::vector<std::vector<unsigned char>> frames;  // RGBA, rows from the top
+    int width = 0, height = 0;
+    int partFrames = 0;
+};
+
+PaperRun runPaper(int width, int height, bool onlyChanges)
+{
+    EngineDriver::Options o;
+    o.renderer = "software";
+    o.frameWidth = (float)width;
+    o.frameHeight = (float)height;
+    EngineDriver driver(o);
+    ScreenMetricsGuard guard;
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    setScreenMetrics(win.width, win.height);
+    deviceType = "windows";
+    CCRenderer* renderer = CCRenderer::sharedRenderer();
+    renderer->setRedrawsOnlyChanges(onlyChanges);
+    driver.run(CCScene::create());
+    Utils::makeDirectory(driver.dataDir() + "DraftTool/");
+    CCRenderTexture* page = CCRenderTexture::create((int)screenWidth, (int)screenHeight);
+    page->clear(0.2f, 0.3f, 0.8f, 1);
+    PaperRun run;
+    if (!page->saveToFile("DraftTool/TemporaryDemo.png", kCCImageFormatPNG)) return run;
+    run.snapshot = driver.dataDir() + "DraftTool/TemporaryDemo.png";
+    CCDirector::sharedDirector()->pushScene(DraftTool::scene(run.snapshot, "12", "", "77", "", "5", "key"));
+    driver.advanceSeconds(1.2f);  // the tool bar slides out of view
+    DraftTool* tool = driver.findRunning<DraftTool>();
+    if (!tool || !tool->getSnapshot()) return run;
+    collectLargePictures(tool, (size_t)(screenWidth * screenHeight / 4), run.largePictures);
+    tool->getSnapshot()->setOpacity(0);
+    auto keepFrame = [&]() {
+        driver.advance();
+        run.frames.emplace_back();
+        if (CCImage* frame = renderer->readFrame()) {
+            run.frames.back().assign(frame->getData(), frame->getData() + frame->getDataLen());
+            run.width = frame->getWidth();
+            run.height = frame->getHeight();
+            frame->release();
+        }
+        if (run.frames.size() > 1 && !renderer->lastFrameWasWhole()) ++run.partFrames;
+    };
+    keepFrame();
+    driver.touchDown(ccp(300, 300));
+    for (int i = 1; i <= 20; ++i) {
+        driver.touchMove(ccp(300 + 30.f * i, 300 + 8.f * i));
+        keepFrame();
+    }
+    driver.touchUp(ccp(900, 460));
+    keepFrame();
+    renderer->setRedrawsOnlyChanges(true);
+    return run;
+}
+
+// The squared paper under the drawing looks as the pad's art draws it, but no
+// picture of the window's size beside the question's is held for it: while
+// the pad shows, that would be 4 MiB more (and a scaled copy as large again
+// in a window while the pupil draws). At the design size its pixels are the
+// art's; in the window a 1366x768 screen leaves, where every picture is
+// scaled, the paper has no seam; and at both, the frames of a stroke that
+// redraw only what changed are the frames drawn whole.
+TEST(ScratchPadPaper, LooksAsTheArtWithoutAPictureOfTheWindow)
+{
+    const int sizes[][2] = {{1366, 768}, {1284, 722}};
+    for (const auto& size : sizes) {
+        const std::string window = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        const PaperRun changes = runPaper(size[0], size[1], true);
+        const PaperRun whole = runPaper(size[0], size[1], false);
+        ASSERT_FALSE(changes.frames.empty()) << "the pad did not open, window " << window;
+        std::string names;
+        for (const std::string& name : changes.largePictures) names += " " + name;
+        EXPECT_EQ(changes.largePictures, std::vector<std::string>{changes.snapshot})
+            << "window-sized pictures held by the pad:" << names << ", window " << window;
+
+        // The paper alone, before the stroke. Away from the edge handles and
+        // the tool bar's toggle, each pixel within a step of the art's at the
+        // design size; in the smaller window, no seam between the bands of
+        // squares lets the frame's dark clear colour through.
+        ASSERT_EQ(changes.width, size[0]);
+        ASSERT_EQ(changes.height, size[1]);
+        const std::vector<unsigned char>& paper = changes.frames.front();
+        CCImage art;
+        const std::string artPath = CCFileUtils::sharedFileUtils()->fullPathForFilename("Draft_bg.png");
+        const bool designSize = size[0] == 1366;
+        if (designSize) ASSERT_TRUE(art.initWithImageFile(artPath.c_str())) << artPath;
+        int unlike = 0;
+        std::string first;
+        for (int y = 80; y < size[1] - 80; ++y)
+            for (int x = 80; x < size[0] - 80; ++x) {
+                const unsigned char* p = &paper[((size_t)y * size[0] + x) * 4];
+                const unsigned got = (unsigned)p[0] << 24 | (unsigned)p[1] << 16 | (unsigned)p[2] << 8 | p[3];
+                bool fine;
+                std::string expected;
+                if (designSize) {
+                    const unsigned want = art.pixelAt(x, y);
+                    const auto near = [](unsigned a, unsigned b) { return (a > b ? a - b : b - a) <= 1; };
+                    fine = near(redOf(got), redOf(want)) && near(greenOf(got), greenOf(want)) &&
+                           near(blueOf(got), blueOf(want));
+                    expected = "the art's " + hex(want);
+                } else {
+                    fine = p[0] >= 205 && p[1] >= 225 && p[2] >= 240;
+                    expected = "the paper's pale colours";
+                }
+                if (!fine && unlike++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") from the top: " + hex(got) +
+                            ", not " + expected;
+            }
+        EXPECT_EQ(unlike, 0) << "pixels unlike the paper, window " << window << ", the first at " << first;
+
+        ASSERT_EQ(whole.frames.size(), changes.frames.size()) << window;
+        EXPECT_GE(changes.partFrames, 15) << "stroke frames redraw only around the pen, window " << window;
+        for (size_t i = 0; i < whole.frames.size(); ++i)
+            EXPECT_TRUE(whole.frames[i] == changes.frames[i])
+                << "frame " << i << " unlike the frame drawn whole, window " << window;
+    }
 }
 
 TEST_F(DraftToolTest, ThePagePictureIsReadFromThePathItWasSavedTo)
