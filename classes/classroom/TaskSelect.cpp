@@ -144,7 +144,8 @@ void TaskSelect::requestAssignments()
     wholeList = AssignmentStore::asksForWholeList(currentUserId);
     const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
     CCLog("TaskSelect: task=%s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply));
+    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply),
+                      reply_bounds::kList);
     CCSprite* waiting = Utils::createLoadingSprite();
     waiting->setScale(0.5f);
     waiting->setPosition(ccp(screenWidth * 0.5f + 80, screenHeight - 33));
