@@ -390,6 +390,9 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
                 header.tooLong ? "the reply's header is longer than " + std::to_string(kMostHeaderBytes) + " bytes"
                                : "the reply is longer than " + std::to_string(body.limit) + " bytes";
             response->setErrorBuffer(why.c_str());
+            // The address without its query, which may carry a key.
+            const std::string url = request->getUrl();
+            CCLog("Web: %s: %s; refused", url.substr(0, url.find('?')).c_str(), why.c_str());
         } else {
             response->_responseData.swap(body.bytes);
             response->_responseHeader.swap(header.bytes);
