@@ -245,18 +245,19 @@ void CheckUpdate::saveFile()
     const std::string file = CCString::createWithFormat("book_%d.json", book)->getCString();
     CCLog("BookSelection: saveFile()\n%s", file.c_str());
     // Written and parsed beside the frames (a book may run to megabytes); the
-    // dialog stays until it is stored.
-    BookStore::storeThen(downloadedBook, folder + file, this,
-                         [this, folder, file, syllabus, book](bool written, const Json::Value& stored) {
-                             if (!written)
-                                 CCLog("CheckUpdate: the book file %s%s could not be written", folder.c_str(),
-                                       file.c_str());
-                             if (!isCurrentRun()) {
-                                 if (CCDirector::sharedDirector()->getNotificationNode() == this) closeDialog();
-                                 return;
-                             }
-                             onBookStored(syllabus, book, stored);
-                         });
+    // dialog stays until it is stored. The chapter list opens on a new book
+    // (and takes the parsed one), not after an update of the book shown.
+    BookStore::storeThen(
+        downloadedBook, folder + file, this,
+        [this, folder, file, syllabus, book](bool written, const Json::Value& stored) {
+            if (!written) CCLog("CheckUpdate: the book file %s%s could not be written", folder.c_str(), file.c_str());
+            if (!isCurrentRun()) {
+                if (CCDirector::sharedDirector()->getNotificationNode() == this) closeDialog();
+                return;
+            }
+            onBookStored(syllabus, book, stored);
+        },
+        !updatingBook);
 }
 
 void CheckUpdate::onBookStored(int syllabus, int book, const Json::Value& stored)

@@ -104,16 +104,20 @@ void Setting::saveBookFile()
     // over the old file once whole, so a failed write never leaves half a
     // book; the waiting indicator stays until then.
     const std::string relative = "syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json";
-    BookStore::storeThen(bookText, relative, this, [this](bool written, const Json::Value&) {
-        if (!getParent()) return;
-        if (!written) {
-            endBookWait();
-            accounts::showMessageKey("book_update_failed", this);
-            return;
-        }
-        if (getChildByTag(kTagBookWaiting)) {
-            endBookWait();
-            accounts::showMessageKey("book_update_success", this);
-        }
-    });
+    // No chapter list opens after it: the parsed book is not kept.
+    BookStore::storeThen(
+        bookText, relative, this,
+        [this](bool written, const Json::Value&) {
+            if (!getParent()) return;
+            if (!written) {
+                endBookWait();
+                accounts::showMessageKey("book_update_failed", this);
+                return;
+            }
+            if (getChildByTag(kTagBookWaiting)) {
+                endBookWait();
+                accounts::showMessageKey("book_update_success", this);
+            }
+        },
+        false);
 }

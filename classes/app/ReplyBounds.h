@@ -20,14 +20,15 @@ constexpr size_t kShort = cocos2d::extension::CCHttpRequest::kDefaultMaxReplyByt
 // A reply of megabytes (a key of 10 MB) still comes, and is refused by what
 // it says.
 constexpr size_t kSignIn = size_t(32) << 20;
-// A book ("/get_book_content"): the longest real one is 66 KB.
-constexpr size_t kBook = size_t(32) << 20;
+// A book ("/get_book_content"): the longest real one is 66 KB. A book is
+// held as text and parsed while its pictures come and while it is stored.
+constexpr size_t kBook = size_t(24) << 20;
 // A school's list: 5,000 coursewares of 25 questions are 14 MB, 20,000
 // assignments 7 MB (names of a thousand characters make them 19 and 27 MB);
 // a teacher's demonstrations.
 constexpr size_t kList = size_t(40) << 20;
 // One page of the painting list: a page of 120 MB of long painting texts is
 // read and listed. Long texts take little more than their length once parsed.
-constexpr size_t kPaintingPage = size_t(160) * 1000 * 1000;
+constexpr size_t kPaintingPage = size_t(150) * 1000 * 1000;
 
 }  // namespace reply_bounds

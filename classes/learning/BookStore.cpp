@@ -170,7 +170,7 @@ std::shared_ptr<CCObject> keep(CCObject* object)
 namespace BookStore {
 
 void storeThen(std::shared_ptr<const std::string> text, const std::string& relativePath, CCObject* keeper,
-               std::function<void(bool written, const Json::Value& book)> whenStored)
+               std::function<void(bool written, const Json::Value& book)> whenStored, bool holdForNextRead)
 {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     const bool safe = Utils::isSafeRelativePath(relativePath);
@@ -195,17 +195,22 @@ void storeThen(std::shared_ptr<const std::string> text, const std::string& relat
             else
                 out.result = BookDocument::LoadResult::Unparsable;
         },
-        [full, kept = keep(keeper), whenStored = std::move(whenStored)](Outcome& out) {
-            if (out.written && out.stamped && out.result == BookDocument::LoadResult::Loaded) {
+        [full, holdForNextRead, kept = keep(keeper), whenStored = std::move(whenStored)](Outcome& out) {
+            // What was kept of this file before is not the book now.
+            if (held().holds && held().path == full) letHeldBookGo();
+            if (out.result != BookDocument::LoadResult::Loaded) out.book = Json::Value();
+            if (holdForNextRead && out.written && out.stamped && out.result == BookDocument::LoadResult::Loaded) {
                 letHeldBookGo();
                 HeldBook& h = held();
                 h.holds = true;
                 h.path = full;
                 h.stamp = out.stamp;
                 h.book.swap(out.book);
+                if (whenStored) whenStored(true, h.book);
+                return;
             }
-            const Json::Value none;
-            if (whenStored) whenStored(out.written, held().holds && held().path == full ? held().book : none);
+            // Not kept: the follower lets it go beside the frames.
+            if (whenStored) whenStored(out.written, out.book);
         });
 }
 

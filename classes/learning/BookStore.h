@@ -31,13 +31,14 @@ constexpr size_t kReadAtOnceBytes = size_t(1) << 20;
 // relativePath, its folder made first, and parses it, on a worker; then, on
 // the main thread in a later frame, calls whenStored with whether the file was
 // written and the book parsed from it (null when it was not written or is no
-// JSON). The book is kept for the next read of that file (readThen) for as
-// long as the file stays as written. `keeper` is
-// kept until whenStored has run; whenStored checks itself what it may still
-// show. A path that could leave the writable folder is refused at once
-// (whenStored is called with false, in a later frame as any other outcome).
+// JSON). With holdForNextRead (the chapter list opens next) the book is kept
+// for the next read of that file (readThen) for as long as the file stays as
+// written; else it goes once whenStored has run. `keeper` is kept until
+// whenStored has run; whenStored checks itself what it may still show. A
+// path that could leave the writable folder is refused at once (whenStored
+// is called with false, in a later frame as any other outcome).
 void storeThen(std::shared_ptr<const std::string> text, const std::string& relativePath, cocos2d::CCObject* keeper,
-               std::function<void(bool written, const Json::Value& book)> whenStored);
+               std::function<void(bool written, const Json::Value& book)> whenStored, bool holdForNextRead = true);
 
 // What a reader does with a book the last store kept: takes it (the chapter
 // list, which keeps the book), or looks at it and leaves it for the next.

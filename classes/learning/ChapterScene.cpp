@@ -518,13 +518,16 @@ void ChapterScene::saveTeacherBook()
         showMessage("book_update_success");
         return;
     }
-    // Written and parsed beside the frames; the list shown next takes it.
+    // Written beside the frames; the list shows the book it has until it is
+    // opened again, so the parsed book is not kept.
     const std::string id = currentBookId;
-    BookStore::storeThen(bookText, BookDocument::teacherRelativePath(bookId), this,
-                         [this, id](bool written, const Json::Value&) {
-                             if (!written) CCLog("ChapterScene: the book %s could not be written", id.c_str());
-                             if (!isRunning()) return;
-                             removeWaiting();
-                             showMessage("book_update_success");
-                         });
+    BookStore::storeThen(
+        bookText, BookDocument::teacherRelativePath(bookId), this,
+        [this, id](bool written, const Json::Value&) {
+            if (!written) CCLog("ChapterScene: the book %s could not be written", id.c_str());
+            if (!isRunning()) return;
+            removeWaiting();
+            showMessage("book_update_success");
+        },
+        false);
 }

@@ -140,7 +140,8 @@ bool pending(const char* work) { return numiko::PendingWork::describe().find(wor
 // The parsed book waits for the next read of the file, which takes it at once
 // instead of reading the file again (a book this long would be read on a
 // worker); one who only looks leaves it. Written over since, the file is read
-// again. A path out of the writable folder is refused, in a later frame too.
+// again. A store with no chapter list after it keeps nothing. A path out of
+// the writable folder is refused, in a later frame too.
 TEST_F(BookFile, AStoredBookIsWrittenAndParsedBesideTheFramesAndKeptForItsNextRead)
 {
     driver.run(cocos2d::CCScene::create());
@@ -156,13 +157,16 @@ TEST_F(BookFile, AStoredBookIsWrittenAndParsedBesideTheFramesAndKeptForItsNextRe
         bool called = false, written = false;
         std::string chapter;
     };
-    auto store = [&](const std::string& where) {
+    auto store = [&](const std::string& where, bool hold = true) {
         auto stored = std::make_shared<Stored>();
-        BookStore::storeThen(text, where, nullptr, [stored](bool written, const Json::Value& book) {
-            stored->called = true;
-            stored->written = written;
-            stored->chapter = jsonText(BookDocument::chapterAt(book, 1)["chapter_name"]);
-        });
+        BookStore::storeThen(
+            text, where, nullptr,
+            [stored](bool written, const Json::Value& book) {
+                stored->called = true;
+                stored->written = written;
+                stored->chapter = jsonText(BookDocument::chapterAt(book, 1)["chapter_name"]);
+            },
+            hold);
         EXPECT_FALSE(stored->called) << where << ": stored in the frame it was asked for";
         EXPECT_TRUE(pending("book store")) << where << ": pending: " << numiko::PendingWork::describe();
         EXPECT_TRUE(books::stepUntil(driver, [&] { return stored->called; })) << where;
@@ -214,6 +218,10 @@ TEST_F(BookFile, AStoredBookIsWrittenAndParsedBesideTheFramesAndKeptForItsNextRe
     ASSERT_TRUE(books::stepUntil(driver, [&] { return changed.called; }));
     EXPECT_EQ(changed.chapter, "Taking away") << "the book kept from before the change was read";
     EXPECT_FALSE(BookStore::holdsStoredBook(path));
+
+    const Stored notKept = store(path, false);
+    EXPECT_TRUE(notKept.written && notKept.chapter == "Adding") << "the parsed book was not handed over";
+    EXPECT_FALSE(BookStore::holdsStoredBook(path)) << "a book no chapter list asks for was kept";
 
     const Stored outside = store("../book_12.json");
     EXPECT_FALSE(outside.written);
