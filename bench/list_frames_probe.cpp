@@ -35,9 +35,22 @@
 //                        without the lists' indices: the first start after
 //                        an update ("indices_ms": what the start spent
 //                        making them before its first frame)
+//   BM_ListFrames/15     a pupil's login answered with 200 MiB (past the
+//                        sign-in's bound)
+//   BM_ListFrames/16..18 a pupil's login answered with a key of 60 MB,
+//                        120 MB (past the bound) and 30 MB (below it: refused
+//                        for what it is)
+//   BM_ListFrames/19, 20 the book after a pupil's login answered with 20 MB
+//                        (below the book's bound: read, stored and listed)
+//                        and 200 MB (past it), in chapters of dense practices
+//
+// "peak_mib" is the program's peak resident memory over the run (its VmHWM,
+// read while it runs).
 //
 // Each run takes a minute or two (the store itself is spread over frames);
 // NUMIKO_LIST_FRAMES_SHOTS=dir keeps the runs' pictures and logs,
+// NUMIKO_LIST_FRAMES_LENGTH=n sends lists of n coursewares or assignments,
+// NUMIKO_LIST_FRAMES_BOOK_MB=m a book of about m MB in /19,
 // NUMIKO_LIST_FRAMES_PROGRAM=path runs another build of the program, and
 // NUMIKO_LIST_FRAMES_SKIP=n times from n frames after the tap.
 //
@@ -45,8 +58,10 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +86,19 @@ namespace {
 
 const float W = 1366, H = 768;
 
+// The length of the lists: `usual`, or NUMIKO_LIST_FRAMES_LENGTH (a list near
+// its bound).
+int listLength(int usual)
+{
+    const char* length = std::getenv("NUMIKO_LIST_FRAMES_LENGTH");
+    return length && std::atoi(length) > 0 ? std::atoi(length) : usual;
+}
+
 // 5,000 coursewares of a list kind, each with 5 practices of 5 questions,
 // and the classroom's notices.
 std::string coursewareReply(const char* array, const char* idKey, const char* nameKey)
 {
-    Json::Value reply = bench_replies::coursewareList(5000, array, idKey, nameKey);
+    Json::Value reply = bench_replies::coursewareList(listLength(5000), array, idKey, nameKey);
     reply["previous"] = "Today: adding within 20";
     reply["next"] = "Next: taking away";
     return Json::FastWriter().write(reply);
@@ -84,7 +107,7 @@ std::string coursewareReply(const char* array, const char* idKey, const char* na
 // 20,000 assignments of one practice each, every third one done (or all).
 std::string assignmentReply(bool allDone = false)
 {
-    Json::Value reply = bench_replies::assignmentList(20000, 1, 900000);
+    Json::Value reply = bench_replies::assignmentList(listLength(20000), 1, 900000);
     for (Json::ArrayIndex i = 0; i < reply["assignments"].size(); i += allDone ? 1 : 3)
         reply["assignments"][i]["submitted"] = "1";
     return Json::FastWriter().write(reply);
@@ -123,38 +146,117 @@ std::string largeRegistrationReply(const std::string& key, const std::string& na
 }
 
 // A reply of `members` (JSON members, each followed by a comma; a sign-in or
-// a save that succeeds) and 10 MB of members the program does not read.
-std::string largeReply(const std::string& members)
+// a save that succeeds) and `bytes` (10 MB) of members the program does not
+// read.
+std::string largeReply(const std::string& members, size_t bytes = 10 * 1024 * 1024)
 {
     std::string body = "{" + members + R"("classes":[)";
-    for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
+    body.reserve(bytes + 64);
+    for (int i = 0; body.size() < bytes; ++i) {
         if (i) body += ",";
         body += R"({"class_id":")" + std::to_string(i) + R"(","name":"Class )" + std::to_string(i) + R"("})";
     }
     return body + "]}";
 }
 
+// A book of about `bytes` bytes: twelve chapters whose sections hold copies
+// of the stand-in's first book's practices (short members, as real books
+// have them, so that it parses as a real book of that length would).
+std::string denseBook(size_t bytes)
+{
+    Json::Value source;
+    {
+        std::ifstream in(NUMIKO_SOURCE_DIR "/tools/standin/content/books/book_101.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        Json::Reader().parse(text.str(), source);
+    }
+    Json::Value practices(Json::arrayValue);
+    for (const Json::Value& chapter : source["chapters"])
+        for (const Json::Value& section : chapter["sections"])
+            for (const Json::Value& practice : section["practices"]) practices.append(practice);
+    const size_t practiceBytes = Json::FastWriter().write(practices).size() / std::max(1u, practices.size());
+    const size_t perSection = std::max<size_t>(1, bytes / 12 / 4 / practiceBytes);
+    Json::Value book(Json::objectValue);
+    book["status"] = "1";
+    book["book_name"] = "Counting to 20";
+    book["book_version"] = "1.0";
+    for (int c = 0; c < 12; ++c) {
+        Json::Value chapter;
+        chapter["chapter_name"] = "Chapter " + std::to_string(c + 1);
+        chapter["icon"] = "";
+        for (int s = 0; s < 4; ++s) {
+            Json::Value section;
+            section["section_name"] = "Section " + std::to_string(s + 1);
+            for (size_t p = 0; p < perSection; ++p)
+                section["practices"].append(practices[Json::ArrayIndex(p % practices.size())]);
+            chapter["sections"].append(section);
+        }
+        book["chapters"].append(chapter);
+    }
+    return Json::FastWriter().write(book);
+}
+
 struct Run {
     bool exited = false;
     std::string output;
+    double peakMiB = 0;
 };
 
 // Times the frames from timedFrom on (to timedTo, when given).
 Run runProgram(const std::string& program, const std::string& data, const std::string& api, const std::string& input,
                int frames, int timedFrom, int timedTo = 0)
 {
+    // The shell gives way to the program (exec): the child's memory, once it
+    // runs the program, is the program's.
     const std::string command =
-        "NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU=" + std::to_string(std::max(1, timedFrom)) +
+        "exec env NUMIKO_HEADLESS=1 SDL_AUDIODRIVER=dummy NUMIKO_FRAME_CPU=" + std::to_string(std::max(1, timedFrom)) +
         (timedTo > 0 ? "-" + std::to_string(timedTo) : std::string()) + " NUMIKO_RUN_FRAMES=" + std::to_string(frames) +
         " NUMIKO_INPUT='" + input + "' NUMIKO_DATA_DIR='" + data + "' NUMIKO_API_BASE='" + api + "' BROWSER=true '" +
         program + "' 2>&1";
     Run run;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return run;
+    const pid_t child = fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    // The peak is read from the running program: the child's own count
+    // (ru_maxrss) holds this probe's memory too, which the fork copied.
+    std::atomic<bool> ended{false};
+    std::atomic<long> peakKiB{0};
+    std::thread watch([&] {
+        const std::string name = program.substr(program.rfind('/') + 1).substr(0, 15);
+        const std::string status = "/proc/" + std::to_string(child) + "/status";
+        while (!ended) {
+            std::ifstream in(status);
+            std::string key, value;
+            bool theProgram = false;
+            while (in >> key) {
+                std::getline(in, value);
+                value.erase(0, value.find_first_not_of(" \t"));
+                if (key == "Name:") theProgram = value == name;
+                if (key == "VmHWM:" && theProgram) peakKiB = std::max(peakKiB.load(), std::atol(value.c_str()));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     char buffer[4096];
-    while (fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    const int status = pclose(out);
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    const bool waited = waitpid(child, &status, 0) == child;
+    ended = true;
+    watch.join();
+    if (!waited) return run;
     run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMiB = peakKiB / 1024.0;
     return run;
 }
 
@@ -252,6 +354,27 @@ void BM_ListFrames(benchmark::State& state)
             askedAt = road.current();
             road.tap(539, 256).wait(3000);
             if (which == 10) askedAt += 150;
+        } else if (which >= 15 && which <= 18) {
+            const standin::Account mia = server.account("mia");
+            const std::string account = R"("status":"1","id":")" + mia.userId +
+                                        R"(","book_id":"101","syllabus_id":"1",)" +
+                                        R"("syllabus_name":"Numbers","firstname":"Mia",)";
+            const size_t keyBytes = which == 16 ? 60000000 : which == 17 ? 120000000 : 30000000;
+            server.faults().replaceReply(
+                "/user_login",
+                which == 15 ? largeReply(account + R"("key":")" + mia.key + R"(",)", 200u << 20)
+                            : largeReply(account + R"("key":")" + std::string(keyBytes, 'k') + R"(",)", 0),
+                200, 1);
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(539, 256).wait(600);
+        } else if (which == 19 || which == 20) {
+            const char* bookMB = std::getenv("NUMIKO_LIST_FRAMES_BOOK_MB");
+            const size_t bytes = which == 20 ? 200u << 20 : bookMB ? size_t(std::atof(bookMB) * 1e6) : 20000000;
+            server.faults().replaceReply("/get_book_content", denseBook(bytes), 200, 1);
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(539, 256).wait(1000);
         } else if (which == 7) {
             const standin::Account mia = server.account("mia");
             server.faults().replaceReply("/user_login",
@@ -318,7 +441,7 @@ void BM_ListFrames(benchmark::State& state)
         "frame cpu: longest ([0-9.]+) ms at frame [0-9]+ of [0-9]+ timed \\(mean [0-9.]+ ms, "
         "([0-9]+) over 250 ms\\)");
 
-    double longest = 0, indicesMs = 0, openingMs = 0;
+    double longest = 0, peak = 0, indicesMs = 0, openingMs = 0;
     int over = 0;
     bool exited = false;
     for (auto _ : state) {
@@ -347,6 +470,7 @@ void BM_ListFrames(benchmark::State& state)
             run = runProgram(program, data, server.baseUrl(), input, frames, askedAt);
         }
         exited = run.exited;
+        peak = std::max(peak, run.peakMiB);
         std::smatch m;
         if (std::regex_search(run.output, m, line)) {
             longest = std::max(longest, std::stod(m[1]));
@@ -370,9 +494,10 @@ void BM_ListFrames(benchmark::State& state)
         state.counters["indices_ms"] = indicesMs;
         state.counters["opening_ms"] = openingMs;
     }
+    state.counters["peak_mib"] = peak;
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 14)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 20)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

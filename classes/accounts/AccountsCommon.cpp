@@ -112,12 +112,16 @@ std::string replyText(const Json::Value& reply, const char* key)
 
 std::string cappedReplyText(const Json::Value& reply, const char* key)
 {
-    return Utils::capReplyText(replyText(reply, key));
+    // A character takes four bytes at most: this many hold more characters
+    // than are kept, so a longer text is still marked as cut.
+    const size_t bytes = 4 * Utils::kReplyTextLimit + 4;
+    return Utils::capReplyText(cocos2d::jsonTextPrefix(cocos2d::jsonMember(reply, key), bytes));
 }
 
 std::string replyId(const Json::Value& reply, const char* key)
 {
-    const std::string text = replyText(reply, key);
+    // An id has ten digits at most: a longer text is no id, whatever it holds.
+    const std::string text = cocos2d::jsonTextPrefix(cocos2d::jsonMember(reply, key), 11);
     int id = 0;
     if (cocos2d::parseDecimalId(text, id)) return std::to_string(id);
     if (!text.empty()) CCLog("accounts: the reply's \"%s\" is no id; it is not kept", key);
@@ -134,9 +138,13 @@ bool isPlausibleToken(const std::string& text)
 
 std::string replyToken(const Json::Value& reply, const char* key)
 {
-    const std::string text = replyText(reply, key);
+    // Its length first: a key of megabytes is refused without a copy of it.
+    const Json::Value& member = cocos2d::jsonMember(reply, key);
+    const size_t length = member.isString() ? cocos2d::jsonStringLength(member) : 0;
+    const std::string text = length > kMaxTokenLength ? std::string() : replyText(reply, key);
     if (isPlausibleToken(text)) return text;
-    CCLog("accounts: the reply's \"%s\" (%zu bytes) is no key; it is not kept", key, text.size());
+    CCLog("accounts: the reply's \"%s\" (%zu bytes) is no key; it is not kept", key,
+          length > kMaxTokenLength ? length : text.size());
     return "";
 }
 
@@ -162,11 +170,12 @@ std::string entryText(const Json::Value& entry, const char* key)
     return cocos2d::jsonStringText(cocos2d::jsonMember(entry, key));
 }
 
-void sendGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector)
+void sendGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector, size_t maxReplyBytes)
 {
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(url.c_str());
     request->setRequestType(CCHttpRequest::kHttpGet);
+    request->setMaxReplyBytes(maxReplyBytes);
     if (target) request->setResponseCallback(target, selector);
     if (tag) request->setTag(tag);
     CCHttpClient::getInstance()->send(request);

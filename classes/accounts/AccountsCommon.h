@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include "app/ReplyBounds.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
@@ -83,9 +84,10 @@ int entryInt(const Json::Value& entry, const char* key, int fallback = 0);
 // An entry member as text; missing or non-text members read as "".
 std::string entryText(const Json::Value& entry, const char* key);
 
-// Sends a GET through the engine's client with the reply going to target.
+// Sends a GET through the engine's client with the reply going to target,
+// taking a reply of at most maxReplyBytes (app/ReplyBounds.h).
 void sendGet(const std::string& url, const char* tag, cocos2d::CCObject* target,
-             cocos2d::extension::SEL_HttpResponse selector);
+             cocos2d::extension::SEL_HttpResponse selector, size_t maxReplyBytes = reply_bounds::kShort);
 // The URL for log lines: session keys and passwords masked (Utils::maskSecrets).
 std::string urlForLog(const std::string& url);
 // A reply for a log line: its styled JSON with long texts cut, only its first

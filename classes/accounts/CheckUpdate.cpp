@@ -154,7 +154,7 @@ void CheckUpdate::requestAutoLogin()
     params["key"] = sessionKey;
     params["user_id"] = currentUserId;
     accounts::sendGet(Utils::buildGetUrl(URL_USER_AUTOLOGIN, params), "Login", this,
-                      httpresponse_selector(CheckUpdate::autoLoginOnFinished));
+                      httpresponse_selector(CheckUpdate::autoLoginOnFinished), reply_bounds::kSignIn);
 }
 
 void CheckUpdate::autoLoginOnFinished(CCHttpClient*, CCHttpResponse* response)
@@ -179,8 +179,8 @@ void CheckUpdate::onAutoLoginRead(ReplyReader& read)
     }
     const Json::Value& reply = read.reply();
     dataVersion = accounts::cappedReplyText(reply, "data_version");
-    serverAppVersion = accounts::textToInt(accounts::replyText(reply, "app_version"));
-    minAppVersion = accounts::textToInt(accounts::replyText(reply, "min_app_version"));
+    serverAppVersion = accounts::textToInt(accounts::cappedReplyText(reply, "app_version"));
+    minAppVersion = accounts::textToInt(accounts::cappedReplyText(reply, "min_app_version"));
     // The ids name the book's file: only plain numbers are taken.
     serverBookId = accounts::replyId(reply, "book_id");
     serverSyllabusId = accounts::replyId(reply, "syllabus_id");

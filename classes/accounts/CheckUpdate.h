@@ -77,6 +77,9 @@ public:
     // That reply, once a worker has read it.
     void onDefaultBookRead(ReplyReader& read);
     void checkBookVersion();
+    // The stored book's version against the server's (book: the stored book
+    // of path, null when it cannot be read).
+    void compareBookVersion(const std::string& path, const Json::Value& book);
     void onUpdateBook(cocos2d::CCObject* sender);
     void downloadBook(cocos2d::CCObject* sender);
     void downloadBookOnFinished(cocos2d::extension::CCHttpClient* client, cocos2d::extension::CCHttpResponse* response);
@@ -84,6 +87,9 @@ public:
     void onBookRead(ReplyReader& read);
     void updateBookDownload(float dt);
     void saveFile();
+    // The downloaded book is on disk (or could not be written): the user's
+    // book and list entry follow it, and the chapter list opens.
+    void onBookStored(int syllabus, int book, const Json::Value& stored);
 
     // The assignment synchronisation that ends every run that gets so far.
     void requestAssignments();

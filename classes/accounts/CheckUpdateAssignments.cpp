@@ -31,7 +31,8 @@ void CheckUpdate::requestAssignments()
     assignmentsWholeList = AssignmentStore::asksForWholeList(currentUserId);
     const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
     CCLog("task=%s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(CheckUpdate::getAssignmentsOnFinished));
+    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(CheckUpdate::getAssignmentsOnFinished),
+                      reply_bounds::kList);
 }
 
 void CheckUpdate::getAssignmentsOnFinished(CCHttpClient*, CCHttpResponse* response)

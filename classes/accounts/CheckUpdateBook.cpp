@@ -4,9 +4,7 @@
 #include "accounts/CheckUpdate.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "accounts/AccountsCommon.h"
 #include "app/Globals.h"
@@ -14,22 +12,12 @@
 #include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
+#include "learning/BookStore.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
-
-namespace {
-std::string readWritableFile(const std::string& relativePath)
-{
-    std::ifstream in(CCFileUtils::sharedFileUtils()->getWritablePath() + relativePath, std::ios::binary);
-    if (!in) return std::string();
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-}  // namespace
 
 bool isBookOlder(const std::string& storedVersion, const std::string& serverVersion)
 {
@@ -115,12 +103,27 @@ void CheckUpdate::onDefaultBookRead(ReplyReader& read)
 void CheckUpdate::checkBookVersion()
 {
     const std::string path = "syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json";
-    Json::Value book;
-    if (!isFileInWritablePath(path) || !parseJsonText(readWritableFile(path), book) || !book.isObject()) {
+    if (!Utils::isSafeRelativePath(path) || !isFileInWritablePath(path)) {
+        compareBookVersion(path, Json::Value());
+        return;
+    }
+    // A long book is read beside the frames; a book just stored is looked
+    // at where it is, left for the chapter list.
+    BookStore::readThen(
+        path, this,
+        [this, path](BookDocument::LoadResult, Json::Value& book, const std::string&) {
+            if (isCurrentRun()) compareBookVersion(path, book);
+        },
+        BookStore::Use::Look);
+}
+
+void CheckUpdate::compareBookVersion(const std::string& path, const Json::Value& book)
+{
+    if (!book.isObject()) {
         CCLog("CheckUpdate: no readable book file %s; the check ends", path.c_str());
         return;
     }
-    if (!isBookOlder(accounts::replyText(book, "book_version"), dataVersion)) {
+    if (!isBookOlder(accounts::cappedReplyText(book, "book_version"), dataVersion)) {
         requestAssignments();
         return;
     }
@@ -159,7 +162,8 @@ void CheckUpdate::downloadBook(CCObject* sender)
     params["user_id"] = currentUserId;
     const std::string url = Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params);
     CCLog("**  **\n%s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, nullptr, this, httpresponse_selector(CheckUpdate::downloadBookOnFinished));
+    accounts::sendGet(url, nullptr, this, httpresponse_selector(CheckUpdate::downloadBookOnFinished),
+                      reply_bounds::kBook);
 
     if (!dialog) return;
     CCSprite* background = CCSprite::create("Check_download_progress_bg.png");
@@ -239,11 +243,25 @@ void CheckUpdate::saveFile()
     const int book = textToIntClamped(currentBookId);
     const std::string folder = CCString::createWithFormat("syllabus_%d/", syllabus)->getCString();
     const std::string file = CCString::createWithFormat("book_%d.json", book)->getCString();
-    Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + folder);
     CCLog("BookSelection: saveFile()\n%s", file.c_str());
-    if (!Utils::saveToWritablePath(*downloadedBook, folder + file))
-        CCLog("CheckUpdate: the book file %s%s could not be written", folder.c_str(), file.c_str());
+    // Written and parsed beside the frames (a book may run to megabytes); the
+    // dialog stays until it is stored. The chapter list opens on a new book
+    // (and takes the parsed one), not after an update of the book shown.
+    BookStore::storeThen(
+        downloadedBook, folder + file, this,
+        [this, folder, file, syllabus, book](bool written, const Json::Value& stored) {
+            if (!written) CCLog("CheckUpdate: the book file %s%s could not be written", folder.c_str(), file.c_str());
+            if (!isCurrentRun()) {
+                if (CCDirector::sharedDirector()->getNotificationNode() == this) closeDialog();
+                return;
+            }
+            onBookStored(syllabus, book, stored);
+        },
+        !updatingBook);
+}
 
+void CheckUpdate::onBookStored(int syllabus, int book, const Json::Value& stored)
+{
     if (updatingBook) {
         closeDialog();
         updatingBook = false;
@@ -266,5 +284,6 @@ void CheckUpdate::saveFile()
     }
     closeDialog();
     CCDirector::sharedDirector()->replaceScene(ChapterScene::scene(1));
-    checkBookVersion();
+    // The book just stored, as it was parsed: the chapter list takes it next.
+    compareBookVersion("syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json", stored);
 }

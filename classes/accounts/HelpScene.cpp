@@ -213,7 +213,7 @@ void HelpScene::onTeacherGoOn(CCObject*)
         params["type"] = "3";
         params["username"] = Utils::base_string_decode("teacher_usr");
         accounts::sendGet(Utils::buildGetUrl(URL_USER_LOGIN, params), nullptr, this,
-                          httpresponse_selector(HelpScene::onTeacherLoginFinished));
+                          httpresponse_selector(HelpScene::onTeacherLoginFinished), reply_bounds::kSignIn);
         CCScene* home = teacherHomeScene();
         if (home) CCDirector::sharedDirector()->replaceScene(home);
         return;

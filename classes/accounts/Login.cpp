@@ -11,6 +11,7 @@
 #include "base/CCJsonText.h"
 #include "learning/Coins.h"
 #include "learning/BookDocument.h"
+#include "learning/BookStore.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 
@@ -153,7 +154,7 @@ void Login::sendLogin()
     const std::string url = Utils::buildGetUrl(URL_USER_LOGIN, params);
     // The query holds the password: only the address goes to the log.
     CCLog("%s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, "Login", this, httpresponse_selector(Login::onServerReply));
+    accounts::sendGet(url, "Login", this, httpresponse_selector(Login::onServerReply), reply_bounds::kSignIn);
 }
 
 void Login::restoreAfterRequest(int tag)
@@ -203,7 +204,7 @@ void Login::onLoginReply(ReplyReader& read)
     const Json::Value& reply = read.reply();
     if (read.status() != 1) {
         restoreAfterRequest(kTagWaiting);
-        const std::string message = accounts::replyText(reply, "message");
+        const std::string message = accounts::cappedReplyText(reply, "message");
         if (message == "username or password is incorrect")
             accounts::showMessageKey("URPE", this);
         else if (message.empty())
@@ -413,7 +414,7 @@ void Login::onPasswordRead(ReplyReader& read)
         accounts::showMessageKey("get_pwd_done", this);
         return;
     }
-    const std::string message = accounts::replyText(read.reply(), "message");
+    const std::string message = accounts::cappedReplyText(read.reply(), "message");
     if (message == "the parent_email is not right")
         accounts::showMessageKey("parentmail_null", this);
     else if (message == "email is not format")
@@ -443,7 +444,7 @@ void Login::requestBook()
     params["key"] = sessionKey;
     params["user_id"] = currentUserId;
     accounts::sendGet(Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params), "GET Book data", this,
-                      httpresponse_selector(Login::onServerReply));
+                      httpresponse_selector(Login::onServerReply), reply_bounds::kBook);
 }
 
 void Login::onBookReply(ReplyReader& read)
@@ -506,10 +507,14 @@ void Login::pollBookDownload(float)
         CCDirector::sharedDirector()->replaceScene(Main::scene());
         return;
     }
-    Utils::saveToWritablePath(*bookText, bookPath);
-    Utils::base_bool_encode("first_login", false);
-    removeAllChildrenWithCleanup(true);
-    finishBookDownload();
+    // Written beside the frames (a book may run to megabytes); the dialog
+    // stays until it is stored.
+    BookStore::storeThen(bookText, bookPath, this, [this](bool, const Json::Value&) {
+        if (!getParent()) return;
+        Utils::base_bool_encode("first_login", false);
+        removeAllChildrenWithCleanup(true);
+        finishBookDownload();
+    });
 }
 
 void Login::finishBookDownload()

@@ -10,6 +10,7 @@
 #include "app/LanguagePack.h"
 #include "app/ReplyReader.h"
 #include "app/Utils.h"
+#include "learning/BookStore.h"
 #include "learning/ChapterScene.h"
 #include "learning/ExerciseImageLoader.h"
 #include "learning/SyllabusSelection.h"
@@ -496,7 +497,7 @@ void Main::startBookRedownload()
     params["user_id"] = currentUserId;
     const std::string url = Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params);
     CCLog("MainScene: \nurl = %s", Utils::maskSecrets(url).c_str());
-    accounts::sendGet(url, nullptr, this, httpresponse_selector(Main::onBookRedownloadReply));
+    accounts::sendGet(url, nullptr, this, httpresponse_selector(Main::onBookRedownloadReply), reply_bounds::kBook);
 }
 
 void Main::onBookRedownloadReply(CCHttpClient*, CCHttpResponse* response)
@@ -559,8 +560,17 @@ void Main::finishBookRedownload()
         delete imageLoader;
         imageLoader = nullptr;
     }
-    Utils::saveToWritablePath(*bookText, Utils::base_string_decode(("download_error_path_" + uid).c_str()));
+    // Written beside the frames (a book may run to megabytes); the dialog
+    // stays until it is stored.
+    BookStore::storeThen(bookText, Utils::base_string_decode(("download_error_path_" + uid).c_str()), this,
+                         [this](bool, const Json::Value&) {
+                             if (getParent()) recordRedownloadedBook();
+                         });
+}
 
+void Main::recordRedownloadedBook()
+{
+    const std::string uid = currentUserId;
     Json::Value list = Utils::readUserList();
     if (list.size() == 0 || currentUserIndex < 1 || currentUserIndex > static_cast<int>(list.size())) {
         // Nobody to store the book for: close the dialog rather than

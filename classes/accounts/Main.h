@@ -78,6 +78,8 @@ public:
     void onBookRedownloadRead(ReplyReader& read);
     void pollBookRedownload(float dt);
     void finishBookRedownload();
+    // The re-downloaded book is stored: the user's book follows it.
+    void recordRedownloadedBook();
     void closeRedownloadDialog();
 
     // Read access for tests and the headless driver.

@@ -244,7 +244,7 @@ void Register::sendRegisterRequest()
     params["birth_year"] = birthYear;
     params["avatar_id"] = std::to_string(avatarId);
     accounts::sendGet(Utils::buildGetUrl(URL_USER_REGISTER, params), "Register", this,
-                      httpresponse_selector(Register::onRegisterReply));
+                      httpresponse_selector(Register::onRegisterReply), reply_bounds::kSignIn);
 }
 
 void Register::onGuest(CCObject*)
@@ -265,7 +265,7 @@ void Register::onGuest(CCObject*)
     params["device_type"] = deviceType;
     params["guest"] = "1";
     accounts::sendGet(Utils::buildGetUrl(URL_USER_REGISTER, params), "Register", this,
-                      httpresponse_selector(Register::onRegisterReply));
+                      httpresponse_selector(Register::onRegisterReply), reply_bounds::kSignIn);
 }
 
 void Register::endWaiting(int tag)
@@ -309,7 +309,7 @@ void Register::onRegisterRead(ReplyReader& read)
     }
     if (read.status() != 1) {
         endWaiting(kTagWaiting);
-        const std::string message = accounts::replyText(reply, "message");
+        const std::string message = accounts::cappedReplyText(reply, "message");
         if (message == "email is not format")
             accounts::showMessageKey("email_error_format", this);
         else

@@ -79,8 +79,8 @@ public:
     // The book, once a worker has read it.
     void onBookContentRead(ReplyReader& read);
     void pollImageDownload(float dt);
-    // Writes the book file; false when it could not be written.
-    bool saveBookFile(const std::string& text);
+    // Writes the book file beside the frames, then says how it went.
+    void saveBookFile();
 
     MyTextField* field(int tag);
     Tools_SelectScroll* yearPicker();

@@ -8,6 +8,7 @@
 #include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
+#include "learning/BookStore.h"
 #include "learning/ExerciseImageLoader.h"
 
 using namespace cocos2d;
@@ -35,7 +36,7 @@ void Setting::onUpdateBook(CCObject*)
     params["key"] = sessionKey;
     params["user_id"] = currentUserId;
     accounts::sendGet(Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params), "GET book content", this,
-                      httpresponse_selector(Setting::onBookContentReply));
+                      httpresponse_selector(Setting::onBookContentReply), reply_bounds::kBook);
 }
 
 void Setting::endBookWait()
@@ -83,31 +84,40 @@ void Setting::pollImageDownload(float)
     unschedule(schedule_selector(Setting::pollImageDownload));
     polling = false;
     if (state == 1) {
-        if (!saveBookFile(*bookText)) {
-            endBookWait();
-            accounts::showMessageKey("book_update_failed", this);
-        }
+        saveBookFile();
         return;
     }
     endBookWait();
     accounts::showMessageKey("book_update_failed", this);
 }
 
-bool Setting::saveBookFile(const std::string& text)
+void Setting::saveBookFile()
 {
     // The ids become a path: only plain positive numbers qualify.
     if (!isPositiveNumber(currentSyllabusId) || !isPositiveNumber(currentBookId)) {
         CCLog("Setting: no book file for syllabus %s book %s", currentSyllabusId.c_str(), currentBookId.c_str());
-        return false;
-    }
-    const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "syllabus_" + currentSyllabusId +
-                               "/";
-    const std::string path = folder + "book_" + currentBookId + ".json";
-    // Renamed over the old file once whole, so a failed write never leaves half a book.
-    if (!CCFileUtils::sharedFileUtils()->writeFileAtomically(path, text)) return false;
-    if (getChildByTag(kTagBookWaiting)) {
         endBookWait();
-        accounts::showMessageKey("book_update_success", this);
+        accounts::showMessageKey("book_update_failed", this);
+        return;
     }
-    return true;
+    // Written beside the frames (a book may run to megabytes) and renamed
+    // over the old file once whole, so a failed write never leaves half a
+    // book; the waiting indicator stays until then.
+    const std::string relative = "syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json";
+    // No chapter list opens after it: the parsed book is not kept.
+    BookStore::storeThen(
+        bookText, relative, this,
+        [this](bool written, const Json::Value&) {
+            if (!getParent()) return;
+            if (!written) {
+                endBookWait();
+                accounts::showMessageKey("book_update_failed", this);
+                return;
+            }
+            if (getChildByTag(kTagBookWaiting)) {
+                endBookWait();
+                accounts::showMessageKey("book_update_success", this);
+            }
+        },
+        false);
 }

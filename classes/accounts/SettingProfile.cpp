@@ -101,7 +101,7 @@ void Setting::onSaveRead(ReplyReader* read)
 {
     if (!getParent()) return;
     const bool success = saveAccepted(read, "save failed");
-    const std::string message = read ? accounts::replyText(read->reply(), "message") : std::string();
+    const std::string message = read ? accounts::cappedReplyText(read->reply(), "message") : std::string();
     if (message == "username has been used") accounts::showMessageKey("username_used", this);
     if (message == "email is not format") accounts::showMessageKey("email_error_format", this);
 
@@ -201,11 +201,11 @@ void Setting::onClassRead(ReplyReader* read)
     const bool success = saveAccepted(read, "connect failed");
     const Json::Value none;
     const Json::Value& reply = read ? read->reply() : none;
-    if (accounts::replyText(reply, "message") == "uid not exist") accounts::showMessageKey("classuid_erro", this);
+    if (accounts::cappedReplyText(reply, "message") == "uid not exist") accounts::showMessageKey("classuid_erro", this);
     if (success && classField) {
         CCLog("save success");
         classUid = settings::capText(classField->getString(), settings::kMaxReplyText);
-        className = settings::capText(accounts::replyText(reply, "class_name"), settings::kMaxReplyText);
+        className = settings::capText(accounts::cappedReplyText(reply, "class_name"), settings::kMaxReplyText);
         classField->setString(className);
         classField->editRequested = false;
         Json::Value list = Utils::readUserList();

@@ -460,7 +460,8 @@ void Synchronous_Courseware::requestCoursewares()
     const std::string url =
         courseware::requestUrl(mode, isTeacherEdition, currentUserId, sessionKey, stamp, currentBookId);
     CCLog("courseware_url====%s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, "GET_COURSEWARE", this, httpresponse_selector(Synchronous_Courseware::onCoursewareReply));
+    accounts::sendGet(url, "GET_COURSEWARE", this, httpresponse_selector(Synchronous_Courseware::onCoursewareReply),
+                      reply_bounds::kList);
 
     CCSprite* dots = CCSprite::create("pub_loading_dots.png");
     if (dots) {

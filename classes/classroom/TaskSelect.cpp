@@ -145,7 +145,8 @@ void TaskSelect::requestAssignments()
     wholeList = AssignmentStore::asksForWholeList(currentUserId);
     const std::string url = AssignmentStore::requestUrl(currentUserId, sessionKey);
     CCLog("TaskSelect: task=%s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply));
+    accounts::sendGet(url, "GET Task data", this, httpresponse_selector(TaskSelect::onAssignmentsReply),
+                      reply_bounds::kList);
     CCSprite* waiting = Utils::createLoadingSprite();
     waiting->setScale(kWaitingScale);
     waiting->setPosition(waitingPosition());

@@ -252,7 +252,7 @@ void TeacherLogin::signIn()
     const std::string url = Utils::buildGetUrl(URL_USER_LOGIN, params);
     // The query carries the password: the log gets the address only.
     CCLog("TeacherLogin: url = %s", accounts::urlForLog(url).c_str());
-    accounts::sendGet(url, "Login", this, httpresponse_selector(TeacherLogin::onSignInReply));
+    accounts::sendGet(url, "Login", this, httpresponse_selector(TeacherLogin::onSignInReply), reply_bounds::kSignIn);
 }
 
 void TeacherLogin::onSignInReply(CCHttpClient*, CCHttpResponse* response)
@@ -378,7 +378,7 @@ void TeacherLogin::onPasswordRead(ReplyReader& read)
         return;
     }
     hideLoading(kTagWaiting, false);
-    const std::string message = accounts::replyText(read.reply(), "message");
+    const std::string message = accounts::cappedReplyText(read.reply(), "message");
     MEMessageBox* box = MEMessageBox::create(recoveryRefusalText(message), this, 257, 0);
     if (box) box->setBackgroundOpacity(0);
 }

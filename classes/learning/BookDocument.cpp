@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/Globals.h"
+#include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
 #include "cocos2d.h"
@@ -89,7 +90,10 @@ LoadResult parse(const std::string& text, Json::Value& out, std::string* errors)
 {
     Json::Value parsed;
     if (!cocos2d::parseJsonText(text, parsed, errors)) return LoadResult::Unparsable;
-    out = parsed;
+    // Moved, not copied, and what `out` held is freed beside the frames: a
+    // book may run to megabytes.
+    out.swap(parsed);
+    releaseInBackground(parsed);
     return LoadResult::Loaded;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "BookDocument.h"
+#include "BookStore.h"
 #include "ExerciseImageLoader.h"
 #include "LearningHttp.h"
 #include "LearningRoutes.h"
@@ -138,7 +139,10 @@ void BookSelection::onReplyRead(const std::string& tag, ReplyReader& read)
     if (tag == kTagBookContent) {
         if (read.status() == 1) {
             bookText = std::make_shared<const std::string>(read.takeText());
-            Utils::base_string_encode("syllabus_name", syllabusName + jsonText(jsonMember(reply, "book_name")));
+            // Kept cut, as every text of a reply.
+            const std::string bookName =
+                Utils::capReplyText(jsonTextPrefix(jsonMember(reply, "book_name"), 4 * Utils::kReplyTextLimit + 4));
+            Utils::base_string_encode("syllabus_name", syllabusName + bookName);
             CCUserDefault::sharedUserDefault()->flush();
             if (!isTeacherEdition) {
                 if (!Utils::setCurrentUserMember("syllabus_name",
@@ -372,7 +376,8 @@ void BookSelection::requestBookContent()
     params["user_id"] = currentUserId;
     const std::string url = Utils::buildGetUrl(URL_GET_BOOK_CONTENT, params);
     CCLog("BookSelection: \n%s", Utils::maskSecrets(url).c_str());
-    sendLearningGet(url, kTagBookContent, this, httpresponse_selector(BookSelection::onHttpRequestCompleted));
+    sendLearningGet(url, kTagBookContent, this, httpresponse_selector(BookSelection::onHttpRequestCompleted),
+                    reply_bounds::kBook);
     if (!getChildByTag(kLoadingTag)) {
         CCSprite* loading = Utils::createLoadingSprite();
         loading->setPosition(screenCenter);
@@ -414,25 +419,29 @@ void BookSelection::pollDownload(float)
         restoreControls();
         return;
     }
-    saveFile(*bookText);
+    saveFile();
 }
 
-void BookSelection::saveFile(const std::string& text)
+void BookSelection::saveFile()
 {
-    const std::string relative = BookDocument::relativePath(syllabusId, selectedBookId);
-    if (!BookDocument::save(text, relative)) CCLog("BookSelection: cannot write %s", relative.c_str());
-    // The download also makes this the user's current book, as a tap on a
-    // downloaded book does.
-    Utils::base_int_encode("syllabus", syllabusId);
-    Utils::base_int_encode("book", selectedBookId);
-    clearDownloadError();
-
-    // The menus stay off during the pause, so no tap can start a second
-    // hand-over or another download.
+    // The menus stay off while the book is written and during the pause
+    // after it, so no tap can start a second hand-over or another download.
     handOverPending = true;
-    runAction(CCSequence::create(CCCallFunc::create(this, callfunc_selector(BookSelection::restoreControls)),
-                                 CCDelayTime::create(1.0f),
-                                 CCCallFunc::create(this, callfunc_selector(BookSelection::handOver)), nullptr));
+    const std::string relative = BookDocument::relativePath(syllabusId, selectedBookId);
+    // Written and parsed beside the frames (a book may run to megabytes);
+    // the chapter list then takes the parsed book.
+    BookStore::storeThen(bookText, relative, this, [this, relative](bool written, const Json::Value&) {
+        if (!written) CCLog("BookSelection: cannot write %s", relative.c_str());
+        if (leaving || !isRunning()) return;
+        // The download also makes this the user's current book, as a tap on
+        // a downloaded book does.
+        Utils::base_int_encode("syllabus", syllabusId);
+        Utils::base_int_encode("book", selectedBookId);
+        clearDownloadError();
+        runAction(CCSequence::create(CCCallFunc::create(this, callfunc_selector(BookSelection::restoreControls)),
+                                     CCDelayTime::create(1.0f),
+                                     CCCallFunc::create(this, callfunc_selector(BookSelection::handOver)), nullptr));
+    });
 }
 
 void BookSelection::restoreControls()

@@ -46,7 +46,8 @@ public:
     void requestBookContent();
     void reportUserBook();
     void pollDownload(float dt);
-    void saveFile(const std::string& text);
+    // Stores the downloaded book beside the frames, then hands over.
+    void saveFile();
     void restoreControls();
     // Deliberate: logs "BookSelection: to SyllabusSeletion", the program's own log line.
     void finishSelection(cocos2d::CCObject* sender = nullptr);

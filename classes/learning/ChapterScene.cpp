@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "BookDocument.h"
+#include "BookStore.h"
 #include "ExerciseImageLoader.h"
 #include "LearningHttp.h"
 #include "LearningRoutes.h"
@@ -176,9 +177,25 @@ void ChapterScene::onEnter()
     isCoursewarePage = false;
     setTouchEnabled(true);
 
-    const std::string path = BookDocument::currentRelativePath();
-    std::string errors;
-    switch (BookDocument::load(path, bookDocument, &errors)) {
+    // The book just stored, or one read at once; a long book is read beside
+    // the frames, and its list comes once it is there.
+    bookRead = false;
+    BookStore::readThen(BookDocument::currentRelativePath(), this,
+                        [this](BookDocument::LoadResult result, Json::Value& book, const std::string& errors) {
+                            bookRead = true;
+                            removeWaiting();
+                            onBookRead(result, book, errors);
+                        });
+    if (!bookRead && !getChildByTag(kTagWaiting)) {
+        CCSprite* waiting = Utils::createLoadingSprite();
+        waiting->setPosition(screenCenter);
+        addChild(waiting, 10, kTagWaiting);
+    }
+}
+
+void ChapterScene::onBookRead(BookDocument::LoadResult result, Json::Value& book, const std::string& errors)
+{
+    switch (result) {
     case BookDocument::LoadResult::Missing:
         CCLog("--Chapter: json error 177-----");
         return;
@@ -188,6 +205,8 @@ void ChapterScene::onEnter()
     case BookDocument::LoadResult::Loaded:
         break;
     }
+    // The book that was current goes with `book`, beside the frames.
+    bookDocument.swap(book);
 
     if (!isTeacherEdition && checkUpdatePending) {
         CCDirector* director = CCDirector::sharedDirector();
@@ -437,7 +456,8 @@ void ChapterScene::onUpdateBook(CCObject*)
     addChild(ForbidTouchLayer::create(), 9, kTagBlocker);
     const std::string url = Utils::buildGetUrl(
         URL_GET_BOOK_CONTENT, {{"book_id", currentBookId}, {"key", sessionKey}, {"user_id", currentUserId}});
-    sendLearningGet(url, "GET book content", this, httpresponse_selector(ChapterScene::onBookContentReply));
+    sendLearningGet(url, "GET book content", this, httpresponse_selector(ChapterScene::onBookContentReply),
+                    reply_bounds::kBook);
 }
 
 void ChapterScene::onBookContentReply(CCHttpClient*, CCHttpResponse* response)
@@ -491,11 +511,23 @@ void ChapterScene::pollImageDownload(float)
 
 void ChapterScene::saveTeacherBook()
 {
-    Utils::makeDirectory(CCFileUtils::sharedFileUtils()->getWritablePath() + "teacherbooks/");
     int bookId = 0;
-    if (!parseDecimalId(currentBookId, bookId) ||
-        !BookDocument::save(*bookText, BookDocument::teacherRelativePath(bookId)))
+    if (!parseDecimalId(currentBookId, bookId)) {
         CCLog("ChapterScene: the book %s could not be written", currentBookId.c_str());
-    removeWaiting();
-    showMessage("book_update_success");
+        removeWaiting();
+        showMessage("book_update_success");
+        return;
+    }
+    // Written beside the frames; the list shows the book it has until it is
+    // opened again, so the parsed book is not kept.
+    const std::string id = currentBookId;
+    BookStore::storeThen(
+        bookText, BookDocument::teacherRelativePath(bookId), this,
+        [this, id](bool written, const Json::Value&) {
+            if (!written) CCLog("ChapterScene: the book %s could not be written", id.c_str());
+            if (!isRunning()) return;
+            removeWaiting();
+            showMessage("book_update_success");
+        },
+        false);
 }

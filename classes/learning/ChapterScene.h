@@ -13,6 +13,8 @@
 
 #include <json/json.h>
 
+#include "learning/BookDocument.h"
+
 class ExerciseImageLoader;
 class ReplyReader;
 
@@ -75,6 +77,8 @@ public:
     void onBookContentRead(ReplyReader& read);
     void pollImageDownload(float dt);
     void saveTeacherBook();
+    // The current book, once read: its list, and the start-up check over it.
+    void onBookRead(BookDocument::LoadResult result, Json::Value& book, const std::string& errors);
 
     int getCurrentPage() const { return currentPage; }
     int getPageCount() const { return pageCount; }
@@ -91,4 +95,5 @@ protected:
     ExerciseImageLoader* imageLoader = nullptr;
     std::shared_ptr<const std::string> bookText;  // shared with the picture loader
     bool touchFlag = false;
+    bool bookRead = false;  // the book asked for in onEnter has come
 };

@@ -82,9 +82,9 @@ bool ImageStreamParser::feed(const char* data, size_t size)
 
         if (inFileHeader && !lengthKnown) {
             size_t e = receiveBuffer.find(kHeaderEnd, lengthStart);
-            if (e == std::string::npos) return true;
+            if (e == std::string::npos) return receiveBuffer.size() <= kMostHeaderBytes;
             long long length = std::atoll(receiveBuffer.substr(lengthStart, e - lengthStart).c_str());
-            if (length < 0) return false;
+            if (length < 0 || static_cast<unsigned long long>(length) > kMostFileBytes) return false;
             if (total < 0) {
                 // The header ended before the count did: read it from what is
                 // dropped with the header.
@@ -98,7 +98,10 @@ bool ImageStreamParser::feed(const char* data, size_t size)
             lengthKnown = true;
         }
 
-        if (!lengthKnown || receiveBuffer.size() < contentLength) return true;
+        // Waiting for a header: everything held is header (or what follows
+        // the end mark).
+        if (!lengthKnown) return receiveBuffer.size() <= kMostHeaderBytes;
+        if (receiveBuffer.size() < contentLength) return true;
 
         std::string bytes = receiveBuffer.substr(0, contentLength);
         receiveBuffer.erase(0, contentLength);

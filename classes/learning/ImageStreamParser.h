@@ -4,7 +4,9 @@
 //   N × ( "File:" name <one char> "Path:" ... "Content-Length:" len "\r\n\r\n" <len bytes> )
 //   ":-)/r/n/r/n(-:"   (14 literal characters)
 // Each file is handed on as soon as its bytes are complete, so memory holds
-// at most one file plus one block. Not thread-safe: its owner locks.
+// at most one file plus one block; a file longer than kMostFileBytes, or a
+// header longer than kMostHeaderBytes, stops the stream. Not thread-safe: its
+// owner locks.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +18,20 @@ public:
     // Called with the name as received and the file's bytes.
     using FileHandler = std::function<void(const std::string& name, std::string bytes)>;
 
+    // An exercise picture is a few kilobytes, a file header about a hundred
+    // bytes: a stream that says more (or sends a header without end) is not
+    // the picture service's.
+    static constexpr size_t kMostFileBytes = size_t(16) << 20;
+    static constexpr size_t kMostHeaderBytes = size_t(64) << 10;
+
     explicit ImageStreamParser(FileHandler onFile = nullptr) : onFile(std::move(onFile)) {}
     void setFileHandler(FileHandler handler) { onFile = std::move(handler); }
 
     // Starts a new stream.
     void reset();
     // Consumes one block; false when the stream is malformed (a header
-    // without "File:" or "Path:", or a file name that would leave the
-    // downloads folder) and the transfer must stop.
+    // without "File:" or "Path:", a file name that would leave the downloads
+    // folder, a file or a header past its bound) and the transfer must stop.
     bool feed(const char* data, size_t size);
 
     // -1 until "Total:" and its "\n\n" have arrived.

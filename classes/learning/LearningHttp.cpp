@@ -9,11 +9,13 @@
 using namespace cocos2d;
 using namespace cocos2d::extension;
 
-void sendLearningGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector)
+void sendLearningGet(const std::string& url, const char* tag, CCObject* target, SEL_HttpResponse selector,
+                     size_t maxReplyBytes)
 {
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(url.c_str());
     request->setRequestType(CCHttpRequest::kHttpGet);
+    request->setMaxReplyBytes(maxReplyBytes);
     if (target) request->setResponseCallback(target, selector);
     request->setTag(tag);
     CCHttpClient::getInstance()->send(request);
@@ -22,7 +24,8 @@ void sendLearningGet(const std::string& url, const char* tag, CCObject* target, 
 
 std::string refusalText(const Json::Value& reply, const char* fallbackKey)
 {
-    const std::string message = jsonText(jsonMember(reply, "message"));
+    // Copied only as far as it is shown.
+    const std::string message = jsonTextPrefix(jsonMember(reply, "message"), 4 * Utils::kReplyTextLimit + 4);
     return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : Utils::capReplyText(message);
 }
 

@@ -20,11 +20,13 @@ std::string body(const Pairs& pairs)
     return text;
 }
 
-void send(const std::string& url, const std::string& text, CCObject* target, SEL_HttpResponse selector)
+void send(const std::string& url, const std::string& text, CCObject* target, SEL_HttpResponse selector,
+          size_t maxReplyBytes)
 {
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(url.c_str());
     request->setRequestType(CCHttpRequest::kHttpPost);
+    request->setMaxReplyBytes(maxReplyBytes);
     request->setRequestData(text.data(), static_cast<unsigned>(text.size()));
     request->setTag("POST test");
     request->setResponseCallback(target, selector);

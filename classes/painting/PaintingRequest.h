@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include "app/ReplyBounds.h"
 #include "cocos2d.h"
 #include "cocos-ext.h"
 
@@ -22,10 +23,11 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // pair; values are form-encoded, so a painting's JSON arrives intact.
 std::string body(const Pairs& pairs);
 
-// POSTs the body to the full url with the tag "POST test"; the reply goes
-// to target's selector on the main thread.
+// POSTs the body to the full url with the tag "POST test"; the reply, of at
+// most maxReplyBytes (app/ReplyBounds.h: a page of the list has its own),
+// goes to target's selector on the main thread.
 void send(const std::string& url, const std::string& body, cocos2d::CCObject* target,
-          cocos2d::extension::SEL_HttpResponse selector);
+          cocos2d::extension::SEL_HttpResponse selector, size_t maxReplyBytes = reply_bounds::kShort);
 
 enum class ReplyKind {
     NetworkProblem,     // nothing came back

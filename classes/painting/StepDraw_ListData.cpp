@@ -64,7 +64,8 @@ void StepDraw_GetPainting::requestList(std::string listType)
         pairs.emplace_back("maxid", latestId);
     }
     painting_request::send(url, painting_request::body(pairs), this,
-                           httpresponse_selector(StepDraw_GetPainting::getListRequestCompleted));
+                           httpresponse_selector(StepDraw_GetPainting::getListRequestCompleted),
+                           reply_bounds::kPaintingPage);
 }
 
 // A page of the list on its way into the drawing table: a worker reads the

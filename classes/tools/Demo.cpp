@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/LanguagePack.h"
+#include "app/ReplyBounds.h"
 #include "app/ReplyReader.h"
 #include "app/Utils.h"
 #include "base/CCJsonText.h"
@@ -450,6 +451,10 @@ void Demo::post(const std::string& url, const std::string& body, SEL_HttpRespons
     request->setRequestType(CCHttpRequest::kHttpPost);
     request->setRequestData(body.data(), static_cast<unsigned>(body.size()));
     request->setTag("POST test");
+    // The list carries the teacher's demonstrations; a deletion's reply is
+    // a status.
+    request->setMaxReplyBytes(selector == httpresponse_selector(Demo::onDemosReply) ? reply_bounds::kList
+                                                                                    : reply_bounds::kShort);
     request->setResponseCallback(this, selector);
     CCHttpClient::getInstance()->send(request);
     request->release();
@@ -491,12 +496,16 @@ void Demo::onDemosRead(ReplyReader* read)
             int added = 0;
             for (int i = static_cast<int>(demos.size()) - 1; i >= 0 && added < kMostStoredDemos; --i) {
                 const Json::Value& d = demos[static_cast<Json::ArrayIndex>(i)];
+                // Its length first: a demonstration too long to be one is
+                // passed over without a copy of it.
+                if (jsonStringLength(jsonMember(d, "demo")) > kLongestDemo) continue;
                 const std::string text = textMember(d, "demo");
-                if (text.empty() || text.size() > kLongestDemo) continue;
+                if (text.empty()) continue;
                 demoTexts.push_back(text);
-                demoNames.push_back(LanguagePack::getStringForKey("user_demo") +
-                                    Utils::capReplyText(textMember(d, "created"), kLongestName));
-                demoIds.push_back(textMember(d, "id").substr(0, kLongestId));
+                demoNames.push_back(
+                    LanguagePack::getStringForKey("user_demo") +
+                    Utils::capReplyText(jsonTextPrefix(jsonMember(d, "created"), 4 * kLongestName + 4), kLongestName));
+                demoIds.push_back(jsonTextPrefix(jsonMember(d, "id"), kLongestId));
                 ++added;
             }
         }

@@ -1,5 +1,6 @@
 #include "CCJsonText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +123,27 @@ std::string jsonText(const Json::Value& value)
 }
 
 std::string jsonStringText(const Json::Value& value) { return value.isString() ? value.asString() : std::string(); }
+
+size_t jsonStringLength(const Json::Value& value)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!value.isString() || !value.getString(&begin, &end) || !begin) return 0;
+    return static_cast<size_t>(end - begin);
+}
+
+std::string jsonTextPrefix(const Json::Value& value, size_t maxBytes)
+{
+    if (!value.isString()) {
+        std::string text = jsonText(value);
+        if (text.size() > maxBytes) text.resize(maxBytes);
+        return text;
+    }
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!value.getString(&begin, &end) || !begin) return std::string();
+    return std::string(begin, std::min(static_cast<size_t>(end - begin), maxBytes));
+}
 
 int jsonInt(const Json::Value& value) { return textToIntClamped(jsonText(value)); }
 

@@ -46,6 +46,13 @@ std::string jsonText(const Json::Value& value);
 // The text of a string value; "" for every other type. For members whose
 // numbers or booleans mean nothing as text (picture names, user names).
 std::string jsonStringText(const Json::Value& value);
+// The length in bytes of a string value's text, 0 for every other type; the
+// text is not copied.
+size_t jsonStringLength(const Json::Value& value);
+// jsonText's first maxBytes bytes, copied no further: for a text that is cut
+// or refused by its length, so that a member of megabytes costs no more than
+// one of maxBytes (jsonStringLength tells whether it was longer).
+std::string jsonTextPrefix(const Json::Value& value, size_t maxBytes);
 // jsonText read as atoi would, clamped to int: 0 for null or text that is no number.
 int jsonInt(const Json::Value& value);
 // A flag: booleans as they are, numbers true when not zero, anything else false.

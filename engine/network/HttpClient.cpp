@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -24,41 +25,71 @@ CCHttpClient* s_instance = nullptr;
 const char* const kPendingRequest = "web request";
 std::atomic<double> s_letGoAfter{CCHttpClient::kDefaultLetGoAfter};
 
-size_t appendBytes(char* data, size_t size, size_t count, void* userp)
+// The header lines of a reply, up to a bound no real header comes near.
+constexpr size_t kMostHeaderBytes = size_t(1) << 20;
+
+struct HeaderSink {
+    std::vector<char> bytes;
+    bool tooLong = false;
+};
+
+size_t appendHeader(char* data, size_t size, size_t count, void* userp)
 {
-    auto* out = static_cast<std::vector<char>*>(userp);
-    out->insert(out->end(), data, data + size * count);
-    return size * count;
+    auto* sink = static_cast<HeaderSink*>(userp);
+    const size_t n = size * count;
+    if (n > kMostHeaderBytes - sink->bytes.size()) {
+        sink->tooLong = true;
+        return 0;
+    }
+    try {
+        sink->bytes.insert(sink->bytes.end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return n;
 }
 
-// A body is made room for once, as long as its header says it is (up to a
-// bound a lying header cannot pass), instead of being copied from block to
-// block as it grows.
-constexpr curl_off_t kMostBytesMadeRoomFor = curl_off_t(256) << 20;
-
+// The body as it arrives, never more than the request's bound: a reply whose
+// header says it is longer is refused before any of it is kept (libcurl
+// itself refuses it as the header comes, see perform), and one that grows
+// past the bound is cut off there, whatever its header said. A body is made
+// room for once, as long as its header says it is, instead of being copied
+// from block to block as it grows.
 struct BodySink {
     CURL* curl = nullptr;
     MappedBytes bytes;
+    size_t limit = 0;
     bool sized = false;
+    bool tooLong = false;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* userp)
 {
     auto* sink = static_cast<BodySink*>(userp);
+    const size_t n = size * count;
     try {
         if (!sink->sized) {
             sink->sized = true;
             curl_off_t length = -1;
-            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
-                sink->bytes.reserve(static_cast<size_t>(std::min(length, kMostBytesMadeRoomFor)));
+            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+                if (static_cast<unsigned long long>(length) > sink->limit) {
+                    sink->tooLong = true;
+                    return 0;
+                }
+                sink->bytes.reserve(static_cast<size_t>(length));
+            }
         }
-        sink->bytes.insert(sink->bytes.end(), data, data + size * count);
+        if (n > sink->limit - sink->bytes.size()) {
+            sink->tooLong = true;
+            return 0;
+        }
+        sink->bytes.insert(sink->bytes.end(), data, data + n);
     } catch (const std::bad_alloc&) {
         // No memory for more: the transfer fails (no exception may cross
         // the web library).
         return 0;
     }
-    return size * count;
+    return n;
 }
 
 }  // namespace
@@ -290,7 +321,8 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     BodySink body;
     body.curl = curl;
-    std::vector<char> header;
+    body.limit = request->getMaxReplyBytes();
+    HeaderSink header;
 
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl());
     restrictToWebProtocols(curl);
@@ -303,7 +335,10 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
+    // Refused as soon as the header says the body is longer than its bound.
+    const size_t most = std::min<size_t>(body.limit, std::numeric_limits<curl_off_t>::max());
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(most));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCHttpClient::progressCallback);
@@ -346,16 +381,30 @@ void CCHttpClient::perform(void* handle, CCHttpResponse* response)
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response->setResponseCode(static_cast<int>(status));
-        response->_responseData.swap(body.bytes);
-        response->_responseHeader.swap(header);
-        if (code != CURLE_OK) {
+        if (body.tooLong || header.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+            // Nothing of a refused reply is handed on; what came of it is
+            // freed here, on the worker.
+            MappedBytes().swap(body.bytes);
             response->setSucceed(false);
-            response->setErrorBuffer(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-        } else if (status != 200) {
-            response->setSucceed(false);
-            response->setErrorBuffer(("HTTP status " + std::to_string(status)).c_str());
+            const std::string why =
+                header.tooLong ? "the reply's header is longer than " + std::to_string(kMostHeaderBytes) + " bytes"
+                               : "the reply is longer than " + std::to_string(body.limit) + " bytes";
+            response->setErrorBuffer(why.c_str());
+            // The address without its query, which may carry a key.
+            const std::string url = request->getUrl();
+            CCLog("Web: %s: %s; refused", url.substr(0, url.find('?')).c_str(), why.c_str());
         } else {
-            response->setSucceed(true);
+            response->_responseData.swap(body.bytes);
+            response->_responseHeader.swap(header.bytes);
+            if (code != CURLE_OK) {
+                response->setSucceed(false);
+                response->setErrorBuffer(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+            } else if (status != 200) {
+                response->setSucceed(false);
+                response->setErrorBuffer(("HTTP status " + std::to_string(status)).c_str());
+            } else {
+                response->setSucceed(true);
+            }
         }
     }
     if (headers) curl_slist_free_all(headers);

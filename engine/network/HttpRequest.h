@@ -1,6 +1,7 @@
 #ifndef NUMIKO_ENGINE_NETWORK_HTTPREQUEST_H
 #define NUMIKO_ENGINE_NETWORK_HTTPREQUEST_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,18 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     std::vector<std::string> getHeaders() const { return _headers; }
 
+    // Not in the 2.x API: the longest reply body taken, in bytes. A reply
+    // that says it is longer (its Content-Length) is refused before its body
+    // comes, and one that grows past it while it arrives (whatever its header
+    // said, or without one) is cut off there; either is a failed transfer,
+    // so a hostile service can neither take the machine's memory nor hand a
+    // screen more than it can read. Each kind of request sets a bound far
+    // above its real replies; the default is far above a reply of a status
+    // and a message.
+    static constexpr size_t kDefaultMaxReplyBytes = size_t(32) << 20;
+    void setMaxReplyBytes(size_t bytes) { _maxReplyBytes = bytes; }
+    size_t getMaxReplyBytes() const { return _maxReplyBytes; }
+
 protected:
     HttpRequestType _requestType = kHttpUnkown;
     std::string _url;
@@ -71,6 +84,7 @@ protected:
     SEL_HttpResponse _selector = nullptr;
     void* _userData = nullptr;
     std::vector<std::string> _headers;
+    size_t _maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 }  // namespace extension

@@ -9,6 +9,7 @@
 #include "accounts/Register.h"
 #include "accounts_support.h"
 #include "app/MEMessageBox.h"
+#include "app/ReplyBounds.h"
 #include "app/MyTextField.h"
 #include "labels/CCTextLayout.h"
 
@@ -173,6 +174,39 @@ TEST_F(HostileLogin, ALoginWithAnImplausibleAccountFailsAndKeepsNothing)
     EXPECT_LT(nickName.size(), 2 * (Utils::kReplyTextLimit + 10));
     const std::string file = readFile(CCUserDefault::sharedUserDefault()->getXMLFilePath());
     EXPECT_LT(file.size(), 100000u) << "the user defaults grew to " << file.size() << " bytes";
+}
+
+// A sign-in's reply longer than its bound (far above a real one; a reply of
+// 10 MB still comes and is refused by what it says, above) fails as a failed
+// transfer does, and nothing of it is kept.
+TEST_F(HostileLogin, ASignInReplyPastItsBoundFailsAndKeepsNothing)
+{
+    const standin::Account mia = server->account("mia");
+    ASSERT_FALSE(mia.userId.empty());
+    Json::Value r;
+    r["status"] = "1";
+    r["id"] = mia.userId;
+    r["key"] = mia.key;
+    r["book_id"] = "101";
+    r["syllabus_id"] = "1";
+    r["firstname"] = "Mia";
+    r["classes"] = "";
+    const size_t bare = Json::FastWriter().write(r).size();
+    r["classes"] = std::string(reply_bounds::kSignIn + 1 - bare, 'c');
+    const std::string reply = Json::FastWriter().write(r);
+    ASSERT_EQ(reply.size(), reply_bounds::kSignIn + 1);
+    server->faults().replaceReply("/user_login", reply, 200, 1);
+    Login* login = openLogin();
+    ASSERT_NE(login, nullptr);
+    const std::string listBefore = Utils::readUserList().toStyledString();
+    signIn(login);
+    ASSERT_TRUE(stepUntil(
+        driver, [&] { return showsMessage(driver, "NCFCATA"); }, 30))
+        << "no transfer failure shown";
+    EXPECT_TRUE(server->requests("/get_book_content").empty()) << "the sign-in went on";
+    EXPECT_EQ(Utils::readUserList().toStyledString(), listBefore) << "the user list changed";
+    EXPECT_NE(sessionKey, mia.key) << "the key was kept";
+    EXPECT_TRUE(static_cast<CCMenu*>(login->getChildByTag(Login::kTagMenu))->isEnabled());
 }
 
 // The book that follows a sign-in runs to megabytes: it is read beside the

@@ -10,6 +10,7 @@
 #include "app/ForbidTouchLayer.h"
 #include "app/MEMessageBox.h"
 #include "app/MyTextField.h"
+#include "app/ReplyBounds.h"
 #include "app/Tools_SelectScroll.h"
 #include "base/CCJsonText.h"
 #include "learning/ExerciseImageLoader.h"
@@ -620,6 +621,29 @@ TEST_F(SettingBook, FailedOrRefusedBookRequestsKeepTheOldBook)
         EXPECT_EQ(readFile(bookPath()), "{\"old\":1}") << key;
         EXPECT_EQ(setting->getChildByTag(Setting::kTagBookBlocker), nullptr) << key;
     }
+}
+
+// A book's reply longer than its bound (far above a real book) fails as a
+// failed transfer does, and the stored book stays.
+TEST_F(SettingBook, ABookReplyPastItsBoundFailsAndKeepsTheOldBook)
+{
+    signInMia();
+    oldBook();
+    Json::Value book;
+    book["status"] = "1";
+    book["book_name"] = "Counting";
+    book["chapters"] = Json::Value(Json::arrayValue);
+    book["notes"] = "";
+    const size_t bare = Json::FastWriter().write(book).size();
+    book["notes"] = std::string(reply_bounds::kBook + 1 - bare, 'n');
+    const std::string text = Json::FastWriter().write(book);
+    ASSERT_EQ(text.size(), reply_bounds::kBook + 1);
+    server->faults().replaceReply("/get_book_content", text, 200, 1);
+    open();
+    setting->onUpdateBook(nullptr);
+    ASSERT_TRUE(waitForBook());
+    EXPECT_TRUE(showsMessage(driver, "TBDFR"));
+    EXPECT_EQ(readFile(bookPath()), "{\"old\":1}") << "the stored book was replaced";
 }
 
 // The book runs to megabytes: its reply is taken from the response and read

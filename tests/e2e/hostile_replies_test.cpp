@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "StandinServer.h"
+#include "app/ReplyBounds.h"
 #include "e2e_support.h"
 
 namespace fs = std::filesystem;
@@ -110,5 +111,43 @@ TEST_F(HostileReplies, ALoginWithAKeyOfMegabytesFailsAndKeepsNothing)
     EXPECT_NE(run.output.find("is no key; it is not kept"), std::string::npos);
     EXPECT_LT(fs::file_size(data + "/UserDefault.xml"), 100000u) << "the key was kept";
     EXPECT_EQ(shotProblem(shots + "/13-login-with-a-huge-key.png"), "");
+    keepShots(shots);
+}
+
+// A book whose reply is longer than any book (its bound, far above a real
+// one) fails as a failed download does: the usual message, the failure
+// recorded, nothing stored; the next book the pupil picks downloads and opens.
+TEST_F(HostileReplies, ABookReplyPastItsBoundFailsWithTheUsualMessage)
+{
+    Json::Value book;
+    book["status"] = "1";
+    book["book_name"] = "Counting to 20";
+    book["chapters"] = Json::Value(Json::arrayValue);
+    book["notes"] = "";
+    const size_t bare = Json::FastWriter().write(book).size();
+    book["notes"] = std::string(reply_bounds::kBook + 1 - bare, 'n');
+    server->faults().replaceReply("/get_book_content", Json::FastWriter().write(book), 200, 1);
+    // The syllabus at (710, 576), the books in slots at (396, 614) and
+    // (1011, 614), the message box's OK at (678, 309).
+    std::ostringstream in;
+    in << registrationInput() << "340 down 710 576\n341 up 710 576\n"
+       << "440 down 396 614\n441 up 396 614\n"
+       << "480 shot " << shots << "/14-book-past-its-bound.png\n"
+       << "490 down 678 309\n491 up 678 309\n"
+       << "500 down 1011 614\n501 up 1011 614\n"
+       << "800 shot " << shots << "/15-the-next-book-opens.png\n";
+    std::ofstream(root + "/long-book.txt") << in.str();
+    const ProgramRun run = runProgram(data, server->baseUrl(), root + "/long-book.txt", 810);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output.substr(0, 2000);
+    EXPECT_NE(run.output.find("/get_book_content: the reply is longer than " + std::to_string(reply_bounds::kBook) +
+                              " bytes; refused"),
+              std::string::npos)
+        << "the transfer did not fail for its length";
+    const auto contents = server->requests("/get_book_content");
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_FALSE(fs::exists(data + "/syllabus_1/book_101.json")) << "the book past its bound was stored";
+    EXPECT_TRUE(fs::exists(data + "/syllabus_1/book_102.json")) << "the next book was not stored";
+    EXPECT_EQ(shotProblem(shots + "/14-book-past-its-bound.png"), "");
+    EXPECT_EQ(shotProblem(shots + "/15-the-next-book-opens.png", shots + "/14-book-past-its-bound.png"), "");
     keepShots(shots);
 }

@@ -1,7 +1,9 @@
 // The book file (place, content, reading) and safe reading of its members.
 #include <climits>
 
+#include "base/PendingWork.h"
 #include "learning/BookDocument.h"
+#include "learning/BookStore.h"
 #include "books_support.h"
 
 using books::BookFixture;
@@ -127,4 +129,101 @@ TEST_F(BookFile, LoadKeepsThePreviousDocumentWhenMissingOrBroken)
     ASSERT_TRUE(BookDocument::save("// note\n{\"chapters\": [{\"chapter_name\": \"A\"}]}", "syllabus_1/book_9.json"));
     EXPECT_EQ(BookDocument::load("syllabus_1/book_9.json", doc), BookDocument::LoadResult::Loaded);
     EXPECT_EQ(BookDocument::chapterCount(doc), 1);
+}
+
+namespace {
+bool pending(const char* work) { return numiko::PendingWork::describe().find(work) != std::string::npos; }
+}  // namespace
+
+// A downloaded book is written and parsed beside the frames: its store is
+// pending work until the outcome reaches the main thread, in a later frame.
+// The parsed book waits for the next read of the file, which takes it at once
+// instead of reading the file again (a book this long would be read on a
+// worker); one who only looks leaves it. Written over since, the file is read
+// again. A store with no chapter list after it keeps nothing. A path out of
+// the writable folder is refused, in a later frame too.
+TEST_F(BookFile, AStoredBookIsWrittenAndParsedBesideTheFramesAndKeptForItsNextRead)
+{
+    driver.run(cocos2d::CCScene::create());
+    cocos2d::CCNode* owner = driver.scene();
+    const std::string path = "syllabus_3/book_12.json";
+    Json::Value doc;
+    doc["status"] = "1";
+    doc["chapters"][0]["chapter_name"] = "Adding";
+    doc["notes"] = std::string(BookStore::kReadAtOnceBytes + 1, 'n');
+    auto text = std::make_shared<const std::string>(Json::FastWriter().write(doc));
+
+    struct Stored {
+        bool called = false, written = false;
+        std::string chapter;
+    };
+    auto store = [&](const std::string& where, bool hold = true) {
+        auto stored = std::make_shared<Stored>();
+        BookStore::storeThen(
+            text, where, nullptr,
+            [stored](bool written, const Json::Value& book) {
+                stored->called = true;
+                stored->written = written;
+                stored->chapter = jsonText(BookDocument::chapterAt(book, 1)["chapter_name"]);
+            },
+            hold);
+        EXPECT_FALSE(stored->called) << where << ": stored in the frame it was asked for";
+        EXPECT_TRUE(pending("book store")) << where << ": pending: " << numiko::PendingWork::describe();
+        EXPECT_TRUE(books::stepUntil(driver, [&] { return stored->called; })) << where;
+        EXPECT_FALSE(pending("book store")) << where;
+        return *stored;
+    };
+    struct Read {
+        bool called = false;
+        BookDocument::LoadResult result = BookDocument::LoadResult::Missing;
+        std::string chapter;
+    };
+    auto read = [&](BookStore::Use use, Read& into) {
+        BookStore::readThen(
+            path, owner,
+            [&into](BookDocument::LoadResult result, Json::Value& book, const std::string&) {
+                into.called = true;
+                into.result = result;
+                into.chapter = jsonText(BookDocument::chapterAt(book, 1)["chapter_name"]);
+            },
+            use);
+    };
+
+    const Stored first = store(path);
+    EXPECT_TRUE(first.written);
+    EXPECT_EQ(first.chapter, "Adding") << "the parsed book was not handed over";
+    EXPECT_TRUE(books::readBytes(driver.dataDir() + path) == *text) << "the file is not the text stored";
+    EXPECT_TRUE(BookStore::holdsStoredBook(path));
+
+    Read looked, taken, again;
+    read(BookStore::Use::Look, looked);
+    EXPECT_TRUE(looked.called && looked.chapter == "Adding") << "the kept book was not looked at at once";
+    EXPECT_TRUE(BookStore::holdsStoredBook(path)) << "a look took the book";
+    read(BookStore::Use::Take, taken);
+    EXPECT_TRUE(taken.called && taken.chapter == "Adding") << "the kept book was not taken at once";
+    EXPECT_FALSE(BookStore::holdsStoredBook(path));
+    read(BookStore::Use::Take, again);
+    EXPECT_FALSE(again.called) << "a long book was read in the frame it was asked for";
+    EXPECT_TRUE(pending("book reader")) << numiko::PendingWork::describe();
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return again.called; }));
+    EXPECT_EQ(again.result, BookDocument::LoadResult::Loaded);
+    EXPECT_EQ(again.chapter, "Adding");
+
+    // Written over after the store: the file as it is now is read.
+    store(path);
+    doc["chapters"][0]["chapter_name"] = "Taking away";
+    std::ofstream(driver.dataDir() + path, std::ios::trunc) << Json::FastWriter().write(doc);
+    Read changed;
+    read(BookStore::Use::Take, changed);
+    ASSERT_TRUE(books::stepUntil(driver, [&] { return changed.called; }));
+    EXPECT_EQ(changed.chapter, "Taking away") << "the book kept from before the change was read";
+    EXPECT_FALSE(BookStore::holdsStoredBook(path));
+
+    const Stored notKept = store(path, false);
+    EXPECT_TRUE(notKept.written && notKept.chapter == "Adding") << "the parsed book was not handed over";
+    EXPECT_FALSE(BookStore::holdsStoredBook(path)) << "a book no chapter list asks for was kept";
+
+    const Stored outside = store("../book_12.json");
+    EXPECT_FALSE(outside.written);
+    EXPECT_FALSE(books::fileExists(driver.dataDir() + "../book_12.json"));
 }

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "app/LanguagePack.h"
+#include "base/PendingWork.h"
 #include "app/MEMessageBox.h"
 #include "learning/BookDocument.h"
 #include "learning/BookSelection.h"
@@ -271,6 +272,36 @@ TEST_F(BookDownload, TeacherFailureRecordNamesTheTeacherBookFile)
     isTeacherEdition = false;
 }
 
+// A downloaded book of megabytes is written and parsed beside the frames:
+// its store is work the frames go on beside, and the chapter list that opens
+// shows the book as it was stored.
+TEST_F(BookDownload, ADownloadedBookIsStoredBesideTheFrames)
+{
+    Json::Value book;
+    ASSERT_TRUE(parseJsonText(books::readBytes(NUMIKO_SOURCE_DIR "/tools/standin/content/books/book_101.json"), book));
+    book["status"] = "1";
+    book["notes"] = std::string(3 << 20, 'n');
+    const std::string text = Json::FastWriter().write(book);
+    server->faults().replaceReply("/get_book_content", text, 200, 1);
+    ASSERT_NE(openBooks(), nullptr);
+    ASSERT_TRUE(driver.tap(item(0)));
+    bool storedBesideFrames = false;
+    ASSERT_TRUE(books::stepUntil(
+        driver,
+        [&] {
+            storedBesideFrames |= numiko::PendingWork::describe().find("book store") != std::string::npos;
+            return books::runningLayer<ChapterScene>(driver) != nullptr;
+        },
+        30.f))
+        << "the chapter list did not open";
+    EXPECT_TRUE(storedBesideFrames) << "no frame ran while the book was stored";
+    EXPECT_TRUE(books::readBytes(driver.dataDir() + "syllabus_1/book_101.json") == text)
+        << "the stored book is not the reply as received";
+    ASSERT_TRUE(reachedChapterList());
+    ChapterScene* chapters = books::runningLayer<ChapterScene>(driver);
+    EXPECT_EQ(chapters->getChapterEntries().size(), book["chapters"].size());
+}
+
 TEST_F(BookDownload, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
 {
     server->faults().statusZero("/get_book_content", "Not today", 1);
@@ -284,11 +315,15 @@ TEST_F(BookDownload, AfterARefusalASuccessfulDownloadDropsItsBarAtOnce)
     driver.advance(2);
     ASSERT_FALSE(books::showsText(driver, "Not today")) << "the message box did not close";
     ASSERT_TRUE(driver.tap(item(0)));
+    // The bar goes once the book is stored, before the pause ends and the
+    // screen leaves (the layer is kept to be looked at until then).
+    layer->retain();
     ASSERT_TRUE(books::stepUntil(
-        driver, [&] { return BookDocument::exists("syllabus_1/book_101.json"); }, 15.f));
-    driver.advance(1);
+        driver, [&] { return !layer->getChildByTag(BookSelection::kProgressBarTag) || !layer->isRunning(); }, 15.f));
+    EXPECT_TRUE(BookDocument::exists("syllabus_1/book_101.json"));
     EXPECT_EQ(layer->getChildByTag(BookSelection::kProgressBarTag), nullptr)
         << "the bar stayed for the pause after a refusal";
+    layer->release();
     EXPECT_TRUE(reachedChapterList());
 }
 

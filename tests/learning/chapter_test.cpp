@@ -4,6 +4,8 @@
 
 #include "app/LanguagePack.h"
 #include "app/MEMessageBox.h"
+#include "base/PendingWork.h"
+#include "learning/BookStore.h"
 #include "../support/DeliveredReply.h"
 
 using namespace cocos2d;
@@ -267,6 +269,36 @@ TEST_F(ChapterTest, ARefreshedBookIsReadBesideTheFrames)
     EXPECT_FALSE(messageShown("=This book is being edited")) << "read in the reply's frame";
     EXPECT_TRUE(screens::stepUntil(
         driver, [&] { return messageShown("=This book is being edited"); }, 20.f));
+}
+
+// A stored book too long to read at once (a service may send tens of
+// megabytes) is read and parsed beside the frames: the list shows the
+// waiting indicator meanwhile and its chapters once the book is there. A
+// short one is read at once, as it always was.
+TEST_F(ChapterTest, ALongBookIsReadBesideTheFramesAndAShortOneAtOnce)
+{
+    struct Case {
+        const char* what;
+        size_t notes;
+        bool atOnce;
+    };
+    for (const Case& c : {Case{"short", 0, true}, Case{"long", BookStore::kReadAtOnceBytes, false}}) {
+        Json::Value doc = screens::book(7);
+        if (c.notes) doc["notes"] = std::string(c.notes, 'n');
+        writeBook(doc);
+        ChapterScene* chapters = open();
+        ASSERT_NE(chapters, nullptr);
+        const bool reading = numiko::PendingWork::describe().find("book reader") != std::string::npos;
+        EXPECT_EQ(chapters->getPageCount() == 2, c.atOnce)
+            << c.what << ": " << chapters->getPageCount() << " pages in the frame the list opened";
+        EXPECT_EQ(reading, !c.atOnce) << c.what << ": pending " << numiko::PendingWork::describe();
+        EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagWaiting) != nullptr, !c.atOnce) << c.what;
+        ASSERT_TRUE(screens::stepUntil(
+            driver, [&] { return chapters->getPageCount() == 2; }, 20.f))
+            << c.what << ": the chapters never came";
+        EXPECT_EQ(chapters->getChapterEntries().size(), 7u) << c.what;
+        EXPECT_EQ(chapters->getChildByTag(ChapterScene::kTagWaiting), nullptr) << c.what;
+    }
 }
 
 // Before: a downloaded icon (stored masked as ".bin") failed the screen's own

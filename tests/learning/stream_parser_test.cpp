@@ -1,6 +1,7 @@
 // The "/loadfiles" stream parser, fed in blocks of every size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -150,4 +151,58 @@ TEST(StreamParser, ResetStartsANewStream)
     EXPECT_EQ(got.names, std::vector<std::string>{"7654321.png"});
     EXPECT_EQ(parser.doneCount(), 1);
     EXPECT_EQ(parser.buffered(), kEnd.size());
+}
+
+// A stream holds at most one file and one header at a time: a file longer
+// than kMostFileBytes stops it as soon as its header says so, before any of
+// its bytes are held, and so does a header (or what follows the end mark)
+// that grows past kMostHeaderBytes while its end is awaited. A file of
+// exactly the bound and a long header below it arrive.
+TEST(StreamParser, FilesAndHeadersPastTheirBoundsStopTheStream)
+{
+    const size_t most = ImageStreamParser::kMostFileBytes;
+    const std::string header = "File:1234567.png\nPath:/x\nContent-Length: ";
+    const std::string longPath(ImageStreamParser::kMostHeaderBytes - 100, 'p');
+    const std::string beyond(ImageStreamParser::kMostHeaderBytes + 10, '7');
+    struct Case {
+        const char* what;
+        std::string stream;
+        bool ok;
+        int done;
+    };
+    const std::vector<Case> cases = {
+        {"a file of the bound", "Total:1\n\n" + fileSection("1234567.png", std::string(most, 'b')) + kEnd, true, 1},
+        {"a long header", "Total:1\n\nFile:7654321.png\nPath:/" + longPath + "\nContent-Length: 2\r\n\r\nxy" + kEnd,
+         true, 1},
+        {"a file one byte longer, its bytes never sent", "Total:1\n\n" + header + std::to_string(most + 1) + "\r\n\r\n",
+         false, 0},
+        {"a file of 10 GB", "Total:1\n\n" + header + "10000000000\r\n\r\n" + beyond, false, 0},
+        {"a header without end", "Total:1\n\n" + header + beyond, false, 0},
+        {"no header at all", "Total:1\n\n" + beyond, false, 0},
+        {"bytes without end after the end mark", "Total:0\n\n" + kEnd + beyond, false, 0},
+    };
+    for (const Case& c : cases) {
+        for (size_t block : {size_t(1000), size_t(16384), c.stream.size()}) {
+            Received got;
+            size_t held = 0;
+            ImageStreamParser parser([&](const std::string& name, std::string bytes) {
+                got.names.push_back(name);
+                got.bytes[name] = std::move(bytes);
+            });
+            bool ok = true;
+            for (size_t at = 0; at < c.stream.size() && ok; at += block) {
+                ok = parser.feed(c.stream.data() + at, std::min(block, c.stream.size() - at));
+                held = std::max(held, parser.buffered());
+            }
+            EXPECT_EQ(ok, c.ok) << c.what << ", block " << block;
+            EXPECT_EQ(parser.doneCount(), c.done) << c.what << ", block " << block;
+            if (!c.ok) {
+                EXPECT_TRUE(got.names.empty()) << c.what << ": a file was handed on";
+            }
+            if (block < c.stream.size()) {
+                EXPECT_LE(held, std::max(most, ImageStreamParser::kMostHeaderBytes) + block)
+                    << c.what << ", block " << block << ": held " << held << " bytes";
+            }
+        }
+    }
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -126,6 +128,85 @@ public:
 private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+// A web server on 127.0.0.1 that answers every request with the bytes the
+// test wrote, header and all, so the header may lie about the body or leave
+// its length out. It closes the connection after them, or holds it open
+// until the client lets go.
+class ScriptedReplyServer {
+public:
+    ScriptedReplyServer()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(listener_, 4);
+        socklen_t len = sizeof addr;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ScriptedReplyServer()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    ScriptedReplyServer(const ScriptedReplyServer&) = delete;
+    ScriptedReplyServer& operator=(const ScriptedReplyServer&) = delete;
+
+    // What the next connections get. Call while no request is under way.
+    void answerWith(std::string bytes, bool holdOpen)
+    {
+        reply_ = std::move(bytes);
+        holdOpen_ = holdOpen;
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/reply"; }
+
+private:
+    // Waits up to 50 ms for the socket to be readable; false when the server stops.
+    bool readable(int fd)
+    {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_)
+            if (poll(&p, 1, 50) > 0) return true;
+        return false;
+    }
+    void serve()
+    {
+        while (readable(listener_)) {
+            const int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) continue;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos && readable(fd)) {
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request.append(buffer, size_t(n));
+            }
+            for (size_t sent = 0; sent < reply_.size();) {
+                const ssize_t n = ::send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += size_t(n);
+            }
+            // Held open: until the client closes its end.
+            while (holdOpen_ && readable(fd) && recv(fd, buffer, sizeof buffer, 0) > 0) {
+            }
+            close(fd);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::string reply_;
+    bool holdOpen_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 class HttpClientTest : public ::testing::Test {
@@ -339,6 +420,91 @@ TEST_F(HttpClientTest, ALongBodyLivesInAMappingOfItsOwn)
         EXPECT_EQ(mappedbytes::liveMappings(), before) << c.name << ": the mapping outlived its response";
         receiver->release();
     }
+}
+
+// Every request carries the longest reply it takes. A reply past it fails as
+// a failed transfer does, with nothing of it handed on, however its header
+// gives its length: saying more (refused before the body comes: the server
+// holds the body back and the connection open, and the client does not wait
+// for it), saying less than a chunked body brings, or saying nothing. A reply
+// of exactly the bound arrives whole, in each of those forms.
+TEST_F(HttpClientTest, AReplyLongerThanItsRequestsBoundFails)
+{
+    const size_t bound = 300000;
+    auto body = [](size_t bytes) {
+        std::string text(bytes, ' ');
+        for (size_t i = 0; i < bytes; ++i) text[i] = static_cast<char>('a' + i % 26);
+        return text;
+    };
+    auto chunked = [](const std::string& text, const std::string& extraHeader) {
+        std::string reply = "HTTP/1.1 200 OK\r\n" + extraHeader +
+                            "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        const size_t chunk = 16384;
+        for (size_t at = 0; at < text.size(); at += chunk) {
+            const std::string piece = text.substr(at, chunk);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            reply += size + piece + "\r\n";
+        }
+        return reply + "0\r\n\r\n";
+    };
+    auto withLength = [](const std::string& text, size_t length) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n" + text;
+    };
+    const std::string whole = body(bound), over = body(bound + 1);
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool holdOpen;
+        bool arrives;
+    };
+    const std::vector<Case> cases = {
+        {"Content-Length of the bound", withLength(whole, bound), false, true},
+        {"no Content-Length, the bound", "HTTP/1.0 200 OK\r\n\r\n" + whole, false, true},
+        {"chunked, the bound", chunked(whole, ""), false, true},
+        {"Content-Length one byte over, body held back", withLength("", bound + 1), true, false},
+        {"Content-Length of 10 GB, body held back", withLength("", 10000000000ull), true, false},
+        {"no Content-Length, one byte over", "HTTP/1.0 200 OK\r\n\r\n" + over, false, false},
+        {"chunked, one byte over", chunked(over, ""), false, false},
+        {"chunked, four times the bound, Content-Length says 10", chunked(body(4 * bound), "Content-Length: 10\r\n"),
+         false, false},
+    };
+    ScriptedReplyServer scripted;
+    for (const Case& c : cases) {
+        scripted.answerWith(c.reply, c.holdOpen);
+        auto* receiver = new Receiver();
+        auto* request = new CCHttpRequest();
+        request->setUrl(scripted.url().c_str());
+        request->setRequestType(CCHttpRequest::kHttpGet);
+        request->setTag(c.name);
+        request->setMaxReplyBytes(bound);
+        request->setResponseCallback(receiver, httpresponse_selector(Receiver::onReply));
+        CCHttpClient::getInstance()->send(request);
+        request->release();
+        ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); }))
+            << c.name << ": no reply (a body held back must not be waited for)";
+        const Reply& r = receiver->replies.front();
+        EXPECT_EQ(r.ok, c.arrives) << c.name << ": error \"" << r.error << "\", " << r.body.size() << " bytes";
+        if (c.arrives) {
+            EXPECT_TRUE(r.body == whole) << c.name << ": " << r.body.size() << " bytes, not the " << bound << " sent";
+        } else {
+            EXPECT_EQ(r.body.size(), 0u) << c.name << ": bytes of a refused reply were handed on";
+            EXPECT_NE(r.error.find("longer than " + std::to_string(bound) + " bytes"), std::string::npos)
+                << c.name << ": the failure says \"" << r.error << "\"";
+        }
+        receiver->release();
+    }
+
+    // A request that says nothing takes a reply of a few megabytes, and the
+    // client goes on after the refusals.
+    const std::string megabytes = body(3u << 20);
+    server_->faults().replaceReply("/get_books", megabytes, 200, 1);
+    auto* receiver = new Receiver();
+    send(base_ + "/get_books", "default bound", receiver);
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->replies.empty(); }));
+    EXPECT_TRUE(receiver->replies.front().ok) << receiver->replies.front().error;
+    EXPECT_EQ(receiver->replies.front().body.size(), megabytes.size());
+    receiver->release();
 }
 
 TEST_F(HttpClientTest, PercentEncodedValuesArriveIntact)
