@@ -20,6 +20,11 @@ void register_cocos2dx_js_extensions(JSContext* cx, JS::HandleObject global);
 void jsb_register_system(JSContext* cx, JS::HandleObject global);
 // XMLHttpRequest over the engine's HTTP client.
 void register_jsb_xmlhttprequest(JSContext* cx, JS::HandleObject global);
+// The longest reply a script's request takes. A reply becomes one script
+// string on the main thread, inside the scripts' bounded heap: a page's data
+// is kilobytes, and 4 MiB is made into text within a frame. A longer reply
+// fails like a request that got no reply.
+constexpr size_t kScriptReplyMaxBytes = size_t(4) << 20;
 // The origins (scheme, host and port of each base address) scripts'
 // requests may reach; any other fails like a network error. None until set.
 void jsb_set_request_origins(const std::vector<std::string>& bases);

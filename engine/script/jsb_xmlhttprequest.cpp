@@ -161,6 +161,12 @@ void MinXmlHttpRequest::onResponse(CCHttpClient*, CCHttpResponse* response)
 {
     if (!isCurrent(response->getHttpRequest()->getTag())) return;  // aborted, sent again, or its runtime is gone
     m_responseHeaders.clear();
+    // No reply at all: no connection, or one refused for its length (whose
+    // header and body are not handed on).
+    if (!response->isSucceed() && response->getResponseHeader()->empty()) {
+        finish(0, "", nullptr, 0);
+        return;
+    }
     std::string statusText;
     const std::vector<char>* raw = response->getResponseHeader();
     std::string headerText(raw->begin(), raw->end());
@@ -413,6 +419,7 @@ bool xhr_send(JSContext* cx, unsigned argc, JS::Value* vp)
         request->setRequestType(CCHttpRequest::kHttpDelete);
     if (!body.empty()) request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
     request->setHeaders(xhr->m_requestHeaders);
+    request->setMaxReplyBytes(kScriptReplyMaxBytes);
     request->setTag(std::to_string(xhr->m_sendId).c_str());
     request->setResponseCallback(xhr, httpresponse_selector(MinXmlHttpRequest::onResponse));
     xhr->m_keepAlive = std::make_unique<JS::PersistentRootedObject>(cx, obj);

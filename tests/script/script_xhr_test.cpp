@@ -69,7 +69,9 @@ private:
             if (data.size() >= bodyStart + need) break;
         }
         m_request = data;
-        send(client, m_reply.data(), m_reply.size(), 0);
+        // A client that stops reading (a reply refused for its length) is no
+        // signal to this process.
+        send(client, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
         close(client);
     }
 
@@ -152,6 +154,42 @@ TEST_F(XhrTest, RefusedConnectionFiresOnErrorWithStatusZero)
               "1");
     EXPECT_TRUE(waitForLog("Data from js: failed 0 4")) << logText();
     close(dead);
+}
+
+// A script's request takes a reply up to its bound, whole; a longer one, said
+// so by its header or not, fails like a request that got no reply, and the
+// log says why.
+TEST_F(XhrTest, AReplyLongerThanAScriptsBoundFailsLikeNoReply)
+{
+    struct Case {
+        const char* name;
+        size_t length;
+        bool sayLength;
+        const char* expected;
+    } cases[] = {
+        {"at the bound", kScriptReplyMaxBytes, true, "loaded 200 4194304"},
+        {"a byte over, said by its header", kScriptReplyMaxBytes + 1, true, "failed 0 4 0"},
+        {"a byte over, without a length", kScriptReplyMaxBytes + 1, false, "failed 0 4 0"},
+    };
+    for (const Case& c : cases) {
+        std::string reply = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (c.sayLength) reply += "Content-Length: " + std::to_string(c.length) + "\r\n";
+        reply += "\r\n" + std::string(c.length, 'x');
+        OneShotServer server(reply);
+        allow(server.port());
+        driver->clearLog();
+        ASSERT_EQ(eval("var xhr = new XMLHttpRequest();"
+                       "xhr.onload = function () { __sendDataToCpp('loaded ' + xhr.status + ' ' +"
+                       "  xhr.responseText.length); };"
+                       "xhr.onerror = function () { __sendDataToCpp('failed ' + xhr.status + ' ' + xhr.readyState +"
+                       "  ' ' + xhr.responseText.length); };"
+                       "xhr.open('GET', 'http://127.0.0.1:" +
+                       std::to_string(server.port()) + "/long'); xhr.send(); 1"),
+                  "1")
+            << c.name;
+        EXPECT_TRUE(waitForLog(std::string("Data from js: ") + c.expected)) << c.name << "\n" << logText();
+        EXPECT_EQ(logHas("refused"), c.length > kScriptReplyMaxBytes) << c.name << "\n" << logText();
+    }
 }
 
 TEST_F(XhrTest, BadUseIsAScriptErrorAndAResetDropsPendingReplies)
