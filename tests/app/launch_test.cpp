@@ -17,6 +17,7 @@
 #include "database/DBService.h"
 #include "learning/PracticeState.h"
 #include "../support/PortLease.h"
+#include "../support/OlderDatabase.h"
 
 USING_NS_CC;
 
@@ -264,15 +265,7 @@ TEST_F(Launch, AnOlderDatabaseGetsItsNewIndicesAsTheProgramStarts)
         service.open();
         db::RecordSet rs(service.getHandle());
         ASSERT_TRUE(rs.query(
-            "CREATE TABLE syn_courseware(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,courseware_id INTEGER,"
-            "courseware_updated TEXT,book_id TEXT,courseware_icon TEXT,courseware_name TEXT,courseware_target TEXT,"
-            "courseware_type TEXT,courseware_level TEXT,courseware_note TEXT);"
-            "CREATE INDEX courseware_id_idx ON syn_courseware(courseware_id);"
-            "CREATE TABLE syn_assignment(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,assignment_id INTEGER,"
-            "assignment_updated TEXT,assignment_name TEXT,assignment_target TEXT,assignment_note TEXT,"
-            "assignment_type TEXT,assignment_timelimit TEXT,assignment_end_time TEXT,assignment_start_time TEXT,"
-            "assignment_submitted TEXT,assignment_taskid TEXT,assignment_themeid TEXT,overdue INTEGER);"
-            "CREATE INDEX assignment_id_idx ON syn_assignment(assignment_id);"
+            std::string(test_support::kListTablesBeforeTheirIndices) +
             "INSERT INTO syn_assignment(user_id, assignment_id, assignment_submitted, overdue) VALUES (5, 1, '0', "
             "0);"));
         service.close();

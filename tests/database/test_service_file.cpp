@@ -8,6 +8,7 @@
 #include "DbTestSupport.h"
 #include "database/Table.h"
 #include "database/sqlite.h"
+#include "../support/OlderDatabase.h"
 
 namespace {
 
@@ -141,15 +142,7 @@ TEST_F(ServiceFile, AFileFromBeforeTheListIndicesGetsThemOnFirstUse)
         service.open();
         db::RecordSet rs(service.getHandle());
         ASSERT_TRUE(rs.query(
-            "CREATE TABLE syn_courseware(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,courseware_id INTEGER,"
-            "courseware_updated TEXT,book_id TEXT,courseware_icon TEXT,courseware_name TEXT,courseware_target TEXT,"
-            "courseware_type TEXT,courseware_level TEXT,courseware_note TEXT);"
-            "CREATE INDEX courseware_id_idx ON syn_courseware(courseware_id);"
-            "CREATE TABLE syn_assignment(_ID INTEGER PRIMARY KEY AUTOINCREMENT,user_id INTEGER,assignment_id INTEGER,"
-            "assignment_updated TEXT,assignment_name TEXT,assignment_target TEXT,assignment_note TEXT,"
-            "assignment_type TEXT,assignment_timelimit TEXT,assignment_end_time TEXT,assignment_start_time TEXT,"
-            "assignment_submitted TEXT,assignment_taskid TEXT,assignment_themeid TEXT,overdue INTEGER);"
-            "CREATE INDEX assignment_id_idx ON syn_assignment(assignment_id);"
+            std::string(test_support::kListTablesBeforeTheirIndices) +
             "INSERT INTO syn_courseware(user_id, courseware_id, courseware_type, courseware_updated, courseware_name) "
             "VALUES (5, 1, 'courseware', '2026-12-01', 'Kept');"))
             << allLog();

@@ -27,6 +27,18 @@ protected:
     ScratchPad() : ProgramTest("pad") {}
 };
 
+// Mia signs in and opens the first question of the chapter "More choosing"
+// (question 1030101), whose toolbox holds the scratch pad.
+Script& reachTheFirstQuestionOfMoreChoosing(Script& s)
+{
+    return s.signIn("mia", "apple1")
+        .wait(150)
+        .tap(871, 544)  // chapter 3
+        .wait(40)
+        .tap(918, 496)  // its first practice
+        .wait(40);
+}
+
 TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
 {
     // Design points, origin bottom left (1366 × 768).
@@ -42,12 +54,7 @@ TEST_F(ScratchPad, DrawCalculateCloseAndFindTheDrawingAgain)
                seven = key(1.5f / 9, 15.f / 31), equals = key(7.5f / 9, 5.f / 31);
 
     Script s(shots);
-    s.signIn("mia", "apple1")
-        .wait(150)
-        .tap(871, 544)  // chapter 3
-        .wait(40)
-        .tap(918, 496)  // its first practice
-        .wait(40)
+    reachTheFirstQuestionOfMoreChoosing(s)
         .shot("01-question")
         .tap(toolbox, toolbox)
         .wait(20)
@@ -123,12 +130,7 @@ TEST_F(ScratchPad, PagesReportedOutOfMemoryKeepTheDrawingAroundAnErasedBand)
     const float toolbox = 56, draftX = 217, draftY = 58, barX = 40, barY = 42, closeX = 60, closeY = 720;
     const float eraserX = 60, eraserY = 652.8f - 35;  // the eraser key, under its top edge
     Script s(shots);
-    s.signIn("mia", "apple1")
-        .wait(150)
-        .tap(871, 544)  // chapter 3
-        .wait(40)
-        .tap(918, 496)  // its first practice
-        .wait(40)
+    reachTheFirstQuestionOfMoreChoosing(s)
         .tap(toolbox, toolbox)
         .wait(20)
         .tap(draftX, draftY)
