@@ -1,6 +1,7 @@
 #include "playhouse/PlayHouseGeometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -226,17 +227,21 @@ std::vector<int> settleStableEntry(Json::Value& room, int stableIndex, int limit
     // Shelves share the piece's id; ids 0 and 1 belong to no piece (a
     // missing id reads 0), as in storage.
     if (Json::Value* shelves = list(room, "surfaces"); shelves && id > 1) {
-        const int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
+        // Whole numbers, as the document holds them; a coordinate out of
+        // int's range (a document edited by hand) stops at its end.
+        auto shifted = [](double at, float by) {
+            const double v = std::trunc(at) + std::trunc(static_cast<double>(by));
+            if (!(v > INT_MIN)) return v < 0 ? INT_MIN : 0;
+            return v < INT_MAX ? static_cast<int>(v) : INT_MAX;
+        };
         for (Json::Value& s : *shelves) {
             if (!s.isObject() || docInt(s["id"]) != id) continue;
             Json::Value points(Json::arrayValue);
-            for (Json::ArrayIndex i = 0; i < 8; ++i)
-                points.append(static_cast<int>(docAt(s, "points", i)) + (i % 2 ? iy : ix));
+            for (Json::ArrayIndex i = 0; i < 8; ++i) points.append(shifted(docAt(s, "points", i), i % 2 ? dy : dx));
             s["points"] = points;
             if (s.isMember("line")) {
                 Json::Value line(Json::arrayValue);
-                for (Json::ArrayIndex i = 0; i < 4; ++i)
-                    line.append(static_cast<int>(docAt(s, "line", i)) + (i % 2 ? iy : ix));
+                for (Json::ArrayIndex i = 0; i < 4; ++i) line.append(shifted(docAt(s, "line", i), i % 2 ? dy : dx));
                 s["line"] = line;
             }
             s["height"] = std::trunc(docReal(s["height"])) + dy;

@@ -296,6 +296,21 @@ TEST(PlayHouseSettle, CarriedFurnitureTakesItsDoorsAndShelvesAlong)
     EXPECT_EQ(room["surfaces"][0]["points"][0].asInt(), 0) << "the id-less floor stays";
 }
 
+// A shelf whose coordinates a hand left beyond int's range moves with its
+// piece to the range's ends, as whole numbers; the others move as ever.
+TEST(PlayHouseSettle, ShelfCoordinatesOutOfRangeStopAtTheRangesEnds)
+{
+    Json::Value room = parseGeometry(R"({
+      "stableImgs": [ {"id": 300, "name": "cupboard.png", "pos": [300, 100]} ],
+      "surfaces": [ {"id": 300, "points": [4e16, -4e16, 1e308, -1e308, 205, 162, 2147483647, -2147483648],
+                     "line": [3e10, 1, 2, -3e10], "height": 5} ]
+    })");
+    settleStableEntry(room, 0, 0, {340.5f, 90.25f}, {300, 100});
+    EXPECT_EQ(room["surfaces"][0]["points"],
+              parseGeometry("[2147483647, -2147483648, 2147483647, -2147483648, 245, 153, 2147483647, -2147483648]"));
+    EXPECT_EQ(room["surfaces"][0]["line"], parseGeometry("[2147483647, -8, 42, -2147483648]"));
+}
+
 TEST(PlayHouseSave, MarkedEntriesLeaveTheDocument)
 {
     Json::Value room = parseGeometry(R"({
