@@ -43,6 +43,12 @@
 //   BM_ListFrames/19, 20 the book after a pupil's login answered with 20 MB
 //                        (below the book's bound: read, stored and listed)
 //                        and 200 MB (past it), in chapters of dense practices
+//   BM_ListFrames/21..23 replies just below their bounds made of nothing but
+//                        empty arrays, the text that takes the most memory
+//                        parsed: the book after a pupil's login (24 MiB), a
+//                        pupil's login (32 MiB) and her assignment list at the
+//                        start-up check (40 MiB); each is refused for holding
+//                        more values than any reply may
 //
 // "peak_mib" is the program's peak resident memory over the run (its VmHWM,
 // read while it runs).
@@ -157,6 +163,15 @@ std::string largeReply(const std::string& members, size_t bytes = 10 * 1024 * 10
         body += R"({"class_id":")" + std::to_string(i) + R"(","name":"Class )" + std::to_string(i) + R"("})";
     }
     return body + "]}";
+}
+
+// A reply of `members` and empty arrays, `bytes` long.
+std::string emptyArrays(const std::string& members, size_t bytes)
+{
+    std::string body = "{" + members + R"("more":[)";
+    body.reserve(bytes);
+    while (body.size() + 5 < bytes) body += "[],";
+    return body + "[]]}";
 }
 
 // A book of about `bytes` bytes: twelve chapters whose sections hold copies
@@ -348,12 +363,25 @@ void BM_ListFrames(benchmark::State& state)
         // A pupil signs in on the registration panel's "log in" side.
         for (int i = 0; i < 5; ++i) road.wait(i ? 28 : 5).tap(1229, 75);
         road.wait(50).tap(683, 154).wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1");
-        if (which == 5 || which == 10) {
-            server.faults().replaceReply("/get_assignments", assignmentReply());
+        if (which == 5 || which == 10 || which == 23) {
+            server.faults().replaceReply("/get_assignments",
+                                         which == 23 ? emptyArrays(R"("status":"1","assignments":[],)", (40u << 20) - 64)
+                                                     : assignmentReply());
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(3000);
             if (which == 10) askedAt += 150;
+        } else if (which == 22) {
+            const standin::Account mia = server.account("mia");
+            server.faults().replaceReply("/user_login",
+                                         emptyArrays(R"("status":"1","id":")" + mia.userId + R"(","key":")" + mia.key +
+                                                         R"(","book_id":"101","syllabus_id":"1",)" +
+                                                         R"("syllabus_name":"Numbers","firstname":"Mia",)",
+                                                     (32u << 20) - 64),
+                                         200, 1);
+            road.shot("before");
+            askedAt = road.current();
+            road.tap(539, 256).wait(600);
         } else if (which >= 15 && which <= 18) {
             const standin::Account mia = server.account("mia");
             const std::string account = R"("status":"1","id":")" + mia.userId +
@@ -368,10 +396,14 @@ void BM_ListFrames(benchmark::State& state)
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(600);
-        } else if (which == 19 || which == 20) {
+        } else if (which == 19 || which == 20 || which == 21) {
             const char* bookMB = std::getenv("NUMIKO_LIST_FRAMES_BOOK_MB");
             const size_t bytes = which == 20 ? 200u << 20 : bookMB ? size_t(std::atof(bookMB) * 1e6) : 20000000;
-            server.faults().replaceReply("/get_book_content", denseBook(bytes), 200, 1);
+            server.faults().replaceReply(
+                "/get_book_content",
+                which == 21 ? emptyArrays(R"("status":"1","book_name":"Counting to 20","chapters":[],)", (24u << 20) - 64)
+                            : denseBook(bytes),
+                200, 1);
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(1000);
@@ -498,6 +530,6 @@ void BM_ListFrames(benchmark::State& state)
     server.stop();
     fs::remove_all(root);
 }
-BENCHMARK(BM_ListFrames)->DenseRange(0, 20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ListFrames)->DenseRange(0, 23)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

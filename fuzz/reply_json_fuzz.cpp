@@ -23,6 +23,14 @@ void walk(const Json::Value& v, int depth)
         for (int i = 0; i < jsonCount(v); ++i) walk(jsonElement(v, i), depth + 1);
     }
 }
+
+// Every value of the document, itself included.
+size_t valuesIn(const Json::Value& v)
+{
+    size_t values = 1;
+    for (const Json::Value& member : v) values += valuesIn(member);
+    return values;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,5 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!parsed) FUZZ_CHECK(status == 0, "status %d of a body that does not parse", status);
     (void)valid;
     if (parsed) walk(value, 0);
+    // The count that refuses dense texts before parsing never counts fewer
+    // values than the parser makes, whatever strings or comments hide.
+    if (parsed) {
+        const size_t made = valuesIn(value);
+        const size_t counted = cocos2d::jsonValuesAtMost(bytes, bytes + size, size + 1);
+        FUZZ_CHECK(counted >= made, "%zu values counted, %zu parsed", counted, made);
+    }
     return 0;
 }

@@ -15,6 +15,7 @@ namespace {
 const size_t kReaderDepth = 1000;
 // A row of the page lies two containers deep (the reply, its "drawings").
 const size_t kRowDepth = 2;
+const size_t kMostValues = PaintingListPage::kMostValues;
 
 enum class Token {
     ObjectBegin,
@@ -219,8 +220,16 @@ public:
         reader_.reset(builder.newCharReader());
     }
 
-    bool read(const char* begin, const char* end, Json::Value& out)
+    // Reads the value if it holds no more than `valuesLeft` values, which
+    // then counts them off.
+    bool read(const char* begin, const char* end, Json::Value& out, size_t& valuesLeft)
     {
+        const size_t values = cocos2d::jsonValuesAtMost(begin, end, valuesLeft);
+        if (values > valuesLeft) {
+            out = Json::Value();
+            return false;
+        }
+        valuesLeft -= values;
         try {
             if (reader_->parse(begin, end, &out, nullptr)) return true;
         } catch (const std::exception&) {
@@ -275,6 +284,16 @@ void PaintingListPage::keep(Json::Value& element)
 bool PaintingListPage::read(const char* begin, const char* end, size_t mostRows)
 {
     end_ = end;
+    if (readWhole(begin, end, mostRows)) return true;
+    // No answer: nothing of it is kept, and nothing is left to read.
+    reply_ = Json::Value();
+    rows_.clear();
+    resumeAt_ = nullptr;
+    return false;
+}
+
+bool PaintingListPage::readWhole(const char* begin, const char* end, size_t mostRows)
+{
     resumeAt_ = nullptr;
     reply_ = Json::Value();
     rows_.clear();
@@ -285,6 +304,7 @@ bool PaintingListPage::read(const char* begin, const char* end, size_t mostRows)
     // without a comma); the text of every member but the rows is kept for
     // the reader.
     PieceReader pieces;
+    size_t valuesLeft = kMostValues;
     Tokens tokens(begin, end);
     const char* start = nullptr;
     tokens.next(start);
@@ -307,20 +327,29 @@ bool PaintingListPage::read(const char* begin, const char* end, size_t mostRows)
         if (isRows && token == Token::ArrayBegin) {
             rest.append(copiedFrom, tokens.at());
             // The rows as the reader's array reading goes over them; each is
-            // read by itself, kept while fewer than mostRows are, and let go
-            // otherwise.
-            for (size_t index = 0;; ++index) {
+            // read by itself, kept while fewer than mostRows are and their
+            // values fit the allowance; from the first that does not, each
+            // is only checked and let go, and the next reading begins there.
+            bool keeping = true;
+            for (;;) {
                 tokens.skipSpaces();
                 if (!tokens.atEnd() && *tokens.at() == ']') {
                     tokens.next(start);
                     break;
                 }
-                if (index == mostRows) resumeAt_ = tokens.at();
+                const char* rowAt = tokens.at();
                 const Token first = tokens.nextAfterComments(start);
                 if (!tokens.skipRest(first)) return false;
+                if (keeping && (rows_.size() == mostRows ||
+                                cocos2d::jsonValuesAtMost(start, tokens.at(), valuesLeft) > valuesLeft)) {
+                    keeping = false;
+                    resumeAt_ = rowAt;
+                }
                 Json::Value element;
-                if (!pieces.read(start, tokens.at(), element)) return false;
-                if (index < mostRows) keep(element);
+                // A row let go at once may take the whole allowance by itself.
+                size_t rowValues = kMostValues;
+                if (!pieces.read(start, tokens.at(), element, keeping ? valuesLeft : rowValues)) return false;
+                if (keeping) keep(element);
                 const Token separator = tokens.nextAfterComments(start);
                 if (separator == Token::ArrayEnd) break;
                 if (separator != Token::ArraySeparator) return false;
@@ -336,13 +365,7 @@ bool PaintingListPage::read(const char* begin, const char* end, size_t mostRows)
     }
     // What follows the reply is not read, as the reader does not read it.
     rest.append(copiedFrom, tokens.at());
-    if (!cocos2d::parseJsonText(rest, reply_) || !reply_.isObject()) {
-        reply_ = Json::Value();
-        rows_.clear();
-        resumeAt_ = nullptr;
-        return false;
-    }
-    return true;
+    return cocos2d::parseJsonText(rest, reply_, nullptr, valuesLeft) && reply_.isObject();
 }
 
 bool PaintingListPage::readMore(size_t mostRows)
@@ -351,20 +374,28 @@ bool PaintingListPage::readMore(size_t mostRows)
     if (!resumeAt_) return false;
     // The page was read whole once: its rows are JSON.
     PieceReader pieces;
+    size_t valuesLeft = kMostValues;
     Tokens tokens(resumeAt_, end_);
     resumeAt_ = nullptr;
     const char* start = nullptr;
     for (size_t index = 0;; ++index) {
         tokens.skipSpaces();
         if (!tokens.atEnd() && *tokens.at() == ']') break;
+        const char* rowAt = tokens.at();
         if (index == mostRows) {
-            resumeAt_ = tokens.at();
+            resumeAt_ = rowAt;
             break;
         }
         const Token first = tokens.nextAfterComments(start);
         if (!tokens.skipRest(first)) break;
+        // Rows whose values would pass the allowance wait for the next
+        // reading (each fits one by itself: the whole reading checked it).
+        if (!rows_.empty() && cocos2d::jsonValuesAtMost(start, tokens.at(), valuesLeft) > valuesLeft) {
+            resumeAt_ = rowAt;
+            break;
+        }
         Json::Value element;
-        if (!pieces.read(start, tokens.at(), element)) break;
+        if (!pieces.read(start, tokens.at(), element, valuesLeft)) break;
         keep(element);
         if (tokens.nextAfterComments(start) != Token::ArraySeparator) break;
     }

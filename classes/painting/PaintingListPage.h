@@ -18,6 +18,14 @@
 
 class PaintingListPage {
 public:
+    // The most values the rows kept by one reading and the rest of the reply
+    // may hold together, and any one row: parsed, a value takes up to 160
+    // bytes, and the page's bytes (up to its 150 MB bound) stay held while it
+    // is read. Ten thousand real rows hold about 150,000. Rows whose values
+    // would pass it wait for the next reading; a row or a reply holding more
+    // by itself makes the page no answer.
+    static constexpr size_t kMostValues = 1000000;
+
     struct Row {
         // The element of "drawings" as the page gives it, without a "data"
         // text longer than any painting (PaintingData::kLongestText).
@@ -45,6 +53,8 @@ public:
     std::vector<Row>& rows() { return rows_; }
 
 private:
+    // read's work; on false read lets go of what it kept.
+    bool readWhole(const char* begin, const char* end, size_t mostRows);
     // Keeps the row, its overlong data dropped.
     void keep(Json::Value& element);
 

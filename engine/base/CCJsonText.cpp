@@ -9,18 +9,66 @@
 
 namespace cocos2d {
 
-bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors)
+size_t jsonValuesAtMost(const char* p, const char* end, size_t stopAbove)
 {
-    return parseJsonText(text.data(), text.data() + text.size(), out, errors);
+    if (!p || !end || end <= p) return 1;
+    size_t values = 1;
+    while (p < end) {
+        switch (*p++) {
+        case '"':
+            // A string's brackets and commas are text; an escape takes the
+            // character after it, a quote among them too.
+            while (p < end) {
+                const char c = *p++;
+                if (c == '\\') {
+                    if (p < end) ++p;
+                } else if (c == '"') {
+                    break;
+                }
+            }
+            break;
+        case '/':
+            // Comments as the reader skips them: a quote in one opens no
+            // string that could hide the values after it.
+            if (p < end && *p == '*') {
+                ++p;
+                while (p < end && !(p[0] == '*' && p + 1 < end && p[1] == '/')) ++p;
+                p = p < end ? p + 2 : end;
+            } else if (p < end && *p == '/') {
+                while (p < end && *p != '\n' && *p != '\r') ++p;
+            }
+            break;
+        case ',':
+        case '[':
+        case '{':
+            if (++values > stopAbove) return values;
+            break;
+        default:
+            break;
+        }
+    }
+    return values;
 }
 
-bool parseJsonText(const char* begin, const char* end, Json::Value& out, std::string* errors)
+bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors, size_t mostValues)
+{
+    return parseJsonText(text.data(), text.data() + text.size(), out, errors, mostValues);
+}
+
+bool parseJsonText(const char* begin, const char* end, Json::Value& out, std::string* errors, size_t mostValues)
 {
     if (!begin || !end || end < begin) begin = end = "";
+    std::string messages;
+    if (jsonValuesAtMost(begin, end, mostValues) > mostValues) {
+        // Refused before parsing: parsed, such a text would take many times
+        // its length in memory.
+        if (errors) *errors = "the text holds more than " + std::to_string(mostValues) + " values";
+        out = Json::Value();
+        return false;
+    }
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string messages;
     try {
         if (reader->parse(begin, end, &out, &messages)) return true;
     } catch (const std::exception& e) {

@@ -7,17 +7,35 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 
 namespace cocos2d {
 
-// Parses `text` into `out`. False (and `out` null) when the text is not JSON
-// or the parser gives up on it, for example on nesting deeper than it allows.
-// `errors` (when given) gets the parser's message.
-bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors = nullptr);
+// The most values a text from outside may hold. Parsed, a value takes 90 to
+// 160 bytes (an empty array or object the most), whatever its length in the
+// text: 24 MB of "[0,0,0,..." would take 1.2 GB. Two million values are about
+// 300 MB at worst; a school's list of 5,000 coursewares of 25 questions holds
+// under 900,000.
+constexpr size_t kMostJsonValues = 2000000;
+
+// At least as many values as the JSON text from `begin` to `end` holds as the
+// reader reads it (every container and every separator outside strings and
+// comments starts one, the top value one more; an empty container counts
+// two), counted no further than past `stopAbove`. Cheap beside parsing: one
+// pass, nothing allocated.
+size_t jsonValuesAtMost(const char* begin, const char* end, size_t stopAbove = kMostJsonValues);
+
+// Parses `text` into `out`. False (and `out` null) when the text is not JSON,
+// when it holds more than `mostValues` values (see jsonValuesAtMost; looked at
+// before anything is parsed), or the parser gives up on it, for example on
+// nesting deeper than it allows. `errors` (when given) gets the reason.
+bool parseJsonText(const std::string& text, Json::Value& out, std::string* errors = nullptr,
+                   size_t mostValues = kMostJsonValues);
 // The same for the bytes from `begin` to `end` (a reply's body as it came,
 // without a copy of it as text).
-bool parseJsonText(const char* begin, const char* end, Json::Value& out, std::string* errors = nullptr);
+bool parseJsonText(const char* begin, const char* end, Json::Value& out, std::string* errors = nullptr,
+                   size_t mostValues = kMostJsonValues);
 
 // A JSON number as int: integers inside int's range as they are, finite reals
 // inside it cut towards zero; anything else (out of range, not a number)

@@ -159,6 +159,11 @@ bool decodePngWithLibpng(SDL_RWops* src, bool* isPng, bool* hasAlpha, CCImage::P
     const png_uint_32 height = png_get_image_height(png, info);
     if (width > 0x7fffffff || height > 0x7fffffff || png_get_rowbytes(png, info) != (png_size_t)width * 4)
         png_error(png, "unexpected layout");
+    if (!CCImage::isDecodableSize(width, height)) {
+        CCLog("cocos2d: CCImage: a picture of %u x %u pixels is larger than any shown; not decoded", (unsigned)width,
+              (unsigned)height);
+        png_error(png, "too many pixels");
+    }
     unsigned char* pixels = nullptr;
     int pitch = 0;
     bool bgr = false;
@@ -241,6 +246,35 @@ struct SurfaceSink : CCImage::PixelSink {
         surface = nullptr;
     }
 };
+
+// The size a JPEG's frame header gives, read from the markers before it
+// (nothing decoded); false when the bytes are no JPEG or end before a frame
+// header. The stream is left anywhere.
+bool jpegSize(SDL_RWops* src, int& width, int& height)
+{
+    unsigned char bytes[5];
+    if (SDL_RWread(src, bytes, 1, 2) != 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    for (;;) {
+        // A marker: 0xFF, any fill bytes 0xFF, its code.
+        unsigned char code = 0;
+        if (SDL_RWread(src, &code, 1, 1) != 1 || code != 0xFF) return false;
+        while (code == 0xFF)
+            if (SDL_RWread(src, &code, 1, 1) != 1) return false;
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;  // no length
+        if (code == 0xD8 || code == 0xD9 || code == 0xDA) return false;  // no frame before the scan
+        if (SDL_RWread(src, bytes, 1, 2) != 2) return false;
+        const int length = bytes[0] << 8 | bytes[1];
+        if (length < 2) return false;
+        // Frame headers: every start-of-frame code but the tables' (C4, C8, CC).
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+            if (length < 7 || SDL_RWread(src, bytes, 1, 5) != 5) return false;
+            height = bytes[1] << 8 | bytes[2];
+            width = bytes[3] << 8 | bytes[4];
+            return true;
+        }
+        if (SDL_RWseek(src, length - 2, RW_SEEK_CUR) < 0) return false;
+    }
+}
 
 SDL_Surface* decodePng(SDL_RWops* src, bool* isPng, bool* hasAlpha)
 {
@@ -354,7 +388,23 @@ bool CCImage::initWithStream(SDL_RWops* rw)
     bool isPng = false;
     bool alpha = false;
     SDL_Surface* png = decodePng(rw, &isPng, &alpha);
-    if (!isPng) return initWithDecodedSurface(IMG_Load_RW(rw, 1));  // JPEG and the rest
+    if (!isPng) {
+        // PNG and JPEG are the pictures the program shows and saves; a JPEG
+        // is sized from its frame header before it is decoded.
+        int width = 0, height = 0;
+        const Sint64 start = SDL_RWtell(rw);
+        const bool jpeg = jpegSize(rw, width, height);
+        if (!jpeg || !isDecodableSize(width, height) || SDL_RWseek(rw, start, RW_SEEK_SET) != start) {
+            if (jpeg)
+                CCLog("cocos2d: CCImage: a picture of %d x %d pixels is larger than any shown; not decoded", width,
+                      height);
+            else
+                CCLog("cocos2d: CCImage: the picture is neither PNG nor JPEG; not decoded");
+            SDL_RWclose(rw);
+            return false;
+        }
+        return initWithDecodedSurface(IMG_Load_RW(rw, 1));
+    }
     SDL_RWclose(rw);
     if (!png) return false;
     adopt(png, alpha);

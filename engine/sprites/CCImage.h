@@ -82,6 +82,17 @@ public:
     // the size is known, open hands out rows of width * 4 bytes, pitch apart,
     // and says their byte order: R, G, B, A, or (bgr, for a picture known to
     // be opaque) B, G, R, 0xFF. abandon is called when decoding fails after.
+    // Not in the 2.x API: the most pixels a picture may have to be decoded,
+    // 4096 x 4096 (64 MiB as RGBA pixels). The program's largest picture has
+    // 2.5 million; a PNG of 400 KB can describe 20000 x 20000 pixels (1.6 GB
+    // decoded) and a JPEG of a few megabytes as many. A larger picture is
+    // refused from its header, before anything is made for its pixels.
+    static constexpr long long kMostPixels = 4096LL * 4096;
+    static bool isDecodableSize(long long width, long long height)
+    {
+        return width > 0 && height > 0 && width <= kMostPixels && height <= kMostPixels &&
+               width * height <= kMostPixels;
+    }
     struct PixelSink {
         virtual ~PixelSink() = default;
         virtual bool open(int width, int height, bool opaque, unsigned char*& pixels, int& pitch, bool& bgr) = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "sprites/CCImage.h"
 #include "sprites/CCPicturePages.h"
 
 NS_CC_BEGIN
@@ -195,8 +196,10 @@ Outcome decode(const unsigned char* data, size_t size, bool& hasAlpha, CCImage::
             const unsigned method = body[10], filtering = body[11], interlace = body[12];
             if (depth != 8 || (colour != 2 && colour != 6) || method != 0 || filtering != 0 || interlace != 0)
                 return Outcome::Left;
+            // A picture too large to decode is libpng's to refuse (its
+            // decoding refuses it before its pixels are made).
             if (header.width == 0 || header.height == 0 || header.width > kMostSide || header.height > kMostSide ||
-                (size_t)header.width * header.height > (size_t)0x7fffffff / 4)
+                !CCImage::isDecodableSize(header.width, header.height))
                 return Outcome::Left;
             header.channels = colour == 6 ? 4 : 3;
             sawHeader = true;

@@ -67,6 +67,61 @@ TEST(HostileJson, TextThatMakesTheParserGiveUpIsAFailedRead)
     EXPECT_TRUE(out.isArray());
 }
 
+// Parsed, a value takes 90 to 160 bytes however short it is in the text: 24 MB
+// of "[0,0,0,..." took 1.2 GB. A text holding more values than allowed is
+// refused before anything is parsed; strings and comments hold no values,
+// whatever brackets, commas or quotes they carry.
+TEST(HostileJson, TextWithMoreValuesThanAllowedIsRefusedBeforeItIsParsed)
+{
+    const auto repeated = [](const std::string& open, const std::string& item, size_t count,
+                             const std::string& close) {
+        std::string text = open;
+        for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + item;
+        return text + close;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t mostValues;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"ten zeros and their array, allowed eleven", repeated("[", "0", 10, "]"), 11, true},
+        {"ten zeros and their array, allowed ten", repeated("[", "0", 10, "]"), 10, false},
+        {"five empty arrays (each counted twice)", repeated("[", "[]", 5, "]"), 11, true},
+        {"six empty arrays", repeated("[", "[]", 6, "]"), 11, false},
+        {"members of an object", repeated("{", "\"k\":{}", 6, "}"), 11, false},
+        {"commas and brackets in a string", "[\"" + std::string(100, ',') + std::string(50, '[') + "\"]", 3, true},
+        {"escaped quotes in a string", "[\"\\\",,,,,,,,\\\"\",1]", 3, true},
+        {"a quote in a block comment hides no values", "[/* \" */" + repeated("", "0", 10, "") + "/* \" */]", 10,
+         false},
+        {"a quote in a line comment hides no values", "[// \"\n" + repeated("", "0", 10, "") + "\n// \"\n]", 10,
+         false},
+        {"the same values after the comments are allowed", "[/* \" */" + repeated("", "0", 10, "") + "/* \" */]",
+         11, true},
+    };
+    for (const Case& c : cases) {
+        Json::Value out(Json::objectValue);
+        out["stale"] = 1;
+        std::string errors;
+        EXPECT_EQ(parseJsonText(c.text, out, &errors, c.mostValues), c.parsed) << c.name << ": " << errors;
+        if (!c.parsed) {
+            EXPECT_TRUE(out.isNull()) << c.name;
+            EXPECT_NE(errors.find("values"), std::string::npos) << c.name << ": " << errors;
+        }
+    }
+    // The program's allowance, with no allowance given: a text just past it
+    // is refused at once, as text of megabytes; one of a school's lists is
+    // far below it.
+    const std::string pastTheAllowance = repeated("[", "0", kMostJsonValues, "]");
+    Json::Value out;
+    std::string errors;
+    EXPECT_FALSE(parseJsonText(pastTheAllowance, out, &errors));
+    EXPECT_NE(errors.find("values"), std::string::npos) << errors;
+    EXPECT_EQ(jsonValuesAtMost(pastTheAllowance.data(), pastTheAllowance.data() + pastTheAllowance.size(), 100), 101u)
+        << "counting stops past what is allowed";
+}
+
 TEST(HostileJson, NumbersBecomeIntWithoutOverflow)
 {
     Json::Value doc;

@@ -435,3 +435,98 @@ TEST(PngWhole, ASinkWithNoRoomIsReported)
     sink.refuse = true;
     EXPECT_EQ(decodeInto(file, sink), pngwhole::Outcome::NoRoom);
 }
+
+// A picture's header may describe far more pixels than its bytes hold: a PNG
+// of 400 KB describes 20000 x 20000 (1.6 GB decoded), a JPEG of a few
+// megabytes as many. Past the most pixels any picture may have, a PNG or a
+// JPEG is refused from its header, before anything is made for its pixels
+// (a sink is never opened); at the most, it decodes. Pictures of other kinds
+// are not decoded: the program shows and saves PNG and JPEG.
+TEST(PictureSize, APictureLargerThanAnyShownIsRefusedFromItsHeader)
+{
+    numiko::testing::EngineDriver driver;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "numiko-picture-size";
+    std::filesystem::create_directories(folder);
+    const auto decodesInto = [&](const Bytes& file, BufferSink& sink) {
+        const std::filesystem::path path = folder / "picture.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+        return CCImage::decodePngFile(path.c_str(), sink);
+    };
+    const auto imageOf = [](Bytes file) {
+        CCImage* image = new CCImage();
+        image->autorelease();
+        return image->initWithImageData(file.data(), (int)file.size()) ? image : nullptr;
+    };
+    // Headers only matter: the rows that follow are a few bytes.
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        int colour;
+    };
+    const Case tooLarge[] = {
+        {"grey, one column past", 4097, 4096, 0},
+        {"RGBA, one row past", 4096, 4097, 6},
+        {"RGB, 4200 x 4000", 4200, 4000, 2},
+        {"RGBA, 20000 x 20000", 20000, 20000, 6},
+        {"grey, 5000 x 3400", 5000, 3400, 0},
+    };
+    for (const Case& c : tooLarge) {
+        Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        chunk(file, "IHDR", header(c.width, c.height, 8, c.colour));
+        chunk(file, "IDAT", deflated(Bytes(64, 0)));
+        chunk(file, "IEND", {});
+        BufferSink whole, streamed;
+        whole.refuse = streamed.refuse = true;
+        EXPECT_NE(decodeInto(file, whole), pngwhole::Outcome::Decoded) << c.name;
+        EXPECT_FALSE(decodesInto(file, streamed)) << c.name;
+        EXPECT_FALSE(whole.opened || streamed.opened) << c.name << ": pixels were asked for";
+        EXPECT_EQ(imageOf(file), nullptr) << c.name;
+    }
+    // The most pixels, through libpng (grey) and whole (RGBA).
+    for (int colour : {0, 6}) {
+        const int channels = colour == 6 ? 4 : 1;
+        const Bytes file = pngFile(4096, 4096, colour, filterRows(Bytes((size_t)4096 * 4096 * channels, 0x40), 4096,
+                                                                  4096, channels, {0}));
+        BufferSink sink;
+        sink.padding = 0;
+        EXPECT_TRUE(decodesInto(file, sink)) << "colour " << colour;
+        EXPECT_EQ(sink.width, 4096);
+        CCImage* image = imageOf(file);
+        ASSERT_NE(image, nullptr) << "colour " << colour;
+        EXPECT_EQ(image->getHeight(), 4096);
+    }
+
+    // A JPEG the program saved, its frame header then made to say other sizes.
+    CCImage* small = new CCImage();
+    small->autorelease();
+    ASSERT_TRUE(small->initWithSize(8, 8));
+    const std::filesystem::path jpegPath = folder / "small.jpg";
+    ASSERT_TRUE(small->saveToFile(jpegPath.c_str(), true));
+    const Bytes jpeg = readAll(jpegPath);
+    size_t frame = 2;
+    while (frame + 9 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0)) ++frame;
+    ASSERT_LT(frame + 9, jpeg.size()) << "no frame header";
+    const auto sized = [&](int width, int height) {
+        Bytes file = jpeg;
+        file[frame + 5] = (unsigned char)(height >> 8);
+        file[frame + 6] = (unsigned char)height;
+        file[frame + 7] = (unsigned char)(width >> 8);
+        file[frame + 8] = (unsigned char)width;
+        return file;
+    };
+    ASSERT_NE(imageOf(jpeg), nullptr);
+    CCImage* most = imageOf(sized(4096, 4096));
+    ASSERT_NE(most, nullptr) << "a JPEG of the most pixels decodes";
+    EXPECT_EQ(most->getWidth(), 4096);
+    EXPECT_EQ(imageOf(sized(4097, 4096)), nullptr);
+    EXPECT_EQ(imageOf(sized(20000, 20000)), nullptr);
+
+    // A bitmap is no picture the program shows.
+    SDL_Surface* surface = small->createSDLSurface();
+    ASSERT_NE(surface, nullptr);
+    const std::filesystem::path bmpPath = folder / "small.bmp";
+    ASSERT_EQ(SDL_SaveBMP(surface, bmpPath.c_str()), 0);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(imageOf(readAll(bmpPath)), nullptr);
+    std::filesystem::remove_all(folder);
+}
