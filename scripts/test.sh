@@ -153,7 +153,9 @@ TSAN_DIR=${NUMIKO_TSAN_BUILD_DIR:-$ROOT/build-tsan}
 { cmake -S "$ROOT" -B "$TSAN_DIR" -DNUMIKO_SANITIZE=thread -DCMAKE_BUILD_TYPE=Sanitize >/dev/null &&
   cmake --build "$TSAN_DIR" -j"$JOBS" --target test-classroom test-engine-threads &&
   "$TSAN_DIR/tests/test-classroom" --gtest_brief=1 &&
-  "$TSAN_DIR/tests/test-engine-threads" --gtest_brief=1; } ||
+  # Its workers log thousands of lines: shown only when it fails.
+  { "$TSAN_DIR/tests/test-engine-threads" --gtest_brief=1 >"$TSAN_DIR/engine-threads.log" 2>&1 ||
+    { cat "$TSAN_DIR/engine-threads.log"; false; }; }; } ||
   { echo "test: the ThreadSanitizer run failed"; status=1; }
 
 # Every other test of the ordinary build, then the roads' output.
