@@ -364,9 +364,9 @@ void BM_ListFrames(benchmark::State& state)
         for (int i = 0; i < 5; ++i) road.wait(i ? 28 : 5).tap(1229, 75);
         road.wait(50).tap(683, 154).wait(30).tap(683, 461).type("mia").tap(683, 361).type("apple1");
         if (which == 5 || which == 10 || which == 23) {
-            server.faults().replaceReply("/get_assignments",
-                                         which == 23 ? emptyArrays(R"("status":"1","assignments":[],)", (40u << 20) - 64)
-                                                     : assignmentReply());
+            server.faults().replaceReply(
+                "/get_assignments",
+                which == 23 ? emptyArrays(R"("status":"1","assignments":[],)", (40u << 20) - 64) : assignmentReply());
             road.shot("before");
             askedAt = road.current();
             road.tap(539, 256).wait(3000);
@@ -401,8 +401,9 @@ void BM_ListFrames(benchmark::State& state)
             const size_t bytes = which == 20 ? 200u << 20 : bookMB ? size_t(std::atof(bookMB) * 1e6) : 20000000;
             server.faults().replaceReply(
                 "/get_book_content",
-                which == 21 ? emptyArrays(R"("status":"1","book_name":"Counting to 20","chapters":[],)", (24u << 20) - 64)
-                            : denseBook(bytes),
+                which == 21
+                    ? emptyArrays(R"("status":"1","book_name":"Counting to 20","chapters":[],)", (24u << 20) - 64)
+                    : denseBook(bytes),
                 200, 1);
             road.shot("before");
             askedAt = road.current();

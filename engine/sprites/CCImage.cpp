@@ -260,7 +260,7 @@ bool jpegSize(SDL_RWops* src, int& width, int& height)
         if (SDL_RWread(src, &code, 1, 1) != 1 || code != 0xFF) return false;
         while (code == 0xFF)
             if (SDL_RWread(src, &code, 1, 1) != 1) return false;
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;  // no length
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;    // no length
         if (code == 0xD8 || code == 0xD9 || code == 0xDA) return false;  // no frame before the scan
         if (SDL_RWread(src, bytes, 1, 2) != 2) return false;
         const int length = bytes[0] << 8 | bytes[1];

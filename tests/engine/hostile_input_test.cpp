@@ -73,8 +73,7 @@ TEST(HostileJson, TextThatMakesTheParserGiveUpIsAFailedRead)
 // whatever brackets, commas or quotes they carry.
 TEST(HostileJson, TextWithMoreValuesThanAllowedIsRefusedBeforeItIsParsed)
 {
-    const auto repeated = [](const std::string& open, const std::string& item, size_t count,
-                             const std::string& close) {
+    const auto repeated = [](const std::string& open, const std::string& item, size_t count, const std::string& close) {
         std::string text = open;
         for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + item;
         return text + close;
@@ -95,10 +94,9 @@ TEST(HostileJson, TextWithMoreValuesThanAllowedIsRefusedBeforeItIsParsed)
         {"escaped quotes in a string", "[\"\\\",,,,,,,,\\\"\",1]", 3, true},
         {"a quote in a block comment hides no values", "[/* \" */" + repeated("", "0", 10, "") + "/* \" */]", 10,
          false},
-        {"a quote in a line comment hides no values", "[// \"\n" + repeated("", "0", 10, "") + "\n// \"\n]", 10,
-         false},
-        {"the same values after the comments are allowed", "[/* \" */" + repeated("", "0", 10, "") + "/* \" */]",
-         11, true},
+        {"a quote in a line comment hides no values", "[// \"\n" + repeated("", "0", 10, "") + "\n// \"\n]", 10, false},
+        {"the same values after the comments are allowed", "[/* \" */" + repeated("", "0", 10, "") + "/* \" */]", 11,
+         true},
     };
     for (const Case& c : cases) {
         Json::Value out(Json::objectValue);

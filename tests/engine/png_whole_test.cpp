@@ -464,10 +464,8 @@ TEST(PictureSize, APictureLargerThanAnyShownIsRefusedFromItsHeader)
         int colour;
     };
     const Case tooLarge[] = {
-        {"grey, one column past", 4097, 4096, 0},
-        {"RGBA, one row past", 4096, 4097, 6},
-        {"RGB, 4200 x 4000", 4200, 4000, 2},
-        {"RGBA, 20000 x 20000", 20000, 20000, 6},
+        {"grey, one column past", 4097, 4096, 0}, {"RGBA, one row past", 4096, 4097, 6},
+        {"RGB, 4200 x 4000", 4200, 4000, 2},      {"RGBA, 20000 x 20000", 20000, 20000, 6},
         {"grey, 5000 x 3400", 5000, 3400, 0},
     };
     for (const Case& c : tooLarge) {
@@ -485,8 +483,8 @@ TEST(PictureSize, APictureLargerThanAnyShownIsRefusedFromItsHeader)
     // The most pixels, through libpng (grey) and whole (RGBA).
     for (int colour : {0, 6}) {
         const int channels = colour == 6 ? 4 : 1;
-        const Bytes file = pngFile(4096, 4096, colour, filterRows(Bytes((size_t)4096 * 4096 * channels, 0x40), 4096,
-                                                                  4096, channels, {0}));
+        const Bytes file = pngFile(4096, 4096, colour,
+                                   filterRows(Bytes((size_t)4096 * 4096 * channels, 0x40), 4096, 4096, channels, {0}));
         BufferSink sink;
         sink.padding = 0;
         EXPECT_TRUE(decodesInto(file, sink)) << "colour " << colour;
