@@ -112,10 +112,7 @@ std::string replyText(const Json::Value& reply, const char* key)
 
 std::string cappedReplyText(const Json::Value& reply, const char* key)
 {
-    // A character takes four bytes at most: this many hold more characters
-    // than are kept, so a longer text is still marked as cut.
-    const size_t bytes = 4 * Utils::kReplyTextLimit + 4;
-    return Utils::capReplyText(cocos2d::jsonTextPrefix(cocos2d::jsonMember(reply, key), bytes));
+    return Utils::capReplyMember(cocos2d::jsonMember(reply, key));
 }
 
 std::string replyId(const Json::Value& reply, const char* key)

@@ -285,5 +285,5 @@ void CheckUpdate::onBookStored(int syllabus, int book, const Json::Value& stored
     closeDialog();
     CCDirector::sharedDirector()->replaceScene(ChapterScene::scene(1));
     // The book just stored, as it was parsed: the chapter list takes it next.
-    compareBookVersion("syllabus_" + currentSyllabusId + "/book_" + currentBookId + ".json", stored);
+    compareBookVersion(BookDocument::pupilRelativePath(syllabus, book), stored);
 }

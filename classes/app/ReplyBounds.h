@@ -2,7 +2,8 @@
 // setMaxReplyBytes). Each is far above what the service really sends, so
 // nothing real is refused, and low enough that the longest reply taken is
 // read beside the frames in the memory a pupil's machine has: parsed, a reply
-// of many short members (a book, a list) takes about ten times its length.
+// of many short members (a book, a list) takes about ten times its length,
+// and a denser one is refused by the values it holds (kMostJsonValues).
 // A longer reply fails as a failed transfer does, with that screen's usual
 // message, and nothing stored is touched.
 #pragma once

@@ -291,6 +291,13 @@ std::string Utils::capReplyText(const std::string& text, size_t maxCharacters)
     return text;
 }
 
+std::string Utils::capReplyMember(const Json::Value& member, size_t maxCharacters)
+{
+    // A character takes four bytes at most: this many hold more characters
+    // than are kept, so a longer text is still marked as cut.
+    return capReplyText(cocos2d::jsonTextPrefix(member, 4 * maxCharacters + 4), maxCharacters);
+}
+
 namespace {
 
 // Whether the text's layout stays inside the cell (pixel sizes).

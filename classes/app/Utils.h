@@ -88,6 +88,10 @@ public:
     // shown or kept: a service may send any length.
     static constexpr size_t kReplyTextLimit = 300;
     static std::string capReplyText(const std::string& text, size_t maxCharacters = kReplyTextLimit);
+    // A reply's member as text (cocos2d::jsonText), cut as capReplyText does,
+    // and copied only as far as it is kept: a member of megabytes costs no
+    // more than one at the limit.
+    static std::string capReplyMember(const Json::Value& member, size_t maxCharacters = kReplyTextLimit);
     // The text as it fits a fixed cell of a list, card or table: whole when
     // it fits, else its longest beginning that fits with the same ellipsis
     // as capReplyText. With height 0 the cell is one line `width` points

@@ -140,9 +140,8 @@ void BookSelection::onReplyRead(const std::string& tag, ReplyReader& read)
         if (read.status() == 1) {
             bookText = std::make_shared<const std::string>(read.takeText());
             // Kept cut, as every text of a reply.
-            const std::string bookName =
-                Utils::capReplyText(jsonTextPrefix(jsonMember(reply, "book_name"), 4 * Utils::kReplyTextLimit + 4));
-            Utils::base_string_encode("syllabus_name", syllabusName + bookName);
+            Utils::base_string_encode("syllabus_name",
+                                      syllabusName + Utils::capReplyMember(jsonMember(reply, "book_name")));
             CCUserDefault::sharedUserDefault()->flush();
             if (!isTeacherEdition) {
                 if (!Utils::setCurrentUserMember("syllabus_name",

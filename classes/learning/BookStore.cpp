@@ -69,14 +69,19 @@ void letHeldBookGo()
 
 // What a worker brought.
 struct Outcome {
-    std::mutex mutex;
-    bool done = false;
     bool written = false;
     bool stamped = false;
     FileStamp stamp;
     BookDocument::LoadResult result = BookDocument::LoadResult::Missing;
     Json::Value book;
     std::string errors;
+};
+
+// An outcome on its way from a worker to the main thread.
+struct SharedOutcome {
+    std::mutex mutex;
+    bool done = false;
+    Outcome outcome;
 };
 
 // Stores take turns at their temporary file (its name is the book's and the
@@ -97,20 +102,15 @@ public:
     {
         BookWork* follower = new BookWork();
         follower->autorelease();
-        follower->outcome = std::make_shared<Outcome>();
+        follower->shared = std::make_shared<SharedOutcome>();
         follower->job = numiko::PendingWork::Job(what);
         follower->whenDone = std::move(whenDone);
-        auto run = [outcome = follower->outcome, work = std::move(work)] {
+        auto run = [shared = follower->shared, work = std::move(work)] {
             Outcome result;
             work(result);
-            std::lock_guard<std::mutex> lock(outcome->mutex);
-            outcome->written = result.written;
-            outcome->stamped = result.stamped;
-            outcome->stamp = result.stamp;
-            outcome->result = result.result;
-            outcome->book.swap(result.book);
-            outcome->errors.swap(result.errors);
-            outcome->done = true;
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->outcome = std::move(result);
+            shared->done = true;
         };
         // The worker holds the outcome only: a follower dropped at the
         // program's end lets the worker finish alone. Without a thread to
@@ -129,14 +129,9 @@ public:
     {
         Outcome taken;
         {
-            std::lock_guard<std::mutex> lock(outcome->mutex);
-            if (!outcome->done) return;
-            taken.written = outcome->written;
-            taken.stamped = outcome->stamped;
-            taken.stamp = outcome->stamp;
-            taken.result = outcome->result;
-            taken.book.swap(outcome->book);
-            taken.errors.swap(outcome->errors);
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (!shared->done) return;
+            taken = std::move(shared->outcome);
         }
         // The scheduler may hold the last reference: this call ends first.
         retain();
@@ -152,7 +147,7 @@ public:
 private:
     BookWork() = default;
 
-    std::shared_ptr<Outcome> outcome;
+    std::shared_ptr<SharedOutcome> shared;
     numiko::PendingWork::Job job;
     Work whenDone;
 };

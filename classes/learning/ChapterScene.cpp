@@ -186,11 +186,7 @@ void ChapterScene::onEnter()
                             removeWaiting();
                             onBookRead(result, book, errors);
                         });
-    if (!bookRead && !getChildByTag(kTagWaiting)) {
-        CCSprite* waiting = Utils::createLoadingSprite();
-        waiting->setPosition(screenCenter);
-        addChild(waiting, 10, kTagWaiting);
-    }
+    if (!bookRead) showWaiting();
 }
 
 void ChapterScene::onBookRead(BookDocument::LoadResult result, Json::Value& book, const std::string& errors)
@@ -436,6 +432,15 @@ void ChapterScene::ccTouchesBegan(CCSet*, CCEvent*) { touchFlag = true; }
 void ChapterScene::ccTouchesMoved(CCSet*, CCEvent*) { touchFlag = true; }
 void ChapterScene::ccTouchesEnded(CCSet*, CCEvent*) { touchFlag = false; }
 
+bool ChapterScene::showWaiting()
+{
+    if (getChildByTag(kTagWaiting)) return false;
+    CCSprite* waiting = Utils::createLoadingSprite();
+    waiting->setPosition(screenCenter);
+    addChild(waiting, 10, kTagWaiting);
+    return true;
+}
+
 void ChapterScene::removeWaiting()
 {
     removeChildByTag(kTagWaiting, true);
@@ -449,10 +454,7 @@ void ChapterScene::showMessage(const char* key)
 
 void ChapterScene::onUpdateBook(CCObject*)
 {
-    if (getChildByTag(kTagWaiting)) return;  // a refresh is already running
-    CCSprite* waiting = Utils::createLoadingSprite();
-    waiting->setPosition(screenCenter);
-    addChild(waiting, 10, kTagWaiting);
+    if (!showWaiting()) return;  // a refresh is already running
     addChild(ForbidTouchLayer::create(), 9, kTagBlocker);
     const std::string url = Utils::buildGetUrl(
         URL_GET_BOOK_CONTENT, {{"book_id", currentBookId}, {"key", sessionKey}, {"user_id", currentUserId}});

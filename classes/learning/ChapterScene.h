@@ -85,6 +85,8 @@ public:
     const std::vector<std::map<std::string, std::string>>& getChapterEntries() const { return chapterEntries; }
 
 protected:
+    // The waiting indicator; false when it is already shown.
+    bool showWaiting();
     void removeWaiting();
     void showMessage(const char* key);
     cocos2d::CCMenuItemImage* pageButton(int page);

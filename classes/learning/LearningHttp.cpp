@@ -24,9 +24,8 @@ void sendLearningGet(const std::string& url, const char* tag, CCObject* target, 
 
 std::string refusalText(const Json::Value& reply, const char* fallbackKey)
 {
-    // Copied only as far as it is shown.
-    const std::string message = jsonTextPrefix(jsonMember(reply, "message"), 4 * Utils::kReplyTextLimit + 4);
-    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : Utils::capReplyText(message);
+    const std::string message = Utils::capReplyMember(jsonMember(reply, "message"));
+    return message.empty() ? LanguagePack::getStringForKey(fallbackKey) : message;
 }
 
 void showLoadingSpinner(CCNode* screen, int tag)

@@ -220,16 +220,8 @@ public:
         reader_.reset(builder.newCharReader());
     }
 
-    // Reads the value if it holds no more than `valuesLeft` values, which
-    // then counts them off.
-    bool read(const char* begin, const char* end, Json::Value& out, size_t& valuesLeft)
+    bool read(const char* begin, const char* end, Json::Value& out)
     {
-        const size_t values = cocos2d::jsonValuesAtMost(begin, end, valuesLeft);
-        if (values > valuesLeft) {
-            out = Json::Value();
-            return false;
-        }
-        valuesLeft -= values;
         try {
             if (reader_->parse(begin, end, &out, nullptr)) return true;
         } catch (const std::exception&) {
@@ -340,16 +332,20 @@ bool PaintingListPage::readWhole(const char* begin, const char* end, size_t most
                 const char* rowAt = tokens.at();
                 const Token first = tokens.nextAfterComments(start);
                 if (!tokens.skipRest(first)) return false;
-                if (keeping && (rows_.size() == mostRows ||
-                                cocos2d::jsonValuesAtMost(start, tokens.at(), valuesLeft) > valuesLeft)) {
+                // Counted before it is parsed; a row let go at once may take
+                // the whole allowance by itself.
+                const size_t values = cocos2d::jsonValuesAtMost(start, tokens.at(), kMostValues);
+                if (values > kMostValues) return false;
+                if (keeping && (rows_.size() == mostRows || values > valuesLeft)) {
                     keeping = false;
                     resumeAt_ = rowAt;
                 }
                 Json::Value element;
-                // A row let go at once may take the whole allowance by itself.
-                size_t rowValues = kMostValues;
-                if (!pieces.read(start, tokens.at(), element, keeping ? valuesLeft : rowValues)) return false;
-                if (keeping) keep(element);
+                if (!pieces.read(start, tokens.at(), element)) return false;
+                if (keeping) {
+                    valuesLeft -= values;
+                    keep(element);
+                }
                 const Token separator = tokens.nextAfterComments(start);
                 if (separator == Token::ArrayEnd) break;
                 if (separator != Token::ArraySeparator) return false;
@@ -390,12 +386,14 @@ bool PaintingListPage::readMore(size_t mostRows)
         if (!tokens.skipRest(first)) break;
         // Rows whose values would pass the allowance wait for the next
         // reading (each fits one by itself: the whole reading checked it).
-        if (!rows_.empty() && cocos2d::jsonValuesAtMost(start, tokens.at(), valuesLeft) > valuesLeft) {
+        const size_t values = cocos2d::jsonValuesAtMost(start, tokens.at(), valuesLeft);
+        if (!rows_.empty() && values > valuesLeft) {
             resumeAt_ = rowAt;
             break;
         }
         Json::Value element;
-        if (!pieces.read(start, tokens.at(), element, valuesLeft)) break;
+        if (values > valuesLeft || !pieces.read(start, tokens.at(), element)) break;
+        valuesLeft -= values;
         keep(element);
         if (tokens.nextAfterComments(start) != Token::ArraySeparator) break;
     }

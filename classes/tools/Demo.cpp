@@ -502,9 +502,8 @@ void Demo::onDemosRead(ReplyReader* read)
                 const std::string text = textMember(d, "demo");
                 if (text.empty()) continue;
                 demoTexts.push_back(text);
-                demoNames.push_back(
-                    LanguagePack::getStringForKey("user_demo") +
-                    Utils::capReplyText(jsonTextPrefix(jsonMember(d, "created"), 4 * kLongestName + 4), kLongestName));
+                demoNames.push_back(LanguagePack::getStringForKey("user_demo") +
+                                    Utils::capReplyMember(jsonMember(d, "created"), kLongestName));
                 demoIds.push_back(jsonTextPrefix(jsonMember(d, "id"), kLongestId));
                 ++added;
             }
